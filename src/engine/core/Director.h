@@ -1,0 +1,123 @@
+// Runs the world: one scene at a time, fixed steps, transitions, pause, input, drawing.
+//
+// One step, in this order (and nowhere else):
+//   1. input events queued since the last step are dispatched
+//   2. actions advance
+//   3. timers fire (per-step updates included)
+//   4. a requested scene change or transition progress takes effect
+//   5. nodes removed during the step are destroyed
+// An action or timer started during a step first runs in the next step.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/base/Types.h"
+#include "engine/core/Touch.h"
+
+namespace moth {
+
+class Node;
+class Scene;
+class Renderer;
+class ActionManager;
+class Scheduler;
+
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
+class Director {
+public:
+    Director();
+    ~Director();
+
+    // --- view ---------------------------------------------------------------------------
+    // Design size in points (320 x 480); the frame is stretched to it in both directions.
+    void setDesignResolution(Size design);
+    Size winSize() const { return design_; }
+    // Device frame in pixels.
+    void setFrameSize(Size pixels) { frame_ = pixels; }
+    Size frameSize() const { return frame_; }
+    // Frame interval in seconds (1/60 by default).
+    void setAnimationInterval(double seconds) { interval_ = seconds; }
+    double animationInterval() const { return interval_; }
+
+    // --- scenes -------------------------------------------------------------------------
+    void runWithScene(std::unique_ptr<Scene> scene);
+    // Switches at the next safe point of the step (or at once when called outside a step).
+    void replaceScene(std::unique_ptr<Scene> scene);
+    // The old scene fades to `color` over d/2, the new one fades in over d/2. The new scene
+    // enters at the start; both run during it; touches are ignored; at the end the old one
+    // exits and the new one gets onEnterTransitionDidFinish.
+    void replaceSceneWithFade(std::unique_ptr<Scene> scene, float d, Color3B color = {0, 0, 0});
+    Scene* runningScene() const;
+    bool isInTransition() const;
+
+    // --- time ---------------------------------------------------------------------------
+    // Director pause: every action and timer stands still; input and drawing go on.
+    void pause();
+    void resume();
+    bool isPaused() const { return paused_; }
+    // The frame loop (background): when stopped, step() and draw do nothing.
+    void stopAnimation();
+    void startAnimation();
+    bool isAnimating() const { return animating_; }
+
+    void step(float dt);
+    // Steps the world in whole fixed frames of animationInterval() until `seconds` have
+    // passed (the remainder is carried to the next call).
+    void advance(double seconds);
+    // Seconds of world time stepped while the loop was animating (pauses included).
+    double totalTime() const { return totalTime_; }
+    std::uint64_t frameCount() const { return frames_; }
+    // Called before each fixed step of advance() with its dt (the headless clock hooks here).
+    void setStepObserver(std::function<void(double)> fn) { stepObserver_ = std::move(fn); }
+
+    // --- input --------------------------------------------------------------------------
+    // Queues a touch in design points; dispatched at the start of the next step.
+    void queueTouch(TouchPhase phase, Vec2 point, int id = 0);
+
+    // --- drawing ------------------------------------------------------------------------
+    void draw(Renderer& renderer);
+
+    ActionManager& actionManager() { return *actions_; }
+    Scheduler& scheduler() { return *scheduler_; }
+
+    // Nodes removed from the tree wait here until the end of the step.
+    void deferDelete(std::unique_ptr<Node> node);
+
+private:
+    // ... implementation detail members are free to change
+    struct Transition;
+    void dispatchTouches();
+    void applySceneChange();
+
+    Size design_{320, 480};
+    Size frame_{320, 480};
+    double interval_ = 1.0 / 60.0;
+    double carry_ = 0.0;
+    double totalTime_ = 0.0;
+    std::uint64_t frames_ = 0;
+    bool paused_ = false;
+    bool animating_ = true;
+    bool inStep_ = false;
+
+    std::unique_ptr<Scene> running_;
+    std::unique_ptr<Scene> pending_;
+    std::unique_ptr<Transition> transition_;
+    std::unique_ptr<ActionManager> actions_;
+    std::unique_ptr<Scheduler> scheduler_;
+    std::vector<std::unique_ptr<Node>> graveyard_;
+    std::function<void(double)> stepObserver_;
+
+    struct QueuedTouch {
+        TouchPhase phase;
+        Vec2 point;
+        int id;
+    };
+    std::deque<QueuedTouch> touchQueue_;
+};
+
+} // namespace moth

@@ -1,0 +1,68 @@
+// The process-wide engine context: the director, resource caches, the store and the platform
+// services. A backend creates one Engine and keeps it for the life of the run; tests make one
+// per test (headless), which installs itself as the current engine.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Director.h"
+#include "engine/platform/Audio.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/CommandChannel.h"
+#include "engine/platform/Renderer.h"
+#include "engine/resources/BitmapFont.h"
+#include "engine/resources/FileUtils.h"
+#include "engine/resources/SpriteFrameCache.h"
+#include "engine/resources/Store.h"
+#include "engine/resources/Texture.h"
+
+namespace moth {
+
+struct PlatformServices {
+    Clock* clock = nullptr;
+    Audio* audio = nullptr;
+    CommandChannel* commands = nullptr;
+    Renderer* renderer = nullptr; // may be null (nothing is drawn)
+};
+
+class Engine {
+public:
+    explicit Engine(PlatformServices services);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The current engine; there must be one.
+    static Engine& current();
+    static bool exists();
+
+    Director& director() { return director_; }
+    FileUtils& files() { return files_; }
+    TextureCache& textures() { return textures_; }
+    SpriteFrameCache& frames() { return frames_; }
+    FontCache& fonts() { return fonts_; }
+    // Opened on first use at writablePath() + "store.plist".
+    Store& store();
+
+    Clock& clock() { return *services_.clock; }
+    Audio& audio() { return *services_.audio; }
+    CommandChannel& commands() { return *services_.commands; }
+    Renderer* renderer() { return services_.renderer; }
+
+    // Draws the running scene through the renderer, if there is one.
+    void drawFrame();
+
+private:
+    PlatformServices services_;
+    FileUtils files_;
+    TextureCache textures_;
+    SpriteFrameCache frames_;
+    FontCache fonts_;
+    std::unique_ptr<Store> store_;
+    Director director_; // last: its scenes are destroyed before the caches they use
+};
+
+inline Engine& engine() { return Engine::current(); }
+
+} // namespace moth

@@ -1,0 +1,23 @@
+// Looking into a running scene from outside: scripted taps, tests, dumps and the soak bot.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace moth {
+
+class Director;
+class Node;
+class MenuItem;
+
+// Every node of the subtree, depth first in draw order (root first).
+std::vector<Node*> allNodes(Node* root);
+// The enabled menu items under `root` whose normal frame or image is `name` and that a touch
+// can reach: the item, its menu and every ancestor visible, the menu enabled.
+std::vector<MenuItem*> findTouchableMenuItems(Node* root, const std::string& name);
+// The running scene as JSON: {"time": seconds, "paused": bool, "scene": NODE}, NODE as
+// {"class","tag","z","x","y","worldX","worldY","scaleX","scaleY","visible","opacity",
+//  ...appendDumpFields..., "children":[...]}.
+std::string dumpSceneJson(Director& director);
+
+} // namespace moth

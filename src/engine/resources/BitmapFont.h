@@ -1,0 +1,46 @@
+// Bitmap fonts in the common text .fnt format (info/common/page/chars/char/kerning lines).
+#pragma once
+
+#include <map>
+#include <string>
+#include <unordered_map>
+
+#include "engine/base/Types.h"
+#include "engine/resources/Texture.h"
+
+namespace moth {
+
+struct Glyph {
+    int id = 0;
+    Rect pixelRect; // on the page texture
+    float xOffset = 0, yOffset = 0, xAdvance = 0;
+};
+
+struct BitmapFont {
+    std::string name;
+    float lineHeight = 0;
+    float base = 0;
+    int scaleW = 0, scaleH = 0;
+    std::string pageFile;               // full path of page 0
+    const Texture* page = nullptr;
+    std::unordered_map<int, Glyph> glyphs; // by code point
+    std::map<std::pair<int, int>, float> kerning;
+
+    const Glyph* glyph(int codePoint) const;
+};
+
+// Parses .fnt text. False with a reason on malformed input (a missing common line, a char
+// line without an id, absurd sizes); never throws.
+bool parseFnt(const std::string& text, BitmapFont& out, std::string* error = nullptr);
+
+class FontCache {
+public:
+    // Loads (once) a font found through the search path; null when missing or malformed.
+    const BitmapFont* get(const std::string& fntName);
+    void clear() { fonts_.clear(); }
+
+private:
+    std::unordered_map<std::string, std::unique_ptr<BitmapFont>> fonts_;
+};
+
+} // namespace moth

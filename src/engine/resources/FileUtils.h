@@ -1,0 +1,31 @@
+// Where files are: the asset search path (read-only content) and the writable directory.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace moth {
+
+class FileUtils {
+public:
+    void setSearchPaths(std::vector<std::string> dirs);
+    const std::vector<std::string>& searchPaths() const { return searchPaths_; }
+
+    // Ends in a separator, as the game expects ("<dir>/" + "FindWord.plist").
+    void setWritablePath(const std::string& dir);
+    const std::string& writablePath() const { return writablePath_; }
+
+    // An absolute path is returned as is when the file exists; a relative name is looked up in
+    // the search paths in order. Empty when no file is found.
+    std::string fullPathFor(const std::string& name) const;
+    bool exists(const std::string& path) const;
+    bool assetExists(const std::string& name) const { return !fullPathFor(name).empty(); }
+    std::optional<std::string> readAsset(const std::string& name) const;
+
+private:
+    std::vector<std::string> searchPaths_;
+    std::string writablePath_;
+};
+
+} // namespace moth

@@ -1,0 +1,74 @@
+// Property lists: a typed value tree read from and written to XML plists (pugixml does the XML).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace moth::plist {
+
+class Value;
+using Dict = std::map<std::string, Value>;
+using Array = std::vector<Value>;
+
+class Value {
+public:
+    enum class Type { Null, Bool, Integer, Real, String, Array, Dict };
+
+    Value() = default;
+    Value(bool b) : data_(b) {}
+    Value(int i) : data_(std::int64_t{i}) {}
+    Value(std::int64_t i) : data_(i) {}
+    Value(double d) : data_(d) {}
+    Value(const char* s) : data_(std::string(s)) {}
+    Value(std::string s) : data_(std::move(s)) {}
+    Value(Array a) : data_(std::move(a)) {}
+    Value(Dict d) : data_(std::move(d)) {}
+
+    Type type() const { return static_cast<Type>(data_.index()); }
+    bool isNull() const { return type() == Type::Null; }
+    bool isDict() const { return type() == Type::Dict; }
+    bool isArray() const { return type() == Type::Array; }
+    bool isString() const { return type() == Type::String; }
+
+    // Lenient readers, as game data is read: numbers and numeric strings convert;
+    // anything else yields the fallback.
+    std::int64_t asInt(std::int64_t fallback = 0) const;
+    double asReal(double fallback = 0.0) const;
+    bool asBool(bool fallback = false) const;
+    std::string asString(const std::string& fallback = {}) const;
+
+    // Typed access; the reference is valid while the value lives. Wrong type: an empty one.
+    const Dict& dict() const;
+    const Array& array() const;
+    Dict& dict(); // turns a Null into an empty Dict first
+    Array& array();
+
+    // Dict lookup; null when absent or when this is not a dict.
+    const Value* find(const std::string& key) const;
+
+    bool operator==(const Value&) const = default;
+
+private:
+    std::variant<std::monostate, bool, std::int64_t, double, std::string, Array, Dict> data_;
+};
+
+// The outcome of reading a plist: a value, or an error saying what was wrong.
+struct ParseResult {
+    Value value;
+    std::string error; // empty on success
+    bool ok() const { return error.empty(); }
+};
+
+ParseResult parse(const std::string& xml);
+ParseResult readFile(const std::string& path);
+
+std::string write(const Value& root);
+// Written atomically (temporary file, fsync, rename). False, with a reason, when it failed.
+bool writeFile(const std::string& path, const Value& root, std::string* error = nullptr);
+
+} // namespace moth::plist

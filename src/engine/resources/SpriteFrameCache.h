@@ -1,0 +1,40 @@
+// Sprite sheets: named frames on atlas textures, registered from sheet plists.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/Types.h"
+#include "engine/resources/Texture.h"
+
+namespace moth {
+
+struct SpriteFrame {
+    std::string name;
+    const Texture* texture = nullptr;
+    Rect pixelRect;       // in the texture's pixels, as stored (before un-rotating)
+    bool rotated = false; // stored rotated 90 degrees clockwise in the atlas
+    Vec2 offset;          // of the trimmed rect's centre from the source's centre, in points
+    Size sourceSize;      // untrimmed size, in design points
+    Size size;            // trimmed size, in design points
+};
+
+class SpriteFrameCache {
+public:
+    // Reads a sheet plist (found through the search path) and registers its frames. A
+    // malformed sheet registers nothing and returns false with a reason; a missing texture
+    // file still registers the frames (they draw nothing).
+    bool addSheet(const std::string& plistName, std::string* error = nullptr);
+    const SpriteFrame* find(const std::string& name) const;
+    bool has(const std::string& name) const { return find(name) != nullptr; }
+    std::size_t size() const { return frames_.size(); }
+    const std::vector<std::string>& sheetsLoaded() const { return sheets_; }
+    void clear();
+
+private:
+    std::unordered_map<std::string, SpriteFrame> frames_;
+    std::vector<std::string> sheets_;
+};
+
+} // namespace moth

@@ -1,0 +1,40 @@
+// A texture as the scene graph knows it: a file and its pixel size. Pixels live in the backend.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/platform/Renderer.h"
+
+namespace moth {
+
+struct Texture {
+    std::string path; // full path of the PNG
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+    // Design points per pixel: 1 for normal sheets, 0.5 for "-hd" sheets.
+    float pointsPerPixel = 1.f;
+
+    TextureRef ref() const { return {&path, pixelWidth, pixelHeight}; }
+};
+
+// Textures by full path. Sizes come from sheet metadata or from the PNG header, never from
+// decoding, so the headless backend needs no image library.
+class TextureCache {
+public:
+    // Registers (or returns) the texture of a file whose size is already known.
+    Texture* add(const std::string& path, int pixelWidth, int pixelHeight, float pointsPerPixel);
+    // Looks the file up; reads the size from its PNG header. Null when missing or not a PNG.
+    Texture* load(const std::string& path, float pointsPerPixel = 1.f);
+    Texture* find(const std::string& path) const;
+    void clear() { textures_.clear(); }
+
+private:
+    std::unordered_map<std::string, std::unique_ptr<Texture>> textures_;
+};
+
+// Width and height from a PNG's IHDR chunk; false when the file is not a PNG.
+bool readPngSize(const std::string& path, int& width, int& height);
+
+} // namespace moth

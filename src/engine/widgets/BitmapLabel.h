@@ -1,0 +1,37 @@
+// A text label drawn from a bitmap font (.fnt). Anchor (0.5, 0.5); the content size is the
+// text's extent at the font's own size.
+#pragma once
+
+#include <string>
+
+#include "engine/scene/Node.h"
+
+namespace moth {
+
+struct BitmapFont;
+
+class BitmapLabel : public Node {
+public:
+    BitmapLabel(const std::string& text, const std::string& fntFile);
+    static std::unique_ptr<BitmapLabel> create(const std::string& text, const std::string& fntFile);
+    std::string className() const override { return "BitmapLabel"; }
+
+    void setString(const std::string& text); // UTF-8
+    const std::string& getString() const { return text_; }
+    const BitmapFont* font() const { return font_; }
+
+    void draw(RenderQueue& queue, const Affine& nodeToWorld, float opacity) override;
+    void appendDumpFields(std::string& json) const override;
+
+private:
+    void layout();
+    std::string text_;
+    const BitmapFont* font_ = nullptr;
+    struct Placed {
+        Rect pixelRect;
+        Rect localRect;
+    };
+    std::vector<Placed> placed_;
+};
+
+} // namespace moth

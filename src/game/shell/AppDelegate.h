@@ -1,0 +1,16 @@
+// The application's entry points, called by the platform: start, background, foreground.
+#pragma once
+
+class AppDelegate {
+public:
+    // The surface request made before the view exists: 8-bit RGBA, 24-bit depth, 8-bit stencil.
+    struct SurfaceRequest {
+        int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 8;
+    };
+    static SurfaceRequest surfaceRequest() { return {}; }
+
+    // Sets up the view, loads the sheets and sounds, runs the splash. Returns true.
+    bool applicationDidFinishLaunching();
+    void applicationDidEnterBackground();
+    void applicationWillEnterForeground();
+};
