@@ -7,7 +7,8 @@ namespace moth {
 
 // Writes `bytes` to path.tmp, fsyncs it, renames it over `path`, fsyncs the directory.
 // On failure the old file is untouched and `error` says why.
-bool writeFileAtomic(const std::string& path, const std::string& bytes, std::string* error = nullptr);
+bool writeFileAtomic(const std::string& path, const std::string& bytes,
+                     std::string* error = nullptr);
 
 // Test hook: when set, writeFileAtomic stops after the temporary file is written and synced,
 // as if the process died before the rename. Returns false from the write.

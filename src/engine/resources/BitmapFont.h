@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -21,25 +22,37 @@ struct BitmapFont {
     float lineHeight = 0;
     float base = 0;
     int scaleW = 0, scaleH = 0;
-    std::string pageFile;               // full path of page 0
+    std::string pageFile; // page 0: as written in the .fnt; FontCache makes it a full path
     const Texture* page = nullptr;
     std::unordered_map<int, Glyph> glyphs; // by code point
     std::map<std::pair<int, int>, float> kerning;
 
     const Glyph* glyph(int codePoint) const;
+    // Extra advance between two code points; 0 when the font has no pair for them.
+    float kerningAmount(int first, int second) const;
 };
 
 // Parses .fnt text. False with a reason on malformed input (a missing common line, a char
 // line without an id, absurd sizes); never throws.
 bool parseFnt(const std::string& text, BitmapFont& out, std::string* error = nullptr);
 
+class FileUtils;
+
 class FontCache {
 public:
+    // Where fonts and their pages are found; the engine binds its own.
+    void bind(const FileUtils* files, TextureCache* textures) {
+        files_ = files;
+        textures_ = textures;
+    }
+
     // Loads (once) a font found through the search path; null when missing or malformed.
     const BitmapFont* get(const std::string& fntName);
     void clear() { fonts_.clear(); }
 
 private:
+    const FileUtils* files_ = nullptr;
+    TextureCache* textures_ = nullptr;
     std::unordered_map<std::string, std::unique_ptr<BitmapFont>> fonts_;
 };
 

@@ -17,11 +17,18 @@ public:
     const std::string& writablePath() const { return writablePath_; }
 
     // An absolute path is returned as is when the file exists; a relative name is looked up in
-    // the search paths in order. Empty when no file is found.
+    // the search paths in order. Empty when no file is found or the name has a ".." component.
     std::string fullPathFor(const std::string& name) const;
     bool exists(const std::string& path) const;
     bool assetExists(const std::string& name) const { return !fullPathFor(name).empty(); }
+    // Reads an asset by its relative name (absolute names are refused).
     std::optional<std::string> readAsset(const std::string& name) const;
+
+    // The search-path lookup alone: relative names only, none with ".." components.
+    std::string assetPathFor(const std::string& name) const;
+    // A relative name with no ".." component: asset names come from data files and must not
+    // reach outside the asset directories.
+    static bool isSafeAssetName(const std::string& name);
 
 private:
     std::vector<std::string> searchPaths_;

@@ -33,6 +33,7 @@ struct ParticleDesc {
 
 // Fills `out` from a particle plist's text; missing keys keep the defaults above.
 // False with a reason when the text is not a plist dictionary.
-bool parseParticleDesc(const std::string& plistXml, ParticleDesc& out, std::string* error = nullptr);
+bool parseParticleDesc(const std::string& plistXml, ParticleDesc& out,
+                       std::string* error = nullptr);
 
 } // namespace moth

@@ -13,15 +13,25 @@ namespace moth {
 struct SpriteFrame {
     std::string name;
     const Texture* texture = nullptr;
-    Rect pixelRect;       // in the texture's pixels, as stored (before un-rotating)
+    // In the texture's pixels, as stored (before un-rotating): a rotated frame's rect is its
+    // upright size with width and height swapped.
+    Rect pixelRect;
     bool rotated = false; // stored rotated 90 degrees clockwise in the atlas
     Vec2 offset;          // of the trimmed rect's centre from the source's centre, in points
     Size sourceSize;      // untrimmed size, in design points
     Size size;            // trimmed size, in design points
 };
 
+class FileUtils;
+
 class SpriteFrameCache {
 public:
+    // Where sheets and their textures are found; the engine binds its own.
+    void bind(const FileUtils* files, TextureCache* textures) {
+        files_ = files;
+        textures_ = textures;
+    }
+
     // Reads a sheet plist (found through the search path) and registers its frames. A
     // malformed sheet registers nothing and returns false with a reason; a missing texture
     // file still registers the frames (they draw nothing).
@@ -33,6 +43,8 @@ public:
     void clear();
 
 private:
+    const FileUtils* files_ = nullptr;
+    TextureCache* textures_ = nullptr;
     std::unordered_map<std::string, SpriteFrame> frames_;
     std::vector<std::string> sheets_;
 };

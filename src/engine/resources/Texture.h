@@ -21,16 +21,23 @@ struct Texture {
 
 // Textures by full path. Sizes come from sheet metadata or from the PNG header, never from
 // decoding, so the headless backend needs no image library.
+class FileUtils;
+
 class TextureCache {
 public:
+    // Where load() looks up relative names; the engine binds its own FileUtils.
+    void bind(const FileUtils* files) { files_ = files; }
+
     // Registers (or returns) the texture of a file whose size is already known.
     Texture* add(const std::string& path, int pixelWidth, int pixelHeight, float pointsPerPixel);
-    // Looks the file up; reads the size from its PNG header. Null when missing or not a PNG.
+    // Looks the file up (a relative name through the bound search path); reads the size from
+    // its PNG header. Null when missing or not a PNG.
     Texture* load(const std::string& path, float pointsPerPixel = 1.f);
     Texture* find(const std::string& path) const;
     void clear() { textures_.clear(); }
 
 private:
+    const FileUtils* files_ = nullptr;
     std::unordered_map<std::string, std::unique_ptr<Texture>> textures_;
 };
 

@@ -1,0 +1,65 @@
+// The texture registry and the PNG header reader that gives sizes without decoding.
+#include "engine/resources/Texture.h"
+
+#include <cstdint>
+#include <fstream>
+
+#include "engine/resources/FileUtils.h"
+
+namespace moth {
+
+bool readPngSize(const std::string& path, int& width, int& height) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    unsigned char h[24];
+    if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return false;
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    for (int i = 0; i < 8; ++i)
+        if (h[i] != signature[i]) return false;
+    // The first chunk must be IHDR (length 13): width and height, big-endian.
+    if (h[12] != 'I' || h[13] != 'H' || h[14] != 'D' || h[15] != 'R') return false;
+    auto be32 = [&](int at) {
+        return (std::uint32_t{h[at]} << 24) | (std::uint32_t{h[at + 1]} << 16) |
+               (std::uint32_t{h[at + 2]} << 8) | std::uint32_t{h[at + 3]};
+    };
+    std::uint32_t w = be32(16), hgt = be32(20);
+    if (w == 0 || hgt == 0 || w > 0x7fffffffu || hgt > 0x7fffffffu) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(hgt);
+    return true;
+}
+
+Texture* TextureCache::add(const std::string& path, int pixelWidth, int pixelHeight,
+                           float pointsPerPixel) {
+    auto& slot = textures_[path];
+    if (!slot) {
+        slot = std::make_unique<Texture>();
+        slot->path = path;
+    }
+    if (pixelWidth > 0 && pixelHeight > 0) {
+        slot->pixelWidth = pixelWidth;
+        slot->pixelHeight = pixelHeight;
+    }
+    slot->pointsPerPixel = pointsPerPixel;
+    return slot.get();
+}
+
+Texture* TextureCache::load(const std::string& path, float pointsPerPixel) {
+    if (Texture* t = find(path)) return t;
+    std::string full = path;
+    if (files_ && (path.empty() || path.front() != '/')) {
+        full = files_->fullPathFor(path);
+        if (full.empty()) return nullptr;
+        if (Texture* t = find(full)) return t;
+    }
+    int w = 0, h = 0;
+    if (!readPngSize(full, w, h)) return nullptr;
+    return add(full, w, h, pointsPerPixel);
+}
+
+Texture* TextureCache::find(const std::string& path) const {
+    auto it = textures_.find(path);
+    return it == textures_.end() ? nullptr : it->second.get();
+}
+
+} // namespace moth
