@@ -11,18 +11,19 @@
 
 namespace moth {
 
-// Starts at a given epoch; both readings advance only with advance().
+// Starts at a given epoch; both readings advance only with advance(). Elapsed time is summed
+// apart from the epoch, so thousands of 1/60 s steps do not drift at epoch magnitudes.
 class VirtualClock : public Clock {
 public:
-    explicit VirtualClock(double epochSeconds = 1'700'000'000.0) : wall_(epochSeconds) {}
-    double wallSeconds() const override { return wall_; }
+    explicit VirtualClock(double epochSeconds = 1'700'000'000.0) : epoch_(epochSeconds) {}
+    double wallSeconds() const override { return epoch_ + mono_; }
     double monotonicSeconds() const override { return mono_; }
-    void advance(double s) { wall_ += s; mono_ += s; }
+    void advance(double s) { mono_ += s; }
     // Sets the wall clock alone (a player changing the device time); monotonic is untouched.
-    void setWall(double s) { wall_ = s; }
+    void setWall(double s) { epoch_ = s - mono_; }
 
 private:
-    double wall_;
+    double epoch_;
     double mono_ = 0.0;
 };
 
@@ -95,8 +96,9 @@ public:
     // Advances the clock and the world in fixed 1/60 s steps; draws each frame. The clock
     // runs on while the director is paused or its loop is stopped.
     void advance(double seconds);
-    // Touch at a design point: down, then up in the next step.
+    // Touch at a design point: down, then up in the next step; both steps are run.
     void tap(Vec2 point);
+    // These queue the event only; the next step dispatches it.
     void touchDown(Vec2 p);
     void touchMove(Vec2 p);
     void touchUp(Vec2 p);
@@ -105,8 +107,12 @@ public:
     // Taps the centre of the one such item; false when there is none or more than one.
     bool tapFrame(const std::string& name);
 
+    // One fixed step: clock, world, drawing.
+    void stepOnce();
+
 private:
     std::unique_ptr<Engine> engine_;
+    double carry_ = 0.0;
 };
 
 } // namespace moth
