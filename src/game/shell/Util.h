@@ -2,13 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class Util {
 public:
     static Util* sharedUtil();
     static void end();
 
-    // genrand_int32() mod n, for n >= 1.
+    // genrand_int32() mod n, for n >= 1 (0 for n < 1, which has no range to draw from).
     unsigned int getRand(int n);
     // a .. b inclusive from lrand48().
     int getRandInt(int a, int b);
@@ -20,6 +21,10 @@ public:
     static void setFixedSeed(std::uint32_t seed);
     static void clearFixedSeed();
 
+    // The sheet list in registration order, for frame heights of `frameHeight` pixels.
+    static const char* sheetName(int index, float frameHeight);
+    static constexpr int kSheetCount = 14;
+
 private:
     Util();
 };
@@ -28,3 +33,6 @@ private:
 double gettimeofday_sec();
 // A clock that never goes back, for intervals within a run.
 double monotonic_sec();
+
+// Says what was wrong with some content on stderr, once per distinct message in the process.
+void warnOnce(const std::string& message);

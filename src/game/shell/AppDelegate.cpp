@@ -1,0 +1,33 @@
+// Start-up in its fixed order, and what the app does when it leaves and regains the screen.
+#include "shell/AppDelegate.h"
+
+#include "engine/core/Engine.h"
+#include "shell/AdController.h"
+#include "shell/SplashLayer.h"
+#include "shell/Util.h"
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    moth::Director& director = moth::engine().director();
+    // The view itself ("My Game") is the backend's: it exists before the game is called.
+    director.setDesignResolution({320, 480});
+    Util::sharedUtil()->dataInit();
+    director.setAnimationInterval(1.0 / 60.0);
+    director.runWithScene(SplashLayer::createScene());
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    moth::Engine& engine = moth::engine();
+    engine.director().pause();
+    engine.director().stopAnimation();
+    if (engine.audio().isMusicPlaying()) engine.audio().pauseMusic();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    moth::Engine& engine = moth::engine();
+    engine.director().resume();
+    engine.director().startAnimation();
+    // Resumed whatever the sound switch says: only a track that was playing is paused.
+    engine.audio().resumeMusic();
+    AdController::showInter();
+}

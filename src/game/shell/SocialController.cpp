@@ -1,0 +1,42 @@
+// Builds the share, review and my-apps commands and sends them on the command channel.
+#include "shell/SocialController.h"
+
+#include "engine/core/Engine.h"
+
+#ifndef VELMOTH_STORE_URL
+#define VELMOTH_STORE_URL "https://play.google.com/store/apps/details?id=com.velmoth.game"
+#endif
+
+namespace {
+void sendCommand(const std::string& text) {
+    moth::engine().commands().send(text, "command");
+}
+} // namespace
+
+const char* SocialController::storeLink() {
+    return VELMOTH_STORE_URL;
+}
+
+std::string SocialController::shareMessage() {
+    return std::string("Androidアプリ「ヴェルモス!」 ") + storeLink() + " #velmoth ";
+}
+
+void SocialController::showFacebook(const std::string&) {
+    sendCommand("facebook@" + shareMessage());
+}
+
+void SocialController::showTwitter(const std::string&) {
+    sendCommand("twitter@" + shareMessage());
+}
+
+void SocialController::showLine() {
+    sendCommand("line@" + shareMessage());
+}
+
+void SocialController::showMyApps() {
+    sendCommand("myURL");
+}
+
+void SocialController::showReview() {
+    sendCommand("review");
+}

@@ -1,0 +1,19 @@
+// Sharing, the review page and the developer's page: commands to the host app.
+#pragma once
+
+#include <string>
+
+class SocialController {
+public:
+    // The message shared on every service: caption, store link, hashtag, each followed by a
+    // space.
+    static std::string shareMessage();
+    static const char* storeLink();
+
+    // The text argument is not used; callers pass "".
+    static void showFacebook(const std::string& text);
+    static void showTwitter(const std::string& text);
+    static void showLine();
+    static void showMyApps();
+    static void showReview();
+};

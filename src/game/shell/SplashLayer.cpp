@@ -1,0 +1,27 @@
+// Shows "Default.png", waits, then fades into the title scene. There is no way to skip it.
+#include "shell/SplashLayer.h"
+
+#include "engine/actions/Actions.h"
+#include "engine/core/Engine.h"
+#include "engine/scene/Sprite.h"
+#include "menus/TitleLayer.h"
+
+std::unique_ptr<moth::Scene> SplashLayer::createScene() {
+    auto scene = std::make_unique<moth::Scene>();
+    scene->addChild(std::make_unique<SplashLayer>(), 0);
+    return scene;
+}
+
+SplashLayer::SplashLayer() {
+    // A missing picture leaves the splash black; the timing stays.
+    if (auto picture = moth::Sprite::createWithImage("Default.png")) {
+        picture->setPosition(160, 240);
+        addChild(std::move(picture), -1);
+    }
+    runAction(moth::Sequence::create(moth::DelayTime::create(kShowSeconds),
+                                     moth::CallFunc::create([this] { splashAnimationDone(); })));
+}
+
+void SplashLayer::splashAnimationDone() {
+    moth::engine().director().replaceSceneWithFade(TitleLayer::scene(), kFadeSeconds);
+}

@@ -1,0 +1,547 @@
+// The digging game's state singleton: run properties, store records, the stage-record file,
+// board generation, the drop map and the same-colour group search.
+#include "state/GameSettings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <limits>
+#include <optional>
+
+#include "engine/core/Engine.h"
+#include "engine/resources/Plist.h"
+#include "shell/Util.h"
+#include "state/BlockBoard.h"
+
+namespace {
+
+// The destructor is protected and not virtual; the one instance is of this final type.
+class SettingsInstance final : public GameSettings {
+public:
+    SettingsInstance() = default;
+    ~SettingsInstance() = default;
+};
+
+SettingsInstance* g_settings = nullptr;
+
+constexpr const char* kStageFile = "FindWord.plist";
+constexpr int kStageEntries = 98;
+constexpr int kTopRow = GameSettings::kRows - 1;
+constexpr int kClearGroundRows = 5;
+constexpr int kCellSize = 40;
+
+moth::Store& store() {
+    return moth::engine().store();
+}
+
+std::string stagePath() {
+    return moth::engine().files().writablePath() + kStageFile;
+}
+
+std::string numbered(const char* format, int n) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, format, n);
+    return buf;
+}
+
+std::string stageKey(int stage) {
+    return numbered("clear%02d", stage);
+}
+
+// The stage-record file as a dictionary, or nothing when it is missing or not a dictionary.
+std::optional<moth::plist::Dict> readStageFile() {
+    std::string path = stagePath();
+    if (!moth::engine().files().exists(path)) return std::nullopt;
+    moth::plist::ParseResult read = moth::plist::readFile(path);
+    if (!read.ok() || !read.value.isDict()) {
+        warnOnce(std::string(kStageFile) + " is unreadable, stars read as 0 and are not written: " +
+                 (read.ok() ? std::string("not a dictionary") : read.error));
+        return std::nullopt;
+    }
+    return read.value.dict();
+}
+
+void writeStageFile(const moth::plist::Dict& dict) {
+    std::string error;
+    // Atomic: a crash mid-write leaves the previous stars in place.
+    if (!moth::plist::writeFile(stagePath(), moth::plist::Value(dict), &error))
+        warnOnce(std::string("cannot write ") + kStageFile + ": " + error);
+}
+
+int localDateNumber() {
+    std::time_t now = static_cast<std::time_t>(std::floor(gettimeofday_sec()));
+    std::tm local{};
+    localtime_r(&now, &local);
+    return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
+}
+
+// A level list's numbers; what is missing or malformed is said once and read as `fallback`.
+class LevelReader {
+public:
+    LevelReader(const std::string& file, int level) : file_(file), level_(level) {
+        std::optional<std::string> text = moth::engine().files().readAsset(file);
+        if (!text) {
+            warnOnce("level list " + file + " is missing; its counts read as 0");
+            return;
+        }
+        moth::plist::ParseResult parsed = moth::plist::parse(*text);
+        if (!parsed.ok() || !parsed.value.isDict()) {
+            warnOnce("level list " + file + " is unreadable (" +
+                     (parsed.ok() ? std::string("not a dictionary") : parsed.error) +
+                     "); its counts read as 0");
+            return;
+        }
+        root_ = std::move(parsed.value);
+    }
+
+    int count(const char* format, int fallback, int low, int high) const {
+        std::string key = numbered(format, level_);
+        if (root_.isNull()) return fallback;
+        const moth::plist::Value* v = root_.find(key);
+        constexpr std::int64_t bad = std::numeric_limits<std::int64_t>::min();
+        std::int64_t n = v ? v->asInt(bad) : bad;
+        if (n == bad) {
+            warnOnce("level list " + file_ + " has no number under " + key + "; read as " +
+                     std::to_string(fallback));
+            return fallback;
+        }
+        if (n < low || n > high) {
+            std::int64_t clamped = std::clamp<std::int64_t>(n, low, high);
+            warnOnce("level list " + file_ + ": " + key + " = " + std::to_string(n) +
+                     " is out of range; read as " + std::to_string(clamped));
+            return static_cast<int>(clamped);
+        }
+        return static_cast<int>(n);
+    }
+
+private:
+    std::string file_;
+    int level_;
+    moth::plist::Value root_;
+};
+
+constexpr int kCells = GameSettings::kColumns * GameSettings::kRows;
+// Cell codes 0..17 exist; more colours than that would name blocks that do not exist.
+constexpr int kMaxIcons = 18;
+
+} // namespace
+
+// --- singleton ---------------------------------------------------------------------------
+
+GameSettings* GameSettings::sharedSettings() {
+    if (!g_settings) g_settings = new SettingsInstance();
+    return g_settings;
+}
+
+void GameSettings::end() {
+    delete g_settings;
+    g_settings = nullptr;
+}
+
+GameSettings::GameSettings() {
+    moth::Store& s = store();
+    if (!s.getBool("FirstKey")) {
+        s.setDouble("BestFiveScore", 0);
+        s.setDouble("BestInfiniteScore", 0);
+        s.setDouble("BestThousandScore", 0);
+        s.setInt("BestScore", 0);
+        s.setBool("SoundKey", true);
+        s.setBool("VibrationKey", true);
+        s.setInt("LevelKey", 1);
+        s.setInt("StageKey", 1);
+        s.setBool("FirstKey", true);
+        s.setInt("BestDistance", 0);
+        s.setDouble("BestTime", 99999);
+        s.setInt("LoginTimeKey", localDateNumber());
+        s.setDouble("TotalCoinKey", 0);
+        s.setBool("HelpKey", false);
+        s.setDouble("DeadKey", 0);
+        s.setInt("LifeKey", 5);
+        s.setInt("NumStarKey", 0);
+        s.flush();
+    }
+    if (!isStagePlistExist()) writeStagePlistFirstTime();
+    initGame(1, "LevelList.plist");
+}
+
+// --- run properties ----------------------------------------------------------------------
+
+int GameSettings::getHP() {
+    return hp;
+}
+void GameSettings::setHP(int v) {
+    hp = v;
+}
+int GameSettings::getScore() {
+    return score;
+}
+void GameSettings::setScore(int v) {
+    score = v;
+}
+int GameSettings::getTotalScore() {
+    return totalScore;
+}
+void GameSettings::setTotalScore(int v) {
+    totalScore = v;
+}
+int GameSettings::getTurnCount() {
+    return turnCount;
+}
+void GameSettings::setTurnCount(int v) {
+    turnCount = v;
+}
+int GameSettings::getBonusRatio() {
+    return bonusRatio;
+}
+void GameSettings::setBonusRatio(int v) {
+    bonusRatio = v;
+}
+int GameSettings::getMyLevel() {
+    return level;
+}
+void GameSettings::setMyLevel(int v) {
+    level = v;
+}
+int GameSettings::getDistance() {
+    return distance;
+}
+void GameSettings::setDistance(int v) {
+    distance = v;
+}
+double GameSettings::getTime() {
+    return time;
+}
+void GameSettings::setTime(double v) {
+    time = v;
+}
+double GameSettings::getCoin() {
+    return coin;
+}
+void GameSettings::setCoin(double v) {
+    coin = v;
+}
+int GameSettings::getStoryLevel() {
+    return storyLevel;
+}
+void GameSettings::setStoryLevel(int v) {
+    storyLevel = v;
+}
+bool GameSettings::getAnimation() {
+    return animation;
+}
+void GameSettings::setAnimation(bool v) {
+    animation = v;
+}
+bool GameSettings::getScoreAnimation() {
+    return scoreAnimation;
+}
+void GameSettings::setScoreAnimation(bool v) {
+    scoreAnimation = v;
+}
+bool GameSettings::getGameOver() {
+    return gameOver;
+}
+void GameSettings::setGameOver(bool v) {
+    gameOver = v;
+}
+bool GameSettings::getComboNow() {
+    return comboNow;
+}
+void GameSettings::setComboNow(bool v) {
+    comboNow = v;
+}
+bool GameSettings::getWait() {
+    return wait;
+}
+void GameSettings::setWait(bool v) {
+    wait = v;
+}
+int GameSettings::getMaxNumY() {
+    return maxNumY;
+}
+void GameSettings::setMaxNumY(int v) {
+    maxNumY = v;
+}
+int GameSettings::getMode() {
+    return mode;
+}
+void GameSettings::setMode(int v) {
+    mode = v;
+}
+
+// --- persistent records ------------------------------------------------------------------
+
+bool GameSettings::getSound() {
+    return store().getBool("SoundKey");
+}
+void GameSettings::setSound(bool v) {
+    store().setBool("SoundKey", v);
+    store().flush();
+}
+bool GameSettings::getVibration() {
+    return store().getBool("VibrationKey");
+}
+void GameSettings::setVibration(bool v) {
+    store().setBool("VibrationKey", v);
+    store().flush();
+}
+bool GameSettings::getHelp() {
+    return store().getBool("HelpKey");
+}
+void GameSettings::setHelp(bool v) {
+    store().setBool("HelpKey", v);
+    store().flush();
+}
+int GameSettings::getPuzzleLevel() {
+    return store().getInt("LevelKey");
+}
+void GameSettings::setPuzzleLevel(int v) {
+    store().setInt("LevelKey", v);
+    store().flush();
+}
+int GameSettings::getStage() {
+    return store().getInt("StageKey");
+}
+// The one setter that leaves the flush to the next record written.
+void GameSettings::setStage(int v) {
+    store().setInt("StageKey", v);
+}
+int GameSettings::getLife() {
+    return store().getInt("LifeKey");
+}
+void GameSettings::setLife(int v) {
+    store().setInt("LifeKey", v);
+    store().flush();
+}
+double GameSettings::getDeadTime() {
+    return store().getDouble("DeadKey");
+}
+void GameSettings::setDeadTime() {
+    store().setDouble("DeadKey", gettimeofday_sec());
+    store().flush();
+}
+double GameSettings::getTotalCoin() {
+    return store().getDouble("TotalCoinKey");
+}
+void GameSettings::setTotalCoin(double v) {
+    store().setDouble("TotalCoinKey", v);
+    store().flush();
+}
+int GameSettings::getNumStar() {
+    return store().getInt("NumStarKey");
+}
+void GameSettings::setNumStar(int v) {
+    store().setInt("NumStarKey", v);
+    store().flush();
+}
+int GameSettings::getBestScore() {
+    return store().getInt("BestScore");
+}
+void GameSettings::setBestScore(int v) {
+    store().setInt("BestScore", v);
+    store().flush();
+}
+int GameSettings::getBestDistance() {
+    return store().getInt("BestDistance");
+}
+void GameSettings::setBestDistance(int v) {
+    store().setInt("BestDistance", v);
+    store().flush();
+}
+double GameSettings::getBestFiveHundredScore() {
+    return store().getDouble("BestFiveScore");
+}
+void GameSettings::setBestFiveHundredScore(double v) {
+    store().setDouble("BestFiveScore", v);
+    store().flush();
+}
+double GameSettings::getBestThousandScore() {
+    return store().getDouble("BestThousandScore");
+}
+void GameSettings::setBestThousandScore(double v) {
+    store().setDouble("BestThousandScore", v);
+    store().flush();
+}
+double GameSettings::getBestInfiniteScore() {
+    return store().getDouble("BestInfiniteScore");
+}
+void GameSettings::setBestInfiniteScore(double v) {
+    store().setDouble("BestInfiniteScore", v);
+    store().flush();
+}
+double GameSettings::getBestTime() {
+    return store().getDouble("BestTime");
+}
+void GameSettings::setBestTime(double v) {
+    store().setDouble("BestTime", v);
+    store().flush();
+}
+
+// --- stage-record file -------------------------------------------------------------------
+
+bool GameSettings::isStagePlistExist() {
+    return moth::engine().files().exists(stagePath());
+}
+
+void GameSettings::writeStagePlistFirstTime() {
+    moth::plist::Dict dict;
+    for (int stage = 1; stage <= kStageEntries; ++stage) dict[stageKey(stage)] = "0";
+    writeStageFile(dict);
+}
+
+void GameSettings::writeStagePlist(int stage, const std::string& text) {
+    // Not recreated here: a missing file is rebuilt at the next construction.
+    std::optional<moth::plist::Dict> dict = readStageFile();
+    if (!dict) return;
+    (*dict)[stageKey(stage)] = text;
+    writeStageFile(*dict);
+}
+
+std::string GameSettings::getStagePlist(int stage) {
+    std::optional<moth::plist::Dict> dict = readStageFile();
+    if (!dict) return "0";
+    auto it = dict->find(stageKey(stage));
+    if (it == dict->end()) return "0";
+    return it->second.asString("0");
+}
+
+int GameSettings::checkNumStars() {
+    std::optional<moth::plist::Dict> dict = readStageFile();
+    if (!dict) return 0;
+    int total = 0;
+    for (int stage = 1; stage <= kStageEntries; ++stage) {
+        auto it = dict->find(stageKey(stage));
+        if (it != dict->end()) total += static_cast<int>(it->second.asInt(0));
+    }
+    return total;
+}
+
+// --- board -------------------------------------------------------------------------------
+
+void GameSettings::initGame(int lvl, const std::string& file) {
+    startY = kTopRow;
+    endY = 50;
+    hp = 100;
+    score = 0;
+    totalScore = 0;
+    bonusRatio = 1;
+    distance = 0;
+    time = 0;
+    coin = 0;
+    storyLevel = 1;
+    maxNumY = 49;
+    mode = 4;
+    animation = scoreAnimation = gameOver = comboNow = wait = false;
+    attacking = false;
+    searchPoints.clear();
+    level = lvl;
+    initBoard(file);
+}
+
+int GameSettings::getRandomXpoint() {
+    return static_cast<int>(Util::sharedUtil()->getRand(8));
+}
+
+void GameSettings::initMap() {
+    for (auto& column : map) std::fill(std::begin(column), std::end(column), 0);
+}
+
+void GameSettings::initBoard(const std::string& file) {
+    for (auto& column : board) std::fill(std::begin(column), std::end(column), -1);
+    initMap();
+    for (auto& column : board) std::fill(column, column + kClearGroundRows, 6);
+
+    LevelReader list(file, level);
+    auto count = [&](const char* format) { return list.count(format, 0, 0, kCells); };
+    int numLife = count("numLife%02d");
+    int numMax = count("numMax%02d");
+    int numBomb = count("numBomb%02d");
+    int numTDrop = count("numTDrop%02d");
+    int numTLife = count("numTLife%02d");
+    int numHard = count("numHard%02d");
+    // Below 1 there is no colour to draw; one colour keeps the board playable.
+    int numIcons = list.count("numIcons%02d", 1, 1, kMaxIcons);
+    int numAtk = count("numAtk%02d");
+    int numCoin = count("numCoin%02d");
+    int numStar = count("numStar%02d");
+    int numThunder = count("numThunder%02d");
+    int numRandom = count("numRandom%02d");
+    int numBreak = count("numBreak%02d");
+    int numTreasure = count("numTreasure%02d");
+
+    const struct {
+        int code;
+        int times;
+    } kinds[] = {{7, numLife},     {8, numMax},   {17, numBomb},    {10, numTDrop},  {11, numTLife},
+                 {5, numHard},     {12, numAtk},  {9, numCoin},     {13, numRandom}, {14, numStar},
+                 {15, numThunder}, {4, numBreak}, {16, numTreasure}};
+    Util* util = Util::sharedUtil();
+    for (const auto& kind : kinds) {
+        for (int i = 0; i < kind.times; ++i) {
+            int column = getRandomXpoint();
+            int y = static_cast<int>(util->getRand(50));
+            // Row 54 is where the player starts; the last draw folds onto row 53.
+            int row = y == 49 ? 53 : y + kClearGroundRows;
+            board[column][row] = kind.code;
+        }
+    }
+
+    for (int column = 0; column < kColumns; ++column)
+        for (int row = 0; row < kRows; ++row)
+            if (board[column][row] == -1)
+                board[column][row] = static_cast<int>(util->getRand(numIcons));
+}
+
+void GameSettings::setMapBoard() {
+    initMap();
+    for (int column = 0; column < kColumns; ++column) {
+        mapCounter = board[column][0] == -1 ? 1 : 0;
+        checkYLine(column, 0);
+    }
+}
+
+void GameSettings::checkYLine(int column, int row) {
+    if (column < 0 || column >= kColumns || row < 0) return;
+    for (int r = row + 1; r < kRows; ++r) {
+        if (board[column][r] == -1)
+            ++mapCounter;
+        else
+            map[column][r] = mapCounter;
+    }
+}
+
+moth::Vec2 GameSettings::getLocationPoint(moth::Vec2 cell) {
+    float x = std::trunc(cell.x * kCellSize + kCellSize / 2 + 1);
+    float y = std::trunc(cell.y * kCellSize + kCellSize / 2);
+    return {x, y};
+}
+
+moth::Vec2 GameSettings::getArrayPoint(moth::Vec2 point) {
+    return {std::trunc((point.x - 1) / kCellSize), std::trunc(point.y / kCellSize)};
+}
+
+// --- group search ------------------------------------------------------------------------
+
+void GameSettings::checkFourDirection(int column, int row, int code) {
+    if (column < 0 || row < 0 || column > kColumns || row > kTopRow) return;
+    BlockBoard* blocks = BlockBoard::forMode(getMode());
+    if (!blocks) return;
+    const int lowest = std::max(endY, 0);
+    const int highest = std::min(startY + 20, kTopRow);
+
+    auto visit = [&](int c, int r) {
+        int status = blocks->getGRSpriteStatus(c, r);
+        int color = blocks->getGRSpriteColor(c, r);
+        if (color != code || status != 0) return;
+        moth::Vec2 cell(static_cast<float>(c), static_cast<float>(r));
+        if (std::find(searchPoints.begin(), searchPoints.end(), cell) != searchPoints.end()) return;
+        searchPoints.push_back(cell);
+        checkFourDirection(c, r, code);
+    };
+    // Left, right, below, above: the order the removal animations follow.
+    if (column != 0) visit(column - 1, row);
+    if (column <= 6) visit(column + 1, row);
+    if (row > lowest) visit(column, row - 1);
+    if (row < highest) visit(column, row + 1);
+}
