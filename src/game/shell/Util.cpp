@@ -129,7 +129,17 @@ double monotonic_sec() {
     return moth::engine().clock().monotonicSeconds();
 }
 
-void warnOnce(const std::string& message) {
+namespace {
+std::set<std::string>& saidMessages() {
     static std::set<std::string> said;
-    if (said.insert(message).second) std::cerr << "velmoth: " << message << '\n';
+    return said;
+}
+} // namespace
+
+void warnOnce(const std::string& message) {
+    if (saidMessages().insert(message).second) std::cerr << "velmoth: " << message << '\n';
+}
+
+void warnOnceReset() {
+    saidMessages().clear();
 }

@@ -55,8 +55,8 @@ std::optional<moth::plist::Dict> readStageFile() {
     if (!moth::engine().files().exists(path)) return std::nullopt;
     moth::plist::ParseResult read = moth::plist::readFile(path);
     if (!read.ok() || !read.value.isDict()) {
-        warnOnce(std::string(kStageFile) + " is unreadable, stars read as 0 and are not written: " +
-                 (read.ok() ? std::string("not a dictionary") : read.error));
+        warnOnce(path + " is unreadable; stars read as 0 and are not written (" +
+                 (read.ok() ? std::string("not a dictionary") : read.error) + ")");
         return std::nullopt;
     }
     return read.value.dict();
@@ -66,7 +66,7 @@ void writeStageFile(const moth::plist::Dict& dict) {
     std::string error;
     // Atomic: a crash mid-write leaves the previous stars in place.
     if (!moth::plist::writeFile(stagePath(), moth::plist::Value(dict), &error))
-        warnOnce(std::string("cannot write ") + kStageFile + ": " + error);
+        warnOnce("cannot write " + stagePath() + ": " + error);
 }
 
 int localDateNumber() {
