@@ -110,7 +110,7 @@ void Util::dataInit() {
         const char* sheet = sheetName(i, frameHeight);
         // A missing sheet only leaves its frames out; say so once.
         if (!engine.frames().addSheet(sheet, &error))
-            warnOnce(std::string("sprite sheet ") + sheet + ": " + error);
+            warnOnce("sprite sheet " + (error.empty() ? std::string(sheet) : error));
     }
 
     moth::Audio& audio = engine.audio();

@@ -55,8 +55,10 @@ std::optional<moth::plist::Dict> readStageFile() {
     if (!moth::engine().files().exists(path)) return std::nullopt;
     moth::plist::ParseResult read = moth::plist::readFile(path);
     if (!read.ok() || !read.value.isDict()) {
-        warnOnce(path + " is unreadable; stars read as 0 and are not written (" +
-                 (read.ok() ? std::string("not a dictionary") : read.error) + ")");
+        // The damaged file is left as it is: it may still be mended by hand.
+        std::string why = read.ok() ? "not a dictionary" : read.error;
+        if (why.find(path) == std::string::npos) why = path + ": " + why;
+        warnOnce("stage records " + why + "; stars read as 0 and are not written");
         return std::nullopt;
     }
     return read.value.dict();
