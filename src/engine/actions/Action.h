@@ -13,12 +13,16 @@ public:
     virtual ~Action() = default;
 
     // Binds the action to a node and records the node's start state.
-    virtual void startWithTarget(Node* target) { target_ = target; }
+    virtual void startWithTarget(Node* target) {
+        target_ = target;
+        stopped_ = false;
+    }
     // Advances by dt; returns the unused remainder (0 unless the action ended inside dt).
     virtual float step(float dt) = 0;
     virtual bool isDone() const = 0;
-    // Called when the action is removed before its end.
-    virtual void stop() {}
+    // Called when the action is removed before its end. Composites stop their current part
+    // and return from a step in progress without running the rest.
+    virtual void stop() { stopped_ = true; }
 
     Node* target() const { return target_; }
     int tag() const { return tag_; }
@@ -29,6 +33,7 @@ public:
 protected:
     Node* target_ = nullptr;
     int tag_ = kNoTag;
+    bool stopped_ = false;
 };
 
 // An action with a known duration (instant actions have 0).
@@ -47,6 +52,7 @@ public:
     void startWithTarget(Node* target) override;
     float step(float dt) override;
     bool isDone() const override { return done_; }
+    // Progress 0..1; the last call of a run is exactly update(1).
     virtual void update(float t) = 0;
     float elapsed() const { return elapsed_; }
 

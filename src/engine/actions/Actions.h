@@ -26,6 +26,7 @@ public:
     static std::unique_ptr<MoveTo> create(float d, Vec2 end);
     MoveTo(float d, Vec2 end);
     void startWithTarget(Node* t) override;
+    void update(float t) override;
 
 private:
     Vec2 end_;

@@ -25,6 +25,8 @@ struct Animation {
                                   int loops = 1, bool restoreOriginalFrame = false);
 };
 
+class Sprite;
+
 class Animate : public ActionInterval {
 public:
     static std::unique_ptr<Animate> create(Animation animation);
@@ -36,6 +38,7 @@ public:
 private:
     Animation animation_;
     const SpriteFrame* original_ = nullptr;
+    Sprite* sprite_ = nullptr;
     int shown_ = -1;
 };
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/base/Types.h"
+#include "engine/core/RenderQueue.h"
 #include "engine/core/Touch.h"
 
 namespace moth {
@@ -88,11 +89,28 @@ public:
     // Nodes removed from the tree wait here until the end of the step.
     void deferDelete(std::unique_ptr<Node> node);
 
+    // Index of the current step (of the last one between steps); things started now run
+    // from the step after it.
+    std::uint64_t stepIndex() const { return stepIndex_; }
+    bool isInStep() const { return inStep_; }
+    // A node is being destroyed: it must not stay the owner of a touch.
+    void nodeDestroyed(Node* node);
+    // Ends every scene (onExit) and destroys them; the engine calls it before its caches go.
+    void shutdown();
+    // What the last draw() submitted.
+    const RenderQueue& renderQueue() const { return queue_; }
+
 private:
     // ... implementation detail members are free to change
     struct Transition;
     void dispatchTouches();
-    void applySceneChange();
+    void dispatchTouch(TouchPhase phase, Vec2 point, int id);
+    void applySceneChange(float dt);
+    void startTransition(std::unique_ptr<Scene> scene, float d, Color3B color);
+    void finishTransition();
+    void switchTo(std::unique_ptr<Scene> scene);
+    void collectTouchTargets(Node* node);
+    void emptyGraveyard();
 
     Size design_{320, 480};
     Size frame_{320, 480};
@@ -103,6 +121,7 @@ private:
     bool paused_ = false;
     bool animating_ = true;
     bool inStep_ = false;
+    std::uint64_t stepIndex_ = 0;
 
     std::unique_ptr<Scene> running_;
     std::unique_ptr<Scene> pending_;
@@ -110,6 +129,7 @@ private:
     std::unique_ptr<ActionManager> actions_;
     std::unique_ptr<Scheduler> scheduler_;
     std::vector<std::unique_ptr<Node>> graveyard_;
+    std::vector<std::unique_ptr<Node>> dying_;
     std::function<void(double)> stepObserver_;
 
     struct QueuedTouch {
@@ -118,6 +138,17 @@ private:
         int id;
     };
     std::deque<QueuedTouch> touchQueue_;
+
+    // The touch in progress: who claimed it and where it is.
+    Node* touchOwner_ = nullptr;
+    bool touchActive_ = false;
+    Touch touch_;
+    std::vector<Node*> touchTargets_; // reused each touch-down
+    bool collectingTargets_ = false;
+    RenderQueue queue_;
+    std::unique_ptr<Scene> pendingFade_;
+    float pendingFadeDuration_ = 0.f;
+    Color3B pendingFadeColor_;
 };
 
 } // namespace moth

@@ -3,6 +3,7 @@
 // per test (headless), which installs itself as the current engine.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,8 @@ struct PlatformServices {
     Audio* audio = nullptr;
     CommandChannel* commands = nullptr;
     Renderer* renderer = nullptr; // may be null (nothing is drawn)
+    // Called when the start-up code creates the view (the backend opens its window here).
+    std::function<void(const std::string& name)> onCreateView;
 };
 
 class Engine {
@@ -53,6 +56,11 @@ public:
     // Draws the running scene through the renderer, if there is one.
     void drawFrame();
 
+    // The view the game draws into. Start-up creates it once, if the host has not already.
+    bool hasView() const { return hasView_; }
+    void createView(const std::string& name);
+    const std::string& viewName() const { return viewName_; }
+
 private:
     PlatformServices services_;
     FileUtils files_;
@@ -60,9 +68,13 @@ private:
     SpriteFrameCache frames_;
     FontCache fonts_;
     std::unique_ptr<Store> store_;
+    bool hasView_ = false;
+    std::string viewName_;
     Director director_; // last: its scenes are destroyed before the caches they use
 };
 
-inline Engine& engine() { return Engine::current(); }
+inline Engine& engine() {
+    return Engine::current();
+}
 
 } // namespace moth

@@ -19,5 +19,11 @@ std::vector<MenuItem*> findTouchableMenuItems(Node* root, const std::string& nam
 // {"class","tag","z","x","y","worldX","worldY","scaleX","scaleY","visible","opacity",
 //  ...appendDumpFields..., "children":[...]}.
 std::string dumpSceneJson(Director& director);
+// One node and its subtree in the same form.
+void appendNodeJson(std::string& out, const Node& node);
+
+// JSON pieces for appendDumpFields: a quoted, escaped string; a number (no NaN, no "-0").
+void appendJsonString(std::string& out, const std::string& s);
+void appendJsonNumber(std::string& out, double v);
 
 } // namespace moth

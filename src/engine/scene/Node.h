@@ -18,6 +18,8 @@ namespace moth {
 
 class Action;
 class Renderer;
+struct ActionElement;
+struct TimerElement;
 class RenderQueue;
 struct Touch;
 
@@ -56,7 +58,9 @@ public:
     // The earliest-added child that carries the tag; O(1).
     Node* getChildByTag(int tag) const;
     template <class T>
-    T* getChildByTag(int tag) const { return dynamic_cast<T*>(getChildByTag(tag)); }
+    T* getChildByTag(int tag) const {
+        return dynamic_cast<T*>(getChildByTag(tag));
+    }
 
     int tag() const { return tag_; }
     void setTag(int tag);
@@ -163,18 +167,26 @@ public:
     // from onTouchBegan claims the touch: moves and the end come to this node only.
     void setTouchEnabled(bool enabled);
     bool isTouchEnabled() const { return touchEnabled_; }
-    virtual bool onTouchBegan(const Touch& t) { (void)t; return false; }
+    virtual bool onTouchBegan(const Touch& t) {
+        (void)t;
+        return false;
+    }
     virtual void onTouchMoved(const Touch& t) { (void)t; }
     virtual void onTouchEnded(const Touch& t) { (void)t; }
     virtual void onTouchCancelled(const Touch& t) { onTouchEnded(t); }
     // Asked of the touch-enabled ancestors of the node that claimed a touch, on every move:
     // returning true takes the touch over (the claimant gets onTouchCancelled). Page views
     // use it to turn a drag that began on a button into a swipe.
-    virtual bool interceptsTouchMove(const Touch& t) { (void)t; return false; }
+    virtual bool interceptsTouchMove(const Touch& t) {
+        (void)t;
+        return false;
+    }
     // Touch handlers as functions, for nodes that are not subclassed (the game's listeners).
     std::function<bool(const Touch&)> touchBegan;
     std::function<void(const Touch&)> touchMoved;
     std::function<void(const Touch&)> touchEnded;
+    // Unset: a cancelled touch goes to touchEnded.
+    std::function<void(const Touch&)> touchCancelled;
 
     // Visible, and every ancestor visible.
     bool isVisibleInTree() const;
@@ -183,7 +195,9 @@ public:
     // Walks the subtree in draw order; nodes with pictures override draw().
     void visit(RenderQueue& queue, const Affine& parentToWorld, float parentOpacity);
     virtual void draw(RenderQueue& queue, const Affine& nodeToWorld, float opacity) {
-        (void)queue; (void)nodeToWorld; (void)opacity;
+        (void)queue;
+        (void)nodeToWorld;
+        (void)opacity;
     }
 
     // Scene dumps: a node appends its own keys (`,"frame":"x"`, `,"text":"y"`) to the JSON.
@@ -232,6 +246,20 @@ private:
     bool running_ = false;
     bool paused_ = false;
     bool touchEnabled_ = false;
+
+    // Bookkeeping of the managers that run this node's actions and timers.
+    ActionElement* actionSlot_ = nullptr;
+    TimerElement* timerSlot_ = nullptr;
+    // Step index at which the node last started running; it runs from the next step.
+    std::uint64_t enteredStep_ = 0;
+
+public:
+    // Anchor point in points (anchor * content size).
+    Vec2 anchorPointInPoints() const {
+        return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
+    }
+    // Index of the step in which the node last started running (for the managers).
+    std::uint64_t enteredStep() const { return enteredStep_; }
 };
 
 } // namespace moth

@@ -112,6 +112,7 @@ public:
 
 private:
     MenuItem* itemAt(Vec2 world) const;
+    bool holds(const MenuItem* item) const;
     MenuItem* selected_ = nullptr;
     bool enabled_ = true;
 };

@@ -1,0 +1,377 @@
+// The director: fixed steps in one written-down order, scene changes at safe points, the fade
+// transition, touch dispatch and drawing.
+#include "engine/core/Director.h"
+
+#include <algorithm>
+
+#include "engine/core/ActionManager.h"
+#include "engine/core/Scheduler.h"
+#include "engine/platform/Renderer.h"
+#include "engine/scene/Scene.h"
+
+namespace moth {
+
+struct Director::Transition {
+    std::unique_ptr<Scene> incoming;
+    float duration = 0.f;
+    float elapsed = 0.f;
+    Color3B color;
+};
+
+Director::Director()
+    : actions_(std::make_unique<ActionManager>()), scheduler_(std::make_unique<Scheduler>()) {}
+
+Director::~Director() {
+    shutdown();
+}
+
+void Director::shutdown() {
+    touchOwner_ = nullptr;
+    touchActive_ = false;
+    touchQueue_.clear();
+    pending_.reset();
+    pendingFade_.reset();
+    if (transition_) {
+        std::unique_ptr<Transition> t = std::move(transition_);
+        if (t->incoming && t->incoming->isRunning()) t->incoming->onExit();
+    }
+    if (running_) {
+        std::unique_ptr<Scene> old = std::move(running_);
+        if (old->isRunning()) old->onExit();
+    }
+    emptyGraveyard();
+}
+
+void Director::setDesignResolution(Size design) {
+    if (design.width > 0 && design.height > 0) design_ = design;
+}
+
+// --- scenes -------------------------------------------------------------------------------
+
+void Director::runWithScene(std::unique_ptr<Scene> scene) {
+    if (!scene) return;
+    if (running_ || transition_) {
+        replaceScene(std::move(scene));
+        return;
+    }
+    running_ = std::move(scene);
+    running_->onEnter();
+    running_->onEnterTransitionDidFinish();
+}
+
+void Director::replaceScene(std::unique_ptr<Scene> scene) {
+    if (!scene) return;
+    if (!running_ && !transition_) {
+        runWithScene(std::move(scene));
+        return;
+    }
+    if (inStep_) {
+        // The last request of a step wins.
+        pending_ = std::move(scene);
+        pendingFade_.reset();
+        return;
+    }
+    switchTo(std::move(scene));
+}
+
+void Director::replaceSceneWithFade(std::unique_ptr<Scene> scene, float d, Color3B color) {
+    if (!scene) return;
+    if (d <= 0.f || (!running_ && !transition_)) {
+        replaceScene(std::move(scene));
+        return;
+    }
+    if (inStep_) {
+        pendingFade_ = std::move(scene);
+        pendingFadeDuration_ = d;
+        pendingFadeColor_ = color;
+        pending_.reset();
+        return;
+    }
+    startTransition(std::move(scene), d, color);
+}
+
+Scene* Director::runningScene() const {
+    // During a fade, the scene on screen: the old one while it darkens, then the new one.
+    if (transition_ && transition_->elapsed * 2.f >= transition_->duration)
+        return transition_->incoming.get();
+    return running_.get();
+}
+
+bool Director::isInTransition() const {
+    return transition_ != nullptr;
+}
+
+void Director::switchTo(std::unique_ptr<Scene> scene) {
+    if (transition_) finishTransition();
+    if (running_) {
+        running_->onExit();
+        deferDelete(std::move(running_));
+    }
+    running_ = std::move(scene);
+    running_->onEnter();
+    running_->onEnterTransitionDidFinish();
+}
+
+void Director::startTransition(std::unique_ptr<Scene> scene, float d, Color3B color) {
+    if (transition_) finishTransition();
+    transition_ = std::make_unique<Transition>();
+    transition_->duration = d;
+    transition_->color = color;
+    transition_->incoming = std::move(scene);
+    transition_->incoming->onEnter();
+}
+
+void Director::finishTransition() {
+    std::unique_ptr<Transition> t = std::move(transition_);
+    if (running_) {
+        running_->onExit();
+        deferDelete(std::move(running_));
+    }
+    running_ = std::move(t->incoming);
+    running_->onEnterTransitionDidFinish();
+}
+
+void Director::applySceneChange(float dt) {
+    if (transition_ && !paused_) {
+        transition_->elapsed += dt;
+        // The same slack as actions: 60 float frames of 1/60 make one second.
+        if (transition_->elapsed + 1e-5f >= transition_->duration) finishTransition();
+    }
+    if (pending_) switchTo(std::move(pending_));
+    if (pendingFade_)
+        startTransition(std::move(pendingFade_), pendingFadeDuration_, pendingFadeColor_);
+}
+
+// --- time ---------------------------------------------------------------------------------
+
+void Director::pause() {
+    paused_ = true;
+}
+void Director::resume() {
+    paused_ = false;
+}
+void Director::stopAnimation() {
+    animating_ = false;
+}
+void Director::startAnimation() {
+    animating_ = true;
+}
+
+void Director::step(float dt) {
+    if (!animating_ || inStep_) return;
+    inStep_ = true;
+    ++stepIndex_;
+    actions_->setStepIndex(stepIndex_);
+    scheduler_->setStepIndex(stepIndex_);
+    ++frames_;
+    totalTime_ += dt;
+
+    // 1. input
+    dispatchTouches();
+    // 2. actions, 3. timers (frozen while the director is paused)
+    if (!paused_) {
+        actions_->update(dt, stepIndex_);
+        scheduler_->update(dt, stepIndex_);
+    }
+    // 4. scene change and transition progress
+    applySceneChange(dt);
+    // 5. deferred deletions: last, so everything above may still touch what it removed
+    emptyGraveyard();
+    inStep_ = false;
+}
+
+void Director::advance(double seconds) {
+    if (!(seconds > 0.0)) return;
+    if (!(interval_ > 0.0)) {
+        if (stepObserver_) stepObserver_(seconds);
+        step(static_cast<float>(seconds));
+        return;
+    }
+    carry_ += seconds;
+    // The slack keeps advance(1.0) at exactly 60 steps of 1/60 despite rounding.
+    while (carry_ + 1e-9 >= interval_) {
+        carry_ = std::max(0.0, carry_ - interval_);
+        if (stepObserver_) stepObserver_(interval_);
+        step(static_cast<float>(interval_));
+    }
+}
+
+void Director::deferDelete(std::unique_ptr<Node> node) {
+    if (node) graveyard_.push_back(std::move(node));
+}
+
+void Director::emptyGraveyard() {
+    // Destructors may defer more deletions; keep going until none is left.
+    while (!graveyard_.empty()) {
+        std::swap(graveyard_, dying_);
+        dying_.clear();
+    }
+}
+
+// --- input --------------------------------------------------------------------------------
+
+void Director::queueTouch(TouchPhase phase, Vec2 point, int id) {
+    touchQueue_.push_back({phase, point, id});
+}
+
+void Director::nodeDestroyed(Node* node) {
+    if (touchOwner_ == node) touchOwner_ = nullptr;
+    if (collectingTargets_)
+        std::replace(touchTargets_.begin(), touchTargets_.end(), node, static_cast<Node*>(nullptr));
+}
+
+namespace {
+
+bool deliverBegan(Node* n, const Touch& t) {
+    return n->touchBegan ? n->touchBegan(t) : n->onTouchBegan(t);
+}
+
+void deliverMoved(Node* n, const Touch& t) {
+    if (n->touchMoved)
+        n->touchMoved(t);
+    else
+        n->onTouchMoved(t);
+}
+
+void deliverEnded(Node* n, const Touch& t) {
+    if (n->touchEnded)
+        n->touchEnded(t);
+    else
+        n->onTouchEnded(t);
+}
+
+void deliverCancelled(Node* n, const Touch& t) {
+    if (n->touchCancelled)
+        n->touchCancelled(t);
+    else if (n->touchEnded)
+        n->touchEnded(t);
+    else
+        n->onTouchCancelled(t);
+}
+
+} // namespace
+
+void Director::dispatchTouches() {
+    while (!touchQueue_.empty()) {
+        QueuedTouch q = touchQueue_.front();
+        touchQueue_.pop_front();
+        if (transition_) {
+            // Ignored while fading; a touch already claimed is called off.
+            if (touchActive_) {
+                Node* owner = touchOwner_;
+                touchOwner_ = nullptr;
+                touchActive_ = false;
+                if (owner && owner->isRunning()) deliverCancelled(owner, touch_);
+            }
+            continue;
+        }
+        dispatchTouch(q.phase, q.point, q.id);
+    }
+}
+
+void Director::collectTouchTargets(Node* node) {
+    if (!node->isVisible()) return;
+    const std::vector<Node*>& kids = node->children();
+    std::size_t i = 0;
+    for (; i < kids.size() && kids[i]->zOrder() < 0; ++i) collectTouchTargets(kids[i]);
+    if (node->isTouchEnabled()) touchTargets_.push_back(node);
+    for (; i < kids.size(); ++i) collectTouchTargets(kids[i]);
+}
+
+void Director::dispatchTouch(TouchPhase phase, Vec2 point, int id) {
+    if (phase == TouchPhase::Began) {
+        if (touchActive_) {
+            if (id != touch_.id) return; // single touch: a second finger is ignored
+            // A new press with the same id means the old end was lost: call the old one off.
+            Node* owner = touchOwner_;
+            touchOwner_ = nullptr;
+            touchActive_ = false;
+            if (owner && owner->isRunning()) deliverCancelled(owner, touch_);
+        }
+        Scene* scene = runningScene();
+        if (!scene) return;
+        touch_ = Touch{id, point, point, point};
+        touchActive_ = true;
+        touchTargets_.clear();
+        collectTouchTargets(scene);
+        collectingTargets_ = true;
+        // Front to back: the reverse of the drawing order.
+        for (std::size_t i = touchTargets_.size(); i-- > 0;) {
+            Node* n = touchTargets_[i];
+            if (!n || !n->isRunning() || !n->isTouchEnabled() || !n->isVisibleInTree()) continue;
+            if (deliverBegan(n, touch_)) {
+                touchOwner_ = n;
+                break;
+            }
+        }
+        collectingTargets_ = false;
+        touchTargets_.clear();
+        if (!touchOwner_) touchActive_ = false;
+        return;
+    }
+
+    if (!touchActive_ || id != touch_.id) return;
+    touch_.previousLocation = touch_.location;
+    touch_.location = point;
+
+    if (phase == TouchPhase::Moved) {
+        if (!touchOwner_ || !touchOwner_->isRunning()) return;
+        // The nearest touch-enabled ancestor that wants the drag takes it over.
+        for (Node* a = touchOwner_->parent(); a; a = a->parent()) {
+            if (!a->isTouchEnabled() || !a->isRunning()) continue;
+            if (a->interceptsTouchMove(touch_)) {
+                Node* old = touchOwner_;
+                touchOwner_ = a;
+                deliverCancelled(old, touch_);
+                break;
+            }
+        }
+        if (touchOwner_ && touchOwner_->isRunning()) deliverMoved(touchOwner_, touch_);
+        return;
+    }
+
+    Node* owner = touchOwner_;
+    touchOwner_ = nullptr;
+    touchActive_ = false;
+    if (!owner || !owner->isRunning()) return;
+    if (phase == TouchPhase::Ended)
+        deliverEnded(owner, touch_);
+    else
+        deliverCancelled(owner, touch_);
+}
+
+// --- drawing ------------------------------------------------------------------------------
+
+void Director::draw(Renderer& renderer) {
+    if (!animating_) return;
+    renderer.beginFrame({0, 0, 0, 255});
+    queue_.begin(&renderer);
+    const Affine root = Affine::identity();
+    if (transition_) {
+        float half = transition_->duration / 2.f;
+        float e = transition_->elapsed;
+        Scene* shown = nullptr;
+        float alpha = 1.f;
+        if (e < half) {
+            shown = running_.get();
+            alpha = half > 0.f ? e / half : 1.f;
+        } else {
+            shown = transition_->incoming.get();
+            alpha = half > 0.f ? 1.f - (e - half) / half : 0.f;
+        }
+        alpha = std::clamp(alpha, 0.f, 1.f);
+        if (shown) shown->visit(queue_, root, 1.f);
+        Color3B c = transition_->color;
+        Color4B vc{c.r, c.g, c.b, static_cast<std::uint8_t>(alpha * 255.f + 0.5f)};
+        float w = design_.width, h = design_.height;
+        const Vertex quad[4] = {
+            {0, 0, 0, 1, vc}, {w, 0, 1, 1, vc}, {0, h, 0, 0, vc}, {w, h, 1, 0, vc}};
+        queue_.addQuad(TextureRef{}, BlendMode::Normal, quad);
+    } else if (running_) {
+        running_->visit(queue_, root, 1.f);
+    }
+    queue_.flush();
+    renderer.endFrame();
+}
+
+} // namespace moth

@@ -1,0 +1,50 @@
+// The engine context: the current-engine pointer, the lazily opened store and frame drawing.
+#include "engine/core/Engine.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace moth {
+
+namespace {
+Engine* currentEngine = nullptr;
+} // namespace
+
+Engine::Engine(PlatformServices services) : services_(std::move(services)) {
+    currentEngine = this;
+}
+
+Engine::~Engine() {
+    // Scenes go first, while the caches and the director's managers they use still exist.
+    director_.shutdown();
+    if (currentEngine == this) currentEngine = nullptr;
+}
+
+Engine& Engine::current() {
+    if (!currentEngine) {
+        std::fputs("moth: no engine has been created\n", stderr);
+        std::abort();
+    }
+    return *currentEngine;
+}
+
+bool Engine::exists() {
+    return currentEngine != nullptr;
+}
+
+Store& Engine::store() {
+    if (!store_) store_ = std::make_unique<Store>(files_.writablePath() + "store.plist");
+    return *store_;
+}
+
+void Engine::drawFrame() {
+    if (services_.renderer) director_.draw(*services_.renderer);
+}
+
+void Engine::createView(const std::string& name) {
+    viewName_ = name;
+    hasView_ = true;
+    if (services_.onCreateView) services_.onCreateView(name);
+}
+
+} // namespace moth
