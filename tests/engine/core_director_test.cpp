@@ -1,0 +1,185 @@
+// The director: fixed steps, the fade transition's order of events, pause and the stopped
+// loop, scene changes at the safe point, batching and the scene dump.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core_fixture.h"
+#include "engine/core/SceneQuery.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/Sprite.h"
+
+namespace moth::testing {
+namespace {
+
+class DirectorTest : public CoreTest {};
+
+struct LoggedScene : Scene {
+    std::vector<std::string>* log;
+    std::string name;
+    Director* dir;
+    LoggedScene(std::vector<std::string>* l, std::string n, Director* d)
+        : log(l), name(std::move(n)), dir(d) {}
+    void say(const std::string& what) {
+        log->push_back(name + " " + what + " @" + std::to_string(dir->frameCount()));
+    }
+    void onEnter() override {
+        say("enter");
+        Scene::onEnter();
+    }
+    void onEnterTransitionDidFinish() override {
+        say("finish");
+        Scene::onEnterTransitionDidFinish();
+    }
+    void onExit() override {
+        say("exit");
+        Scene::onExit();
+    }
+};
+
+TEST_F(DirectorTest, FadeTransitionRunsBothScenesAndOrdersTheLifecycle) {
+    auto first = std::make_unique<LoggedScene>(&log, "old", &director());
+    int oldTicks = 0, newTicks = 0;
+    first->schedule(
+        "t", [&](float) { ++oldTicks; }, 0.f);
+    LoggedScene* old = first.get();
+    director().runWithScene(std::move(first));
+    steps(1);
+    auto second = std::make_unique<LoggedScene>(&log, "new", &director());
+    second->schedule(
+        "t", [&](float) { ++newTicks; }, 0.f);
+    LoggedScene* incoming = second.get();
+    director().replaceSceneWithFade(std::move(second), 1.f);
+    EXPECT_TRUE(director().isInTransition());
+
+    // Touches are ignored while it runs.
+    bool touched = false;
+    incoming->setTouchEnabled(true);
+    incoming->touchBegan = [&](const Touch&) { return touched = true; };
+    director().queueTouch(TouchPhase::Began, {10, 10});
+    director().queueTouch(TouchPhase::Ended, {10, 10});
+
+    steps(29);
+    EXPECT_EQ(director().runningScene(), old);
+    director().draw(renderer);
+    ASSERT_FALSE(renderer.batches.empty());
+    EXPECT_GT(renderer.batches.back().firstColor.a, 200); // nearly black over the old scene
+    steps(1);
+    EXPECT_EQ(director().runningScene(), incoming);
+    steps(29);
+    EXPECT_TRUE(director().isInTransition());
+    EXPECT_EQ(oldTicks, 60);
+    EXPECT_EQ(newTicks, 59);
+    steps(1);
+    EXPECT_FALSE(director().isInTransition());
+    EXPECT_FALSE(touched);
+    EXPECT_EQ(log, (std::vector<std::string>{"old enter @0", "old finish @0", "new enter @1",
+                                             "old exit @61", "new finish @61"}));
+    director().draw(renderer);
+    EXPECT_TRUE(renderer.batches.empty()); // no fade quad once it is over
+}
+
+TEST_F(DirectorTest, ReplaceFromACallbackSwitchesAtTheSafePoint) {
+    director().runWithScene(std::make_unique<LoggedScene>(&log, "a", &director()));
+    Scene* a = director().runningScene();
+    bool timerAfterRequest = false;
+    a->runAction(CallFunc::create([&] {
+        director().replaceScene(std::make_unique<LoggedScene>(&log, "b", &director()));
+        EXPECT_EQ(director().runningScene(), a);
+    }));
+    a->schedule(
+        "t", [&](float) { timerAfterRequest = true; }, 0.f);
+    steps(1);
+    EXPECT_TRUE(timerAfterRequest); // the old scene finished its step
+    EXPECT_EQ(log, (std::vector<std::string>{"a enter @0", "a finish @0", "a exit @1", "b enter @1",
+                                             "b finish @1"}));
+}
+
+TEST_F(DirectorTest, PauseFreezesWorkButNotInputAndStoppedLoopDoesNothing) {
+    Scene* scene = runScene();
+    int ticks = 0, touches = 0;
+    scene->schedule(
+        "t", [&](float) { ++ticks; }, 0.f);
+    scene->setTouchEnabled(true);
+    scene->touchBegan = [&](const Touch&) {
+        ++touches;
+        return true;
+    };
+    director().pause();
+    director().queueTouch(TouchPhase::Began, {5, 5});
+    steps(3);
+    EXPECT_EQ(ticks, 0);
+    EXPECT_EQ(touches, 1);
+    director().draw(renderer);
+    EXPECT_EQ(renderer.frames, 1);
+    director().resume();
+
+    director().stopAnimation();
+    double t0 = director().totalTime();
+    steps(3);
+    director().draw(renderer);
+    EXPECT_EQ(ticks, 0);
+    EXPECT_EQ(renderer.frames, 1);
+    EXPECT_EQ(director().totalTime(), t0);
+    director().startAnimation();
+    steps(3);
+    EXPECT_EQ(ticks, 3);
+}
+
+TEST_F(DirectorTest, AdvanceStepsInWholeFramesAndCarriesTheRest) {
+    runScene();
+    std::vector<double> observed;
+    director().setStepObserver([&](double dt) { observed.push_back(dt); });
+    for (int i = 0; i < 5; ++i) director().advance(0.01);
+    EXPECT_EQ(observed.size(), 3u); // 0.05 s: three frames of 1/60, none lost to rounding
+    director().advance(1.0);
+    EXPECT_EQ(director().frameCount(), 63u);
+    EXPECT_NEAR(director().totalTime(), 1.05, 1e-6);
+    EXPECT_DOUBLE_EQ(observed.front(), 1.0 / 60.0);
+}
+
+TEST_F(DirectorTest, ConsecutiveQuadsOfOneTextureShareABatch) {
+    Scene* scene = runScene();
+    TextureCache& tc = engine_->textures();
+    const Texture* sheet = tc.add("/virtual/sheet.png", 64, 64, 1.f);
+    const Texture* other = tc.add("/virtual/other.png", 32, 32, 1.f);
+    static SpriteFrame fa{"a", sheet, Rect(0, 0, 16, 16), false, {}, {16, 16}, {16, 16}};
+    static SpriteFrame fb{"b", other, Rect(0, 0, 8, 8), false, {}, {8, 8}, {8, 8}};
+    for (const SpriteFrame* f : {&fa, &fa, &fb, &fa, &fa}) {
+        auto s = std::make_unique<Sprite>();
+        s->setSpriteFrame(f);
+        scene->addChild(std::move(s));
+    }
+    scene->addChild(std::make_unique<ColorLayer>(Color4B{0, 0, 0, 128}), 10);
+    director().draw(renderer);
+    ASSERT_EQ(renderer.batches.size(), 4u);
+    EXPECT_EQ(renderer.batches[0].quads, 2u);
+    EXPECT_EQ(renderer.batches[1].texture, "/virtual/other.png");
+    EXPECT_EQ(renderer.batches[2].quads, 2u);
+    EXPECT_EQ(renderer.batches[3].texture, ""); // the dimmer, untextured
+    EXPECT_EQ(renderer.batches[3].firstColor.a, 128);
+}
+
+TEST_F(DirectorTest, DumpHasTheDocumentedShape) {
+    Scene* scene = runScene();
+    const Texture* sheet = engine_->textures().add("/virtual/s.png", 64, 64, 1.f);
+    static SpriteFrame f{"blk00", sheet, Rect(0, 0, 40, 40), false, {}, {40, 40}, {40, 40}};
+    auto s = std::make_unique<Sprite>();
+    s->setSpriteFrame(&f);
+    s->setPosition(21, 30.5f);
+    s->setScale(0.4f);
+    scene->addChild(std::move(s), 2, 5401);
+    steps(3);
+    director().pause();
+    EXPECT_EQ(dumpSceneJson(director()),
+              "{\"time\":0.050000,\"paused\":true,\"scene\":{\"class\":\"Scene\",\"tag\":-1,"
+              "\"z\":0,\"x\":0,\"y\":0,\"worldX\":160,\"worldY\":240,\"scaleX\":1,\"scaleY\":1,"
+              "\"visible\":true,\"opacity\":255,\"children\":[{\"class\":\"Sprite\",\"tag\":5401,"
+              "\"z\":2,\"x\":21,\"y\":30.5,\"worldX\":21,\"worldY\":30.5,\"scaleX\":0.4,"
+              "\"scaleY\":0.4,\"visible\":true,\"opacity\":255,\"frame\":\"blk00\","
+              "\"children\":[]}]}}");
+}
+
+} // namespace
+} // namespace moth::testing
