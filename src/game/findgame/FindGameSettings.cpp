@@ -1,0 +1,700 @@
+// The word-find game's state: puzzle loading, laying a word on the board, the answer test, the
+// screen/cell conversions and the word-find records.
+#include "findgame/FindGameSettings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <set>
+
+#include "engine/core/Engine.h"
+#include "engine/resources/Plist.h"
+#include "shell/Util.h"
+
+namespace {
+
+FindGameSettings* instance = nullptr;
+
+constexpr const char* kFirstKey = "fFirstKey";
+constexpr const char* kBestTimeKey = "fBestTimeKey";
+constexpr const char* kBestAllKey = "fBestAllKey";
+constexpr const char* kBestTwentyKey = "fBestTwentyKey";
+constexpr const char* kBestScoreKey = "fBestScoreKey";
+constexpr const char* kBestMathKey = "fBestMathKey";
+constexpr const char* kBestSocialKey = "fBestSocialKey";
+constexpr const char* kBestGymKey = "fBestGymKey";
+constexpr const char* kBestScienKey = "fBestScienKey";
+constexpr const char* kBestNoneKey = "fBestNoneKey";
+constexpr const char* kPuzzleLevelKey = "fPuzzleLevelKey";
+constexpr const char* kHelpKey = "fHelpKey";
+constexpr const char* kNumLifeKey = "fNumLifeKey";
+constexpr const char* kSoundKey = "SoundKey";
+constexpr const char* kTotalCoinKey = "TotalCoinKey";
+
+constexpr const char* kMathQuestionFile = "CategoryMath.plist";
+
+const moth::Vec2 kNoCell{-1.f, -1.f};
+
+moth::Store& store() {
+    return moth::engine().store();
+}
+
+void setIntAndFlush(const char* key, int v) {
+    store().setInt(key, v);
+    store().flush();
+}
+
+// Bad content is named once per process, however often a game is set up again.
+void reportOnce(const std::string& message) {
+    static std::set<std::string> reported;
+    if (reported.insert(message).second) std::cerr << "word-find: " << message << '\n';
+}
+
+// Truncation towards zero that stays defined for any float (NaN counts as off the board).
+int truncate(double v) {
+    if (std::isnan(v)) return -1;
+    return static_cast<int>(std::clamp(v, -1e9, 1e9));
+}
+
+std::string puzzleKey(int index) {
+    char key[32];
+    std::snprintf(key, sizeof key, "wordthree%04d", index);
+    return key;
+}
+
+// Reads a puzzle file into `out`; false, with the reason, when it cannot be used.
+bool readPuzzleDict(const std::string& name, moth::plist::Dict& out, std::string& why) {
+    std::string path = moth::engine().files().fullPathFor(name);
+    if (path.empty()) {
+        why = "not found";
+        return false;
+    }
+    moth::plist::ParseResult parsed = moth::plist::readFile(path);
+    if (!parsed.ok()) {
+        why = parsed.error;
+        return false;
+    }
+    if (!parsed.value.isDict()) {
+        why = "not a dictionary";
+        return false;
+    }
+    out = std::move(parsed.value.dict());
+    return true;
+}
+
+// Decodes the three-digit codes of an entry within [minCodes, maxCodes]; an empty string when
+// they are usable, else what is wrong with them.
+std::string decodeEntry(const moth::plist::Dict& dict, int index, int minCodes, int maxCodes,
+                        std::vector<int>& codes) {
+    codes.clear();
+    auto it = dict.find(puzzleKey(index));
+    if (it == dict.end()) return "missing";
+    if (!it->second.isString()) return "not a string";
+    const std::string s = it->second.asString();
+    const std::size_t count = s.size() / 3;
+    for (std::size_t i = 0; i < count; ++i) {
+        int code = 0;
+        for (std::size_t k = 3 * i; k < 3 * i + 3; ++k) {
+            if (s[k] < '0' || s[k] > '9') return "not a run of three-digit codes";
+            code = code * 10 + (s[k] - '0');
+        }
+        codes.push_back(code);
+    }
+    if (static_cast<int>(count) < minCodes)
+        return "too short: " + std::to_string(count) + " codes, at least " +
+               std::to_string(minCodes);
+    if (static_cast<int>(count) > maxCodes)
+        return "too long: " + std::to_string(count) + " codes, at most " + std::to_string(maxCodes);
+    return {};
+}
+
+} // namespace
+
+FindGameSettings* FindGameSettings::sharedSettings() {
+    if (!instance) instance = new FindGameSettings();
+    return instance;
+}
+
+void FindGameSettings::end() {
+    delete instance;
+    instance = nullptr;
+}
+
+FindGameSettings::FindGameSettings() {
+    moth::Store& s = store();
+    if (!s.getBool(kFirstKey)) {
+        for (const char* key :
+             {kBestTimeKey, kBestScoreKey, kBestAllKey, kBestTwentyKey, kBestMathKey, kBestGymKey,
+              kBestNoneKey, kBestSocialKey, kBestScienKey})
+            s.setInt(key, 0);
+        s.setInt(kPuzzleLevelKey, 1);
+        s.setBool(kFirstKey, true);
+        s.flush();
+    }
+    clearQuestionNumber();
+    clearQuestionVector();
+    clearHintVector();
+    initGame();
+}
+
+// --- run properties ----------------------------------------------------------------------
+
+int FindGameSettings::getMaxGridNumX() const {
+    return maxGridNumX;
+}
+void FindGameSettings::setMaxGridNumX(int v) {
+    maxGridNumX = std::clamp(v, 1, kMaxGrid);
+    rebuildGridPoints();
+}
+int FindGameSettings::getMaxGridNumY() const {
+    return maxGridNumY;
+}
+void FindGameSettings::setMaxGridNumY(int v) {
+    maxGridNumY = std::clamp(v, 1, kMaxGrid);
+    rebuildGridPoints();
+}
+float FindGameSettings::getMaxSizeX() const {
+    return maxSizeX;
+}
+void FindGameSettings::setMaxSizeX(float v) {
+    maxSizeX = v;
+}
+float FindGameSettings::getMaxSizeY() const {
+    return maxSizeY;
+}
+void FindGameSettings::setMaxSizeY(float v) {
+    maxSizeY = v;
+}
+float FindGameSettings::getScaleDown() const {
+    return scaleDown;
+}
+void FindGameSettings::setScaleDown(float v) {
+    scaleDown = v;
+}
+int FindGameSettings::getHintCount() const {
+    return hintCount;
+}
+void FindGameSettings::setHintCount(int v) {
+    hintCount = v;
+}
+int FindGameSettings::getMyLevel() const {
+    return myLevel;
+}
+void FindGameSettings::setMyLevel(int v) {
+    myLevel = v;
+}
+bool FindGameSettings::getGameOver() const {
+    return gameOver;
+}
+void FindGameSettings::setGameOver(bool v) {
+    gameOver = v;
+}
+int FindGameSettings::getCombo() const {
+    return combo;
+}
+void FindGameSettings::setCombo(int v) {
+    combo = v;
+}
+bool FindGameSettings::getWait() const {
+    return wait;
+}
+void FindGameSettings::setWait(bool v) {
+    wait = v;
+}
+int FindGameSettings::getTimer() const {
+    return timer;
+}
+void FindGameSettings::setTimer(int v) {
+    timer = v;
+}
+int FindGameSettings::getMissCount() const {
+    return missCount;
+}
+void FindGameSettings::setMissCount(int v) {
+    missCount = v;
+}
+int FindGameSettings::getMode() const {
+    return mode;
+}
+void FindGameSettings::setMode(int v) {
+    mode = v;
+}
+int FindGameSettings::getMaxQuestions() const {
+    return maxQuestions;
+}
+void FindGameSettings::setMaxQuestions(int v) {
+    maxQuestions = v;
+}
+int FindGameSettings::getNumAnswers() const {
+    return numAnswers;
+}
+void FindGameSettings::setNumAnswers(int v) {
+    numAnswers = v;
+}
+int FindGameSettings::getCategoryMode() const {
+    return categoryMode;
+}
+void FindGameSettings::setCategoryMode(int v) {
+    categoryMode = v;
+}
+int FindGameSettings::getCategoryNumber() const {
+    return categoryNumber;
+}
+void FindGameSettings::setCategoryNumber(int v) {
+    categoryNumber = v;
+}
+int FindGameSettings::getLife() const {
+    return life;
+}
+void FindGameSettings::setLife(int v) {
+    life = v;
+}
+
+// --- persistent records ------------------------------------------------------------------
+
+bool FindGameSettings::getHelp() const {
+    return store().getBool(kHelpKey);
+}
+void FindGameSettings::setHelp(bool v) {
+    store().setBool(kHelpKey, v);
+    store().flush();
+}
+bool FindGameSettings::getSound() {
+    return store().getBool(kSoundKey);
+}
+void FindGameSettings::setSound(bool v) {
+    store().setBool(kSoundKey, v);
+    store().flush();
+}
+int FindGameSettings::getBestTime() const {
+    return store().getInt(kBestTimeKey);
+}
+void FindGameSettings::setBestTime(int v) {
+    setIntAndFlush(kBestTimeKey, v);
+}
+int FindGameSettings::getBestTimeForAll() const {
+    return store().getInt(kBestAllKey);
+}
+void FindGameSettings::setBestTimeForAll(int v) {
+    setIntAndFlush(kBestAllKey, v);
+}
+int FindGameSettings::getBestTwentyTime() const {
+    return store().getInt(kBestTwentyKey);
+}
+void FindGameSettings::setBestTwentyTime(int v) {
+    setIntAndFlush(kBestTwentyKey, v);
+}
+int FindGameSettings::getBestAnswers() const {
+    return store().getInt(kBestScoreKey);
+}
+void FindGameSettings::setBestAnswers(int v) {
+    setIntAndFlush(kBestScoreKey, v);
+}
+int FindGameSettings::getBestMath() const {
+    return store().getInt(kBestMathKey);
+}
+void FindGameSettings::setBestMath(int v) {
+    setIntAndFlush(kBestMathKey, v);
+}
+int FindGameSettings::getBestSocial() const {
+    return store().getInt(kBestSocialKey);
+}
+void FindGameSettings::setBestSocial(int v) {
+    setIntAndFlush(kBestSocialKey, v);
+}
+int FindGameSettings::getBestGym() const {
+    return store().getInt(kBestGymKey);
+}
+void FindGameSettings::setBestGym(int v) {
+    setIntAndFlush(kBestGymKey, v);
+}
+int FindGameSettings::getBestScien() const {
+    return store().getInt(kBestScienKey);
+}
+void FindGameSettings::setBestScien(int v) {
+    setIntAndFlush(kBestScienKey, v);
+}
+int FindGameSettings::getBestNone() const {
+    return store().getInt(kBestNoneKey);
+}
+void FindGameSettings::setBestNone(int v) {
+    setIntAndFlush(kBestNoneKey, v);
+}
+double FindGameSettings::getCoin() const {
+    return store().getDouble(kTotalCoinKey);
+}
+void FindGameSettings::setCoin(double v) {
+    store().setDouble(kTotalCoinKey, v);
+    store().flush();
+}
+int FindGameSettings::getPuzzleLevel() const {
+    return store().getInt(kPuzzleLevelKey);
+}
+void FindGameSettings::setPuzzleLevel(int v) {
+    setIntAndFlush(kPuzzleLevelKey, v);
+}
+int FindGameSettings::getMyLife() const {
+    return store().getInt(kNumLifeKey);
+}
+void FindGameSettings::setMyLife(int v) {
+    setIntAndFlush(kNumLifeKey, v);
+}
+
+double FindGameSettings::addRewardCoins(int coins) {
+    const double total = getCoin();
+    if (coins <= 0 || total >= kMaxCoin) return total;
+    const double updated = std::min(total + coins, kMaxCoin);
+    setCoin(updated);
+    return updated;
+}
+
+// --- game set-up ---------------------------------------------------------------------------
+
+void FindGameSettings::initGame() {
+    initBoard();
+    maxGridNumX = maxGridNumY = 6;
+    maxSizeX = maxSizeY = 53.333f;
+    scaleDown = 0.53333f;
+    myLevel = 1;
+    gameOver = false;
+    combo = 0;
+    wait = false;
+    timer = 0;
+    missCount = 0;
+    mode = 0;
+    maxQuestions = 10;
+    numAnswers = 0;
+    categoryMode = 1;
+    categoryNumber = 0;
+    life = 5;
+    questionTotal = 0;
+    rebuildGridPoints();
+}
+
+void FindGameSettings::initBoard() {
+    for (auto& column : letterBoard) std::fill(std::begin(column), std::end(column), -1);
+}
+
+void FindGameSettings::clearQuestionNumber() {
+    std::fill(std::begin(questionNumber), std::end(questionNumber), -1);
+    questionNumberCount = 0;
+}
+
+void FindGameSettings::clearQuestionVector() {
+    std::fill(std::begin(questionVector), std::end(questionVector), -1);
+}
+
+void FindGameSettings::clearHintVector() {
+    std::fill(std::begin(hintVector), std::end(hintVector), kNoCell);
+    hintVectorLength = 0;
+}
+
+void FindGameSettings::rebuildGridPoints() {
+    std::fill(std::begin(gridPoints), std::end(gridPoints), kNoCell);
+    int k = 0;
+    for (int x = 0; x < maxGridNumX; ++x)
+        for (int y = 0; y < maxGridNumY; ++y)
+            gridPoints[k++] = moth::Vec2(static_cast<float>(x), static_cast<float>(y));
+}
+
+bool FindGameSettings::isMathCategory() const {
+    return mode == 4 && categoryMode == 0;
+}
+
+std::string FindGameSettings::getPuzzleFileName() const {
+    switch (mode) {
+    case 2:
+        return "LevelListSix.plist";
+    case 3:
+        return "LevelListFive.plist";
+    case 4:
+        switch (categoryMode) {
+        case 0:
+            return "MathAnswer.plist";
+        case 1:
+            return "CategorySocial.plist";
+        case 2:
+            return categoryNumber == 5 ? "CategoryJapanese1.plist" : "CategoryJapanese2.plist";
+        case 3:
+            return "CategoryScien.plist";
+        default:
+            return "CategoryNone.plist";
+        }
+    default:
+        return "LevelListFour.plist";
+    }
+}
+
+void FindGameSettings::initQuestionBoard(int /*level*/, int /*questionKind*/,
+                                         const std::string& fileName) {
+    switch (mode) {
+    case 0:
+        maxGridNumX = maxGridNumY = 4;
+        maxSizeX = maxSizeY = 80.0f;
+        scaleDown = 0.8f;
+        break;
+    case 3:
+        maxGridNumX = maxGridNumY = 5;
+        maxSizeX = maxSizeY = 64.0f;
+        scaleDown = 0.64f;
+        break;
+    case 2:
+        maxGridNumX = maxGridNumY = 6;
+        maxSizeX = maxSizeY = 53.333f;
+        scaleDown = 0.53333f;
+        break;
+    default:
+        break;
+    }
+    rebuildGridPoints();
+
+    // Only the entries a game can finish with take part: a word that cannot be laid on this
+    // grid, or a math answer without a question to show, would leave the player stuck.
+    answers_.assign(kMaxQuestions, {});
+    mathQuestions_.assign(kMaxQuestions, {});
+    std::vector<int> usable;
+    moth::plist::Dict dict;
+    std::string why;
+    if (!readPuzzleDict(fileName, dict, why)) {
+        reportOnce(fileName + ": " + why + "; the game has no questions");
+    } else {
+        int entries = static_cast<int>(dict.size());
+        if (entries > kMaxQuestions) {
+            reportOnce(fileName + ": " + std::to_string(entries) + " entries; only the first " +
+                       std::to_string(kMaxQuestions) + " are used");
+            entries = kMaxQuestions;
+        }
+        moth::plist::Dict mathDict;
+        std::string mathWhy;
+        const bool math = isMathCategory();
+        const bool haveMath = math && readPuzzleDict(kMathQuestionFile, mathDict, mathWhy);
+        if (math && !haveMath)
+            reportOnce(std::string(kMathQuestionFile) + ": " + mathWhy +
+                       "; math puzzles have no question");
+        std::string skipped;
+        std::vector<int> codes;
+        for (int i = 0; i < entries; ++i) {
+            std::string bad = decodeEntry(dict, i, kMinAnswerCodes, gridCells(), codes);
+            if (bad.empty()) answers_[i] = codes;
+            if (bad.empty() && math) {
+                if (!haveMath)
+                    bad = "no math question";
+                else if (std::string q = decodeEntry(mathDict, i, 1, kMaxCodes, codes); !q.empty())
+                    bad = "math question " + q;
+                else
+                    mathQuestions_[i] = codes;
+            }
+            if (bad.empty())
+                usable.push_back(i);
+            else
+                skipped += (skipped.empty() ? "" : ", ") + puzzleKey(i) + " (" + bad + ")";
+        }
+        if (!skipped.empty()) reportOnce(fileName + ": skipped " + skipped);
+        if (usable.empty()) reportOnce(fileName + ": no usable puzzle; the game has no questions");
+    }
+    questionTotal = static_cast<int>(usable.size());
+
+    // Draw the order; the cap on draws only guards against a broken generator, after which the
+    // untaken puzzles follow in file order.
+    clearQuestionNumber();
+    std::vector<bool> taken(usable.size(), false);
+    const int total = questionTotal;
+    for (long draws = 0; questionNumberCount < total && draws < 1000L * total; ++draws) {
+        const unsigned r = Util::sharedUtil()->getRand(total);
+        if (r < taken.size() && !taken[r]) {
+            taken[r] = true;
+            questionNumber[questionNumberCount++] = usable[r];
+        }
+    }
+    for (std::size_t r = 0; r < taken.size(); ++r)
+        if (!taken[r]) questionNumber[questionNumberCount++] = usable[r];
+}
+
+int FindGameSettings::puzzleIndexFor(int n) const {
+    if (n < 1) return -1;
+    if (n <= kMaxQuestions && questionNumber[n - 1] >= 0) return questionNumber[n - 1];
+    // More questions than puzzles: ask them again in the same order.
+    if (questionNumberCount > 0) return questionNumber[(n - 1) % questionNumberCount];
+    return -1;
+}
+
+void FindGameSettings::loadQuesString(int n) {
+    clearQuestionVector();
+    questionLength = 0;
+    const int index = puzzleIndexFor(n);
+    if (index < 0 || index >= kMaxQuestions) return;
+
+    const std::string file = getPuzzleFileName();
+    std::vector<int> codes;
+    moth::plist::Dict dict;
+    std::string why;
+    if (readPuzzleDict(file, dict, why)) {
+        why = decodeEntry(dict, index, kMinAnswerCodes, gridCells(), codes);
+    }
+    if (!why.empty()) {
+        // The file was fine when the game was set up: keep asking what was read then.
+        codes.clear();
+        if (index < static_cast<int>(answers_.size())) codes = answers_[index];
+        if (static_cast<int>(codes.size()) > gridCells()) codes.clear();
+        reportOnce(file + ": " + puzzleKey(index) + ": " + why +
+                   (codes.empty() ? "; question left empty" : "; using the copy read at set-up"));
+    }
+    std::copy(codes.begin(), codes.end(), questionVector);
+    questionLength = static_cast<int>(codes.size());
+}
+
+void FindGameSettings::setupBoard(int n, int questionKind) {
+    loadQuesString(n);
+    moth::Vec2 path[kMaxCells];
+    std::fill(std::begin(path), std::end(path), kNoCell);
+    clearHintVector();
+    hintCount = 0;
+
+    if (questionLength >= 1 && questionLength <= gridCells()) {
+        if (!layWordByWalk(path)) layWordBySnake(path);
+        hintVectorLength = questionLength;
+        for (int j = 0; j < questionLength; ++j) {
+            hintVector[j] = path[j];
+            letterBoard[static_cast<int>(path[j].x)][static_cast<int>(path[j].y)] =
+                questionVector[j];
+        }
+    }
+
+    for (auto& column : letterBoard)
+        for (int& cell : column)
+            if (cell == -1)
+                cell = questionKind == kMathQuestion
+                           ? kMathFillerFirst +
+                                 static_cast<int>(Util::sharedUtil()->getRand(kMathFillerCount))
+                           : static_cast<int>(Util::sharedUtil()->getRand(kFillerCount));
+}
+
+// The random snake: from a random start, step to a random free neighbour; start again when
+// the walk runs into a dead end.
+bool FindGameSettings::layWordByWalk(moth::Vec2* path) {
+    for (int attempt = 0; attempt < walkStartLimit; ++attempt) {
+        moth::Vec2 current = getRandomPoint();
+        path[0] = current;
+        int i = 1;
+        while (i < questionLength) {
+            moth::Vec2 next = setRandomEightDirection(static_cast<int>(current.x),
+                                                      static_cast<int>(current.y), path, i);
+            if (next.x < 0 || next.y < 0) break;
+            path[i++] = next;
+            current = next;
+        }
+        if (i >= questionLength) return true;
+        std::fill(path, path + kMaxCells, kNoCell);
+    }
+    return false;
+}
+
+// A path through every cell that always exists: the rows (or columns) in alternating
+// directions, mirrored and reversed at random; the word takes a random stretch of it.
+void FindGameSettings::layWordBySnake(moth::Vec2* path) {
+    Util* util = Util::sharedUtil();
+    const bool byColumns = util->getRand(2) == 1;
+    const bool flipX = util->getRand(2) == 1;
+    const bool flipY = util->getRand(2) == 1;
+    const bool reverse = util->getRand(2) == 1;
+    const int outer = byColumns ? maxGridNumX : maxGridNumY;
+    const int inner = byColumns ? maxGridNumY : maxGridNumX;
+
+    std::vector<moth::Vec2> snake;
+    for (int a = 0; a < outer; ++a)
+        for (int k = 0; k < inner; ++k) {
+            const int b = a % 2 == 0 ? k : inner - 1 - k;
+            int x = byColumns ? a : b;
+            int y = byColumns ? b : a;
+            if (flipX) x = maxGridNumX - 1 - x;
+            if (flipY) y = maxGridNumY - 1 - y;
+            snake.emplace_back(static_cast<float>(x), static_cast<float>(y));
+        }
+    if (reverse) std::reverse(snake.begin(), snake.end());
+
+    const int offset =
+        static_cast<int>(util->getRand(static_cast<int>(snake.size()) - questionLength + 1));
+    for (int j = 0; j < questionLength; ++j) path[j] = snake[offset + j];
+}
+
+moth::Vec2 FindGameSettings::setRandomEightDirection(int x, int y, const moth::Vec2* path,
+                                                     int count) {
+    if (x < 0 || x >= maxGridNumX || y < 0 || y >= maxGridNumY) return kNoCell;
+    count = path ? std::clamp(count, 0, kMaxCells) : 0;
+
+    int candidates[4][2];
+    int n = 0;
+    auto offer = [&](int cx, int cy) {
+        for (int j = 0; j < count; ++j)
+            if (truncate(path[j].x) == cx && truncate(path[j].y) == cy) return;
+        candidates[n][0] = cx;
+        candidates[n][1] = cy;
+        ++n;
+    };
+    if (y + 1 < maxGridNumY) offer(x, y + 1);
+    if (x + 1 < maxGridNumX) offer(x + 1, y);
+    if (x > 0) offer(x - 1, y);
+    if (y > 0) offer(x, y - 1);
+    if (n == 0) return kNoCell;
+    const unsigned pick = Util::sharedUtil()->getRand(n) % static_cast<unsigned>(n);
+    return {static_cast<float>(candidates[pick][0]), static_cast<float>(candidates[pick][1])};
+}
+
+moth::Vec2 FindGameSettings::getRandomPoint() {
+    const int cells = gridCells();
+    return gridPoints[Util::sharedUtil()->getRand(cells) % static_cast<unsigned>(cells)];
+}
+
+int FindGameSettings::setNumberVectorForTest(int n, std::array<int, kMaxCodes>& out) {
+    out.fill(-1);
+    const int index = puzzleIndexFor(n);
+    if (index < 0 || index >= kMaxQuestions) return 0;
+
+    std::vector<int> codes;
+    moth::plist::Dict dict;
+    std::string why;
+    if (readPuzzleDict(kMathQuestionFile, dict, why))
+        why = decodeEntry(dict, index, 1, kMaxCodes, codes);
+    if (!why.empty()) {
+        codes.clear();
+        if (index < static_cast<int>(mathQuestions_.size())) codes = mathQuestions_[index];
+        reportOnce(std::string(kMathQuestionFile) + ": " + puzzleKey(index) + ": " + why +
+                   (codes.empty() ? "; no question shown" : "; using the copy read at set-up"));
+    }
+    std::copy(codes.begin(), codes.end(), out.begin());
+    return static_cast<int>(codes.size());
+}
+
+bool FindGameSettings::checkGame(const std::vector<moth::Vec2>& points) const {
+    if (questionLength == 0 || static_cast<int>(points.size()) != questionLength) return false;
+    for (int i = 0; i < questionLength; ++i) {
+        const float px = points[i].x, py = points[i].y;
+        if (!(px >= 0 && px < maxGridNumX && py >= 0 && py < maxGridNumY)) return false;
+        if (letterBoard[static_cast<int>(px)][static_cast<int>(py)] != questionVector[i])
+            return false;
+    }
+    return true;
+}
+
+// --- coordinates -----------------------------------------------------------------------------
+
+bool FindGameSettings::isArrayPoint(moth::Vec2 p) const {
+    if (!(maxSizeX > 0 && maxSizeY > 0)) return false;
+    if (!(p.x >= 1) || p.x > truncate(maxGridNumX * maxSizeX + 1)) return false;
+    if (!(p.y >= 0) || p.y > truncate(maxGridNumY * maxSizeY)) return false;
+    const int cx = truncate((p.x - 1) / maxSizeX);
+    const int cy = truncate(p.y / maxSizeY);
+    return cx >= 0 && cx < maxGridNumX && cy >= 0 && cy < maxGridNumY;
+}
+
+moth::Vec2 FindGameSettings::getArrayPoint(moth::Vec2 p) const {
+    if (!(maxSizeX > 0 && maxSizeY > 0)) return kNoCell;
+    return {static_cast<float>(truncate((p.x - 1) / maxSizeX)),
+            static_cast<float>(truncate(p.y / maxSizeY))};
+}
+
+moth::Vec2 FindGameSettings::getLocationPoint(moth::Vec2 c) const {
+    return {static_cast<float>(truncate(maxSizeX * c.x + maxSizeX * 0.5 + 1)),
+            static_cast<float>(truncate(maxSizeY * c.y + maxSizeY * 0.5))};
+}
