@@ -1,0 +1,427 @@
+// The desktop run: set-up, the frame loops, and the one place where live input and script
+// events reach the game.
+#include "DesktopApp.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <csignal>
+#include <cstdio>
+#include <sstream>
+
+#include "DebugStart.h"
+#include "DesktopCommands.h"
+#include "DesktopPaths.h"
+#include "LoggingAudio.h"
+#include "engine/backends/headless/HeadlessPlatform.h"
+#include "engine/backends/sdl/SdlAudio.h"
+#include "engine/backends/sdl/SdlClock.h"
+#include "engine/backends/sdl/SdlInput.h"
+#include "engine/backends/sdl/SdlRenderer.h"
+#include "engine/backends/sdl/SdlWindow.h"
+#include "engine/backends/sdl/TapPath.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneQuery.h"
+#include "shell/AppDelegate.h"
+#include "shell/Util.h"
+
+namespace {
+
+volatile std::sig_atomic_t gInterrupted = 0;
+void onSignal(int) {
+    gInterrupted = 1;
+}
+
+// More steps than this in one pass (a stall, a dragged window) are dropped, not caught up.
+constexpr int kMaxStepsPerFrame = 8;
+// Script times are read to the microsecond; an event is due at the first step not before it.
+constexpr double kTimeSlack = 1e-6;
+
+void fail(const std::string& msg) {
+    std::fprintf(stderr, "velmoth: %s\n", msg.c_str());
+}
+
+bool readFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    out = s.str();
+    return true;
+}
+
+} // namespace
+
+DesktopApp::DesktopApp(Options options) : opt_(std::move(options)) {}
+
+DesktopApp::~DesktopApp() {
+    // The game and its scenes go first: they still call the platform services on the way out.
+    delegate_.reset();
+    input_.reset();
+    taps_.reset();
+    engine_.reset();
+    commands_.reset();
+    audioLog_.reset();
+    audio_.reset();
+    renderer_.reset();
+    window_.reset();
+    if (sdlImage_) IMG_Quit();
+    SDL_Quit();
+}
+
+double DesktopApp::now() const {
+    return double(ticks_) * dt_;
+}
+
+bool DesktopApp::setUp() {
+    // Everything that can be refused is checked before anything starts.
+    if (!opt_.scriptFile.empty()) {
+        std::string text;
+        if (!readFile(opt_.scriptFile, text)) {
+            fail("cannot read the script " + opt_.scriptFile);
+            exitCode_ = 2;
+            return false;
+        }
+        ParsedScript parsed = parseScript(text);
+        if (!parsed.error.empty()) {
+            fail("script " + opt_.scriptFile + ": " + parsed.error);
+            exitCode_ = 2;
+            return false;
+        }
+        script_ = std::move(parsed.events);
+        hasScript_ = true;
+    }
+    exitCode_ = 1;
+    std::string error;
+    const std::string assetDir = findAssetDir(opt_.assetDir, error);
+    if (assetDir.empty()) {
+        fail(error);
+        return false;
+    }
+    const std::string dataDir = prepareDataDir(opt_.dataDir, error);
+    if (dataDir.empty()) {
+        fail(error);
+        return false;
+    }
+
+    if (!opt_.headless) {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            fail(std::string("cannot open a window: no display (") + SDL_GetError() +
+                 "). Use --headless to run without one.");
+            return false;
+        }
+        sdlVideo_ = true;
+        SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER); // no controller support is no matter
+    } else {
+        std::signal(SIGINT, onSignal);
+        std::signal(SIGTERM, onSignal);
+    }
+    sdlImage_ = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+
+    const AppDelegate::SurfaceRequest surface = AppDelegate::surfaceRequest();
+    moth::WindowRequest req;
+    req.title = "My Game";
+    req.width = 320 * opt_.scale;
+    req.height = 480 * opt_.scale;
+    req.fullscreen = opt_.fullscreen && !opt_.headless;
+    req.offscreen = opt_.headless;
+    req.red = surface.red;
+    req.green = surface.green;
+    req.blue = surface.blue;
+    req.alpha = surface.alpha;
+    req.depth = surface.depth;
+    req.stencil = surface.stencil;
+    window_ = std::make_unique<moth::SdlWindow>();
+    if (!window_->create(req, error)) {
+        fail(error);
+        return false;
+    }
+    renderer_ = std::make_unique<moth::SdlRenderer>(window_->renderer());
+    renderer_->setPresentOnEnd(!opt_.headless);
+
+    // Clock: the OS, or a virtual one that starts at --epoch (default: now).
+    if (opt_.headless) {
+        const double epoch = opt_.epoch ? *opt_.epoch : moth::SdlClock().wallSeconds();
+        opt_.epoch = epoch;
+        auto vc = std::make_unique<moth::VirtualClock>(epoch);
+        virtualClock_ = vc.get();
+        clock_ = std::move(vc);
+    } else {
+        clock_ = std::make_unique<moth::SdlClock>();
+    }
+
+    // Audio resolves names through the engine's search path, which exists once engine_ does.
+    audio_ = std::make_unique<moth::SdlAudio>(
+        [this](const std::string& f) { return engine_ ? engine_->files().fullPathFor(f) : f; },
+        !opt_.headless && !opt_.mute);
+    moth::Audio* audio = audio_.get();
+    if (!opt_.audioLog.empty()) {
+        audioLog_ = std::make_unique<LoggingAudio>(*audio_);
+        if (!audioLog_->open(opt_.audioLog, error)) {
+            fail(error);
+            return false;
+        }
+        audio = audioLog_.get();
+    }
+
+    UrlSettings urls;
+    urls.loadFromDirectory(dataDir);
+    DesktopCommands::Opener opener;
+    if (!opt_.headless) {
+        opener = [](const std::string& url) {
+            if (SDL_OpenURL(url.c_str()) != 0)
+                std::fprintf(stderr, "velmoth: cannot open %s: %s\n", url.c_str(), SDL_GetError());
+        };
+    }
+    commands_ = std::make_unique<DesktopCommands>(std::move(urls), std::move(opener));
+    if (!opt_.commandsLog.empty() && !commands_->openLog(opt_.commandsLog, error)) {
+        fail(error);
+        return false;
+    }
+
+    if (!opt_.recordFile.empty()) {
+        recordFile_.open(opt_.recordFile, std::ios::trunc | std::ios::binary);
+        if (!recordFile_) {
+            fail("cannot write the record " + opt_.recordFile);
+            return false;
+        }
+        // A replay needs the same seeds and clock, so a recorded run always has a seed.
+        if (!opt_.seed) opt_.seed = std::uint32_t(moth::SdlClock().wallSeconds());
+        recordFile_ << "# velmoth " << VELMOTH_VERSION
+                    << " session; replay with: velmoth --headless"
+                    << " --seed " << *opt_.seed;
+        if (opt_.epoch) {
+            char e[40];
+            std::snprintf(e, sizeof e, "%.17g", *opt_.epoch);
+            recordFile_ << " --epoch " << e;
+        }
+        recordFile_ << " --script FILE\n";
+        recordFile_.flush();
+    }
+    if (opt_.seed) Util::setFixedSeed(*opt_.seed);
+
+    moth::PlatformServices services;
+    services.clock = clock_.get();
+    services.audio = audio;
+    services.commands = commands_.get();
+    services.renderer = renderer_.get();
+    engine_ = std::make_unique<moth::Engine>(services);
+    engine_->files().setSearchPaths({assetDir});
+    engine_->files().setWritablePath(dataDir);
+    int w = 0, h = 0;
+    window_->outputSize(w, h);
+    engine_->director().setFrameSize({float(w), float(h)});
+
+    taps_ = std::make_unique<moth::TapPath>(engine_->director());
+    input_ = std::make_unique<moth::SdlInput>();
+    int ww = 0, wh = 0;
+    window_->windowSize(ww, wh);
+    input_->setWindowSize(ww, wh);
+
+    delegate_ = std::make_unique<AppDelegate>();
+    delegate_->applicationDidFinishLaunching();
+    if (opt_.startArcade) startArcadeForDebug(*opt_.startArcade);
+    const double interval = engine_->director().animationInterval();
+    if (interval > 0) dt_ = interval;
+    exitCode_ = 0;
+    return true;
+}
+
+int DesktopApp::run() {
+    if (!setUp()) return exitCode_;
+    if (opt_.headless)
+        loopHeadless();
+    else
+        loopWindowed();
+    if (recordFile_) {
+        ScriptEvent end;
+        end.time = now();
+        end.kind = ScriptEvent::Kind::Quit;
+        recordFile_ << formatScriptEvent(end) << '\n';
+        recordFile_.flush();
+    }
+    return exitCode_;
+}
+
+void DesktopApp::record(const ScriptEvent& e) {
+    using K = ScriptEvent::Kind;
+    if (!recordFile_ || e.kind == K::Screenshot || e.kind == K::Dump || e.kind == K::Quit) return;
+    ScriptEvent r = e;
+    r.time = now();
+    recordFile_ << formatScriptEvent(r) << '\n';
+    recordFile_.flush();
+}
+
+void DesktopApp::draw() {
+    renderer_->setDesignSize(engine_->director().winSize());
+    engine_->drawFrame();
+}
+
+bool DesktopApp::screenshot(const std::string& path, std::string& error) {
+    // Drawn now and read before it is shown: exactly the frame the window shows at this time.
+    // While the loop is stopped the window keeps the frame drawn on the way out.
+    renderer_->setPresentOnEnd(false);
+    if (engine_->director().isAnimating()) draw();
+    const bool ok = renderer_->savePng(path, error);
+    renderer_->setPresentOnEnd(!opt_.headless);
+    return ok;
+}
+
+bool DesktopApp::apply(const ScriptEvent& e) {
+    using K = ScriptEvent::Kind;
+    moth::Director& director = engine_->director();
+    const std::string where =
+        e.line > 0 ? "script " + opt_.scriptFile + " line " + std::to_string(e.line) + ": " : "";
+    switch (e.kind) {
+    case K::Tap:
+        taps_->tap(e.point);
+        break;
+    case K::Down:
+        director.queueTouch(moth::TouchPhase::Began, e.point);
+        break;
+    case K::Move:
+        director.queueTouch(moth::TouchPhase::Moved, e.point);
+        break;
+    case K::Up:
+        director.queueTouch(moth::TouchPhase::Ended, e.point);
+        break;
+    case K::TapFrame: {
+        const std::size_t n = taps_->tapFrame(e.arg);
+        if (n != 1) {
+            fail(where + "tap-frame " + e.arg + ": " +
+                 (n == 0 ? std::string("no visible, touchable button shows it")
+                         : std::to_string(n) + " visible buttons show it; the tap needs one"));
+            return false;
+        }
+        break;
+    }
+    case K::Key:
+        taps_->press(e.key);
+        break;
+    case K::Background:
+        if (background_) return true;
+        background_ = true;
+        if (opt_.headless && director.isAnimating()) draw(); // what the window keeps showing
+        delegate_->applicationDidEnterBackground();
+        break;
+    case K::Foreground:
+        if (!background_) return true;
+        background_ = false;
+        delegate_->applicationWillEnterForeground();
+        break;
+    case K::Screenshot: {
+        std::string error;
+        if (!screenshot(e.arg, error)) {
+            fail(where + "screenshot: " + error);
+            return false;
+        }
+        break;
+    }
+    case K::Dump: {
+        std::ofstream out(e.arg, std::ios::trunc | std::ios::binary);
+        out << moth::dumpSceneJson(director) << '\n';
+        if (!out.flush()) {
+            fail(where + "dump: cannot write " + e.arg);
+            return false;
+        }
+        break;
+    }
+    case K::Quit:
+        quit_ = true;
+        break;
+    }
+    record(e);
+    return true;
+}
+
+void DesktopApp::runDueScriptEvents() {
+    while (!quit_ && nextEvent_ < script_.size() &&
+           script_[nextEvent_].time <= now() + kTimeSlack) {
+        if (!apply(script_[nextEvent_++])) {
+            exitCode_ = 1;
+            quit_ = true;
+        }
+    }
+    if (hasScript_ && nextEvent_ == script_.size()) quit_ = true; // the script ran to its end
+}
+
+void DesktopApp::tick() {
+    runDueScriptEvents();
+    if (quit_) return;
+    if (virtualClock_) virtualClock_->advance(dt_);
+    engine_->director().step(float(dt_));
+    taps_->afterStep();
+    ++ticks_;
+}
+
+void DesktopApp::loopHeadless() {
+    while (!quit_ && !gInterrupted) tick();
+}
+
+void DesktopApp::loopWindowed() {
+    std::vector<moth::InputEvent> events;
+    double last = clock_->monotonicSeconds();
+    double pending = 0;
+    while (!quit_) {
+        if (!engine_->director().isAnimating()) SDL_WaitEventTimeout(nullptr, 10);
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) {
+            events.clear();
+            input_->translate(ev, events);
+            for (const moth::InputEvent& in : events) {
+                ScriptEvent e;
+                using IK = moth::InputEvent::Kind;
+                using K = ScriptEvent::Kind;
+                switch (in.kind) {
+                case IK::Down:
+                    e.kind = K::Down;
+                    break;
+                case IK::Move:
+                    e.kind = K::Move;
+                    break;
+                case IK::Up:
+                    e.kind = K::Up;
+                    break;
+                case IK::Button:
+                    e.kind = K::Key;
+                    break;
+                case IK::Background:
+                    e.kind = K::Background;
+                    break;
+                case IK::Foreground:
+                    e.kind = K::Foreground;
+                    break;
+                case IK::Quit:
+                    e.kind = K::Quit;
+                    break;
+                case IK::ToggleFullscreen:
+                    window_->toggleFullscreen();
+                    continue;
+                }
+                e.point = in.point;
+                e.key = in.key;
+                apply(e);
+            }
+        }
+        const double t = clock_->monotonicSeconds();
+        pending += t - last;
+        last = t;
+        int steps = 0;
+        while (pending >= dt_ && !quit_) {
+            pending -= dt_;
+            tick();
+            if (++steps == kMaxStepsPerFrame) {
+                pending = 0;
+                break;
+            }
+        }
+        if (steps > 0 && engine_->director().isAnimating()) {
+            int w = 0, h = 0;
+            window_->outputSize(w, h);
+            engine_->director().setFrameSize({float(w), float(h)});
+            draw();
+        } else if (steps == 0) {
+            SDL_Delay(1);
+        }
+    }
+}

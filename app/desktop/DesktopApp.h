@@ -1,0 +1,75 @@
+// One run of the game on the desktop: sets up SDL (a window, or offscreen when headless),
+// the platform services and the engine, starts the game, and runs the frame loop with its
+// live input, script and recording.
+#pragma once
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Options.h"
+#include "Script.h"
+
+namespace moth {
+class Engine;
+class SdlWindow;
+class SdlRenderer;
+class SdlAudio;
+class SdlInput;
+class TapPath;
+class Clock;
+class VirtualClock;
+} // namespace moth
+class AppDelegate;
+class LoggingAudio;
+class DesktopCommands;
+
+class DesktopApp {
+public:
+    explicit DesktopApp(Options options);
+    ~DesktopApp();
+    DesktopApp(const DesktopApp&) = delete;
+    DesktopApp& operator=(const DesktopApp&) = delete;
+
+    // The exit code: 0 when the run ended normally (window closed, quit, script done),
+    // 1 when something failed, 2 when the script was refused.
+    int run();
+
+private:
+    bool setUp();
+    void loopWindowed();
+    void loopHeadless();
+    void tick();
+    void runDueScriptEvents();
+    // Applies one event of the script or of live input; false stops the run with a failure.
+    bool apply(const ScriptEvent& e);
+    void record(const ScriptEvent& e);
+    bool screenshot(const std::string& path, std::string& error);
+    void draw();
+    double now() const; // seconds since start on the run's wall clock
+
+    Options opt_;
+    std::vector<ScriptEvent> script_;
+    std::size_t nextEvent_ = 0;
+    bool hasScript_ = false;
+    bool quit_ = false;
+    int exitCode_ = 0;
+    bool background_ = false;
+    std::uint64_t ticks_ = 0;
+    double dt_ = 1.0 / 60.0;
+    std::ofstream recordFile_;
+
+    bool sdlVideo_ = false, sdlImage_ = false;
+    std::unique_ptr<moth::SdlWindow> window_;
+    std::unique_ptr<moth::SdlRenderer> renderer_;
+    std::unique_ptr<moth::Clock> clock_;
+    moth::VirtualClock* virtualClock_ = nullptr;
+    std::unique_ptr<moth::SdlAudio> audio_;
+    std::unique_ptr<LoggingAudio> audioLog_;
+    std::unique_ptr<DesktopCommands> commands_;
+    std::unique_ptr<moth::Engine> engine_;
+    std::unique_ptr<moth::TapPath> taps_;
+    std::unique_ptr<moth::SdlInput> input_;
+    std::unique_ptr<AppDelegate> delegate_;
+};

@@ -1,0 +1,166 @@
+// Flag parsing: "--flag value" and "--flag=value"; numbers are checked, never guessed.
+#include "Options.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+template <class T>
+bool parseNumber(const std::string& s, T& out) {
+    if (s.empty()) return false;
+    const char* end = s.data() + s.size();
+    auto [p, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc() && p == end;
+}
+
+enum class Arg { None, Text, Scale, Seed, Epoch, Mode };
+
+struct Flag {
+    const char* name;
+    Arg arg;
+};
+
+constexpr Flag kFlags[] = {
+    {"--data-dir", Arg::Text},     {"--assets", Arg::Text},
+    {"--scale", Arg::Scale},       {"--fullscreen", Arg::None},
+    {"--mute", Arg::None},         {"--seed", Arg::Seed},
+    {"--headless", Arg::None},     {"--epoch", Arg::Epoch},
+    {"--script", Arg::Text},       {"--record", Arg::Text},
+    {"--commands-log", Arg::Text}, {"--audio-log", Arg::Text},
+    {"--help", Arg::None},         {"-h", Arg::None},
+    {"--version", Arg::None},      {"--start-arcade", Arg::Mode},
+};
+
+std::string apply(Options& o, const std::string& name, const std::string& v) {
+    if (name == "--data-dir")
+        o.dataDir = v;
+    else if (name == "--assets")
+        o.assetDir = v;
+    else if (name == "--script")
+        o.scriptFile = v;
+    else if (name == "--record")
+        o.recordFile = v;
+    else if (name == "--commands-log")
+        o.commandsLog = v;
+    else if (name == "--audio-log")
+        o.audioLog = v;
+    else if (name == "--fullscreen")
+        o.fullscreen = true;
+    else if (name == "--mute")
+        o.mute = true;
+    else if (name == "--headless")
+        o.headless = true;
+    else if (name == "--help" || name == "-h")
+        o.help = true;
+    else if (name == "--version")
+        o.version = true;
+    else if (name == "--scale") {
+        int n = 0;
+        if (!parseNumber(v, n) || n < 1 || n > 8)
+            return "--scale takes a whole number from 1 to 8, not '" + v + "'";
+        o.scale = n;
+    } else if (name == "--seed") {
+        std::uint32_t n = 0;
+        if (!parseNumber(v, n))
+            return "--seed takes a whole number from 0 to 4294967295, not '" + v + "'";
+        o.seed = n;
+    } else if (name == "--epoch") {
+        double s = 0;
+        if (!parseNumber(v, s) || !std::isfinite(s) || s < 0 || s > 1e11)
+            return "--epoch takes seconds since 1970 (0 or more), not '" + v + "'";
+        o.epoch = s;
+    } else if (name == "--start-arcade") {
+        int m = 0;
+        if (!parseNumber(v, m) || m < 0 || m > 3)
+            return "--start-arcade takes an arcade mode from 0 to 3, not '" + v + "'";
+        o.startArcade = m;
+    }
+    return {};
+}
+
+} // namespace
+
+ParsedOptions parseOptions(const std::vector<std::string>& args) {
+    ParsedOptions r;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i];
+        std::optional<std::string> value;
+        if (const auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name.resize(eq);
+        }
+        const Flag* flag = nullptr;
+        for (const Flag& f : kFlags)
+            if (name == f.name) flag = &f;
+        if (!flag) {
+            r.error = "unknown option '" + args[i] + "' (see --help)";
+            return r;
+        }
+        if (flag->arg == Arg::None) {
+            if (value) {
+                r.error = name + " takes no value";
+                return r;
+            }
+            value = "";
+        } else if (!value) {
+            if (i + 1 >= args.size()) {
+                r.error = name + " needs a value";
+                return r;
+            }
+            value = args[++i];
+        }
+        if (flag->arg == Arg::Text && value->empty()) {
+            r.error = name + " needs a non-empty value";
+            return r;
+        }
+        if (std::string e = apply(r.options, name, *value); !e.empty()) {
+            r.error = e;
+            return r;
+        }
+    }
+    if (r.options.epoch && !r.options.headless) {
+        r.error = "--epoch sets the virtual clock of --headless runs; add --headless";
+        return r;
+    }
+    return r;
+}
+
+std::string usageText() {
+    return R"(Usage: velmoth [OPTIONS]
+
+Velmoth, the digging puzzle game.
+
+  --data-dir DIR       where saves go (default: $XDG_DATA_HOME/velmoth,
+                       else ~/.local/share/velmoth); created if missing
+  --assets DIR         asset directory (default: next to the binary, then the
+                       install prefix)
+  --scale N            window size 320N x 480N, N from 1 to 8 (default 2)
+  --fullscreen         start fullscreen (F11 or Alt+Enter toggles)
+  --mute               no audio device; sound calls do nothing
+  --seed N             fixed seed for both random generators (default: the clock)
+  --headless           no window and no audio device: offscreen drawing, fixed
+                       1/60 s steps as fast as possible, virtual wall clock
+  --epoch SECONDS      start of the virtual wall clock (headless; default: now)
+  --script FILE        timed input, one event a line (see below)
+  --record FILE        write this session's input as a script that replays it
+  --commands-log FILE  append every command-channel text, one a line
+  --audio-log FILE     append every audio call, one a line
+  --help, --version    this text / the version
+
+Debug only:
+  --start-arcade N     start in arcade play, mode N (0 time attack, 1 500 m,
+                       2 1000 m, 3 endless) instead of the splash
+
+Script lines (T: seconds since start on the wall clock; # starts a comment):
+  T tap X Y | T down X Y | T move X Y | T up X Y     (design points, 320 x 480)
+  T tap-frame NAME      tap the one visible button showing frame or image NAME
+  T key left|right|down|pause
+  T background | T foreground
+  T screenshot FILE.png | T dump FILE.json | T quit
+
+Playing: mouse or touch = finger; arrow keys press the left, down and right
+buttons; P or Escape pauses; a game controller's d-pad and Start do the same.
+)";
+}

@@ -1,0 +1,168 @@
+// Script lines: "T event args". Numbers are read whole; a trailing word is an error.
+#include "Script.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+namespace {
+
+bool readFloat(const std::string& s, double& out) {
+    const char* end = s.data() + s.size();
+    auto [p, ec] = std::from_chars(s.data(), end, out);
+    return !s.empty() && ec == std::errc() && p == end && std::isfinite(out);
+}
+
+std::vector<std::string> words(const std::string& line) {
+    std::vector<std::string> w;
+    std::istringstream in(line);
+    for (std::string s; in >> s;) w.push_back(s);
+    return w;
+}
+
+// The rest of the line after the first `n` words, trimmed (file names may hold spaces).
+std::string restAfter(const std::string& line, int n) {
+    std::size_t i = 0;
+    for (int k = 0; k < n; ++k) {
+        i = line.find_first_not_of(" \t", i);
+        i = line.find_first_of(" \t", i);
+    }
+    const std::size_t b = line.find_first_not_of(" \t", i);
+    if (b == std::string::npos) return {};
+    const std::size_t e = line.find_last_not_of(" \t\r");
+    return line.substr(b, e - b + 1);
+}
+
+struct Word {
+    const char* name;
+    ScriptEvent::Kind kind;
+};
+
+constexpr Word kWords[] = {
+    {"tap", ScriptEvent::Kind::Tap},
+    {"down", ScriptEvent::Kind::Down},
+    {"move", ScriptEvent::Kind::Move},
+    {"up", ScriptEvent::Kind::Up},
+    {"tap-frame", ScriptEvent::Kind::TapFrame},
+    {"key", ScriptEvent::Kind::Key},
+    {"background", ScriptEvent::Kind::Background},
+    {"foreground", ScriptEvent::Kind::Foreground},
+    {"screenshot", ScriptEvent::Kind::Screenshot},
+    {"dump", ScriptEvent::Kind::Dump},
+    {"quit", ScriptEvent::Kind::Quit},
+};
+
+const char* wordOf(ScriptEvent::Kind k) {
+    for (const Word& w : kWords)
+        if (w.kind == k) return w.name;
+    return "?";
+}
+
+// Parses one line into `e`; returns the reason when it is malformed.
+std::string parseLine(const std::string& line, ScriptEvent& e) {
+    using K = ScriptEvent::Kind;
+    const std::vector<std::string> w = words(line);
+    if (!readFloat(w[0], e.time) || e.time < 0)
+        return "'" + w[0] + "' is not a time (seconds, 0 or more)";
+    if (w.size() < 2) return "an event is missing after the time";
+    const Word* word = nullptr;
+    for (const Word& k : kWords)
+        if (w[1] == k.name) word = &k;
+    if (!word) return "unknown event '" + w[1] + "'";
+    e.kind = word->kind;
+
+    switch (e.kind) {
+    case K::Tap:
+    case K::Down:
+    case K::Move:
+    case K::Up: {
+        double x = 0, y = 0;
+        if (w.size() != 4) return w[1] + " takes X Y in design points";
+        if (!readFloat(w[2], x) || !readFloat(w[3], y))
+            return w[1] + ": '" + w[2] + " " + w[3] + "' are not two numbers";
+        e.point = {float(x), float(y)};
+        return {};
+    }
+    case K::TapFrame:
+        if (w.size() != 3) return "tap-frame takes one frame or image name";
+        e.arg = w[2];
+        return {};
+    case K::Key:
+        if (w.size() != 3 || !moth::buttonKeyFromWord(w[2], e.key))
+            return "key takes one of left, right, down, pause";
+        return {};
+    case K::Screenshot:
+    case K::Dump:
+        e.arg = restAfter(line, 2);
+        if (e.arg.empty()) return w[1] + " needs a file name";
+        return {};
+    case K::Background:
+    case K::Foreground:
+    case K::Quit:
+        if (w.size() != 2) return w[1] + " takes nothing after it";
+        return {};
+    }
+    return {};
+}
+
+} // namespace
+
+ParsedScript parseScript(const std::string& text) {
+    ParsedScript r;
+    std::istringstream in(text);
+    std::string line;
+    int n = 0;
+    double last = 0;
+    while (std::getline(in, line)) {
+        ++n;
+        const std::size_t first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos || line[first] == '#') continue;
+        ScriptEvent e;
+        e.line = n;
+        if (std::string why = parseLine(line, e); !why.empty()) {
+            r.error = "line " + std::to_string(n) + ": " + why;
+            r.events.clear();
+            return r;
+        }
+        if (e.time < last) {
+            r.error = "line " + std::to_string(n) + ": time goes back (" + words(line)[0] +
+                      " after an earlier line's later time)";
+            r.events.clear();
+            return r;
+        }
+        last = e.time;
+        r.events.push_back(std::move(e));
+    }
+    return r;
+}
+
+std::string formatScriptEvent(const ScriptEvent& e) {
+    using K = ScriptEvent::Kind;
+    char head[64];
+    std::snprintf(head, sizeof head, "%.6f %s", e.time, wordOf(e.kind));
+    std::string s = head;
+    switch (e.kind) {
+    case K::Tap:
+    case K::Down:
+    case K::Move:
+    case K::Up: {
+        // %.9g gives back the same float when read again.
+        char xy[64];
+        std::snprintf(xy, sizeof xy, " %.9g %.9g", double(e.point.x), double(e.point.y));
+        s += xy;
+        break;
+    }
+    case K::Key:
+        s += std::string(" ") + moth::buttonKeyWord(e.key);
+        break;
+    case K::TapFrame:
+    case K::Screenshot:
+    case K::Dump:
+        s += " " + e.arg;
+        break;
+    default:
+        break;
+    }
+    return s;
+}

@@ -1,0 +1,41 @@
+// Timed input scripts: parsing (a bad line refuses the whole script, naming the line) and
+// writing the lines a recording produces.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/backends/sdl/ButtonKey.h"
+#include "engine/base/Types.h"
+
+struct ScriptEvent {
+    enum class Kind {
+        Tap,
+        Down,
+        Move,
+        Up,
+        TapFrame,
+        Key,
+        Background,
+        Foreground,
+        Screenshot,
+        Dump,
+        Quit
+    };
+    double time = 0; // seconds since start on the (virtual) wall clock
+    Kind kind = Kind::Quit;
+    moth::Vec2 point;                            // Tap, Down, Move, Up
+    moth::ButtonKey key = moth::ButtonKey::Left; // Key
+    std::string arg;                             // TapFrame: frame name; Screenshot, Dump: file
+    int line = 0;                                // 1-based line in the script
+};
+
+struct ParsedScript {
+    std::vector<ScriptEvent> events; // in time order (the order of the lines)
+    std::string error;               // "line N: ..." when the script is refused
+};
+
+// Blank lines and lines starting with '#' are skipped. Times must not go back.
+ParsedScript parseScript(const std::string& text);
+// One script line for an event (no newline), read back exactly by parseScript.
+std::string formatScriptEvent(const ScriptEvent& e);

@@ -1,0 +1,26 @@
+// velmoth: the game on the desktop. Parses the command line and runs one session.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "DesktopApp.h"
+#include "Options.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    ParsedOptions parsed = parseOptions(args);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "velmoth: %s\n", parsed.error.c_str());
+        return 2;
+    }
+    if (parsed.options.help) {
+        std::fputs(usageText().c_str(), stdout);
+        return 0;
+    }
+    if (parsed.options.version) {
+        std::printf("velmoth %s\n", VELMOTH_VERSION);
+        return 0;
+    }
+    DesktopApp app(std::move(parsed.options));
+    return app.run();
+}

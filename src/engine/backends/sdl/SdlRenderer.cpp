@@ -1,0 +1,143 @@
+// Quad batches on SDL's 2D renderer.
+#include "engine/backends/sdl/SdlRenderer.h"
+
+#include <SDL_image.h>
+
+#include <cstdio>
+
+namespace moth {
+
+namespace {
+
+SDL_BlendMode toSdl(BlendMode b) {
+    return b == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
+
+} // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+SdlRenderer::~SdlRenderer() {
+    if (white_) SDL_DestroyTexture(white_);
+    for (auto& [path, tex] : textures_)
+        if (tex) SDL_DestroyTexture(tex);
+}
+
+void SdlRenderer::beginFrame(Color4B clear) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    sx_ = design_.width > 0 ? float(w) / design_.width : 1.f;
+    sy_ = design_.height > 0 ? float(h) / design_.height : 1.f;
+    outHeight_ = float(h);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+    SDL_RenderClear(renderer_);
+    ++frames_;
+}
+
+SDL_Texture* SdlRenderer::texture(const std::string& path) {
+    auto it = textures_.find(path);
+    if (it != textures_.end()) return it->second;
+
+    SDL_Texture* tex = nullptr;
+    if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
+        SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(loaded);
+        if (argb) {
+            tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                    argb->w, argb->h);
+            if (tex) {
+                SDL_UpdateTexture(tex, nullptr, argb->pixels, argb->pitch);
+                SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+            }
+            SDL_FreeSurface(argb);
+        }
+    }
+    if (!tex)
+        std::fprintf(stderr, "velmoth: cannot load image %s: %s\n", path.c_str(), SDL_GetError());
+    textures_.emplace(path, tex);
+    return tex;
+}
+
+SDL_Texture* SdlRenderer::white() {
+    if (!white_) {
+        white_ =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
+        const Uint32 pixel = 0xffffffffu;
+        if (white_) SDL_UpdateTexture(white_, nullptr, &pixel, 4);
+    }
+    return white_;
+}
+
+void SdlRenderer::drawQuads(const QuadBatch& batch) {
+    const std::size_t quads = batch.vertices.size() / 4;
+    if (quads == 0) return;
+
+    // Plain quads use a white pixel: SDL's software path ignores the draw blend mode for
+    // untextured geometry, while texture blend modes hold on every renderer.
+    SDL_Texture* tex = batch.texture.path ? texture(*batch.texture.path) : white();
+    if (!tex) return; // a missing picture is left out
+    SDL_SetTextureBlendMode(tex, toSdl(batch.blend));
+
+    vertices_.resize(quads * 4);
+    for (std::size_t i = 0; i < quads * 4; ++i) {
+        const Vertex& v = batch.vertices[i];
+        SDL_Vertex& o = vertices_[i];
+        o.position = {v.x * sx_, outHeight_ - v.y * sy_};
+        o.color = {v.color.r, v.color.g, v.color.b, v.color.a};
+        o.tex_coord = {v.u, v.v};
+    }
+    // Quads come as bottom-left, bottom-right, top-left, top-right: two triangles each.
+    if (indices_.size() < quads * 6) {
+        std::size_t q = indices_.size() / 6;
+        indices_.resize(quads * 6);
+        for (; q < quads; ++q) {
+            const int b = int(q * 4);
+            int* o = &indices_[q * 6];
+            o[0] = b;
+            o[1] = b + 1;
+            o[2] = b + 2;
+            o[3] = b + 2;
+            o[4] = b + 1;
+            o[5] = b + 3;
+        }
+    }
+    SDL_RenderGeometry(renderer_, tex, vertices_.data(), int(quads * 4), indices_.data(),
+                       int(quads * 6));
+}
+
+void SdlRenderer::endFrame() {
+    if (present_) SDL_RenderPresent(renderer_);
+}
+
+SDL_Surface* SdlRenderer::readPixels() const {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return nullptr;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return nullptr;
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) !=
+        0) {
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    // The window is opaque whatever alpha the blending left behind.
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < w; ++x) row[x] |= 0xff000000u;
+    }
+    return s;
+}
+
+bool SdlRenderer::savePng(const std::string& path, std::string& error) const {
+    SDL_Surface* s = readPixels();
+    if (!s) {
+        error = std::string("cannot read the frame: ") + SDL_GetError();
+        return false;
+    }
+    const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+    if (!ok) error = std::string("cannot write ") + path + ": " + SDL_GetError();
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+} // namespace moth

@@ -1,0 +1,62 @@
+// The SDL backend's renderer: the engine's quad batches drawn with SDL_RenderGeometry on any
+// SDL 2D renderer (hardware in a window, software on an offscreen surface). Features:
+// affine quads (rotation, skew), per-vertex colour and opacity, normal and additive blending,
+// rotated atlas frames (by their texture coordinates), PNG textures decoded once and kept,
+// screenshots of what is drawn.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/platform/Renderer.h"
+
+namespace moth {
+
+class SdlRenderer : public Renderer {
+public:
+    // Draws into `renderer` (not owned), which must outlive this object.
+    explicit SdlRenderer(SDL_Renderer* renderer);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    // Design area stretched over the whole output (exact fit); 320 x 480 by default.
+    void setDesignSize(Size design) { design_ = design; }
+    // Whether endFrame() shows the frame; off for offscreen targets and while capturing.
+    void setPresentOnEnd(bool present) { present_ = present; }
+
+    void beginFrame(Color4B clear) override;
+    void drawQuads(const QuadBatch& batch) override;
+    void endFrame() override;
+
+    // The pixels drawn so far, as the window shows them (alpha forced opaque), ARGB8888.
+    // Null on failure; the caller frees it.
+    SDL_Surface* readPixels() const;
+    // Writes readPixels() as a PNG; false with a reason on failure.
+    bool savePng(const std::string& path, std::string& error) const;
+
+    // Decodes a PNG once (kept as ARGB8888, which every SDL renderer draws rotated
+    // correctly) and returns it; null when the file cannot be read, reported once.
+    SDL_Texture* texture(const std::string& path);
+    std::size_t textureCount() const { return textures_.size(); }
+    std::uint64_t framesDrawn() const { return frames_; }
+
+private:
+    SDL_Texture* white();
+
+    SDL_Renderer* renderer_;
+    SDL_Texture* white_ = nullptr;
+    Size design_{320.f, 480.f};
+    bool present_ = true;
+    float sx_ = 1.f, sy_ = 1.f; // pixels per design point
+    float outHeight_ = 480.f;
+    std::uint64_t frames_ = 0;
+    std::unordered_map<std::string, SDL_Texture*> textures_; // null: failed, not retried
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+};
+
+} // namespace moth

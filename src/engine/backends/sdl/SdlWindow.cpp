@@ -1,0 +1,71 @@
+// Window or offscreen surface, and the renderer that draws on it.
+#include "engine/backends/sdl/SdlWindow.h"
+
+namespace moth {
+
+SdlWindow::~SdlWindow() {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+bool SdlWindow::create(const WindowRequest& r, std::string& error) {
+    if (r.offscreen) {
+        surface_ =
+            SDL_CreateRGBSurfaceWithFormat(0, r.width, r.height, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+        if (!renderer_) {
+            error = std::string("cannot make an offscreen surface: ") + SDL_GetError();
+            return false;
+        }
+        return true;
+    }
+
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, r.red);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, r.green);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, r.blue);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, r.alpha);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, r.depth);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, r.stencil);
+
+    Uint32 flags = SDL_WINDOW_RESIZABLE;
+    if (r.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(r.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               r.width, r.height, flags);
+    if (!window_) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    renderer_ =
+        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) {
+        error = std::string("cannot make a renderer: ") + SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+void SdlWindow::windowSize(int& w, int& h) const {
+    if (window_) {
+        SDL_GetWindowSize(window_, &w, &h);
+    } else {
+        outputSize(w, h);
+    }
+}
+
+void SdlWindow::outputSize(int& w, int& h) const {
+    w = h = 0;
+    if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+}
+
+bool SdlWindow::isFullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void SdlWindow::toggleFullscreen() {
+    if (!window_) return;
+    SDL_SetWindowFullscreen(window_, isFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+} // namespace moth

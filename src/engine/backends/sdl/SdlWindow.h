@@ -1,0 +1,48 @@
+// The drawing surface: a window with SDL's 2D renderer, or (headless) an offscreen surface of
+// the same pixel size drawn by SDL's software renderer. Fullscreen toggles on the desktop.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+namespace moth {
+
+struct WindowRequest {
+    std::string title;
+    int width = 640, height = 960; // pixels
+    bool fullscreen = false;
+    bool offscreen = false;
+    // Asked of the GL context when SDL renders through OpenGL.
+    int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 8;
+};
+
+class SdlWindow {
+public:
+    SdlWindow() = default;
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    // Needs SDL's video subsystem unless offscreen. False with a reason on failure.
+    bool create(const WindowRequest& request, std::string& error);
+
+    SDL_Renderer* renderer() const { return renderer_; }
+    SDL_Window* window() const { return window_; } // null when offscreen
+    bool isOffscreen() const { return surface_ != nullptr; }
+
+    // Size in the units of mouse events (window coordinates).
+    void windowSize(int& w, int& h) const;
+    // Size of what is drawn, in pixels.
+    void outputSize(int& w, int& h) const;
+
+    bool isFullscreen() const;
+    void toggleFullscreen();
+
+private:
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+};
+
+} // namespace moth

@@ -1,0 +1,329 @@
+// The SDL backend on an offscreen surface: what the renderer puts in the pixels (placement
+// under exact fit, rotation without opaque corners, blending, opacity, screenshots, bad
+// pictures), and how SDL events become touches, button presses and background changes.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/backends/sdl/SdlInput.h"
+#include "engine/backends/sdl/SdlRenderer.h"
+#include "engine/backends/sdl/SdlWindow.h"
+
+namespace {
+
+using moth::Color4B;
+using moth::Vertex;
+
+struct Rgb {
+    int r, g, b;
+};
+
+class Offscreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        IMG_Init(IMG_INIT_PNG);
+        moth::WindowRequest req;
+        req.offscreen = true;
+        req.width = 640; // --scale 2
+        req.height = 960;
+        std::string error;
+        ASSERT_TRUE(window.create(req, error)) << error;
+        renderer = std::make_unique<moth::SdlRenderer>(window.renderer());
+        renderer->setPresentOnEnd(false);
+        dir = std::filesystem::temp_directory_path() / "velmoth_sdl_test";
+        std::filesystem::create_directories(dir);
+    }
+
+    // A w x h PNG whose left half is `left` and right half `right` (ARGB).
+    std::string writePng(const char* name, int w, int h, Uint32 left, Uint32 right) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] = x < w / 2 ? left : right;
+        const std::string path = (dir / name).string();
+        IMG_SavePNG(s, path.c_str());
+        SDL_FreeSurface(s);
+        return path;
+    }
+
+    // A quad of `size` design points centred at (cx, cy), rotated clockwise by `deg`.
+    static void quad(Vertex (&q)[4], float cx, float cy, float size, float deg, Color4B c) {
+        const float half = size / 2, rad = -deg * 3.14159265f / 180.f;
+        const float corners[4][2] = {{-half, -half}, {half, -half}, {-half, half}, {half, half}};
+        const float uv[4][2] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
+        for (int i = 0; i < 4; ++i) {
+            const float x = corners[i][0], y = corners[i][1];
+            q[i] = {cx + x * std::cos(rad) - y * std::sin(rad),
+                    cy + x * std::sin(rad) + y * std::cos(rad), uv[i][0], uv[i][1], c};
+        }
+    }
+
+    void draw(const std::string* path, moth::BlendMode blend, const Vertex (&q)[4]) {
+        moth::QuadBatch b;
+        b.texture.path = path;
+        b.blend = blend;
+        b.vertices = std::span<const Vertex>(q, 4);
+        renderer->drawQuads(b);
+    }
+
+    // The pixel under a design point.
+    Rgb at(float x, float y) {
+        SDL_Surface* s = renderer->readPixels();
+        EXPECT_NE(s, nullptr);
+        if (!s) return {-1, -1, -1};
+        const int px = int(x * 2), py = int(960 - y * 2);
+        const Uint32 p = static_cast<Uint32*>(s->pixels)[py * s->pitch / 4 + px];
+        SDL_FreeSurface(s);
+        return {int((p >> 16) & 255), int((p >> 8) & 255), int(p & 255)};
+    }
+
+    moth::SdlWindow window;
+    std::unique_ptr<moth::SdlRenderer> renderer;
+    std::filesystem::path dir;
+};
+
+void expectNear(Rgb got, Rgb want, int tol, const char* what) {
+    EXPECT_NEAR(got.r, want.r, tol) << what;
+    EXPECT_NEAR(got.g, want.g, tol) << what;
+    EXPECT_NEAR(got.b, want.b, tol) << what;
+}
+
+TEST_F(Offscreen, QuadsLandWhereTheDesignSaysUnderExactFit) {
+    renderer->beginFrame({10, 20, 30, 255});
+    Vertex q[4];
+    quad(q, 30, 30, 40, 0, {255, 0, 0, 255}); // design (10,10)-(50,50), bottom-left
+    draw(nullptr, moth::BlendMode::Normal, q);
+    renderer->endFrame();
+    expectNear(at(30, 30), {255, 0, 0}, 0, "inside");
+    expectNear(at(12, 48), {255, 0, 0}, 0, "near the top-left corner");
+    expectNear(at(30, 55), {10, 20, 30}, 0, "above");
+    expectNear(at(30, 450), {10, 20, 30}, 0, "at the top of the screen");
+}
+
+TEST_F(Offscreen, RotatedTexturedSpritesKeepTheirTransparency) {
+    const std::string png = writePng("half.png", 16, 16, 0xff00ff00u, 0x00000000u);
+    renderer->beginFrame({0, 0, 0, 255});
+    Vertex q[4];
+    quad(q, 160, 240, 100, 45, {255, 255, 255, 255});
+    draw(&png, moth::BlendMode::Normal, q);
+    renderer->endFrame();
+    // Clockwise by 45 degrees, the picture's left half (green) lies towards the top-left.
+    expectNear(at(160 - 18, 240 + 18), {0, 255, 0}, 8, "left half");
+    expectNear(at(160 + 18, 240 - 18), {0, 0, 0}, 8, "transparent right half");
+    expectNear(at(160 + 45, 240 + 45), {0, 0, 0}, 0, "corner of the bounding square");
+    expectNear(at(160 - 45, 240 - 45), {0, 0, 0}, 0, "other corner");
+    EXPECT_EQ(renderer->textureCount(), 1u);
+}
+
+TEST_F(Offscreen, BlendingColourAndOpacity) {
+    renderer->beginFrame({0, 0, 0, 255});
+    Vertex q[4];
+    quad(q, 50, 50, 40, 0, {100, 0, 0, 255});
+    draw(nullptr, moth::BlendMode::Normal, q);
+    quad(q, 50, 50, 40, 0, {100, 50, 0, 255});
+    draw(nullptr, moth::BlendMode::Additive, q);
+    quad(q, 150, 50, 40, 0, {255, 255, 255, 128}); // half opacity over black
+    draw(nullptr, moth::BlendMode::Normal, q);
+    const std::string white = writePng("white.png", 4, 4, 0xffffffffu, 0xffffffffu);
+    quad(q, 250, 50, 40, 0, {255, 128, 0, 255}); // a tinted picture
+    draw(&white, moth::BlendMode::Normal, q);
+    renderer->endFrame();
+    expectNear(at(50, 50), {200, 50, 0}, 1, "additive");
+    expectNear(at(150, 50), {128, 128, 128}, 2, "opacity");
+    expectNear(at(250, 50), {255, 128, 0}, 2, "colour");
+}
+
+TEST_F(Offscreen, ScreenshotIsTheOpaqueFrame) {
+    renderer->beginFrame({0, 0, 255, 255});
+    Vertex q[4];
+    quad(q, 160, 240, 20, 0, {255, 255, 0, 200});
+    draw(nullptr, moth::BlendMode::Normal, q);
+    renderer->endFrame();
+    const std::string path = (dir / "shot.png").string();
+    std::string error;
+    ASSERT_TRUE(renderer->savePng(path, error)) << error;
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_EQ(s->w, 640);
+    ASSERT_EQ(s->h, 960);
+    const Uint32 centre = static_cast<Uint32*>(s->pixels)[480 * s->pitch / 4 + 320];
+    const Uint32 edge = static_cast<Uint32*>(s->pixels)[5 * s->pitch / 4 + 5];
+    SDL_FreeSurface(s);
+    EXPECT_EQ(centre >> 24, 255u);
+    EXPECT_NEAR(int((centre >> 16) & 255), 200, 2);
+    EXPECT_EQ(edge, 0xff0000ffu);
+    EXPECT_FALSE(renderer->savePng((dir / "no/such/dir/x.png").string(), error));
+}
+
+TEST_F(Offscreen, MissingOrCorruptPicturesAreLeftOutOnce) {
+    const std::string missing = (dir / "missing.png").string();
+    const std::string corrupt = (dir / "corrupt.png").string();
+    std::ofstream(corrupt) << "\x89PNG\r\n\x1a\n not really";
+    for (int frame = 0; frame < 2; ++frame) {
+        renderer->beginFrame({0, 0, 0, 255});
+        Vertex q[4];
+        quad(q, 100, 100, 50, 0, {255, 255, 255, 255});
+        draw(&missing, moth::BlendMode::Normal, q);
+        draw(&corrupt, moth::BlendMode::Additive, q);
+        renderer->endFrame();
+    }
+    expectNear(at(100, 100), {0, 0, 0}, 0, "nothing drawn");
+    EXPECT_EQ(renderer->textureCount(), 2u); // remembered as failed, not decoded again
+}
+
+// --- input -------------------------------------------------------------------------------
+
+SDL_Event mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+        e.motion.which = which;
+    } else {
+        e.button.x = x;
+        e.button.y = y;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.which = which;
+    }
+    return e;
+}
+
+SDL_Event key(SDL_Keycode k, Uint16 mod = 0, Uint8 repeat = 0) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = k;
+    e.key.keysym.mod = mod;
+    e.key.repeat = repeat;
+    return e;
+}
+
+SDL_Event windowEvent(Uint8 what, int d1 = 0, int d2 = 0) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    e.window.data1 = d1;
+    e.window.data2 = d2;
+    return e;
+}
+
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+
+using K = moth::InputEvent::Kind;
+
+TEST(SdlInput, MouseAndFingersBecomeOneTouchInDesignPoints) {
+    moth::SdlInput input;
+    input.setWindowSize(640, 960);
+    std::vector<moth::InputEvent> out;
+    input.translate(mouse(SDL_MOUSEMOTION, 10, 10), out); // no button held: nothing
+    input.translate(mouse(SDL_MOUSEBUTTONDOWN, 320, 480), out);
+    input.translate(finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f), out); // a second touch: ignored
+    input.translate(mouse(SDL_MOUSEMOTION, 0, 960), out);
+    input.translate(mouse(SDL_MOUSEBUTTONUP, 640, 0), out);
+    input.translate(mouse(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_TOUCH_MOUSEID), out); // from a finger
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[0].kind, K::Down);
+    EXPECT_EQ(out[0].point, moth::Vec2(160, 240));
+    EXPECT_EQ(out[1].kind, K::Move);
+    EXPECT_EQ(out[1].point, moth::Vec2(0, 0));
+    EXPECT_EQ(out[2].kind, K::Up);
+    EXPECT_EQ(out[2].point, moth::Vec2(320, 480));
+
+    // A stretched (resized) window still maps onto the whole design area.
+    out.clear();
+    input.translate(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 1000, 500), out);
+    input.translate(finger(SDL_FINGERDOWN, 3, 0.25f, 0.75f), out);
+    input.translate(finger(SDL_FINGERDOWN, 4, 0.9f, 0.9f), out); // second finger
+    input.translate(finger(SDL_FINGERMOTION, 4, 0.1f, 0.1f), out);
+    input.translate(finger(SDL_FINGERUP, 3, 1.f, 0.f), out);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].kind, K::Down);
+    EXPECT_NEAR(out[0].point.x, 80, 1e-3);
+    EXPECT_NEAR(out[0].point.y, 120, 1e-3);
+    EXPECT_EQ(out[1].kind, K::Up);
+    EXPECT_EQ(out[1].point, moth::Vec2(320, 480));
+}
+
+TEST(SdlInput, KeysAndControllerPressTheOnScreenButtons) {
+    moth::SdlInput input;
+    struct Case {
+        SDL_Event e;
+        int events;
+        K kind;
+        moth::ButtonKey key;
+    };
+    auto pad = [](Uint8 b) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERBUTTONDOWN;
+        e.cbutton.button = b;
+        return e;
+    };
+    const Case cases[] = {
+        {key(SDLK_LEFT), 1, K::Button, moth::ButtonKey::Left},
+        {key(SDLK_RIGHT), 1, K::Button, moth::ButtonKey::Right},
+        {key(SDLK_DOWN), 1, K::Button, moth::ButtonKey::Down},
+        {key(SDLK_p), 1, K::Button, moth::ButtonKey::Pause},
+        {key(SDLK_ESCAPE), 1, K::Button, moth::ButtonKey::Pause},
+        {key(SDLK_DOWN, 0, 1), 0, K::Button, moth::ButtonKey::Left}, // auto-repeat
+        {key(SDLK_UP), 0, K::Button, moth::ButtonKey::Left},
+        {key(SDLK_F11), 1, K::ToggleFullscreen, moth::ButtonKey::Left},
+        {key(SDLK_RETURN, KMOD_LALT), 1, K::ToggleFullscreen, moth::ButtonKey::Left},
+        {key(SDLK_RETURN), 0, K::Button, moth::ButtonKey::Left},
+        {pad(SDL_CONTROLLER_BUTTON_DPAD_LEFT), 1, K::Button, moth::ButtonKey::Left},
+        {pad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT), 1, K::Button, moth::ButtonKey::Right},
+        {pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN), 1, K::Button, moth::ButtonKey::Down},
+        {pad(SDL_CONTROLLER_BUTTON_START), 1, K::Button, moth::ButtonKey::Pause},
+        {pad(SDL_CONTROLLER_BUTTON_A), 0, K::Button, moth::ButtonKey::Left},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        std::vector<moth::InputEvent> out;
+        input.translate(cases[i].e, out);
+        ASSERT_EQ(int(out.size()), cases[i].events) << "case " << i;
+        if (out.empty()) continue;
+        EXPECT_EQ(out[0].kind, cases[i].kind) << "case " << i;
+        if (out[0].kind == K::Button) {
+            EXPECT_EQ(out[0].key, cases[i].key) << "case " << i;
+        }
+    }
+}
+
+TEST(SdlInput, FocusLossAndMinimisingAreOneStayInTheBackground) {
+    moth::SdlInput input;
+    std::vector<moth::InputEvent> out;
+    auto kinds = [&] {
+        std::vector<K> k;
+        for (auto& e : out) k.push_back(e.kind);
+        out.clear();
+        return k;
+    };
+    input.translate(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), out);
+    EXPECT_TRUE(kinds().empty()); // already in front
+    input.translate(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), out);
+    input.translate(windowEvent(SDL_WINDOWEVENT_MINIMIZED), out);
+    EXPECT_EQ(kinds(), std::vector<K>{K::Background});
+    input.translate(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), out); // still minimised
+    EXPECT_TRUE(kinds().empty());
+    input.translate(windowEvent(SDL_WINDOWEVENT_RESTORED), out);
+    EXPECT_EQ(kinds(), std::vector<K>{K::Foreground});
+    EXPECT_FALSE(input.inBackground());
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    input.translate(quit, out);
+    EXPECT_EQ(kinds(), std::vector<K>{K::Quit});
+}
+
+} // namespace
