@@ -1,6 +1,7 @@
 // Audio calls to log lines.
 #include "LoggingAudio.h"
 
+#include <algorithm>
 #include <cstdio>
 
 bool LoggingAudio::open(const std::string& path, std::string& error) {
@@ -47,7 +48,7 @@ void LoggingAudio::resumeMusic() {
 
 void LoggingAudio::setMusicVolume(float v) {
     char buf[48];
-    std::snprintf(buf, sizeof buf, "music-volume %g", double(v));
+    std::snprintf(buf, sizeof buf, "music-volume %g", double(std::clamp(v, 0.f, 1.f)));
     write(buf);
     inner_.setMusicVolume(v);
 }

@@ -107,7 +107,11 @@ void SdlRenderer::drawQuads(const QuadBatch& batch) {
 }
 
 void SdlRenderer::endFrame() {
-    if (present_) SDL_RenderPresent(renderer_);
+    // Offscreen, the queued drawing is carried out now so nothing piles up between reads.
+    if (present_)
+        SDL_RenderPresent(renderer_);
+    else
+        SDL_RenderFlush(renderer_);
 }
 
 SDL_Surface* SdlRenderer::readPixels() const {

@@ -1,0 +1,221 @@
+// The velmoth binary, end to end, headless: splash pixels in a screenshot, scripted taps with
+// dumps and logs, background and foreground, refused scripts and set-ups, record and replay.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int code = -1;
+    std::string out, err;
+};
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class Velmoth : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::temp_directory_path() / "velmoth_e2e" / info->name();
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+    }
+
+    static bool haveAssets() { return fs::exists(fs::path(VELMOTH_ASSET_DIR) / "Default.png"); }
+
+    // Runs the binary with `args` (already quoted where needed) and `env` in front.
+    Result run(const std::string& args, const std::string& env = "") {
+        const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
+        const std::string cmd = env + " '" + std::string(VELMOTH_BINARY) + "' " + args + " >'" +
+                                out.string() + "' 2>'" + err.string() + "'";
+        const int status = std::system(cmd.c_str());
+        Result r;
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = readAll(out);
+        r.err = readAll(err);
+        return r;
+    }
+
+    // A headless run of `script` on the baked assets, seeded and on a fixed clock.
+    Result play(const std::string& script, const std::string& extra = "") {
+        std::ofstream(dir / "script.txt") << script;
+        return run("--headless --seed 7 --epoch 1700000000 --assets '" +
+                   std::string(VELMOTH_ASSET_DIR) + "' --data-dir '" + (dir / "data").string() +
+                   "' --script '" + (dir / "script.txt").string() + "' " + extra);
+    }
+
+    std::string path(const char* name) const { return (dir / name).string(); }
+
+    fs::path dir;
+};
+
+SDL_Surface* loadArgb(const std::string& path) {
+    SDL_Surface* s = IMG_Load(path.c_str());
+    if (!s) return nullptr;
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(s);
+    return c;
+}
+
+Uint32 pixel(SDL_Surface* s, int x, int y) {
+    return static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x];
+}
+
+int channelDiff(Uint32 a, Uint32 b) {
+    int d = 0;
+    for (int shift : {0, 8, 16})
+        d = std::max(d, std::abs(int((a >> shift) & 255) - int((b >> shift) & 255)));
+    return d;
+}
+
+TEST_F(Velmoth, SplashScreenshotShowsTheSplashPicture) {
+    if (!haveAssets()) GTEST_SKIP() << "no baked assets in " << VELMOTH_ASSET_DIR;
+    const Result r =
+        play("1 screenshot " + path("splash.png") + "\n1 dump " + path("splash.json") + "\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    SDL_Surface* shot = loadArgb(path("splash.png"));
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->w, 640); // --scale 2 by default
+    EXPECT_EQ(shot->h, 960);
+
+    // Not blank: a picture has many colours.
+    std::set<Uint32> colours;
+    for (int y = 0; y < shot->h; y += 8)
+        for (int x = 0; x < shot->w; x += 8) colours.insert(pixel(shot, x, y) & 0xffffff);
+    EXPECT_GT(colours.size(), 20u);
+
+    // The splash picture sits at the centre of the window: its centre pixel is the window's.
+    SDL_Surface* splash = loadArgb((fs::path(VELMOTH_ASSET_DIR) / "Default.png").string());
+    ASSERT_NE(splash, nullptr);
+    EXPECT_LE(channelDiff(pixel(shot, 320, 480), pixel(splash, splash->w / 2, splash->h / 2)), 24);
+    // A picture of the design size (320 x 480 points) covers the window at twice its pixels
+    // per point when its file is 320 x 480, at its own pixels when 640 x 960.
+    if (splash->w * 3 == splash->h * 2) {
+        for (auto [fx, fy] : {std::pair{0.25, 0.25}, {0.75, 0.3}, {0.3, 0.8}, {0.8, 0.75}}) {
+            const Uint32 want = pixel(splash, int(fx * splash->w), int(fy * splash->h));
+            EXPECT_LE(channelDiff(pixel(shot, int(fx * 640), int(fy * 960)), want), 40)
+                << "at " << fx << "," << fy;
+        }
+    }
+    SDL_FreeSurface(splash);
+    SDL_FreeSurface(shot);
+
+    const std::string dump = readAll(path("splash.json"));
+    EXPECT_NE(dump.find("\"frame\":\"Default.png\""), std::string::npos) << dump.substr(0, 400);
+    EXPECT_NE(dump.find("\"paused\":false"), std::string::npos);
+}
+
+TEST_F(Velmoth, BackgroundStopsTheSplashClockAndForegroundAsksForAnAd) {
+    if (!haveAssets()) GTEST_SKIP() << "no baked assets";
+    const Result r = play("1 background\n"
+                          "3 dump " +
+                              path("bg.json") +
+                              "\n"
+                              "3 foreground\n"
+                              "5 dump " +
+                              path("still.json") +
+                              "\n"
+                              "8 dump " +
+                              path("after.json") + "\n",
+                          "--commands-log '" + path("commands.log") + "' --audio-log '" +
+                              path("audio.log") + "'");
+    ASSERT_EQ(r.code, 0) << r.err;
+    // Two seconds in the background do not count: at 5 s only 3 s of the 4 s delay ran.
+    EXPECT_NE(readAll(path("still.json")).find("\"frame\":\"Default.png\""), std::string::npos);
+    EXPECT_EQ(readAll(path("after.json")).find("\"frame\":\"Default.png\""), std::string::npos);
+    const std::string commands = readAll(path("commands.log"));
+    EXPECT_EQ(commands.rfind("showInter\n", 0), 0u) << commands; // the first command
+    const std::string audio = readAll(path("audio.log"));
+    EXPECT_EQ(audio.rfind("preload-music bgm.mp3\n", 0), 0u) << audio.substr(0, 200);
+    EXPECT_NE(audio.find("music-volume 0.3\n"), std::string::npos);
+}
+
+TEST_F(Velmoth, TapFrameFailsNamingTheLineWhenNoButtonShowsTheFrame) {
+    if (!haveAssets()) GTEST_SKIP() << "no baked assets";
+    const Result r = play("0.5 dump " + path("a.json") + "\n1 tap-frame btnNothing_OFF\n2 dump " +
+                          path("b.json") + "\n");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("line 2"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("btnNothing_OFF"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::exists(path("a.json")));
+    EXPECT_FALSE(fs::exists(path("b.json"))); // the run stopped there
+}
+
+TEST_F(Velmoth, RecordedSessionReplaysToTheSameState) {
+    if (!haveAssets()) GTEST_SKIP() << "no baked assets";
+    const std::string input = "0.2 down 100 100\n0.3 move 120 140\n0.4 up 120 140\n"
+                              "1 key down\n1.5 background\n2 foreground\n2.5 tap 160 240\n"
+                              "6 tap 40 60\n6.5 key pause\n";
+    Result r =
+        play(input + "7 dump " + path("live.json") + "\n", "--record '" + path("rec.txt") + "'");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string rec = readAll(path("rec.txt"));
+    EXPECT_NE(rec.find("--seed 7"), std::string::npos) << rec;
+    EXPECT_NE(rec.find("1.500000 background"), std::string::npos) << rec;
+    EXPECT_NE(rec.find("7.000000 quit"), std::string::npos) << rec;
+
+    // The record, with a dump put in before its quit, must end in the same state.
+    std::string replay = rec;
+    replay.insert(replay.find("7.000000 quit"), "7 dump " + path("replay.json") + "\n");
+    r = play(replay);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string live = readAll(path("live.json"));
+    EXPECT_FALSE(live.empty());
+    EXPECT_EQ(readAll(path("replay.json")), live);
+}
+
+TEST_F(Velmoth, MalformedScriptIsRefusedBeforeTheRun) {
+    const Result r =
+        play("1 dump " + path("x.json") + "\n2 tap 1\n", "--audio-log '" + path("audio.log") + "'");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("line 2: tap takes X Y"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(path("x.json")));
+    EXPECT_FALSE(fs::exists(path("audio.log"))); // nothing started
+}
+
+TEST_F(Velmoth, SetUpFailuresSayWhatIsMissing) {
+    Result r =
+        run("--headless --assets '" + path("no_assets") + "' --data-dir '" + path("data") + "'");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find(path("no_assets")), std::string::npos) << r.err;
+
+    // No display and no --headless: a clear message, not a crash.
+    r = run("--data-dir '" + path("data") + "' --assets '" + dir.string() + "'",
+            "env DISPLAY= WAYLAND_DISPLAY= SDL_VIDEODRIVER=x11");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+
+    r = run("--scale 0");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("--scale"), std::string::npos);
+}
+
+TEST_F(Velmoth, HelpAndVersion) {
+    Result r = run("--help");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find("--headless"), std::string::npos);
+    EXPECT_NE(r.out.find("tap-frame"), std::string::npos);
+    r = run("--version");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out.rfind("velmoth ", 0), 0u);
+}
+
+} // namespace
