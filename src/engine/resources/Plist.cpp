@@ -210,6 +210,12 @@ void writeValue(std::string& out, const Value& v, int indent) {
 
 } // namespace
 
+Value::Value(const Value&) = default;
+Value::Value(Value&&) noexcept = default;
+Value& Value::operator=(const Value&) = default;
+Value& Value::operator=(Value&&) noexcept = default;
+Value::~Value() = default;
+
 std::int64_t Value::asInt(std::int64_t fallback) const {
     switch (type()) {
     case Type::Bool:

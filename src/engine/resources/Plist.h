@@ -20,6 +20,13 @@ public:
     enum class Type { Null, Bool, Integer, Real, String, Array, Dict };
 
     Value() = default;
+    // Out of line: inlined variant moves make GCC 12 report false "maybe uninitialized"
+    // warnings in every file that builds trees, which -Werror turns into failures.
+    Value(const Value&);
+    Value(Value&&) noexcept;
+    Value& operator=(const Value&);
+    Value& operator=(Value&&) noexcept;
+    ~Value();
     Value(bool b) : data_(b) {}
     Value(int i) : data_(std::int64_t{i}) {}
     Value(std::int64_t i) : data_(i) {}
