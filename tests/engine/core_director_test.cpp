@@ -144,8 +144,8 @@ TEST_F(DirectorTest, ConsecutiveQuadsOfOneTextureShareABatch) {
     TextureCache& tc = engine_->textures();
     const Texture* sheet = tc.add("/virtual/sheet.png", 64, 64, 1.f);
     const Texture* other = tc.add("/virtual/other.png", 32, 32, 1.f);
-    static SpriteFrame fa{"a", sheet, Rect(0, 0, 16, 16), false, {}, {16, 16}, {16, 16}};
-    static SpriteFrame fb{"b", other, Rect(0, 0, 8, 8), false, {}, {8, 8}, {8, 8}};
+    SpriteFrame fa{"a", sheet, Rect(0, 0, 16, 16), false, {}, {16, 16}, {16, 16}};
+    SpriteFrame fb{"b", other, Rect(0, 0, 8, 8), false, {}, {8, 8}, {8, 8}};
     for (const SpriteFrame* f : {&fa, &fa, &fb, &fa, &fa}) {
         auto s = std::make_unique<Sprite>();
         s->setSpriteFrame(f);
@@ -164,7 +164,7 @@ TEST_F(DirectorTest, ConsecutiveQuadsOfOneTextureShareABatch) {
 TEST_F(DirectorTest, DumpHasTheDocumentedShape) {
     Scene* scene = runScene();
     const Texture* sheet = engine_->textures().add("/virtual/s.png", 64, 64, 1.f);
-    static SpriteFrame f{"blk00", sheet, Rect(0, 0, 40, 40), false, {}, {40, 40}, {40, 40}};
+    SpriteFrame f{"blk00", sheet, Rect(0, 0, 40, 40), false, {}, {40, 40}, {40, 40}};
     auto s = std::make_unique<Sprite>();
     s->setSpriteFrame(&f);
     s->setPosition(21, 30.5f);

@@ -11,6 +11,10 @@ Engine* currentEngine = nullptr;
 } // namespace
 
 Engine::Engine(PlatformServices services) : services_(std::move(services)) {
+    // The caches find their files through this engine's search path.
+    textures_.bind(&files_);
+    frames_.bind(&files_, &textures_);
+    fonts_.bind(&files_, &textures_);
     currentEngine = this;
 }
 

@@ -1,0 +1,65 @@
+// Engine core figures: tag lookup among a board's worth of children, and one frame of a
+// 200-sprite scene through the action manager, the scheduler and the render queue.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "engine/actions/Actions.h"
+#include "engine/backends/headless/HeadlessPlatform.h"
+#include "engine/core/Engine.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+
+namespace {
+
+using namespace moth;
+
+void BM_ChildByTag200(benchmark::State& state) {
+    Node parent;
+    for (int row = 0; row < 25; ++row)
+        for (int col = 0; col < 8; ++col)
+            parent.addChild(std::make_unique<Node>(), 0, row * 100 + col);
+    int i = 0;
+    for (auto _ : state) {
+        int tag = (i % 25) * 100 + (i % 8);
+        benchmark::DoNotOptimize(parent.getChildByTag(tag));
+        ++i;
+    }
+}
+BENCHMARK(BM_ChildByTag200);
+
+void BM_Frame200Sprites(benchmark::State& state) {
+    CountingRenderer renderer;
+    PlatformServices services;
+    services.renderer = &renderer;
+    Engine engine(services);
+    const Texture* tex = engine.textures().add("/bench/blocks.png", 512, 512, 1.f);
+    SpriteFrame frame{"blk", tex, Rect(0, 0, 40, 40), false, {}, {40, 40}, {40, 40}};
+    engine.director().runWithScene(std::make_unique<Scene>());
+    Scene* scene = engine.director().runningScene();
+    int fired = 0;
+    for (int n = 0; n < 200; ++n) {
+        auto s = std::make_unique<Sprite>();
+        s->setSpriteFrame(&frame);
+        s->setScale(0.4f);
+        s->setPosition(static_cast<float>(40 * (n % 8) + 21), static_cast<float>(40 * (n / 8)));
+        Sprite* sp = scene->addChild(std::move(s), 0, n);
+        sp->runAction(RepeatForever::create(
+            Sequence::create(MoveBy::create(0.3f, {0, -4}), MoveBy::create(0.3f, {0, 4}))));
+        if (n % 10 == 0)
+            sp->schedule(
+                "crush", [&](float) { ++fired; }, 0.01f);
+    }
+    for (auto _ : state) {
+        engine.director().step(1.f / 60.f);
+        engine.drawFrame();
+    }
+    state.counters["quads/frame"] = static_cast<double>(renderer.quads) /
+                                    static_cast<double>(renderer.frames ? renderer.frames : 1);
+    benchmark::DoNotOptimize(fired);
+}
+BENCHMARK(BM_Frame200Sprites);
+
+} // namespace
+
+BENCHMARK_MAIN();
