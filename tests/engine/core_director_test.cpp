@@ -139,6 +139,13 @@ TEST_F(DirectorTest, AdvanceStepsInWholeFramesAndCarriesTheRest) {
     EXPECT_DOUBLE_EQ(observed.front(), 1.0 / 60.0);
 }
 
+TEST_F(DirectorTest, FramePixelsMapToDesignPointsUnderExactFit) {
+    director().setFrameSize({640, 1200}); // not the design's aspect: stretched both ways
+    EXPECT_EQ(director().frameToDesign({0, 0}), Vec2(0, 480));
+    EXPECT_EQ(director().frameToDesign({320, 600}), Vec2(160, 240));
+    EXPECT_EQ(director().frameToDesign({640, 1200}), Vec2(320, 0));
+}
+
 TEST_F(DirectorTest, ConsecutiveQuadsOfOneTextureShareABatch) {
     Scene* scene = runScene();
     TextureCache& tc = engine_->textures();

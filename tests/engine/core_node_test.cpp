@@ -175,3 +175,50 @@ TEST_F(NodeTest, VisibilityInTreeAndDetachKeepsWork) {
 
 } // namespace
 } // namespace moth::testing
+
+namespace moth::testing {
+namespace {
+
+// Call-backs that tear the tree apart in every order must never touch freed memory (this
+// test earns its keep under the address sanitizer) nor run removed nodes' work again.
+TEST_F(NodeTest, CallbacksTearingTheTreeDownAreSafe) {
+    Scene* scene = runScene();
+    std::vector<Node*> nodes;
+    for (int i = 0; i < 20; ++i) nodes.push_back(scene->addChild(std::make_unique<Node>(), 0, i));
+    int ranAfterRemoval = 0;
+    std::vector<bool> removed(nodes.size(), false);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        Node* n = nodes[i];
+        n->addChild(std::make_unique<Node>())
+            ->runAction(RepeatForever::create(MoveBy::create(0.05f, {1, 0})));
+        // Each node removes its neighbour from a timer and itself from an action.
+        n->schedule(
+            "kill",
+            [&, i](float) {
+                if (removed[i]) ++ranAfterRemoval;
+                std::size_t j = (i + 1) % nodes.size();
+                if (!removed[j]) {
+                    removed[j] = true;
+                    nodes[j]->removeFromParent();
+                }
+            },
+            0.01f * static_cast<float>(i % 3 + 1));
+        n->runAction(Repeat::create(
+            Sequence::create(DelayTime::create(0.02f * static_cast<float>(i % 4 + 1)),
+                             CallFunc::create([&, i] {
+                                 if (removed[i]) ++ranAfterRemoval;
+                                 removed[i] = true;
+                                 nodes[i]->removeFromParent();
+                                 nodes[i]->stopAllActions();
+                             }),
+                             CallFunc::create([&] { ++ranAfterRemoval; })),
+            3));
+    }
+    steps(30, 0.013f);
+    EXPECT_EQ(ranAfterRemoval, 0);
+    EXPECT_EQ(scene->childCount(), 0u);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(scene->getChildByTag(i), nullptr);
+}
+
+} // namespace
+} // namespace moth::testing

@@ -46,6 +46,12 @@ void Director::setDesignResolution(Size design) {
     if (design.width > 0 && design.height > 0) design_ = design;
 }
 
+Vec2 Director::frameToDesign(Vec2 px) const {
+    float sx = frame_.width > 0 ? design_.width / frame_.width : 1.f;
+    float sy = frame_.height > 0 ? design_.height / frame_.height : 1.f;
+    return {px.x * sx, design_.height - px.y * sy};
+}
+
 // --- scenes -------------------------------------------------------------------------------
 
 void Director::runWithScene(std::unique_ptr<Scene> scene) {

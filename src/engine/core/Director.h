@@ -41,6 +41,9 @@ public:
     // Device frame in pixels.
     void setFrameSize(Size pixels) { frame_ = pixels; }
     Size frameSize() const { return frame_; }
+    // A point on the device frame (pixels, origin top-left, as windows report them) in design
+    // points (origin bottom-left), under the exact-fit stretch.
+    Vec2 frameToDesign(Vec2 framePixel) const;
     // Frame interval in seconds (1/60 by default).
     void setAnimationInterval(double seconds) { interval_ = seconds; }
     double animationInterval() const { return interval_; }

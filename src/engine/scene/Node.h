@@ -48,7 +48,9 @@ public:
     void removeChildByTag(int tag);
     void removeAllChildren();
     void removeFromParent();
-    // Takes a child out of the tree and hands its ownership back (no deferred delete).
+    // Takes a child out of the tree and hands its ownership back (no deferred delete); its
+    // actions and timers wait until it is added again. Inside a call-back, remove rather than
+    // detach-and-drop: only removal keeps the node alive until the step is over.
     std::unique_ptr<Node> detachChild(Node* child);
 
     Node* parent() const { return parent_; }
