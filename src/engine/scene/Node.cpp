@@ -76,7 +76,14 @@ const std::vector<Node*>& Node::children() const {
 
 void Node::sortChildrenIfNeeded() const {
     if (!childrenDirty_) return;
-    std::stable_sort(children_.begin(), children_.end(), drawsBefore);
+    // Usually one child is out of place: an in-place insertion sort is linear then and never
+    // allocates. Keys are unique (arrival), so it is stable.
+    for (std::size_t i = 1; i < children_.size(); ++i) {
+        Node* c = children_[i];
+        std::size_t j = i;
+        for (; j > 0 && drawsBefore(c, children_[j - 1]); --j) children_[j] = children_[j - 1];
+        children_[j] = c;
+    }
     childrenDirty_ = false;
 }
 
