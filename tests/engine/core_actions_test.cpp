@@ -78,6 +78,19 @@ TEST_F(ActionsTest, RepeatForeverCountsRoundsTheSameInShortAndLongFrames) {
     director().step(1.f);
     EXPECT_EQ(fine, 10);
     EXPECT_EQ(coarse, 10);
+    // Repeat and RepeatForever start the next round in the step the last one ended.
+    std::vector<int> repeatAt, foreverAt;
+    int frame = 0;
+    auto round = [&frame](std::vector<int>& at) {
+        return Sequence::create(CallFunc::create([&] { at.push_back(frame); }),
+                                DelayTime::create(0.1f));
+    };
+    Node* third = director().runningScene()->addChild(std::make_unique<Node>());
+    third->runAction(Repeat::create(round(repeatAt), 3));
+    third->runAction(RepeatForever::create(round(foreverAt)));
+    for (frame = 1; frame <= 12; ++frame) director().step(1.f / 60.f);
+    EXPECT_EQ(repeatAt, (std::vector<int>{1, 6, 12}));
+    EXPECT_EQ(foreverAt, repeatAt);
     // A round of no length runs once per step rather than hanging the step.
     int instant = 0;
     node->resume();

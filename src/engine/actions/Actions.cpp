@@ -349,8 +349,9 @@ float RepeatForever::step(float dt) {
         rest = inner_->step(rest);
         if (stopped_ || !inner_->isDone()) return 0.f;
         inner_->startWithTarget(target_);
-        // A round of no length runs once per step, not for ever within one.
-        if (inner_->duration() <= 0.f || rest <= 0.f) return 0.f;
+        // A round of (next to) no length runs once per step, not for ever within one. Any
+        // other round starts at once, like Repeat's, even with no time left in this step.
+        if (inner_->duration() <= 1e-4f) return 0.f;
     }
 }
 void RepeatForever::stop() {
