@@ -1,0 +1,310 @@
+// The baked assets, read through the engine's readers: every sheet in both resolutions, every
+// named frame, the fonts, particles, pictures, sounds and data plists the game loads.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+#include "AssetCatalog.h"
+#include "BakedAssets.h"
+#include "engine/resources/ParticleDesc.h"
+
+using assets::AssetCatalog;
+using assets::BakedAssets;
+
+namespace {
+
+std::string num(const char* format, int n) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, format, n);
+    return buf;
+}
+
+std::string readBytes(const std::string& path, std::size_t n) {
+    std::ifstream in(path, std::ios::binary);
+    std::string s(n, '\0');
+    in.read(s.data(), static_cast<std::streamsize>(n));
+    s.resize(static_cast<std::size_t>(in.gcount()));
+    return s;
+}
+
+TEST(BakedSheets, LoadInBothResolutionsWithTheSameFramesAtTheSamePointSize) {
+    BakedAssets& a = BakedAssets::get();
+    EXPECT_TRUE(a.sheetErrors.empty())
+        << a.sheetErrors.begin()->first << ": " << a.sheetErrors.begin()->second;
+    EXPECT_EQ(a.frames.sheetsLoaded().size(), 14u);
+    EXPECT_EQ(a.hdFrames.sheetsLoaded().size(), 14u);
+    ASSERT_EQ(a.frames.size(), a.hdFrames.size());
+    for (const auto& [name, sheets] : a.sheetOf) {
+        const moth::SpriteFrame* lo = a.frames.find(name);
+        const moth::SpriteFrame* hi = a.hdFrames.find(name);
+        ASSERT_TRUE(lo && hi) << name;
+        EXPECT_EQ(lo->size, hi->size) << name;
+        EXPECT_EQ(lo->sourceSize, hi->sourceSize) << name;
+        EXPECT_EQ(hi->pixelRect.size.width, 2 * lo->pixelRect.size.width) << name;
+        ASSERT_TRUE(lo->texture && hi->texture) << name;
+        // The metadata size is the texture's real pixel size.
+        int w = 0, h = 0;
+        ASSERT_TRUE(moth::readPngSize(lo->texture->path, w, h)) << lo->texture->path;
+        EXPECT_EQ(w, lo->texture->pixelWidth) << lo->texture->path;
+        EXPECT_EQ(h, lo->texture->pixelHeight) << lo->texture->path;
+        EXPECT_LE(lo->pixelRect.maxX(), w) << name;
+        EXPECT_LE(lo->pixelRect.maxY(), h) << name;
+    }
+}
+
+TEST(BakedSheets, HoldEveryNamedFrameExactlyOnce) {
+    BakedAssets& a = BakedAssets::get();
+    for (const std::string& name : AssetCatalog::frames()) {
+        auto it = a.sheetOf.find(name);
+        ASSERT_NE(it, a.sheetOf.end()) << "missing frame " << name;
+        EXPECT_EQ(it->second.find(','), std::string::npos) << name << " is in " << it->second;
+    }
+}
+
+TEST(BakedSheets, FramesHaveTheSizesTheirScreensExpect) {
+    BakedAssets& a = BakedAssets::get();
+    struct Case {
+        std::string frame;
+        float w, h;
+    };
+    // Blocks and the player fill a 40-point cell at scale 0.4; backgrounds fill the screen;
+    // a stage button at scale 0.5 leaves 30 points between neighbours on a 320-point page.
+    std::vector<Case> cases = {{"zoo00", 100, 100},          {"uground17", 100, 100},
+                               {"gold", 100, 100},           {"hground_break01", 100, 100},
+                               {"wstop00", 100, 100},        {"wattack06", 100, 100},
+                               {"word000", 100, 100},        {"word090touch", 100, 100},
+                               {"background", 320, 480},     {"title", 320, 480},
+                               {"findbackground", 320, 480}, {"menu_back", 320, 480},
+                               {"shop", 320, 480},           {"stage_button00_OFF", 100, 100}};
+    for (const Case& c : cases) {
+        const moth::SpriteFrame* f = a.frames.find(c.frame);
+        ASSERT_TRUE(f) << c.frame;
+        EXPECT_EQ(f->size, moth::Size(c.w, c.h)) << c.frame;
+    }
+    // Every button's pressed twin has its size.
+    for (const auto& [name, sheets] : a.sheetOf) {
+        if (!name.ends_with("_OFF")) continue;
+        std::string on = name.substr(0, name.size() - 4) + "_ON";
+        const moth::SpriteFrame* f = a.frames.find(on);
+        ASSERT_TRUE(f) << on;
+        EXPECT_EQ(f->size, a.frames.find(name)->size) << on;
+    }
+}
+
+TEST(BakedFonts, CoverEveryTextTheGameShows) {
+    BakedAssets& a = BakedAssets::get();
+    moth::FontCache fonts;
+    fonts.bind(&a.files, &a.textures);
+    const std::string texts[] = {"0123456789:'-.+%",
+                                 "Depth",
+                                 "Score",
+                                 "Time",
+                                 "Coin",
+                                 "Level",
+                                 "Result",
+                                 "New",
+                                 "Bonus!",
+                                 "Clear!",
+                                 "Finish!",
+                                 "Failure",
+                                 "GameOver",
+                                 "Start!",
+                                 "Start",
+                                 "Touch",
+                                 "M",
+                                 "s",
+                                 "--:--"};
+    for (const std::string& fnt : AssetCatalog::fonts()) {
+        const moth::BitmapFont* f = fonts.get(fnt);
+        ASSERT_TRUE(f) << fnt;
+        ASSERT_TRUE(f->page) << fnt << " has no page texture";
+        EXPECT_GT(f->lineHeight, 40) << fnt << " is too small to stay sharp at 2x";
+        for (const std::string& t : texts)
+            for (char ch : t) {
+                const moth::Glyph* g = f->glyph(static_cast<unsigned char>(ch));
+                ASSERT_TRUE(g) << fnt << " lacks '" << ch << "'";
+                EXPECT_GT(g->xAdvance, 0) << fnt << " '" << ch << "'";
+                EXPECT_GT(g->pixelRect.size.width, 0) << fnt << " '" << ch << "' is blank";
+                EXPECT_LE(g->pixelRect.maxX(), f->scaleW) << fnt << " '" << ch << "'";
+            }
+    }
+}
+
+TEST(BakedParticles, ParseAndEndByThemselves) {
+    BakedAssets& a = BakedAssets::get();
+    for (const std::string& name : AssetCatalog::particles()) {
+        std::optional<std::string> text = a.files.readAsset(name);
+        ASSERT_TRUE(text) << name;
+        moth::ParticleDesc d;
+        std::string err;
+        ASSERT_TRUE(moth::parseParticleDesc(*text, d, &err)) << name << ": " << err;
+        EXPECT_GT(d.duration, 0) << name << " must be finite so its emitter removes itself";
+        EXPECT_LT(d.duration, 60) << name;
+        EXPECT_GT(d.maxParticles, 0) << name;
+        EXPECT_TRUE(a.hasFile(d.textureFileName)) << name << ": " << d.textureFileName;
+    }
+}
+
+TEST(BakedFiles, PicturesAndSoundsAreRealFiles) {
+    BakedAssets& a = BakedAssets::get();
+    for (const std::string& name : AssetCatalog::images()) {
+        int w = 0, h = 0;
+        ASSERT_TRUE(moth::readPngSize(a.dir + "/" + name, w, h)) << name;
+        if (name == "Default.png" ||
+            (name.starts_with("help") && name.find('w') == std::string::npos)) {
+            EXPECT_EQ(std::make_pair(w, h), std::make_pair(320, 480)) << name;
+        } else if (name.starts_with("help")) {
+            EXPECT_EQ(std::make_pair(w, h), std::make_pair(320, 568)) << name;
+        }
+    }
+    for (const std::string& name : AssetCatalog::sounds()) {
+        std::string head = readBytes(a.dir + "/" + name, 4);
+        ASSERT_EQ(head.size(), 4u) << name;
+        bool id3 = head.compare(0, 3, "ID3") == 0;
+        bool frameSync = static_cast<unsigned char>(head[0]) == 0xFF &&
+                         (static_cast<unsigned char>(head[1]) & 0xE0) == 0xE0;
+        EXPECT_TRUE(id3 || frameSync) << name << " is not an MP3";
+    }
+}
+
+TEST(BakedLevelLists, HoldEveryKeyOfEveryLevel) {
+    BakedAssets& a = BakedAssets::get();
+    const char* counts[] = {"numLife%02d",    "numMax%02d",     "numBomb%02d",   "numTDrop%02d",
+                            "numTLife%02d",   "numHard%02d",    "numAtk%02d",    "numCoin%02d",
+                            "numStar%02d",    "numThunder%02d", "numRandom%02d", "numBreak%02d",
+                            "numTreasure%02d"};
+    for (const std::string& file : AssetCatalog::boardLists()) {
+        const moth::plist::Dict& d = a.dict(file);
+        ASSERT_FALSE(d.empty()) << file;
+        for (int n = 1; n <= 99; ++n) {
+            for (const char* k : counts) {
+                auto it = d.find(num(k, n));
+                ASSERT_NE(it, d.end()) << file << " " << num(k, n);
+                EXPECT_GE(it->second.asInt(-1), 0) << file << " " << num(k, n);
+            }
+            auto icons = d.find(num("numIcons%02d", n));
+            ASSERT_NE(icons, d.end()) << file << " level " << n;
+            EXPECT_GE(icons->second.asInt(), 1) << file << " level " << n;
+            EXPECT_LE(icons->second.asInt(), 4) << file << " level " << n;
+            auto drop = d.find(num("timeDrop%02d", n));
+            ASSERT_NE(drop, d.end()) << file << " level " << n;
+            EXPECT_GT(drop->second.asReal(), 0) << file << " level " << n;
+        }
+    }
+    const moth::plist::Dict& story = a.dict("StoryLevelList.plist");
+    for (int n = 1; n <= 99; ++n)
+        for (const char* k : {"dropTime%02d", "distance%02d", "score%02d", "time%02d", "coin%02d",
+                              "clearTime%02d", "clearScore%02d"})
+            EXPECT_TRUE(story.count(num(k, n))) << "StoryLevelList.plist " << num(k, n);
+}
+
+// The mean of a key over a run of levels.
+double mean(const moth::plist::Dict& d, const char* format, int from, int to) {
+    double s = 0;
+    for (int n = from; n <= to; ++n) s += d.at(num(format, n)).asReal();
+    return s / (to - from + 1);
+}
+
+TEST(BakedLevelLists, GetHarderAsTheLevelsRise) {
+    BakedAssets& a = BakedAssets::get();
+    for (const std::string& file : AssetCatalog::boardLists()) {
+        const moth::plist::Dict& d = a.dict(file);
+        ASSERT_FALSE(d.empty()) << file;
+        int icons = 0;
+        for (int n = 1; n <= 99; ++n) {
+            int k = static_cast<int>(d.at(num("numIcons%02d", n)).asInt());
+            EXPECT_GE(k, icons) << file << ": colours drop at level " << n;
+            icons = k;
+        }
+        auto obstacles = [&](int from, int to) {
+            return mean(d, "numHard%02d", from, to) + mean(d, "numBreak%02d", from, to);
+        };
+        EXPECT_GT(obstacles(90, 99), obstacles(1, 10) + 5) << file;
+        EXPECT_LT(mean(d, "numLife%02d", 90, 99), mean(d, "numLife%02d", 1, 10)) << file;
+    }
+    const moth::plist::Dict& story = a.dict("StoryLevelList.plist");
+    EXPECT_LT(mean(story, "dropTime%02d", 90, 99), mean(story, "dropTime%02d", 1, 10));
+    EXPECT_GT(mean(story, "distance%02d", 90, 99), mean(story, "distance%02d", 1, 10));
+    for (int n = 2; n <= 99; ++n) {
+        EXPECT_GE(story.at(num("distance%02d", n)).asInt(),
+                  story.at(num("distance%02d", n - 1)).asInt())
+            << "stage " << n;
+    }
+}
+
+TEST(BakedLevelLists, StoryGoalsAreReachableAndStarsTakeSkill) {
+    const moth::plist::Dict& story = BakedAssets::get().dict("StoryLevelList.plist");
+    ASSERT_FALSE(story.empty());
+    for (int n = 1; n <= 99; ++n) {
+        auto v = [&](const char* k) { return story.at(num(k, n)).asInt(); };
+        std::string s = "stage " + std::to_string(n);
+        int64_t boards = (v("distance%02d") + 49) / 50;
+        // About 25 s a board is quick play; three stars ask for less than 50 s a board.
+        EXPECT_GE(v("clearTime%02d"), boards * 25) << s;
+        EXPECT_LE(v("clearTime%02d"), boards * 50) << s;
+        // A time limit leaves room for two stars; a score goal stays below three stars.
+        if (v("time%02d") > 0) {
+            EXPECT_GE(v("time%02d"), v("clearTime%02d") + 30) << s;
+        }
+        EXPECT_LE(v("score%02d"), v("clearScore%02d") + 4000) << s;
+        // The goal board shows at most two goal rows.
+        EXPECT_LE((v("score%02d") > 0) + (v("time%02d") > 0) + (v("coin%02d") > 0), 2) << s;
+        // Coins asked for must lie in the boards: at most half of what they hold.
+        int64_t coins = 0;
+        for (int64_t b = 1; b <= boards; ++b)
+            coins +=
+                BakedAssets::get().dict("LevelList.plist").at(num("numCoin%02d", int(b))).asInt();
+        EXPECT_LE(v("coin%02d") * 2, coins) << s;
+    }
+}
+
+TEST(BakedPuzzles, FitTheirGridsAndHaveTheirCharacters) {
+    BakedAssets& a = BakedAssets::get();
+    struct Case {
+        std::string file;
+        int cells;
+    };
+    const Case cases[] = {{"LevelListFour.plist", 16},     {"LevelListFive.plist", 25},
+                          {"LevelListSix.plist", 36},      {"CategorySocial.plist", 36},
+                          {"CategoryScien.plist", 36},     {"CategoryNone.plist", 36},
+                          {"CategoryJapanese1.plist", 36}, {"CategoryJapanese2.plist", 36},
+                          {"MathAnswer.plist", 36},        {"CategoryMath.plist", 36}};
+    for (const Case& c : cases) {
+        const moth::plist::Dict& d = a.dict(c.file);
+        ASSERT_GE(d.size(), 11u) << c.file << ": a game needs 10 questions and one more";
+        ASSERT_LE(d.size(), 100u) << c.file;
+        for (std::size_t i = 0; i < d.size(); ++i) {
+            std::string key = num("wordthree%04d", static_cast<int>(i));
+            auto it = d.find(key);
+            ASSERT_NE(it, d.end()) << c.file << " " << key;
+            std::string codes = it->second.asString();
+            ASSERT_EQ(codes.size() % 3, 0u) << c.file << " " << key;
+            std::size_t len = codes.size() / 3;
+            if (c.file != "CategoryMath.plist") {
+                EXPECT_GE(len, 2u) << c.file << " " << key;
+            }
+            EXPECT_LE(len, static_cast<std::size_t>(c.cells)) << c.file << " " << key;
+            std::string kanji = "k";
+            for (std::size_t j = 0; j < len; ++j) {
+                int code = std::stoi(codes.substr(3 * j, 3));
+                kanji += codes.substr(3 * j, 3);
+                for (const char* f : {"word%03d", "word%03dtouch", "h%03d"}) {
+                    EXPECT_TRUE(a.frames.has(num(f, code)))
+                        << c.file << " " << key << ": " << num(f, code);
+                }
+                if (c.file == "MathAnswer.plist") {
+                    EXPECT_TRUE(code >= 81 && code <= 90) << key << ": answers are digits";
+                }
+            }
+            if (c.file.starts_with("CategoryJapanese")) {
+                EXPECT_TRUE(a.frames.has(kanji))
+                    << c.file << " " << key << ": no picture " << kanji;
+            }
+        }
+    }
+    EXPECT_EQ(a.dict("CategoryMath.plist").size(), a.dict("MathAnswer.plist").size());
+}
+
+} // namespace

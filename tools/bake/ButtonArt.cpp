@@ -1,0 +1,185 @@
+// Button frames.
+#include "ButtonArt.h"
+
+#include <cstdio>
+#include <functional>
+
+#include "Icons.h"
+
+namespace bake {
+namespace {
+
+using namespace palette;
+
+const Rgb kGreen = Rgb::hex(0x4E9F3D);
+const Rgb kOrange = Rgb::hex(0xE07B24);
+const Rgb kBlue = Rgb::hex(0x3B7DD8);
+const Rgb kRed = Rgb::hex(0xC8443A);
+const Rgb kBrown = Rgb::hex(0x9C6B3C);
+const Rgb kPurple = Rgb::hex(0x7E57C2);
+const Rgb kChalk = Rgb::hex(0x3F7F5F);
+
+// The pressed frame sits 4 points lower on a thinner shadow and is darker, so a press reads
+// at a glance.
+constexpr double kPressDrop = 4;
+
+void body(Canvas& c, double w, double h, double r, const Rgb& base, bool pressed) {
+    double drop = pressed ? kPressDrop : 0;
+    Rgb col = pressed ? base.shade(0.72) : base;
+    c.roundRect(2, 2 + 6, w - 4, h - 10, r);
+    c.fill(base.shade(0.35));
+    c.roundRect(2, 2 + drop, w - 4, h - 10, r);
+    c.fillVertical(col.shade(1.25), col.shade(0.88), 2 + drop, h - 8 + drop, true);
+    c.stroke(base.shade(0.4), 2.5);
+    if (!pressed) {
+        c.roundRect(8, 5, w - 16, (h - 10) * 0.4, r * 0.7);
+        c.color({1, 1, 1}, 0.25);
+        cairo_fill(c.cr());
+    }
+}
+
+void iconButton(Canvas& c, int s, const Rgb& base, bool pressed,
+                const std::function<void(Canvas&, double, double, double)>& icon) {
+    body(c, s, s, s * 0.3, base, pressed);
+    double drop = pressed ? kPressDrop : 0;
+    icon(c, s / 2.0, (s - 8) / 2.0 + drop, s * 0.62);
+}
+
+struct Caption {
+    const char* name;
+    const char* text;
+    Rgb colour;
+};
+
+} // namespace
+
+void ButtonArt::captionButton(Canvas& c, int w, int h, const std::string& text, const Rgb& base,
+                              bool pressed) {
+    body(c, w, h, h * 0.35, base, pressed);
+    double drop = pressed ? kPressDrop : 0;
+    c.text(text, Face::Sans, h * 0.46, w / 2.0, (h - 8) / 2.0 + drop, {1, 1, 1}, 2.2,
+           base.shade(0.3), w - 22);
+}
+
+void ButtonArt::addButtons(Sheet& sheet) {
+    // Caption buttons of the menus and boards.
+    const Caption wide[] = {
+        {"btnBack", "Back", kGreen},          {"btnRetry", "Retry", kOrange},
+        {"btnTitle", "Title", kBlue},         {"btnStage", "Stages", kBrown},
+        {"btnNext", "Next", kGreen},          {"btnPuzzle", "Story", kOrange},
+        {"btnArcade", "Arcade", kRed},        {"btnMinigame", "Word Find", kChalk},
+        {"btnMyApps", "More Apps", kPurple},  {"btnTimeAttack", "Time Attack", kRed},
+        {"btnFiveHundred", "500 m", kOrange}, {"btnOneThousand", "1000 m", kBrown},
+        {"btnInfinite", "Endless", kPurple},  {"btnReturn", "Return", kBlue},
+        {"findbtnTitle", "Title", kBlue},     {"findbtnRetry", "Retry", kOrange},
+    };
+    for (const Caption& b : wide)
+        for (int pressed = 0; pressed < 2; ++pressed)
+            sheet.add(
+                std::string(b.name) + (pressed ? "_ON" : "_OFF"), 140, 56,
+                [b, pressed](Canvas& c) { captionButton(c, 140, 56, b.text, b.colour, pressed); });
+    const Caption small[] = {
+        {"btnYes", "Yes", kGreen},  {"btnNo", "No", kRed},         {"btnOK", "OK", kBlue},
+        {"btnBuy", "Buy", kOrange}, {"findbtnYes", "Yes", kGreen}, {"findbtnNo", "No", kRed},
+    };
+    for (const Caption& b : small)
+        for (int pressed = 0; pressed < 2; ++pressed)
+            sheet.add(
+                std::string(b.name) + (pressed ? "_ON" : "_OFF"), 110, 50,
+                [b, pressed](Canvas& c) { captionButton(c, 110, 50, b.text, b.colour, pressed); });
+    // The link button shows its "_ON" frame at rest, so both frames read as a banner.
+    for (int pressed = 0; pressed < 2; ++pressed)
+        sheet.add(
+            std::string("btnLink") + (pressed ? "_ON" : "_OFF"), 220, 54,
+            [pressed](Canvas& c) { captionButton(c, 220, 54, "More Games", kPurple, !pressed); });
+
+    // Direction pad.
+    for (int dir = 0; dir < 3; ++dir) {
+        const char* names[] = {"btnLeft", "btnDown", "btnRight"};
+        for (int pressed = 0; pressed < 2; ++pressed)
+            sheet.add(std::string(names[dir]) + (pressed ? "_ON" : "_OFF"), 110, 110,
+                      [dir, pressed](Canvas& c) {
+                          iconButton(c, 110, kBrown, pressed,
+                                     [dir](Canvas& c, double x, double y, double s) {
+                                         Icons::arrow(c, x, y, s * 0.95, dir, kCream);
+                                     });
+                      });
+    }
+
+    // Round icon buttons.
+    using IconFn = std::function<void(Canvas&, double, double, double)>;
+    struct IconButton {
+        const char* name;
+        Rgb colour;
+        IconFn icon;
+    };
+    const IconButton icons[] = {
+        {"btnHome", kGreen,
+         [](Canvas& c, double x, double y, double s) { Icons::house(c, x, y, s, kCream); }},
+        {"findbtnHome", kChalk,
+         [](Canvas& c, double x, double y, double s) { Icons::house(c, x, y, s, kCream); }},
+        {"btnShop", kOrange,
+         [](Canvas& c, double x, double y, double s) { Icons::cart(c, x, y, s, kCream); }},
+        {"btnHelp", kBlue,
+         [](Canvas& c, double x, double y, double s) {
+             c.text("?", Face::Sans, s * 0.9, x, y, kCream, 1.5, kBlue.shade(0.3));
+         }},
+        {"findbtnHint", Rgb::hex(0xD4A017),
+         [](Canvas& c, double x, double y, double s) { Icons::bulb(c, x, y, s); }},
+        {"btnFacebook", Rgb::hex(0x3B5998),
+         [](Canvas& c, double x, double y, double s) {
+             c.text("f", Face::Sans, s * 0.95, x, y, {1, 1, 1});
+         }},
+        {"btnTwitter", Rgb::hex(0x1DA1F2),
+         [](Canvas& c, double x, double y, double s) {
+             c.text("t", Face::Sans, s * 0.95, x, y, {1, 1, 1});
+         }},
+        {"btnLine", Rgb::hex(0x06C755),
+         [](Canvas& c, double x, double y, double s) {
+             c.text("LINE", Face::Sans, s * 0.42, x, y, {1, 1, 1}, 0, {}, s * 1.05);
+         }},
+    };
+    for (const IconButton& b : icons)
+        for (int pressed = 0; pressed < 2; ++pressed)
+            sheet.add(std::string(b.name) + (pressed ? "_ON" : "_OFF"), 60, 60,
+                      [b, pressed](Canvas& c) { iconButton(c, 60, b.colour, pressed, b.icon); });
+    // The sound toggle: "_OFF" shows the muted state, "_ON" the playing one.
+    for (int on = 0; on < 2; ++on)
+        sheet.add(std::string("btnSound") + (on ? "_ON" : "_OFF"), 60, 60, [on](Canvas& c) {
+            iconButton(c, 60, on ? kGreen : Rgb::hex(0x7A7A7A), false,
+                       [on](Canvas& c, double x, double y, double s) {
+                           Icons::speaker(c, x, y, s, on, kCream);
+                       });
+        });
+}
+
+void ButtonArt::addStageButtons(Sheet& sheet) {
+    for (int stars = 0; stars <= 4; ++stars) {
+        bool locked = stars == 4;
+        for (int pressed = 0; pressed < 2; ++pressed) {
+            char name[40];
+            if (locked)
+                std::snprintf(name, sizeof name, "stage_button_LOCK_%s", pressed ? "ON" : "OFF");
+            else
+                std::snprintf(name, sizeof name, "stage_button%02d_%s", stars,
+                              pressed ? "ON" : "OFF");
+            sheet.add(name, 100, 100, [stars, locked, pressed](Canvas& c) {
+                Rgb base = locked       ? Rgb::hex(0x6E6258)
+                           : stars == 3 ? kGold.shade(0.9)
+                                        : kWood.shade(1.2);
+                body(c, 100, 100, 22, base, pressed);
+                double drop = pressed ? kPressDrop : 0;
+                if (locked) {
+                    Icons::lock(c, 50, 44 + drop, 60);
+                    return;
+                }
+                // The stage number is laid over the upper half by the game; stars go below.
+                c.roundRect(18, 4 + drop, 64, 30, 10);
+                c.fill(kCream, 0.92);
+                for (int i = 0; i < 3; ++i) Icons::star(c, 24 + i * 26, 60 + drop, 26, i < stars);
+            });
+        }
+    }
+}
+
+} // namespace bake

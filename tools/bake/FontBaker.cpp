@@ -1,0 +1,155 @@
+// Bitmap font rendering with Cairo and stb_rect_pack.
+#include "FontBaker.h"
+
+#include <stb/stb_rect_pack.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <vector>
+
+#include "Canvas.h"
+#include "FontLibrary.h"
+
+namespace bake {
+namespace {
+
+struct Style {
+    const char* name;
+    Face face;
+    double size;
+    double outline;
+    Rgb top, bottom, rim;
+};
+
+// Glyphs are large (the game draws labels at scale 0.3 to 0.5), so they stay crisp on a
+// 2x window.
+const Style kStyles[] = {
+    {"score", Face::Sans, 64, 4, Rgb::hex(0xFFFFFF), Rgb::hex(0xF1E4CF), Rgb::hex(0x3B2416)},
+    {"gold", Face::Serif, 64, 4, Rgb::hex(0xFFF1A0), Rgb::hex(0xE8A317), Rgb::hex(0x5A2A08)},
+};
+
+struct GlyphBox {
+    int code;
+    cairo_text_extents_t ext;
+    int w, h;
+};
+
+bool writeFont(const Style& st, const std::string& dir, std::string* error) {
+    cairo_surface_t* probe = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4);
+    cairo_t* pcr = cairo_create(probe);
+    cairo_set_font_face(pcr, FontLibrary::face(st.face));
+    cairo_set_font_size(pcr, st.size);
+    cairo_font_extents_t fe;
+    cairo_font_extents(pcr, &fe);
+    const int pad = static_cast<int>(std::ceil(st.outline)) + 1;
+    std::vector<GlyphBox> boxes;
+    for (int code = 32; code < 127; ++code) {
+        char s[2] = {static_cast<char>(code), 0};
+        GlyphBox g{code, {}, 0, 0};
+        cairo_text_extents(pcr, s, &g.ext);
+        if (code != ' ') {
+            g.w = static_cast<int>(std::ceil(g.ext.width)) + 2 * pad;
+            g.h = static_cast<int>(std::ceil(g.ext.height)) + 2 * pad;
+        }
+        boxes.push_back(g);
+    }
+    cairo_destroy(pcr);
+    cairo_surface_destroy(probe);
+
+    std::vector<stbrp_rect> rects(boxes.size());
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        rects[i] = {static_cast<int>(i), boxes[i].w + 2, boxes[i].h + 2, 0, 0, 0};
+    int W = 512, H = 256;
+    for (;;) {
+        std::vector<stbrp_node> nodes(W);
+        stbrp_context ctx;
+        stbrp_init_target(&ctx, W, H, nodes.data(), W);
+        if (stbrp_pack_rects(&ctx, rects.data(), static_cast<int>(rects.size()))) break;
+        if (H < W)
+            H *= 2;
+        else
+            W *= 2;
+        if (W > 4096) {
+            if (error) *error = std::string(st.name) + ".fnt: glyphs do not fit";
+            return false;
+        }
+    }
+    cairo_surface_t* page = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, W, H);
+    cairo_t* cr = cairo_create(page);
+    cairo_set_font_face(cr, FontLibrary::face(st.face));
+    cairo_set_font_size(cr, st.size);
+    const int lineHeight = static_cast<int>(std::ceil(fe.height));
+    const int base = static_cast<int>(std::round(fe.ascent));
+    std::string text;
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "info face=\"%s\" size=%d bold=1 italic=0 charset=\"\" unicode=1 stretchH=100 "
+                  "smooth=1 aa=1 padding=0,0,0,0 spacing=2,2\n",
+                  st.face == Face::Sans ? "DejaVu Sans Bold" : "DejaVu Serif Bold",
+                  static_cast<int>(st.size));
+    text += line;
+    std::snprintf(line, sizeof line,
+                  "common lineHeight=%d base=%d scaleW=%d scaleH=%d pages=1 packed=0\n", lineHeight,
+                  base, W, H);
+    text += line;
+    std::snprintf(line, sizeof line, "page id=0 file=\"%s.png\"\n", st.name);
+    text += line;
+    std::snprintf(line, sizeof line, "chars count=%zu\n", boxes.size());
+    text += line;
+    for (const stbrp_rect& r : rects) {
+        const GlyphBox& g = boxes[r.id];
+        int x = r.x + 1, y = r.y + 1;
+        if (g.w > 0) {
+            char s[2] = {static_cast<char>(g.code), 0};
+            double ox = x + pad - g.ext.x_bearing, oy = y + pad - g.ext.y_bearing;
+            cairo_move_to(cr, ox, oy);
+            cairo_text_path(cr, s);
+            cairo_set_source_rgb(cr, st.rim.r, st.rim.g, st.rim.b);
+            cairo_set_line_width(cr, st.outline * 2);
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+            cairo_stroke_preserve(cr);
+            cairo_pattern_t* p = cairo_pattern_create_linear(0, oy - fe.ascent * 0.75, 0, oy);
+            cairo_pattern_add_color_stop_rgb(p, 0, st.top.r, st.top.g, st.top.b);
+            cairo_pattern_add_color_stop_rgb(p, 1, st.bottom.r, st.bottom.g, st.bottom.b);
+            cairo_set_source(cr, p);
+            cairo_fill(cr);
+            cairo_pattern_destroy(p);
+        }
+        int xoff = static_cast<int>(std::floor(g.ext.x_bearing)) - pad;
+        int yoff = base + static_cast<int>(std::floor(g.ext.y_bearing)) - pad;
+        int adv = static_cast<int>(std::round(g.ext.x_advance + st.outline));
+        std::snprintf(line, sizeof line,
+                      "char id=%d x=%d y=%d width=%d height=%d xoffset=%d yoffset=%d xadvance=%d "
+                      "page=0 chnl=15\n",
+                      g.code, g.w ? x : 0, g.w ? y : 0, g.w, g.h, g.w ? xoff : 0, g.w ? yoff : 0,
+                      adv);
+        text += line;
+    }
+    text += "kernings count=0\n";
+    cairo_destroy(cr);
+    std::string png = dir + "/" + st.name + ".png";
+    cairo_status_t s = cairo_surface_write_to_png(page, png.c_str());
+    cairo_surface_destroy(page);
+    if (s != CAIRO_STATUS_SUCCESS) {
+        if (error) *error = "cannot write " + png;
+        return false;
+    }
+    std::ofstream out(dir + "/" + st.name + ".fnt");
+    out << text;
+    if (!out) {
+        if (error) *error = std::string("cannot write ") + st.name + ".fnt";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool FontBaker::write(const std::string& dir, std::string* error) {
+    for (const Style& st : kStyles)
+        if (!writeFont(st, dir, error)) return false;
+    return true;
+}
+
+} // namespace bake

@@ -1,0 +1,137 @@
+// Splash, help pages and review buttons, drawn at 1 pixel per design point.
+#include "ImageBaker.h"
+
+#include <cairo.h>
+
+#include <functional>
+
+#include "BlockArt.h"
+#include "ButtonArt.h"
+#include "Icons.h"
+#include "PlayerArt.h"
+#include "ScreenArt.h"
+
+namespace bake {
+namespace {
+
+using namespace palette;
+
+bool writePng(const std::string& path, int w, int h, const std::function<void(Canvas&)>& draw) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(s);
+    Canvas c(cr);
+    draw(c);
+    cairo_destroy(cr);
+    bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(s);
+    return ok;
+}
+
+struct HelpPage {
+    const char* title;
+    const char* lines[4];
+    std::function<void(Canvas&, double)> picture; // centred at (160, y)
+};
+
+void blockRow(Canvas& c, double y, std::initializer_list<int> codes) {
+    double x = 160 - codes.size() * 24.0;
+    for (int code : codes) {
+        c.save();
+        c.translate(x, y - 24);
+        c.scale(0.46, 0.46);
+        BlockArt::drawBlock(c, 0, code);
+        c.restore();
+        x += 48;
+    }
+}
+
+const HelpPage kPages[] = {
+    {"Dig down!",
+     {"Tap the arrows to walk", "or dig left, down and right.", "Reach the golden floor",
+      "to go to the next board."},
+     [](Canvas& c, double y) {
+         c.save();
+         c.translate(110, y - 50);
+         PlayerArt::drawMiner(c, {.facing = 0, .pick = 0.4});
+         c.restore();
+         for (int d = 0; d < 3; ++d) Icons::arrow(c, 240, y - 40 + d * 0, 34, 1, kCream);
+     }},
+    {"Colours",
+     {"A dug block takes its whole", "group of one colour along.",
+      "Each colour has its own sign:", "circle, triangle, square, cross."},
+     [](Canvas& c, double y) {
+         blockRow(c, y, {0, 1, 2, 3});
+     }},
+    {"Falling blocks",
+     {"Blocks with nothing below", "wobble and fall. Three of a", "colour that meet vanish.",
+      "Don't get caught under one!"},
+     [](Canvas& c, double y) {
+         blockRow(c, y, {5, 4, 6});
+     }},
+    {"Items",
+     {"Hearts heal, coins buy lives,", "clocks slow time, bombs, stars",
+      "and bolts clear the ground.", "Swords charge your attack."},
+     [](Canvas& c, double y) {
+         blockRow(c, y, {7, 9, 11, 17, 12});
+     }},
+    {"Life",
+     {"Your life drains every second;", "hard rock hurts when it breaks.",
+      "Clear story stages for stars", "and unlock the next one."},
+     [](Canvas& c, double y) {
+         Icons::heart(c, 110, y, 70);
+         Icons::star(c, 210, y, 70);
+     }},
+};
+
+void helpPage(Canvas& c, int h, const HelpPage& p, int index) {
+    ScreenArt::underground(c, Rgb::hex(0x8A5B3A), Rgb::hex(0x3E2616), 200 + index);
+    double top = (h - 480) / 2.0;
+    c.panel(14, top + 40, 292, 400, kWood, kPaper);
+    c.text(p.title, Face::Sans, 28, 160, top + 78, kInk);
+    p.picture(c, top + 170);
+    for (int i = 0; i < 4; ++i)
+        c.text(p.lines[i], Face::Sans, 16, 160, top + 270 + i * 28, kInk, 0, {}, 270);
+    char page[16];
+    std::snprintf(page, sizeof page, "%d / 5", index + 1);
+    c.text(page, Face::Sans, 14, 160, top + 410, kWood);
+}
+
+} // namespace
+
+std::vector<std::string> ImageBaker::names() {
+    return {"Default.png",  "btnReview_OFF.png", "btnReview_ON.png", "help00.png",   "help01.png",
+            "help02.png",   "help03.png",        "help04.png",       "help00_w.png", "help_01w.png",
+            "help02_w.png", "help03_w.png",      "help04_w.png"};
+}
+
+bool ImageBaker::write(const std::string& dir, std::string* error) {
+    bool ok = writePng(dir + "/Default.png", 320, 480, [](Canvas& c) {
+        ScreenArt::underground(c, Rgb::hex(0x9A6A42), Rgb::hex(0x2E1C10), 3);
+        c.glow(160, 240, 200, Rgb::hex(0xFFD070), 0.35);
+        ScreenArt::logo(c, 160, 170, 56);
+        c.save();
+        c.translate(100, 220);
+        c.scale(1.2, 1.2);
+        PlayerArt::drawMiner(c, {.facing = 0, .pick = 0.5});
+        c.restore();
+    });
+    for (int pressed = 0; pressed < 2 && ok; ++pressed)
+        ok = writePng(dir + (pressed ? "/btnReview_ON.png" : "/btnReview_OFF.png"), 200, 80,
+                      [pressed](Canvas& c) {
+                          ButtonArt::captionButton(c, 200, 80, "Review", Rgb::hex(0xE07B24),
+                                                   pressed);
+                      });
+    const char* plain[] = {"help00.png", "help01.png", "help02.png", "help03.png", "help04.png"};
+    const char* tall[] = {"help00_w.png", "help_01w.png", "help02_w.png", "help03_w.png",
+                          "help04_w.png"};
+    for (int i = 0; i < 5 && ok; ++i) {
+        ok = writePng(dir + "/" + plain[i], 320, 480,
+                      [i](Canvas& c) { helpPage(c, 480, kPages[i], i); }) &&
+             writePng(dir + "/" + tall[i], 320, 568,
+                      [i](Canvas& c) { helpPage(c, 568, kPages[i], i); });
+    }
+    if (!ok && error) *error = "cannot write an image file";
+    return ok;
+}
+
+} // namespace bake

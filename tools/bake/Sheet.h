@@ -1,0 +1,43 @@
+// One sprite sheet: named frames drawn from code, packed with stb_rect_pack and written at 1x
+// and 2x ("-hd") as PNG plus a format-2 plist; also its contact sheet for review.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Canvas.h"
+
+namespace bake {
+
+struct Frame {
+    std::string name;
+    int width = 0;  // design points
+    int height = 0; // design points
+    // Draws the frame in its own points, origin top-left; the sheet clips and scales it.
+    std::function<void(Canvas&)> draw;
+};
+
+class Sheet {
+public:
+    // `base` is the file name without extension ("Ground_Ground"); the 2x twin is base + "-hd".
+    // "Word2_Word" keeps its odd name: its files are Word2_Word.plist and Word2_Word-hd.plist.
+    explicit Sheet(std::string base) : base_(std::move(base)) {}
+
+    void add(std::string name, int w, int h, std::function<void(Canvas&)> draw);
+    const std::vector<Frame>& frames() const { return frames_; }
+    const std::string& base() const { return base_; }
+
+    // Writes base.png/plist and base-hd.png/plist into dir. False with a reason on failure.
+    bool write(const std::string& dir, std::string* error) const;
+    // One PNG with every frame drawn on a chequer, its name underneath.
+    bool writeContactSheet(const std::string& path, std::string* error) const;
+
+private:
+    bool writeScale(const std::string& dir, const std::string& stem, int scale,
+                    std::string* error) const;
+    std::string base_;
+    std::vector<Frame> frames_;
+};
+
+} // namespace bake

@@ -1,0 +1,61 @@
+// Sheet contents.
+#include "SheetCatalog.h"
+
+#include <map>
+
+#include "BlockArt.h"
+#include "ButtonArt.h"
+#include "HudArt.h"
+#include "PlayerArt.h"
+#include "ScreenArt.h"
+#include "WordArt.h"
+
+namespace bake {
+
+std::vector<Sheet> SheetCatalog::build(const WordLists& words) {
+    std::vector<Sheet> s;
+    s.emplace_back("Ground_Ground");
+    BlockArt::addTo(s.back());
+    s.emplace_back("Button_Button");
+    ButtonArt::addButtons(s.back());
+    s.emplace_back("Stage_Stage");
+    ButtonArt::addStageButtons(s.back());
+    ScreenArt::addMenus(s.back());
+    s.emplace_back("StageTwo_StageTwo");
+    ScreenArt::addBoards(s.back());
+    s.emplace_back("Human_Human");
+    PlayerArt::addTo(s.back());
+    s.emplace_back("Background_Background");
+    ScreenArt::addBackgrounds(s.back());
+    s.emplace_back("Shop_Shop");
+    ScreenArt::addShop(s.back());
+    HudArt::addTo(s.back());
+    s.emplace_back("Kanji_Kanji");
+    WordArt::addKanji(s.back(), words.kanji(), 1);
+    s.emplace_back("Kanji2_Kanji2");
+    WordArt::addKanji(s.back(), words.kanji(), 2);
+    s.emplace_back("Kanji3_Kanji3");
+    WordArt::addTeacher(s.back());
+    s.emplace_back("QuesWord_QuesWord");
+    WordArt::addChalk(s.back(), words.table());
+    s.emplace_back("Word_Word");
+    WordArt::addTiles(s.back(), words.table(), false);
+    s.emplace_back("Word2_Word");
+    WordArt::addTiles(s.back(), words.table(), true);
+    s.emplace_back("FindWord_FindWord");
+    ScreenArt::addFindScreens(s.back());
+    return s;
+}
+
+std::string SheetCatalog::duplicates(const std::vector<Sheet>& sheets) {
+    std::map<std::string, std::string> where;
+    std::string out;
+    for (const Sheet& sh : sheets)
+        for (const Frame& f : sh.frames()) {
+            auto [it, fresh] = where.emplace(f.name, sh.base());
+            if (!fresh) out += f.name + " is in " + it->second + " and " + sh.base() + "\n";
+        }
+    return out;
+}
+
+} // namespace bake

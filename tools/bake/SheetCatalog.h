@@ -1,0 +1,19 @@
+// The 14 sprite sheets in the order the game registers them, and which pictures each holds.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Sheet.h"
+#include "WordLists.h"
+
+namespace bake {
+
+class SheetCatalog {
+public:
+    static std::vector<Sheet> build(const WordLists& words);
+    // Every frame name must live in exactly one sheet; names any that do not.
+    static std::string duplicates(const std::vector<Sheet>& sheets);
+};
+
+} // namespace bake

@@ -1,0 +1,59 @@
+// bake: draws, packs and writes every asset of the game from the sources in assets/.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "Baker.h"
+
+namespace {
+
+void usage() {
+    std::puts(
+        "usage: bake --assets SRC [--out DIR] [--contact-sheet DIR] [--jobs N] [--no-sounds]\n"
+        "  --assets SRC         the source tables (the repo's assets/ folder)\n"
+        "  --out DIR            write the game's assets into DIR\n"
+        "  --contact-sheet DIR  write one PNG per sheet showing every frame with its name\n"
+        "  --jobs N             threads to use (default: all cores)\n"
+        "  --no-sounds          skip the sounds");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bake::BakeOptions o;
+    o.jobs = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= argc) return false;
+            into = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--assets" && value(o.sourceDir)) continue;
+        if (a == "--out" && value(o.outDir)) continue;
+        if (a == "--contact-sheet" && value(o.contactSheetDir)) continue;
+        if (a == "--jobs" && value(v)) {
+            o.jobs = std::max(1, std::atoi(v.c_str()));
+            continue;
+        }
+        if (a == "--no-sounds") {
+            o.sounds = false;
+            continue;
+        }
+        if (a == "--help" || a == "-h") {
+            usage();
+            return 0;
+        }
+        std::fprintf(stderr, "bake: unknown or incomplete option '%s'\n", a.c_str());
+        usage();
+        return 2;
+    }
+    if (o.sourceDir.empty() || (o.outDir.empty() && o.contactSheetDir.empty())) {
+        usage();
+        return 2;
+    }
+    return bake::Baker::run(o);
+}
