@@ -2,7 +2,9 @@
 // text's extent at the font's own size.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/scene/Node.h"
 
@@ -19,6 +21,9 @@ public:
     void setString(const std::string& text); // UTF-8
     const std::string& getString() const { return text_; }
     const BitmapFont* font() const { return font_; }
+    // The drawn glyphs' rects in node space, in text order (blank glyphs have none).
+    std::size_t glyphCount() const { return placed_.size(); }
+    Rect glyphRect(std::size_t i) const { return placed_[i].localRect; }
 
     void draw(RenderQueue& queue, const Affine& nodeToWorld, float opacity) override;
     void appendDumpFields(std::string& json) const override;

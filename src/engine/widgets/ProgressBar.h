@@ -22,6 +22,8 @@ public:
     void setPercentage(float p); // clamped to 0..100
     float getPercentage() const { return percentage_; }
     Sprite* sprite() const { return sprite_.get(); }
+    // The part of the sprite's content rect shown now, in node space; false when none is.
+    bool visibleRect(Rect& out) const;
 
     void draw(RenderQueue& queue, const Affine& nodeToWorld, float opacity) override;
     void appendDumpFields(std::string& json) const override;

@@ -1,0 +1,162 @@
+// Bitmap-font labels: UTF-8 text laid out glyph by glyph with the font's advances and kerning.
+#include "engine/widgets/BitmapLabel.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/RenderQueue.h"
+#include "engine/core/SceneQuery.h"
+#include "engine/resources/BitmapFont.h"
+
+namespace moth {
+
+namespace {
+
+constexpr int kReplacement = 0xFFFD;
+
+// Decodes UTF-8; a malformed sequence yields one U+FFFD and decoding resumes at the next byte.
+std::vector<int> decodeUtf8(const std::string& s) {
+    std::vector<int> out;
+    out.reserve(s.size());
+    std::size_t i = 0, n = s.size();
+    while (i < n) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        int len = c < 0x80           ? 1
+                  : (c >> 5) == 0x6  ? 2
+                  : (c >> 4) == 0xE  ? 3
+                  : (c >> 3) == 0x1E ? 4
+                                     : 0;
+        if (len == 0 || i + len > n) {
+            out.push_back(kReplacement);
+            ++i;
+            continue;
+        }
+        int cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+        bool ok = true;
+        for (int k = 1; k < len; ++k) {
+            unsigned char cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not characters.
+        static const int minimum[5] = {0, 0, 0x80, 0x800, 0x10000};
+        if (!ok || cp < minimum[len] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+            out.push_back(kReplacement);
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += static_cast<std::size_t>(len);
+    }
+    return out;
+}
+
+} // namespace
+
+BitmapLabel::BitmapLabel(const std::string& text, const std::string& fntFile) {
+    setAnchorPoint({0.5f, 0.5f});
+    font_ = engine().fonts().get(fntFile);
+    setString(text);
+}
+
+std::unique_ptr<BitmapLabel> BitmapLabel::create(const std::string& text,
+                                                 const std::string& fntFile) {
+    return std::make_unique<BitmapLabel>(text, fntFile);
+}
+
+void BitmapLabel::setString(const std::string& text) {
+    text_ = text;
+    layout();
+}
+
+// Lines run top to bottom, each lineHeight tall; a glyph sits yOffset below its line's top.
+// Sizes are in the font's pixels, times the page's points per pixel.
+void BitmapLabel::layout() {
+    placed_.clear();
+    if (!font_) {
+        setContentSize({0, 0});
+        return;
+    }
+    const float ppp =
+        font_->page && font_->page->pointsPerPixel > 0 ? font_->page->pointsPerPixel : 1.f;
+    const std::vector<int> cps = decodeUtf8(text_);
+    if (cps.empty()) {
+        setContentSize({0, 0});
+        return;
+    }
+    struct Pending {
+        Rect pixelRect;
+        float x, lineTop; // from the label's left edge, in lines from the top
+        int line;
+    };
+    std::vector<Pending> pending;
+    int line = 0;
+    float penX = 0, width = 0;
+    int previous = -1;
+    for (int cp : cps) {
+        if (cp == '\n') {
+            width = std::max(width, penX);
+            penX = 0;
+            previous = -1;
+            ++line;
+            continue;
+        }
+        const Glyph* g = font_->glyph(cp);
+        if (!g) g = font_->glyph(kReplacement);
+        if (!g) {
+            previous = -1;
+            continue; // the font cannot show it: skipped rather than drawn as garbage
+        }
+        if (previous >= 0) penX += font_->kerningAmount(previous, cp);
+        if (g->pixelRect.size.width > 0 && g->pixelRect.size.height > 0)
+            pending.push_back({g->pixelRect, penX + g->xOffset, g->yOffset, line});
+        width = std::max(width, penX + g->xOffset + g->pixelRect.size.width);
+        penX += g->xAdvance;
+        previous = cp;
+    }
+    width = std::max(width, penX);
+    const int lines = line + 1;
+    const float height = font_->lineHeight * static_cast<float>(lines);
+    placed_.reserve(pending.size());
+    for (const Pending& p : pending) {
+        float top = height - font_->lineHeight * static_cast<float>(p.line) - p.lineTop;
+        Rect local(p.x * ppp, (top - p.pixelRect.size.height) * ppp, p.pixelRect.size.width * ppp,
+                   p.pixelRect.size.height * ppp);
+        placed_.push_back({p.pixelRect, local});
+    }
+    setContentSize({width * ppp, height * ppp});
+}
+
+void BitmapLabel::draw(RenderQueue& queue, const Affine& nodeToWorld, float opacity) {
+    if (!font_ || !font_->page || opacity <= 0.f || placed_.empty()) return;
+    const Texture& page = *font_->page;
+    if (page.pixelWidth <= 0 || page.pixelHeight <= 0) return;
+    const float tw = static_cast<float>(page.pixelWidth), th = static_cast<float>(page.pixelHeight);
+    const Color3B c = color();
+    const Color4B vc{c.r, c.g, c.b,
+                     static_cast<std::uint8_t>(std::min(opacity, 1.f) * 255.f + 0.5f)};
+    const TextureRef tex = page.ref();
+    for (const Placed& p : placed_) {
+        const float l = p.pixelRect.minX() / tw, r = p.pixelRect.maxX() / tw;
+        const float t = p.pixelRect.minY() / th, b = p.pixelRect.maxY() / th;
+        const Vec2 bl = nodeToWorld.apply({p.localRect.minX(), p.localRect.minY()});
+        const Vec2 br = nodeToWorld.apply({p.localRect.maxX(), p.localRect.minY()});
+        const Vec2 tl = nodeToWorld.apply({p.localRect.minX(), p.localRect.maxY()});
+        const Vec2 tr = nodeToWorld.apply({p.localRect.maxX(), p.localRect.maxY()});
+        const Vertex quad[4] = {{bl.x, bl.y, l, b, vc},
+                                {br.x, br.y, r, b, vc},
+                                {tl.x, tl.y, l, t, vc},
+                                {tr.x, tr.y, r, t, vc}};
+        queue.addQuad(tex, BlendMode::Normal, quad);
+    }
+}
+
+void BitmapLabel::appendDumpFields(std::string& json) const {
+    json += ",\"text\":";
+    appendJsonString(json, text_);
+}
+
+} // namespace moth

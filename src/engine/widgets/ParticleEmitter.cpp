@@ -1,0 +1,256 @@
+// Particle systems: emission at a steady rate over the duration, gravity or radius motion,
+// colour, size and spin interpolated over each particle's life.
+#include "engine/widgets/ParticleEmitter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <unordered_set>
+
+#include "engine/core/Engine.h"
+#include "engine/core/RenderQueue.h"
+#include "engine/resources/AtomicFile.h"
+#include "engine/resources/Texture.h"
+
+namespace moth {
+
+namespace {
+
+constexpr float kDegToRad = 3.14159265358979323846f / 180.f;
+
+// Each emitter gets its own stream; creating emitters in the same order replays the same
+// effects, and none of them touches the game's generators.
+std::uint32_t nextSeed() {
+    static std::uint32_t counter = 0;
+    return 0x5EED + 7919u * counter++;
+}
+
+void reportOnce(const std::string& file, const std::string& why) {
+    static std::unordered_set<std::string> reported;
+    if (reported.insert(file).second)
+        std::cerr << "particles " << file << ": " << why << "; emitting nothing" << std::endl;
+}
+
+float clamp01(float v) {
+    return std::clamp(v, 0.f, 1.f);
+}
+
+} // namespace
+
+struct ParticleEmitter::Particle {
+    Vec2 pos, start;
+    Color4F color, deltaColor;
+    float size = 0, deltaSize = 0;
+    float rotation = 0, deltaRotation = 0;
+    float timeToLive = 0;
+    // gravity mode
+    Vec2 dir;
+    float radialAccel = 0, tangentialAccel = 0;
+    // radius mode
+    float angle = 0, degreesPerSecond = 0, radius = 0, deltaRadius = 0;
+};
+
+ParticleEmitter::ParticleEmitter(const ParticleDesc& desc) : desc_(desc), rng_(nextSeed()) {
+    particles_.reserve(static_cast<std::size_t>(std::max(0, desc_.maxParticles)));
+}
+
+ParticleEmitter::ParticleEmitter(const std::string& plistFile) : rng_(nextSeed()) {
+    Engine& e = engine();
+    std::string path = e.files().fullPathFor(plistFile);
+    std::string text, error;
+    if (path.empty() || !readWholeFile(path, text)) {
+        error = "not found";
+    } else if (parseParticleDesc(text, desc_, &error)) {
+        error.clear();
+    }
+    if (!error.empty()) {
+        reportOnce(plistFile, error);
+        desc_ = ParticleDesc{};
+        desc_.maxParticles = 0;
+        desc_.duration = 0.f;
+        active_ = false;
+        return;
+    }
+    particles_.reserve(static_cast<std::size_t>(desc_.maxParticles));
+    if (!desc_.textureFileName.empty() && FileUtils::isSafeAssetName(desc_.textureFileName)) {
+        // The texture sits next to the plist; the search path is the fallback.
+        std::string texPath = path.substr(0, path.find_last_of('/') + 1) + desc_.textureFileName;
+        if (!e.files().exists(texPath)) texPath = e.files().fullPathFor(desc_.textureFileName);
+        if (!texPath.empty()) texture_ = e.textures().load(texPath);
+    }
+    if (!texture_) reportOnce(plistFile, "texture '" + desc_.textureFileName + "' not found");
+}
+
+ParticleEmitter::~ParticleEmitter() = default;
+
+std::unique_ptr<ParticleEmitter> ParticleEmitter::create(const std::string& plistFile) {
+    return std::make_unique<ParticleEmitter>(plistFile);
+}
+
+std::size_t ParticleEmitter::particleCount() const {
+    return particles_.size();
+}
+
+void ParticleEmitter::setTexture(const Texture* texture) {
+    texture_ = texture;
+}
+
+void ParticleEmitter::setRandomSeed(std::uint32_t seed) {
+    rng_.seed(seed);
+}
+
+float ParticleEmitter::random11() {
+    return std::uniform_real_distribution<float>(-1.f, 1.f)(rng_);
+}
+
+void ParticleEmitter::resetSystem() {
+    active_ = desc_.maxParticles > 0;
+    elapsed_ = 0.f;
+    emitCounter_ = 0.f;
+    particles_.clear();
+    finished_ = false;
+}
+
+void ParticleEmitter::stopSystem() {
+    active_ = false;
+    elapsed_ = desc_.duration;
+    emitCounter_ = 0.f;
+}
+
+void ParticleEmitter::onEnter() {
+    Node::onEnter();
+    scheduleUpdate();
+}
+
+Vec2 ParticleEmitter::sourcePosition() const {
+    return relative_ ? Vec2{0, 0} : convertToWorldSpace({0, 0});
+}
+
+void ParticleEmitter::addParticle() {
+    const ParticleDesc& d = desc_;
+    Particle p;
+    p.timeToLive = std::max(0.f, d.lifespan + d.lifespanVariance * random11());
+    p.start = sourcePosition();
+    p.pos = p.start +
+            Vec2(d.sourcePositionVariance.x * random11(), d.sourcePositionVariance.y * random11());
+
+    auto vary = [&](const Color4F& c, const Color4F& v) {
+        return Color4F{clamp01(c.r + v.r * random11()), clamp01(c.g + v.g * random11()),
+                       clamp01(c.b + v.b * random11()), clamp01(c.a + v.a * random11())};
+    };
+    Color4F start = vary(d.startColor, d.startColorVariance);
+    Color4F end = vary(d.finishColor, d.finishColorVariance);
+    const float life = p.timeToLive > 0 ? p.timeToLive : 1.f;
+    p.color = start;
+    p.deltaColor = {(end.r - start.r) / life, (end.g - start.g) / life, (end.b - start.b) / life,
+                    (end.a - start.a) / life};
+
+    p.size = std::max(0.f, d.startSize + d.startSizeVariance * random11());
+    if (d.finishSize >= 0.f) {
+        float endSize = std::max(0.f, d.finishSize + d.finishSizeVariance * random11());
+        p.deltaSize = (endSize - p.size) / life;
+    }
+    p.rotation = d.startSpin + d.startSpinVariance * random11();
+    float endSpin = d.finishSpin + d.finishSpinVariance * random11();
+    p.deltaRotation = (endSpin - p.rotation) / life;
+
+    const float angle = (d.angle + d.angleVariance * random11()) * kDegToRad;
+    if (d.emitterType == 0) {
+        const float speed = d.speed + d.speedVariance * random11();
+        p.dir = Vec2(std::cos(angle), std::sin(angle)) * speed;
+        p.radialAccel = d.radialAcceleration + d.radialAccelVariance * random11();
+        p.tangentialAccel = d.tangentialAcceleration + d.tangentialAccelVariance * random11();
+    } else {
+        p.radius = d.maxRadius + d.maxRadiusVariance * random11();
+        p.deltaRadius = (d.minRadius - p.radius) / life;
+        p.angle = angle;
+        p.degreesPerSecond =
+            (d.rotatePerSecond + d.rotatePerSecondVariance * random11()) * kDegToRad;
+        p.pos = p.start + Vec2(-std::cos(p.angle) * p.radius, -std::sin(p.angle) * p.radius);
+    }
+    particles_.push_back(p);
+}
+
+void ParticleEmitter::update(float dt) {
+    if (dt < 0.f || !std::isfinite(dt)) return;
+    const std::size_t max = static_cast<std::size_t>(std::max(0, desc_.maxParticles));
+    if (active_) {
+        if (max > 0) {
+            // A steady rate that keeps the pool full: one particle per lifespan / max seconds.
+            const float rate = std::max(desc_.lifespan, 1e-4f) / static_cast<float>(max);
+            if (particles_.size() < max) emitCounter_ += dt;
+            while (particles_.size() < max && emitCounter_ > rate) {
+                addParticle();
+                emitCounter_ -= rate;
+            }
+        }
+        elapsed_ += dt;
+        if (desc_.duration >= 0.f && elapsed_ > desc_.duration) stopSystem();
+    }
+
+    for (std::size_t i = 0; i < particles_.size();) {
+        Particle& p = particles_[i];
+        p.timeToLive -= dt;
+        if (p.timeToLive <= 0.f) {
+            particles_[i] = particles_.back();
+            particles_.pop_back();
+            continue;
+        }
+        if (desc_.emitterType == 0) {
+            Vec2 radial;
+            const Vec2 fromStart = p.pos - p.start;
+            const float len = fromStart.length();
+            if (len > 0.f) radial = fromStart * (1.f / len);
+            const Vec2 tangential = Vec2(-radial.y, radial.x) * p.tangentialAccel;
+            radial = radial * p.radialAccel;
+            p.dir += (radial + tangential + desc_.gravity) * dt;
+            p.pos += p.dir * dt;
+        } else {
+            p.angle += p.degreesPerSecond * dt;
+            p.radius = std::max(0.f, p.radius + p.deltaRadius * dt);
+            p.pos = p.start + Vec2(-std::cos(p.angle) * p.radius, -std::sin(p.angle) * p.radius);
+        }
+        p.color.r = clamp01(p.color.r + p.deltaColor.r * dt);
+        p.color.g = clamp01(p.color.g + p.deltaColor.g * dt);
+        p.color.b = clamp01(p.color.b + p.deltaColor.b * dt);
+        p.color.a = clamp01(p.color.a + p.deltaColor.a * dt);
+        p.size = std::max(0.f, p.size + p.deltaSize * dt);
+        p.rotation += p.deltaRotation * dt;
+        ++i;
+    }
+
+    if (!active_ && particles_.empty() && !finished_) {
+        finished_ = true;
+        if (autoRemove_ && parent()) removeFromParent();
+    }
+}
+
+void ParticleEmitter::draw(RenderQueue& queue, const Affine& nodeToWorld, float opacity) {
+    if (!texture_ || particles_.empty() || opacity <= 0.f) return;
+    const TextureRef tex = texture_->ref();
+    // Free particles are kept in world points; relative ones in node space.
+    const Affine toWorld = relative_ ? nodeToWorld : Affine::identity();
+    const float scale =
+        relative_
+            ? 1.f
+            : std::sqrt(std::abs(nodeToWorld.a * nodeToWorld.d - nodeToWorld.b * nodeToWorld.c));
+    for (const Particle& p : particles_) {
+        const float half = p.size * scale / 2.f;
+        if (half <= 0.f) continue;
+        const float r = -p.rotation * kDegToRad; // clockwise degrees
+        const float c = std::cos(r) * half, s = std::sin(r) * half;
+        const Vec2 centre = toWorld.apply(p.pos);
+        auto at = [&](float x, float y) { return centre + Vec2(x * c - y * s, x * s + y * c); };
+        const Vec2 bl = at(-1, -1), br = at(1, -1), tl = at(-1, 1), tr = at(1, 1);
+        auto byte = [](float v) { return static_cast<std::uint8_t>(clamp01(v) * 255.f + 0.5f); };
+        const Color4B col{byte(p.color.r), byte(p.color.g), byte(p.color.b),
+                          byte(p.color.a * opacity)};
+        const Vertex quad[4] = {{bl.x, bl.y, 0, 1, col},
+                                {br.x, br.y, 1, 1, col},
+                                {tl.x, tl.y, 0, 0, col},
+                                {tr.x, tr.y, 1, 0, col}};
+        queue.addQuad(tex, desc_.blend, quad);
+    }
+}
+
+} // namespace moth

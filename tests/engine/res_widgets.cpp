@@ -1,0 +1,343 @@
+// Drawing widgets on the headless backend: label layout, bar geometry, particle simulation.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/backends/headless/HeadlessPlatform.h"
+#include "engine/core/RenderQueue.h"
+#include "engine/resources/BitmapFont.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/widgets/BitmapLabel.h"
+#include "engine/widgets/ParticleEmitter.h"
+#include "engine/widgets/ProgressBar.h"
+#include "res_TempDir.h"
+
+using namespace moth;
+
+namespace {
+
+// Keeps every quad it is given.
+struct CapturingRenderer : Renderer {
+    struct Quad {
+        Vertex v[4];
+        BlendMode blend;
+        std::string texture;
+        Vec2 centre() const { return {(v[0].x + v[3].x) / 2, (v[0].y + v[3].y) / 2}; }
+    };
+    std::vector<Quad> quads;
+    void beginFrame(Color4B) override {}
+    void drawQuads(const QuadBatch& b) override {
+        for (std::size_t i = 0; i + 3 < b.vertices.size(); i += 4) {
+            Quad q;
+            std::copy(b.vertices.begin() + i, b.vertices.begin() + i + 4, q.v);
+            q.blend = b.blend;
+            q.texture = b.texture.path ? *b.texture.path : "";
+            quads.push_back(q);
+        }
+    }
+    void endFrame() override {}
+};
+
+std::vector<CapturingRenderer::Quad> drawNode(Node& node, float opacity = 1.f) {
+    CapturingRenderer r;
+    RenderQueue q;
+    q.begin(&r);
+    node.visit(q, Affine::identity(), opacity);
+    q.flush();
+    return r.quads;
+}
+
+struct WidgetTest : testing::Test {
+    restest::TempDir tmp;
+    HeadlessApp app{restest::fixtureDir(), tmp.dir()};
+    Scene* scene = nullptr;
+    WidgetTest() {
+        auto s = std::make_unique<Scene>();
+        scene = s.get();
+        app.director().runWithScene(std::move(s));
+        app.advance(1.0 / 60);
+    }
+};
+
+} // namespace
+
+TEST_F(WidgetTest, LabelLaysOutGlyphsWithKerning) {
+    BitmapLabel label("AV", "font.fnt");
+    ASSERT_NE(label.font(), nullptr);
+    // A: x offset 1, advance 11; the pair A,V kerns by -2, so V starts at 9.
+    ASSERT_EQ(label.glyphCount(), 2u);
+    EXPECT_EQ(label.glyphRect(0), Rect(1, 6, 10, 12)); // 2 below the top of a 20-high line
+    EXPECT_EQ(label.glyphRect(1), Rect(9, 6, 10, 12));
+    EXPECT_EQ(label.contentSize(), Size(19, 20));
+    EXPECT_EQ(label.anchorPoint(), Vec2(0.5f, 0.5f));
+
+    const struct {
+        std::string text;
+        Size size;
+        std::size_t glyphs;
+    } cases[] = {
+        {"", {0, 0}, 0},          {"A A", {27, 20}, 2}, // 11 + 5 + 11; a space draws nothing
+        {"A\nA", {11, 40}, 2},                          // two lines
+        {"\xC3\xA9", {9, 20}, 1},                       // UTF-8 decoded to U+00E9
+        {"A?\xFF", {11, 20}, 1}, // glyphs the font lacks and bad bytes are skipped
+        {"VA", {21, 20}, 2},     // no kerning pair this way round
+    };
+    for (const auto& c : cases) {
+        label.setString(c.text);
+        EXPECT_EQ(label.getString(), c.text);
+        EXPECT_EQ(label.contentSize(), c.size) << c.text;
+        EXPECT_EQ(label.glyphCount(), c.glyphs) << c.text;
+    }
+    label.setString("A\nA");
+    EXPECT_EQ(label.glyphRect(0).minY(), 26); // first line on top
+    EXPECT_EQ(label.glyphRect(1).minY(), 6);
+}
+
+TEST_F(WidgetTest, LabelDrawsTintedQuadsFromThePage) {
+    BitmapLabel label("A", "font.fnt");
+    label.setPosition(100, 50);
+    label.setColor({255, 0, 0});
+    label.setOpacity(128);
+    auto quads = drawNode(label);
+    ASSERT_EQ(quads.size(), 1u);
+    const auto& q = quads[0];
+    EXPECT_EQ(q.texture, restest::fixtureDir() + "font.png");
+    // Anchor (0.5, 0.5) of an 11 x 20 label at (100, 50): its origin is at (94.5, 40).
+    EXPECT_FLOAT_EQ(q.v[0].x, 95.5f);
+    EXPECT_FLOAT_EQ(q.v[0].y, 46.f);
+    EXPECT_FLOAT_EQ(q.v[3].x, 105.5f);
+    EXPECT_FLOAT_EQ(q.v[3].y, 58.f);
+    // Glyph A is (0, 0, 10, 12) on a 32 x 32 page; v = 0 is the top row.
+    EXPECT_FLOAT_EQ(q.v[0].u, 0.f);
+    EXPECT_FLOAT_EQ(q.v[0].v, 12.f / 32);
+    EXPECT_FLOAT_EQ(q.v[3].u, 10.f / 32);
+    EXPECT_FLOAT_EQ(q.v[3].v, 0.f);
+    EXPECT_EQ(q.v[0].color, (Color4B{255, 0, 0, 128}));
+
+    std::string json;
+    label.setString("say \"hi\"");
+    label.appendDumpFields(json);
+    EXPECT_EQ(json, ",\"text\":\"say \\\"hi\\\"\"");
+
+    testing::internal::CaptureStderr();
+    BitmapLabel missing("A", "nofont.fnt");
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(missing.font(), nullptr);
+    EXPECT_EQ(missing.contentSize(), Size(0, 0));
+    EXPECT_TRUE(drawNode(missing).empty());
+}
+
+TEST_F(WidgetTest, BarShowsTheGrowingPartWithMatchingTextureCoordinates) {
+    ProgressBar bar(Sprite::createWithImage("sheet.png")); // 64 x 32
+    bar.setAnchorPoint({0, 0});
+    ASSERT_EQ(bar.contentSize(), Size(64, 32));
+    bar.setPercentage(100);
+    auto full = drawNode(bar);
+    ASSERT_EQ(full.size(), 1u);
+
+    const struct {
+        Vec2 mid, rate;
+        float pct;
+        Rect shown;           // in node space
+        float u0, u1, v0, v1; // bottom-left and top-right texture coordinates
+    } cases[] = {
+        {{0, 0}, {1, 0}, 50, {0, 0, 32, 32}, 0, 0.5f, 1, 0},   // from the left
+        {{1, 0}, {1, 0}, 25, {48, 0, 16, 32}, 0.75f, 1, 1, 0}, // from the right
+        {{0, 0}, {0, 1}, 25, {0, 0, 64, 8}, 0, 1, 1, 0.75f},   // from the bottom up
+        {{0.5f, 0.5f}, {1, 1}, 50, {16, 8, 32, 16}, 0.25f, 0.75f, 0.75f, 0.25f},
+    };
+    for (const auto& c : cases) {
+        bar.setMidpoint(c.mid);
+        bar.setBarChangeRate(c.rate);
+        bar.setPercentage(c.pct);
+        Rect shown;
+        ASSERT_TRUE(bar.visibleRect(shown));
+        EXPECT_EQ(shown, c.shown) << c.pct;
+        auto quads = drawNode(bar);
+        ASSERT_EQ(quads.size(), 1u);
+        const auto& q = quads[0];
+        EXPECT_FLOAT_EQ(q.v[0].x, c.shown.minX());
+        EXPECT_FLOAT_EQ(q.v[0].y, c.shown.minY());
+        EXPECT_FLOAT_EQ(q.v[3].x, c.shown.maxX());
+        EXPECT_FLOAT_EQ(q.v[3].y, c.shown.maxY());
+        EXPECT_FLOAT_EQ(q.v[0].u, c.u0);
+        EXPECT_FLOAT_EQ(q.v[3].u, c.u1);
+        EXPECT_FLOAT_EQ(q.v[0].v, c.v0);
+        EXPECT_FLOAT_EQ(q.v[3].v, c.v1);
+        EXPECT_EQ(q.texture, full[0].texture);
+    }
+
+    bar.setPercentage(0);
+    EXPECT_TRUE(drawNode(bar).empty());
+    bar.setPercentage(150);
+    EXPECT_EQ(bar.getPercentage(), 100);
+    bar.setPercentage(-3);
+    EXPECT_EQ(bar.getPercentage(), 0);
+    bar.setPercentage(37.5f);
+    std::string json;
+    bar.appendDumpFields(json);
+    EXPECT_EQ(json, ",\"percentage\":37.5");
+}
+
+TEST_F(WidgetTest, BarOverARotatedFrameSamplesTheSameTexels) {
+    std::string error;
+    ASSERT_TRUE(app.engine().frames().addSheet("sheet.plist", &error)) << error;
+    ProgressBar bar(Sprite::createWithFrame("arrow.png")); // 16 x 10, stored turned
+    bar.setAnchorPoint({0, 0});
+    bar.setPercentage(100);
+    auto full = drawNode(bar);
+    auto picture = drawNode(*bar.sprite());
+    ASSERT_EQ(full.size(), 1u);
+    ASSERT_EQ(picture.size(), 1u);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(full[0].v[i].u, picture[0].v[i].u) << i;
+        EXPECT_FLOAT_EQ(full[0].v[i].v, picture[0].v[i].v) << i;
+    }
+    // Half from the left: the right corners sample halfway along the picture's bottom edge.
+    bar.setMidpoint({0, 0});
+    bar.setBarChangeRate({1, 0});
+    bar.setPercentage(50);
+    auto half = drawNode(bar);
+    ASSERT_EQ(half.size(), 1u);
+    EXPECT_FLOAT_EQ(half[0].v[1].u, (picture[0].v[0].u + picture[0].v[1].u) / 2);
+    EXPECT_FLOAT_EQ(half[0].v[1].v, (picture[0].v[0].v + picture[0].v[1].v) / 2);
+}
+
+namespace {
+
+// Emits one particle every 0.01 s that lives 10 s: the oldest one is the first drawn.
+ParticleDesc steadyStream() {
+    ParticleDesc d;
+    d.maxParticles = 1000;
+    d.lifespan = 10;
+    d.speed = 0;
+    d.startSize = 4;
+    d.duration = -1;
+    return d;
+}
+
+} // namespace
+
+TEST_F(WidgetTest, GravityAndRadiusModesMoveParticles) {
+    const Texture* tex = app.engine().textures().load("font.png");
+    ASSERT_NE(tex, nullptr);
+
+    ParticleDesc fall = steadyStream();
+    fall.gravity = {0, -100};
+    ParticleDesc circle = steadyStream();
+    circle.emitterType = 1;
+    circle.maxRadius = 50;
+    circle.minRadius = 50;
+    circle.angle = 0;
+    circle.rotatePerSecond = 90;
+
+    auto* falling = scene->addChild(std::make_unique<ParticleEmitter>(fall));
+    auto* orbiting = scene->addChild(std::make_unique<ParticleEmitter>(circle));
+    for (auto* e : {falling, orbiting}) {
+        e->setTexture(tex);
+        e->setPosition(100, 200);
+    }
+    app.advance(1.0 / 60); // the first update emits one particle and moves it
+    ASSERT_EQ(falling->particleCount(), 1u);
+    ASSERT_EQ(orbiting->particleCount(), 1u);
+    const Vec2 orbitStart = drawNode(*orbiting)[0].centre();
+    EXPECT_NEAR(orbitStart.x, 50, 1); // maxRadius to the left of the source at angle 0
+    EXPECT_NEAR(orbitStart.y, 200, 2);
+
+    app.advance(1.0);
+    // The oldest has fallen under -100 for about a second: 0.5 g t^2 = 50 points, give or take
+    // the integration steps.
+    Vec2 p = drawNode(*falling)[0].centre();
+    EXPECT_NEAR(p.x, 100, 1e-3);
+    EXPECT_NEAR(p.y, 150, 3);
+    // A quarter turn later the orbit is below the centre.
+    Vec2 o = drawNode(*orbiting)[0].centre();
+    EXPECT_NEAR(o.x, 100, 2);
+    EXPECT_NEAR(o.y, 150, 2);
+    EXPECT_EQ(drawNode(*orbiting)[0].blend, BlendMode::Additive);
+    EXPECT_GT(falling->particleCount(), 90u);
+}
+
+TEST_F(WidgetTest, EmitterWithADurationFinishesAndRemovesItself) {
+    ParticleDesc d = steadyStream();
+    d.maxParticles = 20;
+    d.lifespan = 0.5f;
+    d.duration = 0.25f;
+    d.blend = BlendMode::Normal;
+    auto* e = scene->addChild(std::make_unique<ParticleEmitter>(d));
+    e->setTexture(app.engine().textures().load("font.png"));
+    e->setAutoRemoveOnFinish(true);
+    app.advance(0.2);
+    EXPECT_TRUE(e->isActive());
+    EXPECT_GT(e->particleCount(), 0u);
+    EXPECT_LE(e->particleCount(), 20u);
+    auto quads = drawNode(*e);
+    ASSERT_FALSE(quads.empty());
+    EXPECT_EQ(quads[0].blend, BlendMode::Normal);
+    app.advance(0.1);
+    EXPECT_FALSE(e->isActive()); // the duration is over; live particles play out
+    EXPECT_GT(e->particleCount(), 0u);
+    EXPECT_EQ(scene->childCount(), 1u);
+    app.advance(0.6);
+    EXPECT_EQ(scene->childCount(), 0u); // removed itself once the last particle died
+
+    // A missing file gives an emitter that finishes at once.
+    testing::internal::CaptureStderr();
+    auto* broken = scene->addChild(ParticleEmitter::create("nothing.plist"));
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("nothing.plist"), std::string::npos);
+    broken->setAutoRemoveOnFinish(true);
+    EXPECT_FALSE(broken->isActive());
+    app.advance(3.0 / 60);
+    EXPECT_EQ(scene->childCount(), 0u);
+}
+
+TEST_F(WidgetTest, EmittersWithOneSeedBehaveAlike) {
+    ParticleDesc d = steadyStream();
+    d.maxParticles = 30;
+    d.lifespan = 1;
+    d.lifespanVariance = 0.5f;
+    d.speed = 80;
+    d.speedVariance = 40;
+    d.angleVariance = 180;
+    d.startSizeVariance = 3;
+    const Texture* tex = app.engine().textures().load("font.png");
+    ParticleEmitter* e[3];
+    for (int i = 0; i < 3; ++i) {
+        e[i] = scene->addChild(std::make_unique<ParticleEmitter>(d));
+        e[i]->setTexture(tex);
+        e[i]->setRandomSeed(i < 2 ? 42 : 43);
+    }
+    app.advance(0.5);
+    auto a = drawNode(*e[0]), b = drawNode(*e[1]), c = drawNode(*e[2]);
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_FALSE(a.empty());
+    bool differs = a.size() != c.size();
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].centre(), b[i].centre()) << i;
+        if (i < c.size() && !(a[i].centre() == c[i].centre())) differs = true;
+    }
+    EXPECT_TRUE(differs);
+}
+
+TEST_F(WidgetTest, HeadlessAppStepsTheClockEvenWhenStopped) {
+    const double wall0 = app.clock.wallSeconds();
+    const auto frames0 = app.renderer.frames;
+    app.advance(1.0);
+    EXPECT_NEAR(app.clock.wallSeconds() - wall0, 1.0, 1e-6);
+    EXPECT_EQ(app.renderer.frames - frames0, 60u);
+    app.director().pause();
+    app.advance(0.5);
+    app.director().resume();
+    app.director().stopAnimation();
+    app.advance(0.5);
+    app.director().startAnimation();
+    EXPECT_NEAR(app.clock.wallSeconds() - wall0, 2.0, 1e-6);
+    // Small pieces add up to whole steps.
+    const double before = app.clock.wallSeconds();
+    for (int i = 0; i < 10; ++i) app.advance(1.0 / 600);
+    EXPECT_NEAR(app.clock.wallSeconds() - before, 1.0 / 60, 1e-6);
+    EXPECT_EQ(app.engine().files().writablePath(), tmp.dir());
+    EXPECT_EQ(app.director().winSize(), Size(320, 480));
+}
