@@ -2,13 +2,35 @@
 // 200-sprite scene through the action manager, the scheduler and the render queue.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <memory>
+#include <new>
 
 #include "engine/actions/Actions.h"
 #include "engine/backends/headless/HeadlessPlatform.h"
 #include "engine/core/Engine.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+
+// Counts heap allocations, so a frame's figure shows whether the steady state allocates.
+// (GCC takes the malloc/free pair inside replaced operators for a mismatch once inlined.)
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+static std::atomic<long> allocations{0};
+
+void* operator new(std::size_t n) {
+    ++allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -50,10 +72,20 @@ void BM_Frame200Sprites(benchmark::State& state) {
             sp->schedule(
                 "crush", [&](float) { ++fired; }, 0.01f);
     }
-    for (auto _ : state) {
+    // Warm up: the render queue and the managers reach their working sizes.
+    for (int i = 0; i < 10; ++i) {
         engine.director().step(1.f / 60.f);
         engine.drawFrame();
     }
+    long before = allocations.load();
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        engine.director().step(1.f / 60.f);
+        engine.drawFrame();
+        ++frames;
+    }
+    state.counters["allocs/frame"] =
+        static_cast<double>(allocations.load() - before) / static_cast<double>(frames ? frames : 1);
     state.counters["quads/frame"] = static_cast<double>(renderer.quads) /
                                     static_cast<double>(renderer.frames ? renderer.frames : 1);
     benchmark::DoNotOptimize(fired);

@@ -52,7 +52,11 @@ Node::~Node() {
 // --- tree ---------------------------------------------------------------------------------
 
 void Node::addChildNode(std::unique_ptr<Node> child, int z, int tag) {
-    if (!child || child.get() == this) return;
+    if (!child) return;
+    if (child.get() == this) { // a node cannot hold itself; do not let the pointer delete it
+        (void)child.release();
+        return;
+    }
     Node* c = child.get();
     c->parent_ = this;
     c->z_ = z;
