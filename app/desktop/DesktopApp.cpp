@@ -206,6 +206,7 @@ bool DesktopApp::setUp() {
     services.commands = commands_.get();
     services.renderer = renderer_.get();
     engine_ = std::make_unique<moth::Engine>(services);
+    engine_->createView(req.title); // the window is open already
     engine_->files().setSearchPaths({assetDir});
     engine_->files().setWritablePath(dataDir);
     int w = 0, h = 0;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -145,6 +146,42 @@ TEST_F(Velmoth, BackgroundStopsTheSplashClockAndForegroundAsksForAnAd) {
     const std::string audio = readAll(path("audio.log"));
     EXPECT_EQ(audio.rfind("preload-music bgm.mp3\n", 0), 0u) << audio.substr(0, 200);
     EXPECT_NE(audio.find("music-volume 0.3\n"), std::string::npos);
+}
+
+// The buttons of a dump by their normal frames, the sound switch left out.
+std::vector<std::string> buttonFrames(const std::string& dump) {
+    static const std::regex item(
+        R"re("class":"MenuItem(Sprite|Image)"[^{}]*?"frame":"([^"]+_OFF[^"]*)")re");
+    std::vector<std::string> frames;
+    for (std::sregex_iterator it(dump.begin(), dump.end(), item), end; it != end; ++it)
+        if ((*it)[2] != "btnSound_OFF") frames.push_back((*it)[2]);
+    return frames;
+}
+
+std::string withoutTime(const std::string& dump) {
+    return std::regex_replace(dump, std::regex(R"re("time":[-0-9.e]+)re"), "");
+}
+
+TEST_F(Velmoth, TapFrameOnAButtonPlaysTheCueAndActs) {
+    if (!haveAssets()) GTEST_SKIP() << "no baked assets";
+    const std::string idle =
+        "6 dump " + path("before.json") + "\n8 dump " + path("idle.json") + "\n";
+    ASSERT_EQ(play(idle, "--commands-log '" + path("idle.log") + "'").code, 0);
+    const std::vector<std::string> frames = buttonFrames(readAll(path("before.json")));
+    if (frames.empty()) GTEST_SKIP() << "the title shows no buttons in this build";
+    const std::string button = frames.front();
+
+    const Result r = play("6 tap-frame " + button + "\n8 dump " + path("after.json") + "\n",
+                          "--commands-log '" + path("commands.log") + "' --audio-log '" +
+                              path("audio.log") + "'");
+    ASSERT_EQ(r.code, 0) << r.err;
+    // Every button plays the select cue (sound is on at first start), then does its work:
+    // the screen changes or a command goes out.
+    EXPECT_NE(readAll(path("audio.log")).find("effect se_select.mp3"), std::string::npos) << button;
+    const bool screenChanged =
+        withoutTime(readAll(path("after.json"))) != withoutTime(readAll(path("idle.json")));
+    const bool commandSent = readAll(path("commands.log")) != readAll(path("idle.log"));
+    EXPECT_TRUE(screenChanged || commandSent) << button;
 }
 
 TEST_F(Velmoth, TapFrameFailsNamingTheLineWhenNoButtonShowsTheFrame) {
