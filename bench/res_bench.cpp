@@ -1,11 +1,14 @@
-// Resource readers: plist parsing and writing at level-list size, store flushes, .fnt parsing.
+// Resource readers and particles: plist parsing and writing at level-list size, store flushes,
+// .fnt parsing, one step of a full particle system.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 
+#include "engine/backends/headless/HeadlessPlatform.h"
 #include "engine/resources/BitmapFont.h"
 #include "engine/resources/Plist.h"
 #include "engine/resources/Store.h"
+#include "engine/widgets/ParticleEmitter.h"
 
 using namespace moth;
 
@@ -62,6 +65,27 @@ void BM_ParseFnt(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ParseFnt);
+
+// The largest effect the game shows keeps about 150 particles alive.
+void BM_ParticleStep(benchmark::State& state) {
+    auto dir = std::filesystem::temp_directory_path() / "velmoth-bench-particles";
+    HeadlessApp app(dir.string(), dir.string());
+    ParticleDesc d;
+    d.maxParticles = static_cast<int>(state.range(0));
+    d.lifespan = 1.5f;
+    d.speed = 120;
+    d.speedVariance = 40;
+    d.angleVariance = 180;
+    d.gravity = {0, -200};
+    d.radialAcceleration = 10;
+    d.tangentialAcceleration = 5;
+    ParticleEmitter e(d);
+    for (int i = 0; i < 200; ++i) e.update(1.f / 60); // fill the pool
+    for (auto _ : state) e.update(1.f / 60);
+    state.counters["particles"] = static_cast<double>(e.particleCount());
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_ParticleStep)->Arg(150)->Arg(1000);
 
 } // namespace
 

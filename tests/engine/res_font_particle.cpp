@@ -114,6 +114,7 @@ TEST(ResParticle, KeysOverrideDefaultsAndMissingKeysKeepThem) {
     ASSERT_TRUE(parseParticleDesc(particlePlist(R"(
         <key>maxParticles</key><real>50</real>
         <key>duration</key><real>0.5</real>
+        <key>emissionRate</key><real>200</real>
         <key>emitterType</key><integer>1</integer>
         <key>particleLifespan</key><real>0.8</real>
         <key>particleLifespanVariance</key><real>0.1</real>
@@ -141,6 +142,7 @@ TEST(ResParticle, KeysOverrideDefaultsAndMissingKeysKeepThem) {
         << error;
     EXPECT_EQ(d.maxParticles, 50);
     EXPECT_FLOAT_EQ(d.duration, 0.5f);
+    EXPECT_FLOAT_EQ(d.emissionRate, 200);
     EXPECT_EQ(d.emitterType, 1);
     EXPECT_FLOAT_EQ(d.lifespan, 0.8f);
     EXPECT_FLOAT_EQ(d.lifespanVariance, 0.1f);
@@ -166,6 +168,7 @@ TEST(ResParticle, KeysOverrideDefaultsAndMissingKeysKeepThem) {
     EXPECT_EQ(d.finishSize, defaults.finishSize);
     EXPECT_EQ(d.startSpin, defaults.startSpin);
     EXPECT_EQ(d.blend, defaults.blend);
+    EXPECT_LE(defaults.emissionRate, 0.f);
 }
 
 TEST(ResParticle, BlendModesAndBadInput) {

@@ -282,6 +282,21 @@ TEST_F(WidgetTest, EmitterWithADurationFinishesAndRemovesItself) {
     app.advance(0.6);
     EXPECT_EQ(scene->childCount(), 0u); // removed itself once the last particle died
 
+    // An explicit emission rate: 500 per second is 8.3 a step, the fraction carried over, up to
+    // the pool's size.
+    ParticleDesc burst = d;
+    burst.emissionRate = 500;
+    burst.duration = -1;
+    auto* b = scene->addChild(std::make_unique<ParticleEmitter>(burst));
+    app.advance(1.0 / 60);
+    EXPECT_EQ(b->particleCount(), 8u);
+    app.advance(1.0 / 60);
+    EXPECT_EQ(b->particleCount(), 16u);
+    app.advance(1.0 / 60);
+    EXPECT_EQ(b->particleCount(), 20u);
+    b->removeFromParent();
+    app.advance(1.0 / 60);
+
     // A missing file gives an emitter that finishes at once.
     testing::internal::CaptureStderr();
     auto* broken = scene->addChild(ParticleEmitter::create("nothing.plist"));

@@ -50,6 +50,7 @@ bool parseParticleDesc(const std::string& plistXml, ParticleDesc& out, std::stri
 
     integer("maxParticles", p.maxParticles);
     num("duration", p.duration);
+    num("emissionRate", p.emissionRate);
     integer("emitterType", p.emitterType);
     num("particleLifespan", p.lifespan);
     num("particleLifespanVariance", p.lifespanVariance);

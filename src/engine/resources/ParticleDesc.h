@@ -10,6 +10,9 @@ namespace moth {
 
 struct ParticleDesc {
     int maxParticles = 100;
+    // Particles per second; <= 0 derives it as maxParticles / lifespan, which keeps the pool
+    // just full. Some editors write it as "emissionRate".
+    float emissionRate = -1.f;
     float duration = -1.f; // seconds; -1 runs for ever
     int emitterType = 0;   // 0 gravity, 1 radius
     float lifespan = 1.f, lifespanVariance = 0.f;

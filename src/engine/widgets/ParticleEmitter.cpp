@@ -176,8 +176,11 @@ void ParticleEmitter::update(float dt) {
     const std::size_t max = static_cast<std::size_t>(std::max(0, desc_.maxParticles));
     if (active_) {
         if (max > 0) {
-            // A steady rate that keeps the pool full: one particle per lifespan / max seconds.
-            const float rate = std::max(desc_.lifespan, 1e-4f) / static_cast<float>(max);
+            // Seconds between two births; by default one lifespan / max, which keeps the pool
+            // just full.
+            const float rate = desc_.emissionRate > 0.f
+                                   ? 1.f / desc_.emissionRate
+                                   : std::max(desc_.lifespan, 1e-4f) / static_cast<float>(max);
             if (particles_.size() < max) emitCounter_ += dt;
             while (particles_.size() < max && emitCounter_ > rate) {
                 addParticle();
