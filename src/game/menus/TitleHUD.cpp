@@ -1,25 +1,90 @@
-// The mode select layer covers the title picture completely when shown; it starts hidden.
+// The arcade mode select over the title menu.
 #include "menus/TitleHUD.h"
 
+#include "engine/core/Engine.h"
 #include "engine/scene/Sprite.h"
-
-namespace {
-TitleHUD* g_titleHUD = nullptr;
-} // namespace
-
-TitleHUD* TitleHUD::registered() {
-    return g_titleHUD;
-}
+#include "engine/widgets/Menu.h"
+#include "menus/MenuButton.h"
+#include "menus/TitleLayer.h"
+#include "shell/AdController.h"
+#include "shell/SocialController.h"
+#include "shell/SoundController.h"
 
 TitleHUD::TitleHUD() {
-    g_titleHUD = this;
-    if (auto title = moth::Sprite::createWithFrame("title")) {
-        title->setPosition(160, 240);
-        addChild(std::move(title), -2);
-    }
+    shared_ = this;
+    const moth::Size win = moth::engine().director().winSize();
+    auto back = moth::Sprite::createWithFrame("title");
+    back->setPosition(win.width / 2, win.height / 2);
+    addChild(std::move(back), -2); // covers the title menu while shown
+
+    auto tap = [this](void (TitleHUD::*handler)(moth::MenuItem*)) {
+        return [this, handler](moth::MenuItem* sender) { (this->*handler)(sender); };
+    };
+
+    auto left =
+        moth::Menu::create(menuButton("btnTimeAttack", tap(&TitleHUD::timeAttackTapped), 0.9f),
+                           menuButton("btnInfinite", tap(&TitleHUD::infiniteTapped), 0.9f));
+    left->alignItemsVerticallyWithPadding(10);
+    left->setPosition(win.width * 0.25f, win.height * 0.5f);
+    addChild(std::move(left), 0, kLeftModesTag);
+
+    auto right =
+        moth::Menu::create(menuButton("btnFiveHundred", tap(&TitleHUD::fiveHundredTapped), 0.9f),
+                           menuButton("btnOneThousand", tap(&TitleHUD::oneThousandTapped), 0.9f));
+    right->alignItemsVerticallyWithPadding(10);
+    right->setPosition(win.width * 0.75f, win.height * 0.5f);
+    addChild(std::move(right), 0, kRightModesTag);
+
+    auto returnButton = menuButton("btnReturn", tap(&TitleHUD::returnTapped));
+    const float returnHeight = returnButton->contentSize().height;
+    auto review = moth::MenuItemImage::create("btnReview_OFF.png", "btnReview_ON.png",
+                                              tap(&TitleHUD::reviewTapped));
+    review->setScale(0.4f);
+    auto bottom = moth::Menu::create(std::move(returnButton), std::move(review));
+    bottom->alignItemsHorizontallyWithPadding(20);
+    bottom->setPosition(140, returnHeight + 43);
+    addChild(std::move(bottom));
+
     setVisible(false);
 }
 
 TitleHUD::~TitleHUD() {
-    if (g_titleHUD == this) g_titleHUD = nullptr;
+    if (shared_ == this) shared_ = nullptr;
+}
+
+void TitleHUD::timeAttackTapped(moth::MenuItem*) {
+    SoundController::selectTapped();
+    openArcadeGame(0);
+}
+
+void TitleHUD::fiveHundredTapped(moth::MenuItem*) {
+    SoundController::selectTapped();
+    openArcadeGame(1);
+}
+
+void TitleHUD::oneThousandTapped(moth::MenuItem*) {
+    SoundController::selectTapped();
+    openArcadeGame(2);
+}
+
+void TitleHUD::infiniteTapped(moth::MenuItem*) {
+    SoundController::selectTapped();
+    openArcadeGame(3);
+}
+
+void TitleHUD::openArcadeGame(int mode) {
+    // Arcade play is not part of the game yet; the mode buttons lead there once it is.
+    (void)mode;
+}
+
+void TitleHUD::returnTapped(moth::MenuItem*) {
+    SoundController::selectTapped();
+    setVisible(false);
+    if (TitleLayer* title = TitleLayer::sharedScene()) title->setVisible(true);
+    AdController::showInter();
+}
+
+void TitleHUD::reviewTapped(moth::MenuItem*) {
+    SoundController::selectTapped();
+    SocialController::showReview();
 }

@@ -1,62 +1,170 @@
-// Building the title scene: title layer first, the mode select over it. Each layer registers
-// itself while it lives.
+// The title screen's menu and the scene that holds it with the arcade mode select.
 #include "menus/TitleLayer.h"
 
+#include <vector>
+
 #include "engine/actions/Actions.h"
+#include "engine/core/Engine.h"
 #include "engine/scene/Sprite.h"
+#include "engine/widgets/Menu.h"
+#include "menus/HelpLayer.h"
+#include "menus/MenuButton.h"
+#include "menus/StageLayer.h"
 #include "menus/TitleHUD.h"
 #include "shell/AdController.h"
+#include "shell/SocialController.h"
 #include "shell/SoundController.h"
+#include "state/GameSettings.h"
 
 namespace {
-TitleLayer* g_titleLayer = nullptr;
+constexpr const char* kTitleMusic = "bgm_title.mp3";
+constexpr float kLeaveFade = 1.0f;
 } // namespace
 
 std::unique_ptr<moth::Scene> TitleLayer::scene() {
     auto scene = std::make_unique<moth::Scene>();
     scene->addChild(std::make_unique<TitleLayer>(), 0);
-    scene->addChild(std::make_unique<TitleHUD>(), 0);
+    scene->addChild(std::make_unique<TitleHUD>(), 0); // added second: drawn above
     return scene;
 }
 
-TitleLayer* TitleLayer::sharedScene() {
-    return g_titleLayer;
-}
 TitleHUD* TitleLayer::sharedHUD() {
-    return TitleHUD::registered();
+    return TitleHUD::shared();
 }
 
 TitleLayer::TitleLayer() {
-    g_titleLayer = this;
+    sharedScene_ = this;
     setKeypadEnabled(true);
     AdController::stopAds();
     AdController::showBannerBtm();
     AdController::showIcon();
-    // The first read of the sound switch creates the settings (and the first-start records).
-    SoundController::playMusic("bgm_title.mp3");
 
-    if (auto title = moth::Sprite::createWithFrame("title")) {
-        title->setPosition(160, 240);
-        addChild(std::move(title), -2);
-    }
+    // The first read of the switch also creates the settings (and the first-start records).
+    const bool soundOn = GameSettings::sharedSettings()->getSound();
+    if (soundOn) moth::engine().audio().playMusic(kTitleMusic, true);
+
+    const moth::Size win = moth::engine().director().winSize();
+    auto back = moth::Sprite::createWithFrame("title");
+    back->setPosition(win.width / 2, win.height / 2);
+    addChild(std::move(back), -2);
+
+    auto tap = [this](void (TitleLayer::*handler)(moth::MenuItem*)) {
+        return [this, handler](moth::MenuItem* sender) { (this->*handler)(sender); };
+    };
+
+    auto story = moth::Menu::create(menuButton("btnPuzzle", tap(&TitleLayer::startTapped), 0.9f),
+                                    menuButton("btnArcade", tap(&TitleLayer::arcadeTapped), 0.9f));
+    story->alignItemsVerticallyWithPadding(20);
+    story->setPosition(win.width * 0.25f, 133);
+    addChild(std::move(story));
+
+    auto other =
+        moth::Menu::create(menuButton("btnMyApps", tap(&TitleLayer::myAppsTapped), 0.9f),
+                           menuButton("btnMinigame", tap(&TitleLayer::miniGameTapped), 0.9f));
+    other->alignItemsVerticallyWithPadding(10);
+    other->setPosition(win.width * 0.75f, 133);
+    addChild(std::move(other));
+
+    auto helpLine = moth::Menu::create(menuButton("btnHelp", tap(&TitleLayer::helpTapped)),
+                                       menuButton("btnLine", tap(&TitleLayer::lineTapped)));
+    helpLine->alignItemsHorizontallyWithPadding(20);
+    helpLine->setPosition(win.width * 0.22f, win.height * 0.38f);
+    helpLine->setAnchorPoint({0.f, 0.5f});
+    helpLine->setScale(0.7f);
+    addChild(std::move(helpLine));
+
+    std::vector<std::unique_ptr<moth::MenuItem>> states;
+    states.push_back(moth::MenuItemSprite::create("btnSound_OFF", "btnSound_OFF", {}));
+    states.push_back(moth::MenuItemSprite::create("btnSound_ON", "btnSound_ON", {}));
+    auto toggle =
+        std::make_unique<moth::MenuItemToggle>(std::move(states), tap(&TitleLayer::soundTapped));
+    toggle->setSelectedIndex(soundOn ? 1 : 0);
+    soundToggle_ = toggle.get();
+
+    auto share = moth::Menu::create(menuButton("btnFacebook", tap(&TitleLayer::facebookTapped)),
+                                    menuButton("btnTwitter", tap(&TitleLayer::twitterTapped)),
+                                    std::move(toggle));
+    share->alignItemsHorizontallyWithPadding(20);
+    share->setPosition(win.width * 0.45f, win.height * 0.38f);
+    share->setAnchorPoint({1.f, 0.5f});
+    share->setScale(0.7f);
+    addChild(std::move(share));
 }
 
 TitleLayer::~TitleLayer() {
-    if (g_titleLayer == this) g_titleLayer = nullptr;
+    if (sharedScene_ == this) sharedScene_ = nullptr;
 }
 
 void TitleLayer::onEnterTransitionDidFinish() {
     moth::Layer::onEnterTransitionDidFinish();
-    if (getChildByTag(kTitleStringTag)) return;
-    auto caption = moth::Sprite::createWithFrame("title_string");
-    if (!caption) return;
-    caption->setPosition(160, 336);
-    caption->setScale(0.f);
-    moth::Sprite* shown = addChild(std::move(caption), -1, kTitleStringTag);
-    shown->runAction(moth::Sequence::create(
-        moth::ScaleTo::create(0.5f, 1.0f), moth::CallFunc::create([](moth::Node* node) {
-            // Then it breathes for ever: 0.98 and back to 1.0 (1 / 0.98), half a second each.
-            node->runAction(moth::RepeatForever::create(moth::Sequence::create(
+    if (titleString_ != nullptr) return;
+    const moth::Size win = moth::engine().director().winSize();
+    auto lettering = moth::Sprite::createWithFrame("title_string");
+    lettering->setPosition(win.width * 0.5f, win.height * 0.7f);
+    lettering->setScale(0.f);
+    titleString_ = addChild(std::move(lettering), -1);
+    titleString_->runAction(moth::Sequence::create(
+        moth::ScaleTo::create(0.5f, 1.0f), moth::CallFunc::create([](moth::Node* target) {
+            target->runAction(moth::RepeatForever::create(moth::Sequence::create(
                 moth::ScaleTo::create(0.5f, 0.98f), moth::ScaleTo::create(0.5f, 1.0204082f))));
         })));
+}
+
+void TitleLayer::startTapped(moth::MenuItem*) {
+    SoundController::selectTapped();
+    moth::engine().director().replaceSceneWithFade(StageLayer::createScene(), kLeaveFade);
+}
+
+void TitleLayer::arcadeTapped(moth::MenuItem*) {
+    SoundController::selectTapped();
+    setVisible(false);
+    if (TitleHUD* hud = sharedHUD()) hud->setVisible(true);
+}
+
+void TitleLayer::miniGameTapped(moth::MenuItem*) {
+    SoundController::selectTapped();
+    openFindGame();
+}
+
+void TitleLayer::openFindGame() {
+    // The word-find scene is not part of the game yet; the button stays until it is.
+}
+
+void TitleLayer::helpTapped(moth::MenuItem*) {
+    SoundController::selectTapped();
+    moth::engine().director().replaceSceneWithFade(HelpLayer::scene(), kLeaveFade);
+}
+
+void TitleLayer::myAppsTapped(moth::MenuItem*) {
+    SoundController::selectTapped();
+    SocialController::showMyApps();
+}
+
+void TitleLayer::twitterTapped(moth::MenuItem*) {
+    SoundController::selectTapped();
+    SocialController::showTwitter("");
+}
+
+void TitleLayer::facebookTapped(moth::MenuItem*) {
+    SoundController::selectTapped();
+    SocialController::showFacebook("");
+}
+
+void TitleLayer::lineTapped(moth::MenuItem*) {
+    SoundController::selectTapped();
+    SocialController::showLine();
+}
+
+void TitleLayer::soundTapped(moth::MenuItem* sender) {
+    auto* toggle = dynamic_cast<moth::MenuItemToggle*>(sender);
+    if (toggle == nullptr) return;
+    GameSettings* settings = GameSettings::sharedSettings();
+    if (toggle->selectedIndex() == 1) {
+        moth::engine().audio().playMusic(kTitleMusic, true);
+        settings->setSound(true);
+        SoundController::selectTapped();
+    } else {
+        moth::engine().audio().stopMusic();
+        settings->setSound(false);
+    }
 }

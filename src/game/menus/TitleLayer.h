@@ -1,5 +1,5 @@
-// The title screen: its picture, the banner and icon requests and the title music. The
-// menus of the title and the arcade mode select build on this scene.
+// The title screen's menu: story, arcade, word-find, help, sharing and the sound switch. The
+// title scene holds this layer and, above it, the arcade mode select (TitleHUD).
 #pragma once
 
 #include <memory>
@@ -7,13 +7,19 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 
+namespace moth {
+class MenuItem;
+class MenuItemToggle;
+class Sprite;
+} // namespace moth
+
 class TitleHUD;
 
 class TitleLayer : public moth::Layer {
 public:
     static std::unique_ptr<moth::Scene> scene();
-    // The layers of the running title scene; null once they are destroyed.
-    static TitleLayer* sharedScene();
+    // The layers of the title scene last built; null once that scene is gone.
+    static TitleLayer* sharedScene() { return sharedScene_; }
     static TitleHUD* sharedHUD();
 
     TitleLayer();
@@ -21,5 +27,25 @@ public:
     std::string className() const override { return "TitleLayer"; }
     void onEnterTransitionDidFinish() override;
 
-    static constexpr int kTitleStringTag = 1;
+    void startTapped(moth::MenuItem* sender);
+    void arcadeTapped(moth::MenuItem* sender);
+    void miniGameTapped(moth::MenuItem* sender);
+    void helpTapped(moth::MenuItem* sender);
+    void myAppsTapped(moth::MenuItem* sender);
+    void twitterTapped(moth::MenuItem* sender);
+    void facebookTapped(moth::MenuItem* sender);
+    void lineTapped(moth::MenuItem* sender);
+    void soundTapped(moth::MenuItem* sender);
+
+    moth::MenuItemToggle* soundToggle() const { return soundToggle_; }
+    // The pulsing title lettering, added once the entry transition has finished.
+    moth::Sprite* titleString() const { return titleString_; }
+
+private:
+    // The word-find game is reached from here once its scene exists.
+    void openFindGame();
+
+    static inline TitleLayer* sharedScene_ = nullptr;
+    moth::MenuItemToggle* soundToggle_ = nullptr;
+    moth::Sprite* titleString_ = nullptr;
 };

@@ -1,0 +1,82 @@
+// The help pages and their prompt.
+#include "menus/HelpLayer.h"
+
+#include "engine/actions/Actions.h"
+#include "engine/core/Engine.h"
+#include "engine/widgets/BitmapLabel.h"
+#include "engine/widgets/Menu.h"
+#include "menus/TitleLayer.h"
+#include "shell/AdController.h"
+#include "shell/SoundController.h"
+
+std::unique_ptr<moth::Scene> HelpLayer::scene() {
+    auto scene = std::make_unique<moth::Scene>();
+    scene->addChild(std::make_unique<HelpLayer>(), 0);
+    return scene;
+}
+
+const char* HelpLayer::pageFile(int page, float designHeight) {
+    static const char* const kPlain[kPageCount] = {"help00.png", "help01.png", "help02.png",
+                                                   "help03.png", "help04.png"};
+    // The second twin's name differs from the others' pattern; it is the file as shipped.
+    static const char* const kTall[kPageCount] = {"help00_w.png", "help_01w.png", "help02_w.png",
+                                                  "help03_w.png", "help04_w.png"};
+    if (page < 0 || page >= kPageCount) page = 0;
+    return designHeight == 568.f ? kTall[page] : kPlain[page];
+}
+
+HelpLayer::HelpLayer() {
+    AdController::stopAds();
+    addPrompt();
+    addPage(0);
+}
+
+void HelpLayer::addPrompt() {
+    const moth::Size win = moth::engine().director().winSize();
+    auto prompt = moth::BitmapLabel::create("Touch", "score.fnt");
+    prompt->setPosition(win.width / 2, win.height / 2);
+    prompt->setScale(0.7f);
+    prompt->runAction(moth::RepeatForever::create(moth::Blink::create(1.0f, 1)));
+    addChild(std::move(prompt), 1, kPromptTag);
+}
+
+void HelpLayer::addPage(int page) {
+    using Handler = void (HelpLayer::*)(moth::MenuItem*);
+    static constexpr Handler kNext[kPageCount] = {&HelpLayer::help1Tapped, &HelpLayer::help2Tapped,
+                                                  &HelpLayer::help3Tapped, &HelpLayer::help4Tapped,
+                                                  &HelpLayer::helpFinTapped};
+    const moth::Size win = moth::engine().director().winSize();
+    const std::string file = pageFile(page, win.height);
+    const Handler next = kNext[page];
+    auto item = moth::MenuItemImage::create(
+        file, file, [this, next](moth::MenuItem* sender) { (this->*next)(sender); });
+    auto menu = moth::Menu::create(std::move(item));
+    menu->setPosition(win.width / 2, win.height / 2);
+    addChild(std::move(menu), 0);
+}
+
+void HelpLayer::showPage(int page) {
+    SoundController::selectTapped();
+    removeChildByTag(kPromptTag);
+    addPrompt();
+    addPage(page);
+}
+
+void HelpLayer::help1Tapped(moth::MenuItem*) {
+    showPage(1);
+}
+void HelpLayer::help2Tapped(moth::MenuItem*) {
+    showPage(2);
+}
+void HelpLayer::help3Tapped(moth::MenuItem*) {
+    showPage(3);
+}
+void HelpLayer::help4Tapped(moth::MenuItem*) {
+    showPage(4);
+}
+
+void HelpLayer::helpFinTapped(moth::MenuItem*) {
+    SoundController::selectTapped();
+    removeChildByTag(kPromptTag);
+    moth::engine().director().replaceSceneWithFade(TitleLayer::scene(), 0.5f);
+}

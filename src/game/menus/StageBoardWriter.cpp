@@ -1,0 +1,104 @@
+// Filling the goal and star boards of a story stage.
+#include "menus/StageBoardWriter.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/scene/Node.h"
+#include "engine/widgets/BitmapLabel.h"
+#include "menus/StageGoals.h"
+
+namespace {
+
+constexpr const char* kFont = "score.fnt";
+
+std::string formatInt(const char* format, int v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, format, v);
+    return buf;
+}
+
+std::string formatMinutes(int seconds) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%d:%02d", seconds / 60, seconds % 60);
+    return buf;
+}
+
+void addLabel(moth::Node* board, const std::string& text, float scale, moth::Vec2 at, int tag) {
+    auto label = moth::BitmapLabel::create(text, kFont);
+    label->setScale(scale);
+    label->setPosition(at);
+    board->addChild(std::move(label), 0, tag);
+}
+
+void removeTagged(moth::Node* board, int tag) {
+    if (tag == moth::Node::kNoTag) return;
+    while (moth::Node* child = board->getChildByTag(tag)) board->removeChild(child);
+}
+
+} // namespace
+
+int StageBoardWriter::goalBoardDepthRowY() {
+    return static_cast<int>(moth::engine().director().winSize().height * 0.6f);
+}
+
+void StageBoardWriter::writeGoals(moth::Node* board, int stage, const GoalTags& tags) {
+    if (board == nullptr) return;
+    const moth::Size win = moth::engine().director().winSize();
+    const float w = win.width;
+    const float y0 = static_cast<float>(goalBoardDepthRowY());
+    const StageGoals goals = StageGoals::read(stage);
+    constexpr float kScale = 0.4f;
+
+    addLabel(board, "Level", kScale, {0.4f * w, y0 + 50}, tags.levelCaption);
+    addLabel(board, formatInt("%d", stage), kScale, {0.7f * w, y0 + 50}, tags.levelValue);
+    addLabel(board, "Depth", kScale, {70, y0}, tags.depthCaption);
+    addLabel(board, "M", kScale, {w - 40, y0}, tags.unit);
+    addLabel(board, formatInt("%d", goals.distance), kScale, {0.6f * w, y0}, tags.depthValue);
+
+    struct Row {
+        const char* caption;
+        int value, captionTag, valueTag;
+    };
+    const Row rows[] = {{"Score", goals.score, tags.scoreCaption, tags.scoreValue},
+                        {"Time", goals.time, tags.timeCaption, tags.timeValue},
+                        {"Coin", goals.coin, tags.coinCaption, tags.coinValue}};
+    // Rows present stack downwards from y0 - 50; a stage with all three goals needs a third
+    // slot at y0 - 150 so that no goal is hidden.
+    float y = y0;
+    for (const Row& row : rows) {
+        if (row.value == 0) continue;
+        y -= 50;
+        addLabel(board, row.caption, kScale, {70, y}, row.captionTag);
+        addLabel(board, formatInt("%d", row.value), kScale, {0.6f * w, y}, row.valueTag);
+    }
+}
+
+void StageBoardWriter::removeGoals(moth::Node* board, const GoalTags& tags) {
+    if (board == nullptr) return;
+    for (int tag : {tags.depthCaption, tags.scoreCaption, tags.timeCaption, tags.coinCaption,
+                    tags.depthValue, tags.scoreValue, tags.timeValue, tags.coinValue, tags.unit,
+                    tags.levelCaption, tags.levelValue})
+        removeTagged(board, tag);
+}
+
+void StageBoardWriter::writeStarThresholds(moth::Node* board, int stage, int firstTag) {
+    if (board == nullptr) return;
+    for (int i = 0; i < 6; ++i) removeTagged(board, firstTag + i);
+    const moth::Size win = moth::engine().director().winSize();
+    const float w = win.width, h = win.height;
+    const StageGoals goals = StageGoals::read(stage);
+    const int t = goals.clearTime, s = goals.clearScore;
+    constexpr float kScale = 0.275f;
+    const float scoreX = static_cast<float>(static_cast<int>(0.68f * w));
+    const float rowY[3] = {0.615f * h, 0.51f * h, 0.405f * h}; // three, two, one star
+
+    addLabel(board, formatMinutes(t), kScale, {0.34f * w, rowY[0]}, firstTag);
+    addLabel(board, formatMinutes(t + 30), kScale, {0.34f * w, rowY[1]}, firstTag + 1);
+    addLabel(board, formatMinutes(t + 31), kScale, {0.34f * w, rowY[2]}, firstTag + 2);
+    addLabel(board, formatInt("%d", s + 4000), kScale, {scoreX, rowY[0]}, firstTag + 3);
+    addLabel(board, formatInt("%d", s + 2000), kScale, {scoreX, rowY[1]}, firstTag + 4);
+    addLabel(board, formatInt("%d", s), kScale, {scoreX, rowY[2]}, firstTag + 5);
+}

@@ -1,0 +1,59 @@
+// Reading a story stage's goals from the story level list.
+#include "menus/StageGoals.h"
+
+#include <cstdio>
+#include <iostream>
+
+#include "engine/core/Engine.h"
+#include "engine/resources/Plist.h"
+
+namespace {
+
+// Says what was wrong with the list once per process, not at every tap.
+void reportOnce(bool& reported, const std::string& what) {
+    if (reported) return;
+    reported = true;
+    std::cerr << StageGoals::kListFile << ": " << what << "\n";
+}
+
+int readKey(const moth::plist::Value& list, const char* format, int stage) {
+    static bool reportedMissingKey = false;
+    char key[32];
+    std::snprintf(key, sizeof key, format, stage);
+    const moth::plist::Value* v = list.find(key);
+    if (v == nullptr) {
+        reportOnce(reportedMissingKey, std::string("no key ") + key + " (read as 0)");
+        return 0;
+    }
+    return static_cast<int>(v->asInt(0));
+}
+
+} // namespace
+
+StageGoals StageGoals::fromList(const moth::plist::Value& list, int stage) {
+    StageGoals g;
+    g.distance = readKey(list, "distance%02d", stage);
+    g.score = readKey(list, "score%02d", stage);
+    g.time = readKey(list, "time%02d", stage);
+    g.coin = readKey(list, "coin%02d", stage);
+    g.clearTime = readKey(list, "clearTime%02d", stage);
+    g.clearScore = readKey(list, "clearScore%02d", stage);
+    return g;
+}
+
+StageGoals StageGoals::read(int stage) {
+    static bool reportedUnreadable = false;
+    std::string path = moth::engine().files().fullPathFor(kListFile);
+    if (path.empty()) {
+        reportOnce(reportedUnreadable, "not found; every goal reads as 0");
+        return {};
+    }
+    moth::plist::ParseResult parsed = moth::plist::readFile(path);
+    if (!parsed.ok() || !parsed.value.isDict()) {
+        reportOnce(reportedUnreadable,
+                   (parsed.ok() ? std::string("not a dictionary") : parsed.error) +
+                       "; every goal reads as 0");
+        return {};
+    }
+    return fromList(parsed.value, stage);
+}

@@ -1,0 +1,116 @@
+// The five pages of stage buttons.
+#include "menus/StageLayer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/scene/Sprite.h"
+#include "engine/widgets/BitmapLabel.h"
+#include "engine/widgets/Menu.h"
+#include "engine/widgets/PageView.h"
+#include "menus/StageHUD.h"
+#include "shell/AdController.h"
+#include "shell/SoundController.h"
+#include "state/GameSettings.h"
+
+namespace {
+
+// The stars recorded for a stage, 0 .. 3; anything else in the record file shows 0 stars.
+int recordedStars(GameSettings* settings, int stage) {
+    const std::string text = settings->getStagePlist(stage);
+    int stars = 0;
+    if (std::sscanf(text.c_str(), "%d", &stars) != 1) return 0;
+    return std::clamp(stars, 0, 3);
+}
+
+} // namespace
+
+std::unique_ptr<moth::Scene> StageLayer::createScene() {
+    auto scene = std::make_unique<moth::Scene>();
+    scene->addChild(std::make_unique<StageLayer>(), 1);
+    scene->addChild(std::make_unique<StageHUD>(), 2);
+    return scene;
+}
+
+StageHUD* StageLayer::sharedHUD() {
+    return StageHUD::shared();
+}
+
+StageLayer::StageLayer() {
+    sharedScene_ = this;
+    AdController::stopAds();
+    AdController::showBannerBtm();
+    AdController::showInter();
+
+    const moth::Size win = moth::engine().director().winSize();
+    auto view = std::make_unique<moth::PageView>(win);
+    view->setTouchEnabled(true);
+    GameSettings* settings = GameSettings::sharedSettings();
+    const int firstLocked = settings->getPuzzleLevel() + 1;
+
+    for (int first = 1; first <= kStageCount; first += kStagesPerPage) {
+        auto page = std::make_unique<moth::Layer>();
+        page->setContentSize(win);
+        auto back = moth::Sprite::createWithFrame("menu_back");
+        back->setPosition(win.width / 2, win.height / 2);
+        page->addChild(std::move(back), -1);
+        const int last = std::min(first + kStagesPerPage - 1, kStageCount);
+        for (int stage = first; stage <= last; ++stage) {
+            const int index = stage - first;
+            addStageButton(page.get(), stage, index / kColumns, index % kColumns,
+                           stage < firstLocked);
+        }
+        view->addPage(std::move(page));
+    }
+    pageView_ = addChild(std::move(view));
+}
+
+StageLayer::~StageLayer() {
+    if (sharedScene_ == this) sharedScene_ = nullptr;
+}
+
+void StageLayer::addStageButton(moth::Node* page, int stage, int row, int column, bool unlocked) {
+    const moth::Size win = moth::engine().director().winSize();
+    std::string normal = "stage_button_LOCK_OFF", pressed = "stage_button_LOCK_ON";
+    if (unlocked) {
+        char name[32];
+        const int stars = recordedStars(GameSettings::sharedSettings(), stage);
+        std::snprintf(name, sizeof name, "stage_button%02d_OFF", stars);
+        normal = name;
+        std::snprintf(name, sizeof name, "stage_button%02d_ON", stars);
+        pressed = name;
+    }
+    auto button = moth::MenuItemSprite::create(
+        normal, pressed, [this](moth::MenuItem* sender) { menuTapped(sender); });
+    const moth::Size size = button->contentSize(); // unscaled
+    button->setScale(0.5f);
+    button->setTag(unlocked ? stage : -stage);
+
+    // Drawn buttons are 30 points apart side by side and 20 top to bottom.
+    const float x = 40 + column * (0.5f * size.width + 30);
+    const float y = win.height - 100 - row * (0.5f * size.height + 20);
+    auto menu = moth::Menu::create(std::move(button));
+    menu->setPosition(x, y);
+    page->addChild(std::move(menu), 0);
+
+    if (unlocked) {
+        auto label = moth::BitmapLabel::create(std::to_string(stage), "score.fnt");
+        label->setScale(0.2f);
+        label->setPosition(x, y + 0.2f * size.height);
+        page->addChild(std::move(label), 0); // after the menu: drawn over the button
+    }
+}
+
+void StageLayer::menuTapped(moth::MenuItem* sender) {
+    StageHUD* hud = sharedHUD();
+    if (sender == nullptr || hud == nullptr || hud->isDialogOpen()) return;
+    SoundController::selectTapped();
+    const int stage = sender->tag();
+    if (stage < 1) return; // locked
+    if (GameSettings::sharedSettings()->getLife() < 1)
+        hud->showNoLifeDialog();
+    else
+        hud->showClearBoard(stage);
+}

@@ -1,0 +1,55 @@
+// Help pages: five taps through the pages back to the title, one prompt above the page each time.
+#include "MenusTestSupport.h"
+#include "menus/HelpLayer.h"
+#include "menus/TitleLayer.h"
+
+class HelpTest : public MenusTest {};
+
+TEST_F(HelpTest, FiveTapsLeadThroughThePagesToTheTitle) {
+    director().runWithScene(HelpLayer::scene());
+    app().advance(kFrame);
+    EXPECT_EQ(commands(), std::vector<std::string>{"stopAds"});
+    HelpLayer* help = find<HelpLayer>();
+    ASSERT_NE(help, nullptr);
+
+    for (int page = 0; page < HelpLayer::kPageCount; ++page) {
+        SCOPED_TRACE(page);
+        int prompts = 0;
+        for (moth::Node* child : help->children())
+            if (child->tag() == HelpLayer::kPromptTag) {
+                ++prompts;
+                EXPECT_EQ(child->zOrder(), 1);
+                EXPECT_EQ(static_cast<moth::BitmapLabel*>(child)->getString(), "Touch");
+            }
+        EXPECT_EQ(prompts, 1);
+        // The newest page lies on top and takes the tap.
+        const std::string file = HelpLayer::pageFile(page, 480);
+        EXPECT_EQ(help->children().back()->tag(), HelpLayer::kPromptTag);
+        app().audio.clear();
+        tap(file);
+        EXPECT_EQ(effects(), std::vector<std::string>{"se_select.mp3"});
+    }
+    EXPECT_EQ(help->getChildByTag(HelpLayer::kPromptTag), nullptr);
+    app().advance(0.6);
+    EXPECT_NE(TitleLayer::sharedScene(), nullptr);
+    EXPECT_EQ(find<HelpLayer>(), nullptr);
+}
+
+TEST_F(HelpTest, PromptBlinksOncePerSecond) {
+    start(HelpLayer::scene());
+    moth::Node* prompt = find<HelpLayer>()->getChildByTag(HelpLayer::kPromptTag);
+    int hiddenFrames = 0;
+    for (int i = 0; i < 120; ++i) {
+        app().advance(kFrame);
+        if (!prompt->isVisible()) ++hiddenFrames;
+    }
+    EXPECT_GT(hiddenFrames, 40);
+    EXPECT_LT(hiddenFrames, 80);
+}
+
+TEST(HelpPages, TallScreensTakeTheTwins) {
+    EXPECT_STREQ(HelpLayer::pageFile(0, 480), "help00.png");
+    EXPECT_STREQ(HelpLayer::pageFile(4, 480), "help04.png");
+    EXPECT_STREQ(HelpLayer::pageFile(0, 568), "help00_w.png");
+    EXPECT_STREQ(HelpLayer::pageFile(1, 568), "help_01w.png");
+}
