@@ -45,6 +45,7 @@ protected:
     moth::Director& director() { return app_->director(); }
     GameSettings* settings() { return GameSettings::sharedSettings(); }
     moth::Store& store() { return app_->engine().store(); }
+    const std::filesystem::path& writableDir() const { return dir_; }
 
     // Runs the scene and lets it enter.
     void start(std::unique_ptr<moth::Scene> scene) {

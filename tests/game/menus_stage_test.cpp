@@ -1,6 +1,7 @@
 // Stage select: the pages of stage buttons, the life refill and its countdown, the goal and
 // star boards, the dialogs and where the buttons lead.
 #include <algorithm>
+#include <fstream>
 
 #include "MenusTestSupport.h"
 #include "engine/scene/Sprite.h"
@@ -169,8 +170,9 @@ TEST(StageCountdownText, MinutesAndSecondsTruncated) {
         double remaining;
         const char* text;
     };
-    for (const Case c : {Case{300, "05'00"}, Case{200, "03'20"}, Case{199.99, "03'19"},
-                         Case{59.9, "00'59"}, Case{0.5, "00'00"}})
+    for (const Case c :
+         {Case{300, "05'00"}, Case{200, "03'20"}, Case{199.99, "03'19"}, Case{59.9, "00'59"},
+          Case{0.5, "00'00"}, Case{-3, "00'00"}, Case{1e12, "99'59"}})
         EXPECT_EQ(StageHUD::countdownText(c.remaining), c.text) << c.remaining;
 }
 
@@ -317,4 +319,42 @@ TEST_F(StageTest, BuildSendsItsCommands) {
     app().advance(kFrame);
     EXPECT_EQ(commands(), (std::vector<std::string>{"stopAds", "showBannerBtm", "showInter",
                                                     "stopAds", "showBannerBtm"}));
+}
+
+TEST_F(StageTest, MalformedStoryLevelListShowsEmptyGoals) {
+    struct Case {
+        const char* name;
+        const char* content;
+    };
+    const Case cases[] = {
+        {"not xml", "<plist><dict><key>distance07"},
+        {"wrong values", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+                         "<key>distance07</key><string>deep</string>"
+                         "<key>score07</key><integer>-50</integer>"
+                         "<key>clearScore07</key><integer>9999999999</integer>"
+                         "</dict></plist>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        const std::filesystem::path badDir = writableDir() / "bad";
+        std::filesystem::create_directories(badDir);
+        {
+            std::ofstream out(badDir / "StoryLevelList.plist");
+            out << c.content;
+        }
+        std::vector<std::string> paths = app().engine().files().searchPaths();
+        paths.insert(paths.begin(), badDir.string());
+        app().engine().files().setSearchPaths(paths);
+        settings()->setPuzzleLevel(20);
+        start(StageLayer::createScene());
+        tapItem(stageButton(7));
+        moth::Sprite* board = hud()->goalBoard();
+        EXPECT_EQ(text(board, 104), "0");
+        EXPECT_EQ(board->getChildByTag(101), nullptr);
+        tap("btnYes_OFF");
+        EXPECT_EQ(text(hud()->starBoard(), 300), "0:00");
+        EXPECT_EQ(text(hud()->starBoard(), 303), "4000");
+    }
 }

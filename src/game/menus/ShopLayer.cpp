@@ -2,6 +2,7 @@
 #include "menus/ShopLayer.h"
 
 #include <cstdio>
+#include <limits>
 
 #include "engine/actions/Actions.h"
 #include "engine/core/Engine.h"
@@ -149,7 +150,11 @@ void ShopLayer::yesTapped(moth::MenuItem*) {
     const double coins = settings->getTotalCoin();
     const int lives = settings->getLife();
     settings->setTotalCoin(coins - price_);
-    settings->setLife(lives + livesForPrice(price_));
+    // There is no upper limit on lives, but a count from a damaged store must not wrap.
+    const int bought = livesForPrice(price_);
+    settings->setLife(lives > std::numeric_limits<int>::max() - bought
+                          ? std::numeric_limits<int>::max()
+                          : lives + bought);
     updateLabels();
 
     afterBuyDialog_->setVisible(true);

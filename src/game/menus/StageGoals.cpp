@@ -1,6 +1,7 @@
 // Reading a story stage's goals from the story level list.
 #include "menus/StageGoals.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 
@@ -25,7 +26,14 @@ int readKey(const moth::plist::Value& list, const char* format, int stage) {
         reportOnce(reportedMissingKey, std::string("no key ") + key + " (read as 0)");
         return 0;
     }
-    return static_cast<int>(v->asInt(0));
+    // Goals are counts and seconds; a value outside any sane range is bad content.
+    static bool reportedOutOfRange = false;
+    const std::int64_t value = v->asInt(0);
+    if (value < 0 || value > StageGoals::kMaxValue) {
+        reportOnce(reportedOutOfRange, std::string(key) + " out of range (read as 0)");
+        return 0;
+    }
+    return static_cast<int>(value);
 }
 
 } // namespace

@@ -11,6 +11,9 @@ class Value;
 struct StageGoals {
     static constexpr const char* kListFile = "StoryLevelList.plist";
 
+    // Larger (or negative) values in the list are bad content and read as 0.
+    static constexpr int kMaxValue = 10'000'000;
+
     int distance = 0;   // "distance%02d": depth of the stage
     int score = 0;      // "score%02d": score goal, 0 none
     int time = 0;       // "time%02d": time limit in seconds, 0 none

@@ -142,6 +142,8 @@ double StageHUD::refillRemaining() {
 }
 
 std::string StageHUD::countdownText(double remaining) {
+    if (!(remaining > 0)) remaining = 0;
+    if (remaining > 5999) remaining = 5999; // "99'59" at most
     const int minutes = static_cast<int>(remaining / 60);
     const int seconds = static_cast<int>(remaining - 60.0 * minutes);
     char buf[32];

@@ -48,7 +48,7 @@ StageLayer::StageLayer() {
     auto view = std::make_unique<moth::PageView>(win);
     view->setTouchEnabled(true);
     GameSettings* settings = GameSettings::sharedSettings();
-    const int firstLocked = settings->getPuzzleLevel() + 1;
+    const int highestUnlocked = settings->getPuzzleLevel();
 
     for (int first = 1; first <= kStageCount; first += kStagesPerPage) {
         auto page = std::make_unique<moth::Layer>();
@@ -60,7 +60,7 @@ StageLayer::StageLayer() {
         for (int stage = first; stage <= last; ++stage) {
             const int index = stage - first;
             addStageButton(page.get(), stage, index / kColumns, index % kColumns,
-                           stage < firstLocked);
+                           stage <= highestUnlocked);
         }
         view->addPage(std::move(page));
     }
