@@ -32,7 +32,8 @@ protected:
         const std::string fixtures = std::string(VELMOTH_FIXTURE_DIR) + "/game/menus";
         app_ = std::make_unique<moth::HeadlessApp>(fixtures, dir_.string(), kEpoch);
         app_->engine().files().setSearchPaths({fixtures, VELMOTH_ASSET_DIR});
-        ASSERT_TRUE(app_->engine().frames().addSheet("menus_sheet.plist"));
+        std::string error;
+        ASSERT_TRUE(app_->engine().frames().addSheet("menus_sheet.plist", &error)) << error;
     }
 
     void TearDown() override {

@@ -144,12 +144,17 @@ TEST_F(StageTest, CountdownTicksThenGivesOneLifeBack) {
     app().advance(60.0);
     EXPECT_EQ(countdown(), "02'18");
 
-    app().advance(139.0);
+    app().clock.advance(137.0); // wall time passes faster than the world is stepped
+    app().advance(1.0);
+    EXPECT_EQ(countdown(), "00'00");
+    EXPECT_EQ(settings()->getLife(), 0);
+    app().advance(1.0);
     EXPECT_EQ(settings()->getLife(), 1);
     EXPECT_EQ(livesText(), "1");
     EXPECT_FALSE(hud()->noLifeDialog()->isVisible());
     EXPECT_FALSE(hud()->isScheduled(StageHUD::kCountdownTimer));
-    app().advance(600.0); // one life only, however long the wait
+    app().clock.advance(600.0); // one life only, however long the wait
+    app().advance(2.0);
     EXPECT_EQ(settings()->getLife(), 1);
 }
 
@@ -160,7 +165,10 @@ TEST_F(StageTest, ClockSetBackDuringTheCountdownRestartsItInsteadOfHanging) {
     app().clock.setWall(kEpoch - 86400.0);
     app().advance(1.0);
     EXPECT_EQ(countdown(), "05'00");
-    app().advance(301.0);
+    app().clock.advance(298.0);
+    app().advance(1.0);
+    EXPECT_EQ(countdown(), "00'01");
+    app().advance(2.0);
     EXPECT_EQ(settings()->getLife(), 1);
     EXPECT_FALSE(hud()->isScheduled(StageHUD::kCountdownTimer));
 }

@@ -40,8 +40,9 @@ TEST_F(TitleTest, BuildSendsAdCommandsInOrder) {
     director().runWithScene(TitleLayer::scene());
     app().advance(kFrame);
     const std::vector<std::string> expected{"stopAds", "showBannerBtm", "showIcon"};
-    ASSERT_GE(commands().size(), 3u);
-    EXPECT_EQ(std::vector<std::string>(commands().begin(), commands().begin() + 3), expected);
+    const std::vector<std::string> sent = commands();
+    ASSERT_GE(sent.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + 3), expected);
     for (const auto& [text, title] : app().commands.sent) EXPECT_EQ(title, "command");
 }
 
@@ -85,9 +86,9 @@ TEST_F(TitleTest, SoundToggle) {
 TEST_F(TitleTest, SoundOffSilencesEveryButtonCue) {
     settings()->setSound(false);
     start(TitleLayer::scene());
-    tap("btnMyApps");
-    tap("btnArcade");
-    tap("btnReturn");
+    tap("btnMyApps_OFF");
+    tap("btnArcade_OFF");
+    tap("btnReturn_OFF");
     EXPECT_TRUE(effects().empty());
     EXPECT_TRUE(std::none_of(app().audio.log.begin(), app().audio.log.end(),
                              [](const std::string& l) { return l.rfind("music-play", 0) == 0; }));
@@ -106,11 +107,11 @@ TEST_F(TitleTest, ModeSelectShowsTaggedMenusAndReturnSendsShowInterEveryTime) {
 
     for (int round = 0; round < 2; ++round) {
         app().commands.clear();
-        tap("btnArcade");
+        tap("btnArcade_OFF");
         EXPECT_TRUE(hud->isVisible());
         EXPECT_FALSE(TitleLayer::sharedScene()->isVisible());
         EXPECT_FALSE(touchable("btnPuzzle")); // never both layers
-        tap("btnReturn");
+        tap("btnReturn_OFF");
         EXPECT_FALSE(hud->isVisible());
         EXPECT_TRUE(TitleLayer::sharedScene()->isVisible());
         EXPECT_EQ(commands(), std::vector<std::string>{"showInter"});
@@ -119,7 +120,7 @@ TEST_F(TitleTest, ModeSelectShowsTaggedMenusAndReturnSendsShowInterEveryTime) {
 
 TEST_F(TitleTest, ModeButtonsPlayTheCue) {
     start(TitleLayer::scene());
-    tap("btnArcade");
+    tap("btnArcade_OFF");
     for (const char* mode :
          {"btnTimeAttack_OFF", "btnFiveHundred_OFF", "btnOneThousand_OFF", "btnInfinite_OFF"}) {
         app().audio.clear();
@@ -131,8 +132,8 @@ TEST_F(TitleTest, ModeButtonsPlayTheCue) {
 
 TEST_F(TitleTest, PlatformButtonsSendTheirCommands) {
     start(TitleLayer::scene());
-    tap("btnMyApps");
-    tap("btnArcade");
+    tap("btnMyApps_OFF");
+    tap("btnArcade_OFF");
     tap("btnReview_OFF.png");
     ASSERT_EQ(commands().size(), 2u);
     EXPECT_EQ(commands()[0], "myURL");

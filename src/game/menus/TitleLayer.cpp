@@ -102,7 +102,7 @@ void TitleLayer::onEnterTransitionDidFinish() {
     auto lettering = moth::Sprite::createWithFrame("title_string");
     lettering->setPosition(win.width * 0.5f, win.height * 0.7f);
     lettering->setScale(0.f);
-    titleString_ = addChild(std::move(lettering), -1);
+    titleString_ = addChild(std::move(lettering), -1, kTitleStringTag);
     titleString_->runAction(moth::Sequence::create(
         moth::ScaleTo::create(0.5f, 1.0f), moth::CallFunc::create([](moth::Node* target) {
             target->runAction(moth::RepeatForever::create(moth::Sequence::create(

@@ -17,6 +17,9 @@ class TitleHUD;
 
 class TitleLayer : public moth::Layer {
 public:
+    // Tag of the title lettering on this layer.
+    static constexpr int kTitleStringTag = 1;
+
     static std::unique_ptr<moth::Scene> scene();
     // The layers of the title scene last built; null once that scene is gone.
     static TitleLayer* sharedScene() { return sharedScene_; }
