@@ -366,3 +366,20 @@ TEST_F(StageTest, MalformedStoryLevelListShowsEmptyGoals) {
         EXPECT_EQ(text(hud()->starBoard(), 303), "4000");
     }
 }
+
+TEST_F(StageTest, SwipeToTheSecondPageThenPickAStageThere) {
+    settings()->setPuzzleLevel(30);
+    start(StageLayer::createScene());
+    app().touchDown({300, 240});
+    app().advance(kFrame);
+    for (float x = 280; x >= 20; x -= 20) {
+        app().touchMove({x, 240});
+        app().advance(kFrame);
+    }
+    app().touchUp({20, 240});
+    app().advance(1.0);
+    EXPECT_EQ(StageLayer::sharedScene()->pageView()->currentPage(), 1);
+    tapItem(stageButton(21));
+    EXPECT_TRUE(hud()->goalBoard()->isVisible());
+    EXPECT_EQ(hud()->selectedStage(), 21);
+}
