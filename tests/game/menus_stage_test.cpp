@@ -57,6 +57,8 @@ TEST_F(StageTest, PagesShowUnlockedStagesWithTheirStars) {
         SetUp();
         settings()->setPuzzleLevel(c.levelKey);
         settings()->writeStagePlist(1, "2");
+        settings()->writeStagePlist(3, "9"); // damaged: shown with 0 stars
+        settings()->writeStagePlist(4, "many");
         start(StageLayer::createScene());
         moth::PageView* view = StageLayer::sharedScene()->pageView();
         ASSERT_EQ(view->pageCount(), 5u);

@@ -3,34 +3,30 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <iostream>
 
 #include "engine/core/Engine.h"
 #include "engine/resources/Plist.h"
+#include "shell/Util.h"
 
 namespace {
 
-// Says what was wrong with the list once per process, not at every tap.
-void reportOnce(bool& reported, const std::string& what) {
-    if (reported) return;
-    reported = true;
-    std::cerr << StageGoals::kListFile << ": " << what << "\n";
+// Says what was wrong with the list once, not at every tap.
+void report(const std::string& what) {
+    warnOnce(std::string("story level list ") + StageGoals::kListFile + ": " + what);
 }
 
 int readKey(const moth::plist::Value& list, const char* format, int stage) {
-    static bool reportedMissingKey = false;
     char key[32];
     std::snprintf(key, sizeof key, format, stage);
     const moth::plist::Value* v = list.find(key);
     if (v == nullptr) {
-        reportOnce(reportedMissingKey, std::string("no key ") + key + " (read as 0)");
+        report(std::string("no key ") + key + ", read as 0");
         return 0;
     }
     // Goals are counts and seconds; a value outside any sane range is bad content.
-    static bool reportedOutOfRange = false;
     const std::int64_t value = v->asInt(0);
     if (value < 0 || value > StageGoals::kMaxValue) {
-        reportOnce(reportedOutOfRange, std::string(key) + " out of range (read as 0)");
+        report(std::string(key) + " is out of range, read as 0");
         return 0;
     }
     return static_cast<int>(value);
@@ -50,17 +46,15 @@ StageGoals StageGoals::fromList(const moth::plist::Value& list, int stage) {
 }
 
 StageGoals StageGoals::read(int stage) {
-    static bool reportedUnreadable = false;
     std::string path = moth::engine().files().fullPathFor(kListFile);
     if (path.empty()) {
-        reportOnce(reportedUnreadable, "not found; every goal reads as 0");
+        report("not found; every goal reads as 0");
         return {};
     }
     moth::plist::ParseResult parsed = moth::plist::readFile(path);
     if (!parsed.ok() || !parsed.value.isDict()) {
-        reportOnce(reportedUnreadable,
-                   (parsed.ok() ? std::string("not a dictionary") : parsed.error) +
-                       "; every goal reads as 0");
+        report((parsed.ok() ? std::string("not a dictionary") : parsed.error) +
+               "; every goal reads as 0");
         return {};
     }
     return fromList(parsed.value, stage);

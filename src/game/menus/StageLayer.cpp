@@ -13,6 +13,7 @@
 #include "menus/StageHUD.h"
 #include "shell/AdController.h"
 #include "shell/SoundController.h"
+#include "shell/Util.h"
 #include "state/GameSettings.h"
 
 namespace {
@@ -21,8 +22,10 @@ namespace {
 int recordedStars(GameSettings* settings, int stage) {
     const std::string text = settings->getStagePlist(stage);
     int stars = 0;
-    if (std::sscanf(text.c_str(), "%d", &stars) != 1) return 0;
-    return std::clamp(stars, 0, 3);
+    if (std::sscanf(text.c_str(), "%d", &stars) == 1 && stars >= 0 && stars <= 3) return stars;
+    warnOnce("stage records: stage " + std::to_string(stage) + " holds \"" + text +
+             "\", shown with 0 stars");
+    return 0;
 }
 
 } // namespace
