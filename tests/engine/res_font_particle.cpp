@@ -4,6 +4,7 @@
 #include "engine/resources/BitmapFont.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/ParticleDesc.h"
+#include "engine/resources/Plist.h"
 #include "res_TempDir.h"
 
 using namespace moth;
@@ -207,4 +208,31 @@ TEST(ResParticle, BlendModesAndBadInput) {
                                   d));
     EXPECT_EQ(d.maxParticles, 0);
     EXPECT_EQ(d.lifespan, 0);
+}
+
+// Torn or cut-off files are what a crash mid-copy leaves: every prefix of a good file must be
+// read or refused cleanly (the sanitizer build checks "cleanly").
+TEST(ResReaders, EveryTruncationIsReadOrRefused) {
+    const std::string fnt = restest::readText(restest::fixtureDir() + "font.fnt");
+    const std::string sheet = restest::readText(restest::fixtureDir() + "sheet.plist");
+    ASSERT_FALSE(fnt.empty());
+    ASSERT_FALSE(sheet.empty());
+    std::size_t refusedFnt = 0, refusedPlist = 0;
+    for (std::size_t n = 0; n < fnt.size(); ++n) {
+        BitmapFont font;
+        std::string error;
+        if (!parseFnt(fnt.substr(0, n), font, &error)) {
+            ++refusedFnt;
+            EXPECT_FALSE(error.empty()) << n;
+        }
+    }
+    for (std::size_t n = 0; n < sheet.size(); ++n) {
+        plist::ParseResult r = plist::parse(sheet.substr(0, n));
+        ParticleDesc d;
+        EXPECT_EQ(parseParticleDesc(sheet.substr(0, n), d), r.ok() && r.value.isDict()) << n;
+        if (!r.ok()) ++refusedPlist;
+    }
+    // Cut before the page line, a font is refused; a plist is refused until its last tag.
+    EXPECT_GE(refusedFnt, fnt.find("page id"));
+    EXPECT_GE(refusedPlist, sheet.rfind("</plist>"));
 }
