@@ -2,6 +2,7 @@
 // loop, scene changes at the safe point, batching and the scene dump.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,10 @@ TEST_F(DirectorTest, AdvanceStepsInWholeFramesAndCarriesTheRest) {
     EXPECT_EQ(observed.size(), 3u); // 0.05 s: three frames of 1/60, none lost to rounding
     director().advance(1.0);
     EXPECT_EQ(director().frameCount(), 63u);
+    // A broken frame time steps no world time.
+    director().step(-1.f);
+    director().step(std::nanf(""));
+    EXPECT_EQ(director().frameCount(), 65u);
     EXPECT_NEAR(director().totalTime(), 1.05, 1e-6);
     EXPECT_DOUBLE_EQ(observed.front(), 1.0 / 60.0);
 }

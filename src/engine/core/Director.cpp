@@ -3,6 +3,7 @@
 #include "engine/core/Director.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/ActionManager.h"
 #include "engine/core/Scheduler.h"
@@ -165,6 +166,7 @@ void Director::startAnimation() {
 
 void Director::step(float dt) {
     if (!animating_ || inStep_) return;
+    if (!(dt >= 0.f) || !std::isfinite(dt)) dt = 0.f; // time never runs backwards
     inStep_ = true;
     ++stepIndex_;
     actions_->setStepIndex(stepIndex_);
