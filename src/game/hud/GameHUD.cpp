@@ -1,0 +1,14 @@
+// The arcade play HUD.
+#include "hud/GameHUD.h"
+
+#include "play/PlayRegistry.h"
+#include "shell/AdController.h"
+
+PlayRegistry& GameHUD::registry() const {
+    return PlayRegistry::arcade();
+}
+
+void GameHUD::sendPauseAds() {
+    AdController::showInter();
+    AdController::showIcon();
+}

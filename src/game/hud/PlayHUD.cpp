@@ -1,0 +1,310 @@
+// The HUD over the digging board, shared by both play modes.
+#include "hud/PlayHUD.h"
+
+#include <cstdio>
+
+#include "engine/actions/Actions.h"
+#include "engine/core/Engine.h"
+#include "engine/widgets/BitmapLabel.h"
+#include "engine/widgets/Menu.h"
+#include "engine/widgets/ParticleEmitter.h"
+#include "engine/widgets/ProgressBar.h"
+#include "hud/PlayStopLayer.h"
+#include "play/PlayLayer.h"
+#include "play/PlayRegistry.h"
+#include "shell/SoundController.h"
+#include "shell/Util.h"
+#include "state/GameSettings.h"
+
+using namespace moth;
+
+namespace {
+
+Size window() {
+    return engine().director().winSize();
+}
+
+std::unique_ptr<BitmapLabel> label(const std::string& text, const std::string& font, Vec2 at,
+                                   float scale) {
+    auto l = BitmapLabel::create(text, font);
+    l->setPosition(at);
+    l->setScale(scale);
+    return l;
+}
+
+std::unique_ptr<Sprite> sprite(const std::string& frame, Vec2 at, float scale) {
+    auto s = Sprite::createWithFrame(frame);
+    s->setPosition(at);
+    s->setScale(scale);
+    return s;
+}
+
+std::unique_ptr<ProgressBar> gauge(const std::string& frame, Vec2 at, float percent) {
+    auto bar = ProgressBar::create(Sprite::createWithFrame(frame));
+    bar->setMidpoint(Vec2(0, 0));
+    bar->setBarChangeRate(Vec2(0, 1));
+    bar->setPercentage(percent);
+    bar->setPosition(at);
+    bar->setScale(0.4f);
+    return bar;
+}
+
+} // namespace
+
+PlayHUD::PlayHUD() {
+    const float W = window().width, H = window().height;
+    setKeypadEnabled(true);
+
+    auto left =
+        MenuItemSprite::create("btnLeft_OFF", "btnLeft_ON", [this](MenuItem* s) { leftTapped(s); });
+    auto down =
+        MenuItemSprite::create("btnDown_OFF", "btnDown_ON", [this](MenuItem* s) { downTapped(s); });
+    auto right = MenuItemSprite::create("btnRight_OFF", "btnRight_ON",
+                                        [this](MenuItem* s) { rightTapped(s); });
+    for (MenuItemSprite* item : {left.get(), down.get(), right.get()}) item->setScale(0.8f);
+    float h = left->contentSize().height;
+    auto directions = Menu::create(std::move(left), std::move(down), std::move(right));
+    directions->alignItemsHorizontallyWithPadding(10);
+    directions->setPosition(W / 2, h / 2 + 43);
+    directionMenu_ = addChild(std::move(directions), 0);
+
+    auto home =
+        MenuItemSprite::create("btnHome_OFF", "btnHome_ON", [this](MenuItem* s) { stopTapped(s); });
+    home->setScale(0.7f);
+    float w = home->contentSize().width;
+    auto pause = Menu::create(std::move(home));
+    pause->alignItemsHorizontallyWithPadding(20);
+    pause->setPosition(W - w / 2, H - 90);
+    pauseMenu_ = addChild(std::move(pause), 0);
+
+    addChild(label("Depth", "score.fnt", Vec2(40, H - 20), 0.3f), 0);
+    depthLabel_ = addChild(label("0", "score.fnt", Vec2(40, H - 50), 0.3f), 0);
+    addChild(label("Score", "score.fnt", Vec2(0.45f * W, H - 20), 0.3f), 0);
+    scoreLabel_ = addChild(label("0", "score.fnt", Vec2(0.45f * W, H - 50), 0.3f), 0);
+
+    Vec2 lifeAt(300, H - 40);
+    addChild(sprite("life_outer", lifeAt, 0.4f), -1);
+    lifeProgressTimer_ = addChild(gauge("life_inner", lifeAt, 100), 0);
+    lifeLabel_ = addChild(label("100", "score.fnt", lifeAt, 0.3f), 2);
+
+    Vec2 atkAt(lifeLabel_->positionX() - 40, H - 40);
+    addChild(sprite("slide_outer", atkAt, 0.4f), -1);
+    atkProgressTimer_ = addChild(gauge("slide_inner", atkAt, 0), 0);
+    atkLabel_ = addChild(label("0", "score.fnt", atkAt, 0.3f), 2);
+
+    Vec2 coinAt(atkAt.x - 40, H - 40);
+    addChild(sprite("coin", coinAt, 0.4f), -1);
+    coinLabel_ = addChild(label("0", "score.fnt", coinAt, 0.3f), 2);
+
+    lastTapTime_ = monotonic_sec();
+}
+
+PlayHUD::~PlayHUD() {
+    PlayRegistry::forget(this);
+}
+
+PlayLayer* PlayHUD::playLayer() const {
+    return registry().layer;
+}
+PlayStopLayer* PlayHUD::stopLayer() const {
+    return registry().stopLayer;
+}
+
+// --- taps ------------------------------------------------------------------------------------
+
+bool PlayHUD::stopLayerVisible() const {
+    PlayStopLayer* layer = stopLayer();
+    return layer != nullptr && layer->isVisible();
+}
+
+void PlayHUD::sideTap(int direction) {
+    if (stopLayerVisible()) return;
+    double now = monotonic_sec();
+    if (now - lastTapTime_ > kSideTapInterval) {
+        if (PlayLayer* layer = playLayer()) layer->movePlayer(direction);
+        lastTapTime_ = now;
+    }
+}
+
+void PlayHUD::leftTapped(Node*) {
+    sideTap(0);
+}
+void PlayHUD::rightTapped(Node*) {
+    sideTap(1);
+}
+
+void PlayHUD::downTapped(Node*) {
+    if (stopLayerVisible()) return;
+    if (PlayLayer* layer = playLayer()) layer->movePlayer(2);
+    lastTapTime_ = monotonic_sec();
+}
+
+void PlayHUD::stopTapped(Node*) {
+    GameSettings* gs = GameSettings::sharedSettings();
+    if (gs->getGameOver()) return;
+    SoundController::stopTapped();
+    setButtonVisible(false);
+    if (PlayStopLayer* layer = stopLayer()) layer->setVisible(true);
+    gs->setWait(true);
+    engine().director().pause();
+    sendPauseAds();
+}
+
+void PlayHUD::setButtonVisible(bool visible) {
+    pauseMenu_->setVisible(visible);
+    if (!GameSettings::sharedSettings()->isAttacking()) directionMenu_->setVisible(visible);
+}
+
+void PlayHUD::setThreeButtonVisible(bool visible) {
+    directionMenu_->setVisible(visible);
+}
+
+// --- gauges ----------------------------------------------------------------------------------
+
+void PlayHUD::setLifeString(float life) {
+    lifeLabel_->setString(std::to_string(static_cast<int>(life)));
+    lifeProgressTimer_->setPercentage(life);
+}
+
+void PlayHUD::setATKProgressTimer(float value) {
+    atkProgressTimer_->setPercentage(value);
+    atkLabel_->setString(std::to_string(static_cast<int>(value)));
+}
+
+// --- banners ---------------------------------------------------------------------------------
+
+void PlayHUD::addBanner(const std::string& text, const std::string& font, Vec2 at, int tag) {
+    const float W = window().width, H = window().height;
+    auto banner = label(text, font, at, 0.f);
+    banner->runAction(Sequence::create(ScaleTo::create(0.1f, 1.0f), DelayTime::create(0.5f),
+                                       MoveTo::create(1.0f, Vec2(W / 2, 2 * H)),
+                                       RemoveSelf::create()));
+    addChild(std::move(banner), 0, tag);
+}
+
+void PlayHUD::startStartString() {
+    if (getChildByTag(kStartTag)) return;
+    addBanner("Start!", "score.fnt", Vec2(window().width / 2, window().height / 2), kStartTag);
+}
+
+void PlayHUD::addClearString() {
+    if (getChildByTag(kClearTag)) return;
+    const float W = window().width, H = window().height;
+    addBanner("Clear!", "gold.fnt", Vec2(W / 2, H / 2), kClearTag);
+    int distance = GameSettings::sharedSettings()->getDistance();
+    if (distance % 500 == 0) {
+        addBanner(std::to_string(distance) + "M", "gold.fnt", Vec2(W / 2, 0.7f * H), kNoTag);
+    }
+}
+
+void PlayHUD::addGameOverString() {
+    if (getChildByTag(kGameOverTag)) return;
+    auto banner =
+        label("GameOver", "score.fnt", Vec2(window().width / 2, window().height / 2), 0.7f);
+    banner->setOpacity(0);
+    banner->runAction(
+        Sequence::create(FadeIn::create(2.0f), DelayTime::create(2.0f), CallFunc::create([this] {
+                             if (PlayStopLayer* layer = stopLayer()) layer->showGameOver();
+                         })));
+    addChild(std::move(banner), 0, kGameOverTag);
+}
+
+// --- pop-ups and flying items ----------------------------------------------------------------
+
+float PlayHUD::popUpX(float x, float margin, float windowWidth) {
+    if (x + margin > windowWidth) x = windowWidth - margin;
+    if (x - margin < 0) x = margin;
+    return x;
+}
+
+void PlayHUD::addCure(Vec2 at, int z) {
+    auto cure = ParticleEmitter::create("cure.plist");
+    cure->setAutoRemoveOnFinish(true);
+    cure->setPosition(at);
+    addChild(std::move(cure), z);
+}
+
+void PlayHUD::addPopUp(const std::string& frame, Vec2 point, float referenceWidth,
+                       std::function<void()> onEnd) {
+    auto popUp = Sprite::createWithFrame(frame);
+    if (referenceWidth < 0) referenceWidth = popUp->contentSize().width;
+    float margin = referenceWidth * 0.5f * 0.6f;
+    float x = popUpX(point.x, margin, window().width);
+    popUp->setPosition(x, point.y);
+    popUp->setScale(0.6f);
+    popUp->runAction(Sequence::create(MoveTo::create(0.5f, Vec2(x, point.y + 50)),
+                                      CallFunc::create([onEnd] {
+                                          if (onEnd) onEnd();
+                                      }),
+                                      RemoveSelf::create()));
+    addChild(std::move(popUp), -2);
+}
+
+float PlayHUD::flyItem(int kind, Vec2 point, Node* target) {
+    SoundController::playEffect("se_item_cure.mp3");
+    char frame[16];
+    std::snprintf(frame, sizeof frame, "zoo%02d", kind);
+    auto item = sprite(frame, point, 0.4f);
+    float width = item->contentSize().width;
+    Vec2 at = target->position();
+    item->runAction(Sequence::create(MoveTo::create(0.5f, at),
+                                     CallFunc::create([this, at] { addCure(at, 1); }),
+                                     RemoveSelf::create()));
+    addChild(std::move(item), -1);
+    return width;
+}
+
+void PlayHUD::setItemAtkSprite(int kind, Vec2 point) {
+    float width = flyItem(kind, point, atkLabel_);
+    Vec2 at = atkLabel_->position();
+    addPopUp("life_plus", point, width, [this, at] { addCure(at, 1); });
+}
+
+void PlayHUD::setItemLifeSprite(int kind, Vec2 point) {
+    float width = flyItem(kind, point, lifeLabel_);
+    if (kind == 7) addPopUp("life_plus", point, width);
+    if (kind == 8) addPopUp("life_max", point, width);
+}
+
+void PlayHUD::setItemTimeSprite(int kind, Vec2 point) {
+    if (kind == 11) addPopUp("time_life", point, -1);
+    if (kind == 10) addPopUp("time_drop", point, -1);
+}
+
+void PlayHUD::setItemCoinSprite(int, Vec2 point) {
+    addCure(coinLabel_->position(), 1);
+    addPopUp("coin_plus", point, -1);
+}
+
+void PlayHUD::setItemTreasureSprite(int, Vec2 point) {
+    addCure(scoreLabel_->position(), -1);
+    addPopUp("treasure", point, -1);
+}
+
+void PlayHUD::addHPDamageSprite(Vec2 point) {
+    addPopUp("life_minus", point, -1);
+}
+
+void PlayHUD::setTimeDropParticle() {
+    auto particle = ParticleEmitter::create("timedrop.plist");
+    particle->setAutoRemoveOnFinish(true);
+    particle->setPosition(window().width / 2, window().height / 2);
+    addChild(std::move(particle), 1, kTimeDropTag);
+}
+
+void PlayHUD::stopTimeDropParticle() {
+    if (Node* particle = getChildByTag(kTimeDropTag)) removeChild(particle);
+}
+
+void PlayHUD::finishGame() {
+    stopAllActions();
+    unscheduleAllCallbacks();
+    unscheduleUpdate();
+    for (int tag : {kStartTag, kClearTag, kGameOverTag}) {
+        if (Node* banner = getChildByTag(tag)) {
+            banner->stopAllActions();
+            banner->unscheduleAllCallbacks();
+            removeChild(banner);
+        }
+    }
+}

@@ -1,0 +1,157 @@
+// The digging board both play modes share: the player, the block sprites near it, the
+// moves, the falls and chains, the timers and the camera. GameLayer (arcade) and
+// GameStoryLayer (story) derive from it and hold only their differences, in the hooks at
+// the end of the class.
+#pragma once
+
+#include <string>
+
+#include "engine/base/Types.h"
+#include "engine/scene/Layer.h"
+#include "play/GRSprite.h"
+#include "play/PlayerSprite.h"
+#include "state/BlockBoard.h"
+
+class GameSettings;
+class PlayHUD;
+
+class PlayLayer : public moth::Layer, public BlockBoard {
+public:
+    ~PlayLayer() override;
+    std::string className() const override { return "PlayLayer"; }
+
+    // The play layer that owns a player of that mode (0 arcade, 1 story), or null.
+    static PlayLayer* forPlayerMode(int playerMode);
+
+    // --- blocks by cell ------------------------------------------------------------------
+    GRSprite* getGRSprite(int column, int row) const;
+    int getGRSpriteStatus(int column, int row) override;
+    int getGRSpriteColor(int column, int row) override;
+    // The frame of a block of that code in this run's tile set ("zoo03", ...).
+    std::string blockFrameName(int code) const;
+
+    // --- building rows -------------------------------------------------------------------
+    // Board row `row` placed on location-grid row `gridRow`, or at an explicit y.
+    void buildRowAtGrid(int row, int gridRow);
+    void buildRowAtY(int row, float y);
+    // The block sprite of one board cell, placed at `at` (lowestY follows it down).
+    GRSprite* addBlock(int column, int row, moth::Vec2 at);
+    void testTick();
+    void removeOutRangeSprite();
+    void addPuzzle();
+
+    // --- entry, timers, camera -----------------------------------------------------------
+    void playerFirstMove();
+    void playerFirstMoveAnimationDone(int step);
+    void startAnimationDone();
+    void checkDisplayPosition(float dt);
+
+    // --- moves and collisions ------------------------------------------------------------
+    void movePlayer(int direction); // 0 left, 1 right, 2 down
+    void moveLeft();
+    void moveRight();
+    void moveDown();
+    static moth::Rect getRect(moth::Vec2 centre, float width = 40, float height = 40,
+                              float scale = 1);
+    // a is the block's rectangle, b the player's. Results: 1 right, 2 left, 0 below,
+    // 3 above, 4 no hit.
+    static int getCollisionRight(const moth::Rect& a, const moth::Rect& b);
+    static int getCollisionLeft(const moth::Rect& a, const moth::Rect& b);
+    static int getCollisionDown(const moth::Rect& a, const moth::Rect& b);
+    static int getCollisionTop(const moth::Rect& a, const moth::Rect& b);
+    bool checkMoveCollisionRight(int column);
+    bool checkMoveCollisionLeft(int column);
+    void checkPlayerDrop(float dt);
+    void makePlayerDropAnimation(moth::Vec2 target, int rows, bool flag);
+    void playerSpriteDropAnimationDone();
+    void checkCollisionWithAllDropGround(float dt);
+    void checkPlayerCollisionUnder(float dt);
+
+    // --- removal and falls ---------------------------------------------------------------
+    void removeSprite(moth::Vec2 cell, int flag, float delay);
+    void removeSpriteAnimationDone(GRSprite* block, int flag);
+    void makeDropForSprite();
+    void dropAnimationDone(GRSprite* block, int cells);
+    void addComboParticle(int column, int row, int code);
+    void makeHardGroundParticle(moth::Vec2 point);
+
+    // --- life and the end of a run -------------------------------------------------------
+    void setHPDamage(int amount);
+    void checkPlayerHP(float dt);
+    void gameOver();
+    // Tears the run down before the pause/result layer replaces the scene.
+    void finishGame();
+    // Applies a collected item; true only when it started the attack.
+    virtual bool checkItem(GRSprite* item);
+    virtual void clearGroundDigged();
+    virtual void playerAttackAnimationDone();
+    virtual bool checkGame() = 0;
+
+    // --- state ---------------------------------------------------------------------------
+    PlayerSprite* getPlayer() const { return player_; }
+    bool isInputBusy() const { return inputBusy_; }
+    int getLowestY() const { return lowestY_; }
+    int getDisplayRow() const { return displayRow_; }
+    bool isFirstBoard() const { return firstBoard_; }
+    void setFirstBoard(bool v) { firstBoard_ = v; }
+    double getStartTime() const { return startTime_; }
+    double getEndTime() const { return endTime_; }
+    double getDropTime() const { return dropTime_; }
+    void setDropTime(double t) { dropTime_ = t; }
+    int getTimeDropCount() const { return timeDropCount_; }
+    bool isSlowDrain() const { return slowDrain_; }
+    void setSlowDrain(bool v) { slowDrain_ = v; }
+    int getSlowDrainCount() const { return slowDrainCount_; }
+
+    // The timers of a running board (the camera is started on its own).
+    void startPlayTimers();
+
+    static constexpr float kCellSize = 40.f;
+    static constexpr float kBlockScale = 0.4f;
+
+protected:
+    // playerMode: 0 arcade, 1 story (the player sprite's mode).
+    explicit PlayLayer(int playerMode);
+
+    // The shared start of a run: music, a fresh board, the first rows, the entry animation.
+    void startRun(const std::string& levelListFile, int settingsMode);
+
+    // --- what the twins do differently ---------------------------------------------------
+    // printf format of block frames ("zoo%02d"), chosen by board level or by stage.
+    virtual const char* blockFrameFormat() const = 0;
+    // dropTime at the start of a run, and when a time drop or an attack restores it.
+    virtual double startDropTime() const = 0;
+    virtual double restoredDropTime() const = 0;
+    // Interval of the crush and pick-up tests.
+    virtual float collisionInterval() const { return 0.01f; }
+    // The HUD of this mode's running scene (null before the scene has one).
+    PlayHUD* hud() const;
+
+    static GameSettings* settings();
+    // A real from a level list ("dropTime%02d" with n); a safe fall time when it is missing.
+    static double levelReal(const std::string& file, const char* format, int n);
+    static void playEffect(const char* file);
+
+private:
+    enum class Dig { Down, Left, Right };
+    void digBlock(GRSprite* block, int column, int row, int code, Dig move);
+    void collectItems(int column, int row, GRSprite* item, bool& fallCheckDue);
+    void walk(float dx);
+    int playerColumn() const;
+
+    int playerMode_;
+    PlayerSprite* player_ = nullptr;
+    bool inputBusy_ = false;
+    int lowestY_ = 0;
+    int displayRow_ = 4;
+    bool firstBoard_ = true;
+
+protected:
+    double startTime_ = 0, endTime_ = 0;
+    int clearRowsLeft_ = 0;
+    double dropTime_ = 0.3;
+    int timeDropCount_ = 30;
+    bool slowDrain_ = false;
+    int slowDrainCount_ = 30;
+    int attackRow_ = 0;
+};

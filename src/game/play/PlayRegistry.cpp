@@ -1,0 +1,30 @@
+// The layers of the running play scene of each mode.
+#include "play/PlayRegistry.h"
+
+#include "engine/scene/Layer.h"
+#include "hud/PlayHUD.h"
+#include "hud/PlayStopLayer.h"
+#include "play/PlayLayer.h"
+
+PlayRegistry& PlayRegistry::arcade() {
+    static PlayRegistry registry;
+    return registry;
+}
+
+PlayRegistry& PlayRegistry::story() {
+    static PlayRegistry registry;
+    return registry;
+}
+
+PlayRegistry& PlayRegistry::forPlayerMode(int mode) {
+    return mode == 0 ? arcade() : story();
+}
+
+void PlayRegistry::forget(const moth::Node* node) {
+    for (PlayRegistry* r : {&arcade(), &story()}) {
+        if (static_cast<const moth::Node*>(r->layer) == node) r->layer = nullptr;
+        if (static_cast<const moth::Node*>(r->background) == node) r->background = nullptr;
+        if (static_cast<const moth::Node*>(r->hud) == node) r->hud = nullptr;
+        if (static_cast<const moth::Node*>(r->stopLayer) == node) r->stopLayer = nullptr;
+    }
+}
