@@ -1,0 +1,308 @@
+// The play HUD: the side-tap interval (on the monotonic clock), pause, button visibility,
+// gauges, banners, pop-ups and flying items, and the twin HUD's own advertising.
+#include "play_fixture.h"
+
+#include "hud/GameStoryHUD.h"
+#include "hud/StopLayer.h"
+#include "play/PlayRegistry.h"
+
+using moth::Vec2;
+
+class HUDTest : public PlayScenario {
+protected:
+    // An infinite run standing on a break block (down taps dig nothing), entry over.
+    GameLayer* run() {
+        GameLayer* layer = startArcade(3);
+        layBoard(layer, {"01204012"});
+        app->advance(kEntry);
+        app->commands.clear();
+        app->audio.clear();
+        return layer;
+    }
+    PlayHUD* hud() { return GameLayer::sharedHUD(); }
+    float playerX() { return GameLayer::sharedScene()->getPlayer()->positionX(); }
+
+    std::vector<std::string> labelTexts() {
+        std::vector<std::string> texts;
+        for (moth::Node* child : hud()->children()) {
+            if (auto* l = dynamic_cast<moth::BitmapLabel*>(child)) texts.push_back(l->getString());
+        }
+        return texts;
+    }
+    bool hasText(const std::string& text) {
+        std::vector<std::string> t = labelTexts();
+        return std::find(t.begin(), t.end(), text) != t.end();
+    }
+    int spritesShowing(const std::string& frame) {
+        int n = 0;
+        for (moth::Node* child : hud()->children()) {
+            auto* s = dynamic_cast<moth::Sprite*>(child);
+            n += s && s->displayName() == frame;
+        }
+        return n;
+    }
+};
+
+TEST_F(HUDTest, LayoutPutsTheReadOutsAndGaugesInTheirPlaces) {
+    run();
+    EXPECT_EQ(hud()->depthLabel()->position(), Vec2(40, 430));
+    EXPECT_EQ(hud()->scoreLabel()->position(), Vec2(144, 430));
+    EXPECT_EQ(hud()->lifeLabel()->position(), Vec2(300, 440));
+    EXPECT_EQ(hud()->atkLabel()->position(), Vec2(260, 440));
+    EXPECT_EQ(hud()->coinLabel()->position(), Vec2(220, 440));
+    EXPECT_FLOAT_EQ(hud()->lifeProgressTimer()->getPercentage(), 100);
+    EXPECT_FLOAT_EQ(hud()->atkProgressTimer()->getPercentage(), 0);
+    EXPECT_EQ(hud()->lifeProgressTimer()->barChangeRate(), Vec2(0, 1));
+    // Fixture buttons are 80 points high, the pause button 90 wide.
+    EXPECT_EQ(hud()->directionMenu()->position(), Vec2(160, 40 + 43));
+    EXPECT_EQ(hud()->pauseMenu()->position(), Vec2(320 - 45, 390));
+}
+
+TEST_F(HUDTest, SideTapsCloserThanTheIntervalAreDropped) {
+    struct Case {
+        double gap;
+        int moves;
+    };
+    for (Case c : {Case{0.10, 1}, Case{0.15, 2}}) {
+        SCOPED_TRACE(c.gap);
+        run();
+        float x = playerX();
+        hud()->leftTapped(nullptr);
+        app->advance(c.gap);
+        hud()->leftTapped(nullptr);
+        EXPECT_FLOAT_EQ(playerX(), x - 40.f * c.moves);
+        GameSettings::end();
+    }
+}
+
+TEST_F(HUDTest, SideTapRightAfterTheHUDIsBuiltIsDropped) {
+    startArcade(3);
+    double built = hud()->getLastTapTime();
+    app->advance(0.1);
+    hud()->rightTapped(nullptr);
+    EXPECT_EQ(hud()->getLastTapTime(), built);
+    app->advance(0.05);
+    hud()->rightTapped(nullptr); // accepted by the HUD; the entry refuses the move itself
+    EXPECT_GT(hud()->getLastTapTime(), built);
+}
+
+TEST_F(HUDTest, DownTapsAreNeverDroppedAndRestartTheSideInterval) {
+    run();
+    float x = playerX();
+    hud()->leftTapped(nullptr);
+    hud()->downTapped(nullptr); // at once after a side tap: still taken
+    double down = hud()->getLastTapTime();
+    EXPECT_GT(down, 0);
+    app->advance(0.1);
+    hud()->leftTapped(nullptr); // 0.1 s after the down tap
+    EXPECT_FLOAT_EQ(playerX(), x - 40);
+    EXPECT_EQ(hud()->getLastTapTime(), down);
+    app->advance(0.05);
+    hud()->leftTapped(nullptr);
+    EXPECT_FLOAT_EQ(playerX(), x - 80);
+}
+
+TEST_F(HUDTest, SideTapsSurviveTheDeviceClockBeingSetBack) {
+    run();
+    float x = playerX();
+    app->clock.setWall(app->clock.wallSeconds() - 3600);
+    hud()->leftTapped(nullptr);
+    app->advance(0.15);
+    hud()->leftTapped(nullptr);
+    EXPECT_FLOAT_EQ(playerX(), x - 80);
+}
+
+TEST_F(HUDTest, DirectionButtonsAreWiredToTheMoves) {
+    run();
+    float x = playerX();
+    EXPECT_TRUE(app->tapFrame("btnLeft_OFF"));
+    app->advance(0.2);
+    EXPECT_TRUE(app->tapFrame("btnRight_OFF"));
+    app->advance(0.2);
+    EXPECT_TRUE(app->tapFrame("btnRight_OFF"));
+    app->advance(0.05);
+    EXPECT_FLOAT_EQ(playerX(), x + 40);
+}
+
+TEST_F(HUDTest, PauseFreezesTheRunShowsTheStopLayerAndSendsTheAds) {
+    run();
+    gs()->setSound(true);
+    EXPECT_TRUE(app->tapFrame("btnHome_OFF"));
+    app->advance(kFrame * 2);
+    EXPECT_TRUE(app->director().isPaused());
+    EXPECT_TRUE(GameLayer::sharedStopLayer()->isVisible());
+    EXPECT_TRUE(gs()->getWait());
+    EXPECT_FALSE(hud()->pauseMenu()->isVisible());
+    EXPECT_FALSE(hud()->directionMenu()->isVisible());
+    EXPECT_EQ(app->commands.texts(), (std::vector<std::string>{"showInter", "showIcon"}));
+    EXPECT_EQ(app->audio.effects(), (std::vector<std::string>{"se_select.mp3"}));
+
+    int life = gs()->getHP();
+    float x = playerX();
+    app->advance(3.0);
+    EXPECT_EQ(gs()->getHP(), life) << "timers stand still";
+    hud()->leftTapped(nullptr);
+    hud()->downTapped(nullptr);
+    EXPECT_FLOAT_EQ(playerX(), x) << "no moves behind the pause layer";
+}
+
+TEST_F(HUDTest, PauseAfterGameOverDoesNothing) {
+    run();
+    gs()->setGameOver(true);
+    hud()->stopTapped(nullptr);
+    EXPECT_FALSE(app->director().isPaused());
+    EXPECT_FALSE(GameLayer::sharedStopLayer()->isVisible());
+    EXPECT_TRUE(app->commands.texts().empty());
+    EXPECT_TRUE(app->audio.effects().empty());
+}
+
+TEST_F(HUDTest, StoryHUDPausesWithTheFullScreenAdOnly) {
+    auto scene = std::make_unique<moth::Scene>();
+    PlayRegistry& story = PlayRegistry::story();
+    story.hud = scene->addChild(std::make_unique<GameStoryHUD>(), 2);
+    story.stopLayer = scene->addChild(std::make_unique<StopLayer>(true), 3);
+    app->director().runWithScene(std::move(scene));
+    story.hud->stopTapped(nullptr);
+    EXPECT_EQ(app->commands.texts(), (std::vector<std::string>{"showInter"}));
+    EXPECT_TRUE(story.stopLayer->isVisible());
+    EXPECT_EQ(PlayRegistry::arcade().hud, nullptr);
+}
+
+TEST_F(HUDTest, ButtonVisibilityKeepsTheDirectionsHiddenDuringAnAttack) {
+    run();
+    hud()->setThreeButtonVisible(false);
+    gs()->setAttacking(true);
+    hud()->setButtonVisible(true);
+    EXPECT_TRUE(hud()->pauseMenu()->isVisible());
+    EXPECT_FALSE(hud()->directionMenu()->isVisible());
+    gs()->setAttacking(false);
+    hud()->setButtonVisible(true);
+    EXPECT_TRUE(hud()->directionMenu()->isVisible());
+}
+
+TEST_F(HUDTest, GaugesShowTruncatedValues) {
+    run();
+    hud()->setLifeString(55.9f);
+    EXPECT_EQ(hud()->lifeLabel()->getString(), "55");
+    EXPECT_FLOAT_EQ(hud()->lifeProgressTimer()->getPercentage(), 55.9f);
+    hud()->setATKProgressTimer(30.f);
+    EXPECT_EQ(hud()->atkLabel()->getString(), "30");
+    EXPECT_FLOAT_EQ(hud()->atkProgressTimer()->getPercentage(), 30.f);
+}
+
+TEST_F(HUDTest, ClearBannerAddsTheDistanceLineOnWholeMultiplesOf500) {
+    struct Case {
+        int distance;
+        const char* line; // nullptr: none
+    };
+    for (Case c : {Case{1000, "1000M"}, Case{750, nullptr}, Case{0, "0M"}}) {
+        SCOPED_TRACE(c.distance);
+        run();
+        gs()->setDistance(c.distance);
+        hud()->addClearString();
+        EXPECT_NE(hud()->getChildByTag(PlayHUD::kClearTag), nullptr);
+        EXPECT_TRUE(hasText("Clear!"));
+        if (c.line) {
+            EXPECT_TRUE(hasText(c.line));
+        }
+        std::size_t children = hud()->childCount();
+        hud()->addClearString(); // while "Clear!" is on screen: nothing at all
+        EXPECT_EQ(hud()->childCount(), children);
+        app->advance(1.7);
+        EXPECT_EQ(hud()->getChildByTag(PlayHUD::kClearTag), nullptr);
+        EXPECT_FALSE(hasText("Clear!"));
+        GameSettings::end();
+    }
+}
+
+TEST_F(HUDTest, GameOverBannerFadesInThenOpensTheResult) {
+    run();
+    hud()->addGameOverString();
+    hud()->addGameOverString();
+    auto* banner = hud()->getChildByTag<moth::BitmapLabel>(PlayHUD::kGameOverTag);
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->opacity(), 0);
+    app->advance(2.0 + kFrame);
+    EXPECT_EQ(banner->opacity(), 255);
+    EXPECT_FALSE(GameLayer::sharedStopLayer()->isVisible());
+    app->advance(2.0 + kFrame);
+    EXPECT_TRUE(GameLayer::sharedStopLayer()->isVisible());
+    EXPECT_FALSE(hud()->pauseMenu()->isVisible());
+}
+
+TEST_F(HUDTest, FinishGameDuringTheGameOverFadeRemovesTheBanner) {
+    run();
+    hud()->startStartString();
+    hud()->addGameOverString();
+    app->advance(1.0);
+    hud()->finishGame();
+    EXPECT_EQ(hud()->getChildByTag(PlayHUD::kGameOverTag), nullptr);
+    EXPECT_EQ(hud()->getChildByTag(PlayHUD::kStartTag), nullptr);
+    app->advance(5.0);
+    EXPECT_FALSE(GameLayer::sharedStopLayer()->isVisible());
+}
+
+TEST_F(HUDTest, PopUpsStayOnTheScreen) {
+    struct Case {
+        float x, margin, placed;
+    };
+    for (Case c : {Case{5, 20, 20}, Case{320, 20, 300}, Case{160, 20, 160}, Case{-3, 30, 30}}) {
+        EXPECT_FLOAT_EQ(PlayHUD::popUpX(c.x, c.margin, 320), c.placed) << c.x;
+    }
+    run();
+    hud()->addHPDamageSprite(Vec2(5, 200)); // fixture pop-ups are 100 wide: margin 30
+    moth::Sprite* popUp = nullptr;
+    for (moth::Node* child : hud()->children()) {
+        auto* s = dynamic_cast<moth::Sprite*>(child);
+        if (s && s->displayName() == "life_minus") popUp = s;
+    }
+    ASSERT_NE(popUp, nullptr);
+    EXPECT_FLOAT_EQ(popUp->positionX(), 30);
+    EXPECT_FLOAT_EQ(popUp->positionY(), 200);
+    EXPECT_FLOAT_EQ(popUp->scale(), 0.6f);
+    app->advance(0.5 + 2 * kFrame);
+    EXPECT_EQ(spritesShowing("life_minus"), 0);
+}
+
+TEST_F(HUDTest, ItemsFlyIntoTheirGaugeAndBurstThere) {
+    run();
+    gs()->setSound(true);
+    hud()->setItemLifeSprite(7, Vec2(100, 200));
+    hud()->setItemLifeSprite(8, Vec2(100, 200));
+    EXPECT_EQ(spritesShowing("zoo07"), 1);
+    EXPECT_EQ(spritesShowing("zoo08"), 1);
+    EXPECT_EQ(spritesShowing("life_plus"), 1);
+    EXPECT_EQ(spritesShowing("life_max"), 1);
+    EXPECT_EQ(app->audio.effects(),
+              (std::vector<std::string>{"se_item_cure.mp3", "se_item_cure.mp3"}));
+    app->advance(0.5 + 2 * kFrame);
+    EXPECT_EQ(spritesShowing("zoo07"), 0);
+    int atLife = 0;
+    for (moth::Node* child : hud()->children()) {
+        atLife += child->className() == "ParticleEmitter" &&
+                  child->position() == hud()->lifeLabel()->position();
+    }
+    EXPECT_EQ(atLife, 2);
+}
+
+TEST_F(HUDTest, AttackItemBurstsAtItsLabelTwice) {
+    run();
+    hud()->setItemAtkSprite(12, Vec2(100, 200));
+    app->advance(0.5 + 3 * kFrame);
+    int atAttack = 0;
+    for (moth::Node* child : hud()->children()) {
+        atAttack += child->className() == "ParticleEmitter" &&
+                    child->position() == hud()->atkLabel()->position();
+    }
+    EXPECT_EQ(atAttack, 2);
+}
+
+TEST_F(HUDTest, TimeDropParticleIsAddedAndRemovedByTag) {
+    run();
+    hud()->setTimeDropParticle();
+    ASSERT_NE(hud()->getChildByTag(PlayHUD::kTimeDropTag), nullptr);
+    EXPECT_EQ(hud()->getChildByTag(PlayHUD::kTimeDropTag)->position(), Vec2(160, 240));
+    hud()->stopTimeDropParticle();
+    EXPECT_EQ(hud()->getChildByTag(PlayHUD::kTimeDropTag), nullptr);
+    hud()->stopTimeDropParticle(); // none left: nothing happens
+}
