@@ -51,10 +51,16 @@ const HelpPage kPages[] = {
       "to go to the next board."},
      [](Canvas& c, double y) {
          c.save();
-         c.translate(110, y - 50);
-         PlayerArt::drawMiner(c, {.facing = 0, .pick = 0.4});
+         c.translate(110, y - 70);
+         PlayerArt::drawMiner(c, {.facing = 0, .pick = 0.6});
          c.restore();
-         for (int d = 0; d < 3; ++d) Icons::arrow(c, 240, y - 40 + d * 0, 34, 1, kCream);
+         for (int d = 0; d < 3; ++d) {
+             double x = 118 + d * 42, by = y + 50;
+             c.roundRect(x - 18, by - 18, 36, 36, 10);
+             c.fillVertical(Rgb::hex(0xB88A5A), Rgb::hex(0x7A5230), by - 18, by + 18, true);
+             c.stroke(Rgb::hex(0x4A2E1C), 1.5);
+             Icons::arrow(c, x, by, 24, d, kCream);
+         }
      }},
     {"Colours",
      {"A dug block takes its whole", "group of one colour along.",
@@ -110,7 +116,7 @@ bool ImageBaker::write(const std::string& dir, std::string* error) {
         c.glow(160, 240, 200, Rgb::hex(0xFFD070), 0.35);
         ScreenArt::logo(c, 160, 170, 56);
         c.save();
-        c.translate(100, 220);
+        c.translate(100, 230);
         c.scale(1.2, 1.2);
         PlayerArt::drawMiner(c, {.facing = 0, .pick = 0.5});
         c.restore();

@@ -20,6 +20,7 @@ void pickaxe(Canvas& c, double x, double y, double angle) {
     c.save();
     c.translate(x, y);
     c.rotate(angle);
+    c.scale(0.8, 0.8);
     c.roundRect(-3, -34, 6, 40, 3);
     c.fillPreserve(Rgb::hex(0x9C6B3C));
     c.stroke(Rgb::hex(0x5A3A1E), 1.5);
@@ -37,12 +38,16 @@ void pickaxe(Canvas& c, double x, double y, double angle) {
 void PlayerArt::drawMiner(Canvas& c, const Pose& p) {
     c.save();
     if (p.glow > 0) c.glow(50, 52, 50, Rgb::hex(0xFFE066), 0.7 * p.glow);
-    c.translate(50, 56 + p.bob + p.squash * 18);
+    // The miner fills most of its cell, feet on the cell's floor.
+    c.translate(50, 53 + p.bob + p.squash * 16);
+    // A spinning miner is drawn a little smaller so no turn leaves the cell.
+    double k = p.glow > 0 ? 1.0 : 1.2;
+    c.scale(k, k);
     c.rotate(p.spin);
     c.scale(1 + p.squash * 0.35, 1 - p.squash * 0.5);
     double f = p.facing;
     // Shadow.
-    c.ellipse(0, 38, 24, 5);
+    c.ellipse(0, 37, 24, 4.5);
     c.fill({0, 0, 0}, 0.25);
     // Legs.
     for (int side = -1; side <= 1; side += 2) {
@@ -127,14 +132,16 @@ void PlayerArt::addTo(Sheet& s) {
         std::snprintf(name, sizeof name, "%s%02d", stem, i);
         s.add(name, 100, 100, [p](Canvas& c) { drawMiner(c, p); });
     };
-    add("wstop", 0, {});
+    add("wstop", 0, {.pick = 0.6});
     for (int i = 0; i < 2; ++i) add("wdrop", i, {.armsUp = true, .bob = i * -3.0});
     const double swing[] = {0, 1, 0, -1};
     const double dig[] = {-0.6, 0.2, 1.1, 0.4};
+    // Down: the pick goes up over the shoulder, then strikes the ground at the feet.
+    const double downSwing[] = {-0.2, 0.9, 2.4, 1.6};
     for (int i = 0; i < 4; ++i) {
         add("wleft", i, {.facing = -1, .step = swing[i], .pick = dig[i]});
         add("wright", i, {.facing = 1, .step = swing[i], .pick = dig[i]});
-        add("wdown", i, {.facing = 0, .pick = dig[i] * 1.2, .bob = i % 2 ? 2.0 : 0.0});
+        add("wdown", i, {.facing = 0, .pick = downSwing[i], .bob = i % 2 ? 2.0 : 0.0});
         add("wdead", i, {.squash = (i + 1) / 4.0, .spin = i * 0.1});
     }
     for (int i = 0; i < 7; ++i)

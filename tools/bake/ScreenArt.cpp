@@ -90,10 +90,11 @@ void ScreenArt::dialog(Canvas& c, int w, int h, const std::string& title, const 
 }
 
 void ScreenArt::logo(Canvas& c, double cx, double cy, double size) {
+    double fit = size * 4.4; // keeps the word inside its frame
     c.text("VELMOTH", Face::Serif, size, cx, cy + 3, Rgb::hex(0x2A1A10), size * 0.12,
-           Rgb::hex(0x2A1A10));
+           Rgb::hex(0x2A1A10), fit);
     c.text("VELMOTH", Face::Serif, size, cx, cy, Rgb::hex(0xFFD45C), size * 0.07,
-           Rgb::hex(0x7A3E10));
+           Rgb::hex(0x7A3E10), fit);
 }
 
 void ScreenArt::addBackgrounds(Sheet& s) {
@@ -164,7 +165,7 @@ void ScreenArt::addBoards(Sheet& s) {
         const double rows[] = {0.615, 0.51, 0.405};
         for (int r = 0; r < 3; ++r) {
             double y = 480 * (1 - rows[r]);
-            for (int k = 0; k < 3 - r; ++k) Icons::star(c, 22 + k * 17, y, 18);
+            for (int k = 0; k < 3 - r; ++k) Icons::star(c, 34 + k * 19, y, 20);
             line(c, y + 26);
         }
     });
