@@ -115,13 +115,25 @@ void breakBlock(Canvas& c, int set) {
 }
 
 void hardBlock(Canvas& c, int set, bool cracked) {
-    // Hard rock: two hits. A thick double rim; once hit it shows cracks.
-    Rgb base = Rgb::hex(0x9A8C7A).mix(kLooks[set].soil, 0.2);
-    c.bevelTile(2, 2, 96, 96, 14, base);
-    c.roundRect(12, 12, 76, 76, 10);
-    c.stroke(base.shade(0.6), 5);
-    c.roundRect(24, 24, 52, 52, 6);
-    c.stroke(base.shade(1.3), 3, 0.8);
+    // Hard rock: two hits. Granite facets inside a heavy rim; once hit it shows cracks.
+    Rgb base = Rgb::hex(0x8F8478).mix(kLooks[set].soil, 0.2);
+    c.bevelTile(2, 2, 96, 96, 14, base.shade(0.8));
+    const double facets[][8] = {{12, 12, 52, 10, 44, 46, 10, 40},
+                                {56, 10, 88, 14, 88, 44, 48, 48},
+                                {10, 44, 42, 50, 36, 88, 12, 86},
+                                {46, 52, 88, 48, 86, 86, 40, 90}};
+    for (int i = 0; i < 4; ++i) {
+        c.polygon(facets[i], 4);
+        c.fillVertical(base.shade(1.25 - i * 0.06), base.shade(0.85), facets[i][1], facets[i][5],
+                       true);
+        c.stroke(base.shade(0.5), 2.2);
+    }
+    for (auto [x, y] : {std::pair{26., 24.}, {70., 30.}, {24., 66.}, {66., 70.}}) {
+        c.circle(x, y, 2.2);
+        c.fill(base.shade(0.55), 0.7);
+    }
+    c.roundRect(5, 5, 90, 90, 12);
+    c.stroke(base.shade(0.45), 4);
     if (cracked) {
         double crack[] = {50, 4, 44, 28, 56, 40, 40, 58, 54, 72, 46, 96};
         cairo_move_to(c.cr(), crack[0], crack[1]);

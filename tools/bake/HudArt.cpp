@@ -11,23 +11,26 @@ using namespace palette;
 
 // Gauges are 90 x 150 points (36 x 60 on screen at scale 0.4). The outer frame is the empty
 // tube; the inner is the fill, inset so the tube's rim stays visible around it.
-void gaugeOuter(Canvas& c, const Rgb& col, int icon) {
+void gaugeOuter(Canvas& c, const Rgb& col) {
     c.roundRect(4, 4, 82, 142, 30);
     c.fillVertical(Rgb::hex(0x2B1D14), Rgb::hex(0x1A110B), 4, 146, true);
     c.stroke(col.shade(0.5), 6);
     c.roundRect(10, 10, 70, 130, 25);
     c.stroke({1, 1, 1}, 1.5, 0.2);
-    if (icon == 0)
-        Icons::heart(c, 45, 118, 28);
-    else
-        Icons::sword(c, 45, 118, 30);
+    // Ticks every quarter, so the level reads at a glance; the number sits in the middle.
+    for (int i = 1; i < 4; ++i) {
+        double y = 12 + 126 * i / 4.0;
+        cairo_move_to(c.cr(), 4, y);
+        cairo_line_to(c.cr(), 12, y);
+        cairo_move_to(c.cr(), 78, y);
+        cairo_line_to(c.cr(), 86, y);
+    }
+    c.stroke(col.shade(1.4), 2, 0.8);
 }
 
 void gaugeInner(Canvas& c, const Rgb& col) {
     c.roundRect(12, 12, 66, 126, 22);
-    c.fillVertical(col.shade(1.3), col.shade(0.8), 12, 138, true);
-    c.color({1, 1, 1}, 0.0);
-    cairo_new_path(c.cr());
+    c.fillVertical(col.shade(1.3), col.shade(0.8), 12, 138);
     c.roundRect(18, 16, 16, 118, 8);
     c.fill({1, 1, 1}, 0.3);
 }
@@ -45,9 +48,9 @@ void HudArt::popup(Canvas& c, int w, int h, const std::string& text, const Rgb& 
 }
 
 void HudArt::addTo(Sheet& s) {
-    s.add("life_outer", 90, 150, [](Canvas& c) { gaugeOuter(c, kHeart, 0); });
+    s.add("life_outer", 90, 150, [](Canvas& c) { gaugeOuter(c, kHeart); });
     s.add("life_inner", 90, 150, [](Canvas& c) { gaugeInner(c, kHeart); });
-    s.add("slide_outer", 90, 150, [](Canvas& c) { gaugeOuter(c, Rgb::hex(0x3B7DD8), 1); });
+    s.add("slide_outer", 90, 150, [](Canvas& c) { gaugeOuter(c, Rgb::hex(0x3B7DD8)); });
     s.add("slide_inner", 90, 150, [](Canvas& c) { gaugeInner(c, Rgb::hex(0x4FA3F7)); });
     s.add("coin", 100, 100, [](Canvas& c) { Icons::coin(c, 50, 50, 96); });
     s.add("player_life", 100, 100, [](Canvas& c) { Icons::miner(c, 50, 52, 96); });

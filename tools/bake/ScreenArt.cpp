@@ -99,11 +99,11 @@ void ScreenArt::logo(Canvas& c, double cx, double cy, double size) {
 
 void ScreenArt::addBackgrounds(Sheet& s) {
     s.add("background", W, H,
-          [](Canvas& c) { underground(c, Rgb::hex(0x8A5B3A), Rgb::hex(0x4A2E1C), 11); });
+          [](Canvas& c) { underground(c, Rgb::hex(0x6E4830), Rgb::hex(0x3A2416), 11); });
     s.add("stage_back01", W, H,
-          [](Canvas& c) { underground(c, Rgb::hex(0x6B6F7A), Rgb::hex(0x2F3340), 23); });
+          [](Canvas& c) { underground(c, Rgb::hex(0x585C66), Rgb::hex(0x262A34), 23); });
     s.add("stage_back02", W, H,
-          [](Canvas& c) { underground(c, Rgb::hex(0xA0683C), Rgb::hex(0x5A2E1A), 37); });
+          [](Canvas& c) { underground(c, Rgb::hex(0x84532F), Rgb::hex(0x4A2414), 37); });
     s.add("stage_back03", W, H,
           [](Canvas& c) { underground(c, Rgb::hex(0x4B3B63), Rgb::hex(0x1E1630), 41); });
 }
@@ -121,11 +121,17 @@ void ScreenArt::addMenus(Sheet& s) {
         c.restore();
         cairo_rectangle(c.cr(), 0, 122, W, 14);
         c.fill(Rgb::hex(0x6FA83A));
+        for (int x = 4; x < W; x += 9) {
+            cairo_move_to(c.cr(), x, 124);
+            cairo_line_to(c.cr(), x + 3, 114);
+        }
+        c.stroke(Rgb::hex(0x5C9430), 2.5);
+        // The board's first row at the foot of the screen, as the miner finds it.
         for (int i = 0; i < 8; ++i) {
             c.save();
-            c.translate(12 + i * 40, 190 + (i % 3) * 50);
-            c.scale(0.36, 0.36);
-            BlockArt::drawBlock(c, 0, i % 4);
+            c.translate(i * 40, H - 40);
+            c.scale(0.4, 0.4);
+            BlockArt::drawBlock(c, 0, (i * 5 + 1) % 4);
             c.restore();
         }
     });
