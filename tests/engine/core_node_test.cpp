@@ -1,6 +1,8 @@
 // Nodes: drawing order, tag lookup, transforms, lifecycle and safe removal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -218,6 +220,51 @@ TEST_F(NodeTest, CallbacksTearingTheTreeDownAreSafe) {
     EXPECT_EQ(ranAfterRemoval, 0);
     EXPECT_EQ(scene->childCount(), 0u);
     for (int i = 0; i < 20; ++i) EXPECT_EQ(scene->getChildByTag(i), nullptr);
+}
+
+} // namespace
+} // namespace moth::testing
+
+namespace moth::testing {
+namespace {
+
+// The O(1) tag index and the lazy drawing order against a plain scan, over a long seeded run
+// of adds, removals, re-tags and re-orders.
+TEST_F(NodeTest, TagIndexAndOrderAgreeWithAScanOfTheChildren) {
+    Scene* scene = runScene();
+    std::mt19937 rng(7);
+    std::vector<Node*> byArrival; // the scan's view: children in order of arrival
+    auto pick = [&]() { return byArrival[rng() % byArrival.size()]; };
+    for (int op = 0; op < 3000; ++op) {
+        int what = static_cast<int>(rng() % 10);
+        if (what < 4 || byArrival.empty()) {
+            int tag = static_cast<int>(rng() % 12);
+            byArrival.push_back(
+                scene->addChild(std::make_unique<Node>(), static_cast<int>(rng() % 3) - 1, tag));
+        } else if (what < 6) {
+            Node* n = pick();
+            std::erase(byArrival, n);
+            n->removeFromParent();
+        } else if (what < 8) {
+            pick()->setTag(static_cast<int>(rng() % 12));
+        } else {
+            pick()->setZOrder(static_cast<int>(rng() % 3) - 1);
+        }
+        for (int tag = 0; tag < 12; ++tag) {
+            Node* expected = nullptr;
+            for (Node* n : byArrival)
+                if (n->tag() == tag) {
+                    expected = n;
+                    break;
+                }
+            ASSERT_EQ(scene->getChildByTag(tag), expected) << "op " << op << " tag " << tag;
+        }
+        std::vector<Node*> order = byArrival;
+        std::stable_sort(order.begin(), order.end(),
+                         [](Node* a, Node* b) { return a->zOrder() < b->zOrder(); });
+        ASSERT_EQ(scene->children(), order) << "op " << op;
+        if (op % 50 == 0) steps(1); // let removed nodes go
+    }
 }
 
 } // namespace
