@@ -8,6 +8,7 @@
 #include "menus/StageLayer.h"
 #include "menus/TitleHUD.h"
 #include "menus/TitleLayer.h"
+#include "play/GameLayer.h"
 
 namespace {
 
@@ -118,15 +119,29 @@ TEST_F(TitleTest, ModeSelectShowsTaggedMenusAndReturnSendsShowInterEveryTime) {
     }
 }
 
-TEST_F(TitleTest, ModeButtonsPlayTheCue) {
-    start(TitleLayer::scene());
-    tap("btnArcade_OFF");
-    for (const char* mode :
-         {"btnTimeAttack_OFF", "btnFiveHundred_OFF", "btnOneThousand_OFF", "btnInfinite_OFF"}) {
+TEST_F(TitleTest, EachModeButtonStartsArcadePlayWithItsMode) {
+    struct Case {
+        const char* frame;
+        int mode;
+    };
+    const Case cases[] = {{"btnTimeAttack_OFF", 0},
+                          {"btnFiveHundred_OFF", 1},
+                          {"btnOneThousand_OFF", 2},
+                          {"btnInfinite_OFF", 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        TearDown();
+        SetUp();
+        start(TitleLayer::scene());
+        tap("btnArcade_OFF");
         app().audio.clear();
-        if (!touchable(mode)) break; // the previous button has left the title
-        tap(mode);
-        EXPECT_EQ(effects(), std::vector<std::string>{"se_select.mp3"}) << mode;
+        tap(c.frame);
+        EXPECT_EQ(effects().at(0), "se_select.mp3");
+        EXPECT_TRUE(director().isInTransition());
+        app().advance(1.1);
+        ASSERT_NE(GameLayer::sharedScene(), nullptr);
+        EXPECT_EQ(GameLayer::sharedScene()->getGameMode(), c.mode);
+        EXPECT_EQ(TitleLayer::sharedScene(), nullptr);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "engine/widgets/Menu.h"
 #include "menus/MenuButton.h"
 #include "menus/TitleLayer.h"
+#include "play/GameLayer.h"
 #include "shell/AdController.h"
 #include "shell/SocialController.h"
 #include "shell/SoundController.h"
@@ -73,8 +74,7 @@ void TitleHUD::infiniteTapped(moth::MenuItem*) {
 }
 
 void TitleHUD::openArcadeGame(int mode) {
-    // Arcade play is not part of the game yet; the mode buttons lead there once it is.
-    (void)mode;
+    moth::engine().director().replaceSceneWithFade(GameLayer::scene(mode), 1.0f);
 }
 
 void TitleHUD::returnTapped(moth::MenuItem*) {

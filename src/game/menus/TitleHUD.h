@@ -30,7 +30,7 @@ public:
 
 private:
     // Arcade play with the mode number (0 time attack, 1 500 m, 2 1000 m, 3 infinite),
-    // through a 1 s fade, once the arcade scene exists.
+    // through a 1 s fade.
     void openArcadeGame(int mode);
 
     static inline TitleHUD* shared_ = nullptr;
