@@ -59,7 +59,7 @@ std::vector<Effect> effects() {
         char n[16];
         std::snprintf(n, sizeof n, "remove%02d", i);
         v.push_back({.name = n,
-                     .maxParticles = 14,
+                     .maxParticles = 10,
                      .duration = 0.08,
                      .life = 0.45,
                      .lifeVar = 0.15,
@@ -68,7 +68,7 @@ std::vector<Effect> effects() {
                      .gravityY = -320,
                      .posVarX = 12,
                      .posVarY = 12,
-                     .startSize = 14,
+                     .startSize = 10,
                      .startSizeVar = 5,
                      .finishSize = 4,
                      .start = kBlockColours[i],
@@ -76,7 +76,7 @@ std::vector<Effect> effects() {
                      .additive = false});
         std::snprintf(n, sizeof n, "combo%02d", i);
         v.push_back({.name = n,
-                     .maxParticles = 30,
+                     .maxParticles = 16,
                      .duration = 0.12,
                      .life = 0.6,
                      .lifeVar = 0.2,
@@ -85,7 +85,7 @@ std::vector<Effect> effects() {
                      .gravityY = -250,
                      .posVarX = 14,
                      .posVarY = 14,
-                     .startSize = 20,
+                     .startSize = 14,
                      .startSizeVar = 6,
                      .finishSize = 4,
                      .start = kBlockColours[i].shade(1.3),
