@@ -4,6 +4,7 @@
 
 #include "hud/StopLayer.h"
 #include "play/BackgroundLayer.h"
+#include "play/StoryBackground.h"
 
 using moth::Vec2;
 
@@ -205,4 +206,55 @@ TEST_F(PlayScenario, FinishGameStopsTheRunAndTakesTheLowerRowsAway) {
     int life = gs()->getHP();
     app->advance(2.0);
     EXPECT_EQ(gs()->getHP(), life);
+}
+
+TEST_F(PlayScenario, BackgroundsShowTheirPictureAndStarsAtTheCentre) {
+    startArcade();
+    BackgroundLayer* background = GameLayer::sharedBackground();
+    ASSERT_NE(background, nullptr);
+    std::vector<std::string> seen;
+    for (moth::Node* child : background->children()) {
+        seen.push_back(child->className());
+        EXPECT_EQ(child->position(), Vec2(160, 240));
+        if (auto* picture = dynamic_cast<moth::Sprite*>(child)) {
+            EXPECT_EQ(picture->displayName(), "background");
+            EXPECT_EQ(child->zOrder(), 0);
+        } else {
+            EXPECT_EQ(child->zOrder(), 1);
+        }
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"Sprite", "ParticleEmitter"}));
+
+    struct Case {
+        int stage;
+        const char* frame;
+    };
+    for (Case c : {Case{1, "background"}, Case{20, "background"}, Case{21, "stage_back02"},
+                   Case{40, "stage_back02"}, Case{41, "stage_back01"}, Case{60, "stage_back01"},
+                   Case{61, "stage_back03"}, Case{99, "stage_back03"}}) {
+        EXPECT_EQ(StoryBackground::frameForStage(c.stage), c.frame) << c.stage;
+    }
+    StoryBackground story("stage_back02");
+    auto* picture = dynamic_cast<moth::Sprite*>(story.children().front());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->displayName(), "stage_back02");
+}
+
+TEST(PlayWithoutContent, AnEmptyAssetDirectoryNeitherCrashesNorStopsTheRun) {
+    auto dir =
+        std::filesystem::temp_directory_path() / ("velmoth-play-empty-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir / "assets");
+    {
+        moth::HeadlessApp app((dir / "assets").string(), dir.string());
+        app.director().runWithScene(GameLayer::scene(0));
+        GameLayer* layer = GameLayer::sharedScene();
+        EXPECT_DOUBLE_EQ(layer->getDropTime(), 0.3); // the safe fall time
+        for (int i = 0; i < 40; ++i) {
+            layer->movePlayer(i % 3);
+            app.advance(0.25);
+        }
+        EXPECT_TRUE(layer->isScheduled("checkPlayerDrop"));
+    }
+    GameSettings::end();
+    std::filesystem::remove_all(dir);
 }
