@@ -449,50 +449,7 @@ void FindGameSettings::initQuestionBoard(int /*level*/, int /*questionKind*/,
     }
     rebuildGridPoints();
 
-    // Only the entries a game can finish with take part: a word that cannot be laid on this
-    // grid, or a math answer without a question to show, would leave the player stuck.
-    answers_.assign(kMaxQuestions, {});
-    mathQuestions_.assign(kMaxQuestions, {});
-    std::vector<int> usable;
-    moth::plist::Dict dict;
-    std::string why;
-    if (!readPuzzleDict(fileName, dict, why)) {
-        reportOnce(fileName + ": " + why + "; the game has no questions");
-    } else {
-        int entries = static_cast<int>(dict.size());
-        if (entries > kMaxQuestions) {
-            reportOnce(fileName + ": " + std::to_string(entries) + " entries; only the first " +
-                       std::to_string(kMaxQuestions) + " are used");
-            entries = kMaxQuestions;
-        }
-        moth::plist::Dict mathDict;
-        std::string mathWhy;
-        const bool math = isMathCategory();
-        const bool haveMath = math && readPuzzleDict(kMathQuestionFile, mathDict, mathWhy);
-        if (math && !haveMath)
-            reportOnce(std::string(kMathQuestionFile) + ": " + mathWhy +
-                       "; math puzzles have no question");
-        std::string skipped;
-        std::vector<int> codes;
-        for (int i = 0; i < entries; ++i) {
-            std::string bad = decodeEntry(dict, i, kMinAnswerCodes, gridCells(), codes);
-            if (bad.empty()) answers_[i] = codes;
-            if (bad.empty() && math) {
-                if (!haveMath)
-                    bad = "no math question";
-                else if (std::string q = decodeEntry(mathDict, i, 1, kMaxCodes, codes); !q.empty())
-                    bad = "math question " + q;
-                else
-                    mathQuestions_[i] = codes;
-            }
-            if (bad.empty())
-                usable.push_back(i);
-            else
-                skipped += (skipped.empty() ? "" : ", ") + puzzleKey(i) + " (" + bad + ")";
-        }
-        if (!skipped.empty()) reportOnce(fileName + ": skipped " + skipped);
-        if (usable.empty()) reportOnce(fileName + ": no usable puzzle; the game has no questions");
-    }
+    const std::vector<int> usable = readUsablePuzzles(fileName);
     questionTotal = static_cast<int>(usable.size());
 
     // Draw the order; the cap on draws only guards against a broken generator, after which the
@@ -509,6 +466,54 @@ void FindGameSettings::initQuestionBoard(int /*level*/, int /*questionKind*/,
     }
     for (std::size_t r = 0; r < taken.size(); ++r)
         if (!taken[r]) questionNumber[questionNumberCount++] = usable[r];
+}
+
+// Only the entries a game can finish with take part: a word that cannot be laid on this grid,
+// or a math answer without a question to show, would leave the player stuck.
+std::vector<int> FindGameSettings::readUsablePuzzles(const std::string& fileName) {
+    answers_.assign(kMaxQuestions, {});
+    mathQuestions_.assign(kMaxQuestions, {});
+    std::vector<int> usable;
+    moth::plist::Dict dict;
+    std::string why;
+    if (!readPuzzleDict(fileName, dict, why)) {
+        reportOnce(fileName + ": " + why + "; the game has no questions");
+        return usable;
+    }
+    int entries = static_cast<int>(dict.size());
+    if (entries > kMaxQuestions) {
+        reportOnce(fileName + ": " + std::to_string(entries) + " entries; only the first " +
+                   std::to_string(kMaxQuestions) + " are used");
+        entries = kMaxQuestions;
+    }
+    moth::plist::Dict mathDict;
+    std::string mathWhy;
+    const bool math = isMathCategory();
+    const bool haveMath = math && readPuzzleDict(kMathQuestionFile, mathDict, mathWhy);
+    if (math && !haveMath)
+        reportOnce(std::string(kMathQuestionFile) + ": " + mathWhy +
+                   "; math puzzles have no question");
+    std::string skipped;
+    std::vector<int> codes;
+    for (int i = 0; i < entries; ++i) {
+        std::string bad = decodeEntry(dict, i, kMinAnswerCodes, gridCells(), codes);
+        if (bad.empty()) answers_[i] = codes;
+        if (bad.empty() && math) {
+            if (!haveMath)
+                bad = "no math question";
+            else if (std::string q = decodeEntry(mathDict, i, 1, kMaxCodes, codes); !q.empty())
+                bad = "math question " + q;
+            else
+                mathQuestions_[i] = codes;
+        }
+        if (bad.empty())
+            usable.push_back(i);
+        else
+            skipped += (skipped.empty() ? "" : ", ") + puzzleKey(i) + " (" + bad + ")";
+    }
+    if (!skipped.empty()) reportOnce(fileName + ": skipped " + skipped);
+    if (usable.empty()) reportOnce(fileName + ": no usable puzzle; the game has no questions");
+    return usable;
 }
 
 int FindGameSettings::puzzleIndexFor(int n) const {

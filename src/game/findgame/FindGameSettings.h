@@ -179,6 +179,7 @@ private:
     void rebuildGridPoints();
     int gridCells() const { return maxGridNumX * maxGridNumY; }
     bool isMathCategory() const;
+    std::vector<int> readUsablePuzzles(const std::string& fileName);
     int puzzleIndexFor(int n) const;
     bool layWordByWalk(moth::Vec2* path);
     void layWordBySnake(moth::Vec2* path);
