@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/backends/headless/HeadlessPlatform.h"
 #include "findgame/FindGameSettings.h"
 #include "shell/Util.h"
@@ -36,7 +38,9 @@ protected:
         std::string name = std::string(info->test_suite_name()) + "_" + info->name();
         for (char& c : name)
             if (c == '/') c = '_';
-        root = std::filesystem::temp_directory_path() / ("velmoth_findmodel_" + name);
+        // The process id keeps runs of the suite in several trees at once apart.
+        root = std::filesystem::temp_directory_path() /
+               ("velmoth_findmodel_" + name + "_" + std::to_string(::getpid()));
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "assets");
         std::filesystem::create_directories(root / "data");
