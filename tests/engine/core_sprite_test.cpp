@@ -5,6 +5,7 @@
 #include "core_fixture.h"
 #include "engine/actions/Animate.h"
 #include "engine/core/SceneQuery.h"
+#include "engine/scene/ColorLayer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/Menu.h"
 
@@ -81,6 +82,15 @@ TEST_F(SpriteTest, ColourAndCascadedOpacityTintTheVertices) {
     holder->setCascadeOpacity(false);
     director().draw(renderer);
     EXPECT_EQ(renderer.batches[0].firstColor.a, 255);
+
+    // A dimmer's dialog is drawn over it at full strength.
+    holder->removeFromParent();
+    auto* dimmer = scene->addChild(std::make_unique<ColorLayer>(Color4B{0, 0, 0, 192}));
+    dimmer->addChild(Sprite::createWithFrame("block_red.png"));
+    director().draw(renderer);
+    ASSERT_EQ(renderer.batches.size(), 2u);
+    EXPECT_EQ(renderer.batches[0].firstColor.a, 192);
+    EXPECT_EQ(renderer.batches[1].firstColor.a, 255);
 }
 
 TEST_F(SpriteTest, MissingPicturesShowNothingAndDoNotCrash) {

@@ -1,5 +1,5 @@
 // A coloured rectangle as a layer; its colour's alpha becomes the layer's opacity, so fades
-// act on it like on any other node.
+// act on it like on any other node, but not on its children.
 #include "engine/scene/ColorLayer.h"
 
 #include "engine/core/RenderQueue.h"
@@ -9,6 +9,9 @@ namespace moth {
 ColorLayer::ColorLayer(Color4B color) {
     setColor({color.r, color.g, color.b});
     setOpacity(color.a);
+    // The alpha is the layer's own colour: a dimmer's dialogs are drawn over it at full
+    // strength, not at the dimmer's transparency.
+    setCascadeOpacity(false);
 }
 
 ColorLayer::ColorLayer(Color4B color, Size size) : ColorLayer(color) {

@@ -7,7 +7,8 @@ namespace moth {
 
 class ColorLayer : public Layer {
 public:
-    explicit ColorLayer(Color4B color); // full window
+    // Full window. Its opacity (the colour's alpha) does not cascade to its children.
+    explicit ColorLayer(Color4B color);
     ColorLayer(Color4B color, Size size);
     std::string className() const override { return "ColorLayer"; }
     void draw(RenderQueue& queue, const Affine& nodeToWorld, float opacity) override;
