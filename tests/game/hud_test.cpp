@@ -306,3 +306,40 @@ TEST_F(HUDTest, TimeDropParticleIsAddedAndRemovedByTag) {
     EXPECT_EQ(hud()->getChildByTag(PlayHUD::kTimeDropTag), nullptr);
     hud()->stopTimeDropParticle(); // none left: nothing happens
 }
+
+TEST_F(HUDTest, ItemPopUpsNameTheItemAndBurstWhereTheyBelong) {
+    struct Case {
+        const char* name;
+        int kind;
+        const char* frame;   // the pop-up
+        const char* burstAt; // label where "cure.plist" bursts at once, or nullptr
+        int burstZ;
+    };
+    const Case cases[] = {{"time life", 11, "time_life", nullptr, 0},
+                          {"time drop", 10, "time_drop", nullptr, 0},
+                          {"coin", 9, "coin_plus", "coin", 1},
+                          {"treasure", 16, "treasure", "score", -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run();
+        gs()->setSound(true);
+        PlayHUD* h = hud();
+        if (c.kind == 9) h->setItemCoinSprite(c.kind, Vec2(100, 200));
+        if (c.kind == 16) h->setItemTreasureSprite(c.kind, Vec2(100, 200));
+        if (c.kind == 10 || c.kind == 11) h->setItemTimeSprite(c.kind, Vec2(100, 200));
+        EXPECT_EQ(spritesShowing(c.frame), 1);
+        EXPECT_TRUE(app->audio.effects().empty()) << "the play layer plays these sounds";
+        int bursts = 0;
+        for (moth::Node* child : h->children()) {
+            if (child->className() != "ParticleEmitter") continue;
+            ++bursts;
+            Vec2 at = std::string(c.burstAt ? c.burstAt : "") == "coin"
+                          ? h->coinLabel()->position()
+                          : h->scoreLabel()->position();
+            EXPECT_EQ(child->position(), at);
+            EXPECT_EQ(child->zOrder(), c.burstZ);
+        }
+        EXPECT_EQ(bursts, c.burstAt ? 1 : 0);
+        GameSettings::end();
+    }
+}
