@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/backends/sdl/SdlAudio.h"
 #include "engine/backends/sdl/SdlInput.h"
 #include "engine/backends/sdl/SdlRenderer.h"
 #include "engine/backends/sdl/SdlWindow.h"
@@ -327,3 +328,40 @@ TEST(SdlInput, FocusLossAndMinimisingAreOneStayInTheBackground) {
 }
 
 } // namespace
+
+// --- audio on a device (SDL's dummy driver: a real mixer, no speakers) ----------------------
+
+TEST(SdlAudioDevice, PlaysPausesAndStopsRealTracksAndSkipsMissingFiles) {
+    const std::filesystem::path assets = VELMOTH_ASSET_DIR;
+    if (!std::filesystem::exists(assets / "bgm.mp3")) GTEST_SKIP() << "no baked sounds";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    {
+        moth::SdlAudio audio(
+            [&](const std::string& f) {
+                return std::filesystem::exists(assets / f) ? (assets / f).string() : "";
+            },
+            true);
+        ASSERT_TRUE(audio.hasDevice());
+        audio.preloadMusic("bgm.mp3");
+        audio.preloadEffect("se_select.mp3");
+        audio.setMusicVolume(0.3f);
+        EXPECT_FLOAT_EQ(audio.musicVolume(), 0.3f);
+        audio.playMusic("bgm.mp3", true);
+        EXPECT_TRUE(audio.isMusicPlaying());
+        audio.pauseMusic();
+        EXPECT_FALSE(audio.isMusicPlaying()); // a paused track is not playing
+        audio.resumeMusic();
+        EXPECT_TRUE(audio.isMusicPlaying());
+        audio.playMusic("bgm_title.mp3", true); // replaces the track
+        EXPECT_TRUE(audio.isMusicPlaying());
+        audio.playEffect("se_select.mp3", false, 1.f, -0.5f, 0.8f);
+        audio.pauseAllEffects();
+        audio.resumeAllEffects();
+        audio.stopMusic();
+        EXPECT_FALSE(audio.isMusicPlaying());
+        audio.playMusic("no_such.mp3", true); // left out, said once, no crash
+        audio.playEffect("no_such_effect.mp3", false, 1.f, 0.f, 1.f);
+        EXPECT_FALSE(audio.isMusicPlaying());
+    }
+    unsetenv("SDL_AUDIODRIVER");
+}

@@ -245,6 +245,32 @@ TEST_F(Velmoth, SetUpFailuresSayWhatIsMissing) {
     EXPECT_NE(r.err.find("--scale"), std::string::npos);
 }
 
+TEST_F(Velmoth, WindowedRunPlaysItsScriptWithSoundAndRecordsKeys) {
+    if (!haveAssets()) GTEST_SKIP() << "no baked assets";
+    // SDL's offscreen video and dummy audio: the real window loop and mixer, nothing shown.
+    // No GL driver is loaded (its own leaks would fail the sanitizer build): SDL draws into
+    // the window's framebuffer with its software renderer.
+    std::ofstream(dir / "script.txt")
+        << "0.5 key pause\n1 screenshot " << path("win.png") << "\n1.2 quit\n";
+    const Result r =
+        run("--scale 1 --assets '" + std::string(VELMOTH_ASSET_DIR) + "' --data-dir '" +
+                (dir / "data").string() + "' --script '" + path("script.txt") + "' --record '" +
+                path("rec.txt") + "' --audio-log '" + path("audio.log") + "'",
+            "env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software "
+            "SDL_VIDEO_EGL_DRIVER=/nonexistent/libEGL.so");
+    ASSERT_EQ(r.code, 0) << r.err;
+    SDL_Surface* shot = loadArgb(path("win.png"));
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->w, 320);
+    EXPECT_EQ(shot->h, 480);
+    SDL_FreeSurface(shot);
+    EXPECT_EQ(r.err.find("no audio"), std::string::npos) << r.err; // the mixer opened
+    EXPECT_NE(readAll(path("audio.log")).find("preload-music bgm.mp3"), std::string::npos);
+    const std::string rec = readAll(path("rec.txt"));
+    EXPECT_NE(rec.find("0.500000 key pause"), std::string::npos) << rec;
+    EXPECT_NE(rec.find("1.200000 quit"), std::string::npos) << rec;
+}
+
 TEST_F(Velmoth, HelpAndVersion) {
     Result r = run("--help");
     EXPECT_EQ(r.code, 0);
