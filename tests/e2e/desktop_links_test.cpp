@@ -2,6 +2,8 @@
 // link settings, encoding of share texts, the commands log; and the audio log.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -20,12 +22,21 @@ std::string readAll(const std::string& path) {
     return s.str();
 }
 
-std::string tempDir(const char* name) {
-    auto dir = std::filesystem::temp_directory_path() / ("velmoth_test_" + std::string(name));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir.string();
-}
+// A fresh directory of this process, removed with the object.
+struct TempDir {
+    explicit TempDir(const char* name)
+        : path(std::filesystem::temp_directory_path() /
+               ("velmoth_test_" + std::to_string(getpid()) + "_" + name)) {
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    std::string str() const { return path.string(); }
+    std::filesystem::path path;
+};
 
 TEST(UrlSettings, OnlyWebAddressesPass) {
     struct Case {
@@ -72,7 +83,8 @@ TEST(UrlSettings, FileReplacesDefaultsButRefusesOtherSchemesOnce) {
 }
 
 TEST(UrlSettings, DefaultsFileIsWrittenWhenMissingAndReadsBackClean) {
-    const std::string dir = tempDir("links");
+    const TempDir tmp("links");
+    const std::string dir = tmp.str();
     UrlSettings first;
     first.loadFromDirectory(dir);
     const std::string text = readAll(dir + "/links.conf");
@@ -135,7 +147,8 @@ TEST(DesktopCommands, OpensPagesForShareReviewAndLinksOnly) {
 }
 
 TEST(DesktopCommands, LogsEveryTextOneALineAppending) {
-    const std::string dir = tempDir("cmdlog");
+    const TempDir tmp("cmdlog");
+    const std::string dir = tmp.str();
     const std::string path = dir + "/commands.log";
     std::ofstream(path) << "earlier\n";
     DesktopCommands commands(UrlSettings(), {}); // headless: opens nothing
@@ -151,7 +164,8 @@ TEST(DesktopCommands, LogsEveryTextOneALineAppending) {
 }
 
 TEST(LoggingAudio, WritesOneLinePerCallAndKeepsThePlayerState) {
-    const std::string path = tempDir("audiolog") + "/audio.log";
+    const TempDir tmp("audiolog");
+    const std::string path = tmp.str() + "/audio.log";
     moth::SdlAudio silent({}, false);
     LoggingAudio audio(silent);
     std::string error;

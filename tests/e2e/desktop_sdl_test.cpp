@@ -3,6 +3,8 @@
 // pictures), and how SDL events become touches, button presses and background changes.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -36,8 +38,17 @@ protected:
         ASSERT_TRUE(window.create(req, error)) << error;
         renderer = std::make_unique<moth::SdlRenderer>(window.renderer());
         renderer->setPresentOnEnd(false);
-        dir = std::filesystem::temp_directory_path() / "velmoth_sdl_test";
+        dir = std::filesystem::temp_directory_path() /
+              ("velmoth_sdl_test_" + std::to_string(getpid())) /
+              ::testing::UnitTest::GetInstance()
+                  ->current_test_info()
+                  ->name(); // tests run in parallel
         std::filesystem::create_directories(dir);
+    }
+
+    void TearDown() override {
+        std::error_code ec;
+        if (!HasFailure()) std::filesystem::remove_all(dir.parent_path(), ec); // else kept
     }
 
     // A w x h PNG whose left half is `left` and right half `right` (ARGB).

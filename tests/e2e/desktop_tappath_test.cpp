@@ -3,6 +3,8 @@
 // not found; a key presses the frontmost of its buttons.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -19,7 +21,11 @@ namespace {
 class TapPathTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / "velmoth_tappath";
+        dir = std::filesystem::temp_directory_path() /
+              ("velmoth_tappath_" + std::to_string(getpid())) /
+              ::testing::UnitTest::GetInstance()
+                  ->current_test_info()
+                  ->name(); // tests run in parallel
         std::filesystem::create_directories(dir);
         // Named like the sheet frames keys look for; the PNG header is what counts.
         for (const char* name : {"btnLeft_OFF", "btnLeft_ON", "btnHome_OFF", "btnHome_ON"}) {
@@ -39,6 +45,12 @@ protected:
         sceneRoot = scene.get();
         engine->director().runWithScene(std::move(scene));
         taps = std::make_unique<moth::TapPath>(engine->director());
+    }
+
+    void TearDown() override {
+        engine.reset();
+        std::error_code ec;
+        if (!HasFailure()) std::filesystem::remove_all(dir.parent_path(), ec); // else kept
     }
 
     // A one-button menu at a place in the scene, counting its activations in `hits`.

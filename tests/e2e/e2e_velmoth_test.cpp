@@ -2,6 +2,8 @@
 // dumps and logs, background and foreground, refused scripts and set-ups, record and replay.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -34,9 +36,15 @@ class Velmoth : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / "velmoth_e2e" / info->name();
+        dir =
+            fs::temp_directory_path() / ("velmoth_e2e_" + std::to_string(getpid())) / info->name();
         fs::remove_all(dir);
         fs::create_directories(dir / "data");
+    }
+
+    void TearDown() override {
+        std::error_code ec;
+        if (!HasFailure()) std::filesystem::remove_all(dir.parent_path(), ec); // else kept
     }
 
     static bool haveAssets() { return fs::exists(fs::path(VELMOTH_ASSET_DIR) / "Default.png"); }
