@@ -1,0 +1,287 @@
+// The settings singleton: first-start records, store accessors, run properties, and the
+// stage-record file with its missing, damaged and interrupted cases.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <variant>
+
+#include "engine/resources/AtomicFile.h"
+#include "engine/resources/Plist.h"
+#include "engine/resources/Store.h"
+#include "spine_fixture.h"
+
+namespace {
+
+std::string readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+} // namespace
+
+class SettingsTest : public SpineTest {
+protected:
+    // What storage holds now, read afresh from the file.
+    moth::Store stored() { return moth::Store(app().engine().store().path()); }
+    moth::plist::Dict stageDict() {
+        moth::plist::ParseResult r = moth::plist::readFile(stageFile());
+        EXPECT_TRUE(r.ok()) << r.error;
+        return r.value.dict();
+    }
+};
+
+TEST_F(SettingsTest, FirstStartWritesTheSeventeenDefaultsOnce) {
+    GameSettings::sharedSettings();
+    moth::Store disk = stored();
+    using V = std::variant<bool, int, double>;
+    std::time_t now = static_cast<std::time_t>(kEpoch);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const int today = (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
+    const std::pair<const char*, V> defaults[] = {
+        {"BestFiveScore", 0.0},
+        {"BestInfiniteScore", 0.0},
+        {"BestThousandScore", 0.0},
+        {"BestScore", 0},
+        {"SoundKey", true},
+        {"VibrationKey", true},
+        {"LevelKey", 1},
+        {"StageKey", 1},
+        {"FirstKey", true},
+        {"BestDistance", 0},
+        {"BestTime", 99999.0},
+        {"LoginTimeKey", today},
+        {"TotalCoinKey", 0.0},
+        {"HelpKey", false},
+        {"DeadKey", 0.0},
+        {"LifeKey", 5},
+        {"NumStarKey", 0},
+    };
+    for (const auto& [key, value] : defaults) {
+        ASSERT_TRUE(disk.has(key)) << key;
+        if (auto* b = std::get_if<bool>(&value)) {
+            EXPECT_EQ(disk.getBool(key), *b) << key;
+        } else if (auto* i = std::get_if<int>(&value)) {
+            EXPECT_EQ(disk.getInt(key), *i) << key;
+        } else {
+            EXPECT_DOUBLE_EQ(disk.getDouble(key), std::get<double>(value)) << key;
+        }
+    }
+    moth::plist::ParseResult file = moth::plist::readFile(app().engine().store().path());
+    ASSERT_TRUE(file.ok()) << file.error;
+    EXPECT_EQ(file.value.dict().size(), 17u);
+
+    // A later start finds FirstKey and writes none of them again.
+    GameSettings::sharedSettings()->setLife(2);
+    GameSettings::sharedSettings()->setBestTime(61.5);
+    GameSettings::end();
+    GameSettings::sharedSettings();
+    EXPECT_EQ(stored().getInt("LifeKey"), 2);
+    EXPECT_DOUBLE_EQ(stored().getDouble("BestTime"), 61.5);
+}
+
+TEST_F(SettingsTest, AStoreWithTheFirstStartMarkerGetsNoDefaults) {
+    app().engine().store().setBool("FirstKey", true);
+    GameSettings::sharedSettings();
+    EXPECT_FALSE(app().engine().store().has("LifeKey"));
+    EXPECT_FALSE(GameSettings::sharedSettings()->getSound()) << "a missing key reads false";
+    EXPECT_EQ(GameSettings::sharedSettings()->getLife(), 0);
+}
+
+TEST_F(SettingsTest, EverySetterWritesItsKeyAndFlushesButSetStage) {
+    GameSettings* s = GameSettings::sharedSettings();
+    enum Kind { Bool, Int, Double };
+    struct Case {
+        const char* key;
+        Kind kind;
+        std::function<void()> set;
+        std::function<double()> get;
+        double value;
+    };
+    const Case cases[] = {
+        {"SoundKey", Bool, [&] { s->setSound(false); }, [&] { return s->getSound(); }, 0},
+        {"VibrationKey", Bool, [&] { s->setVibration(false); }, [&] { return s->getVibration(); },
+         0},
+        {"HelpKey", Bool, [&] { s->setHelp(true); }, [&] { return s->getHelp(); }, 1},
+        {"LevelKey", Int, [&] { s->setPuzzleLevel(12); }, [&] { return s->getPuzzleLevel(); }, 12},
+        {"LifeKey", Int, [&] { s->setLife(3); }, [&] { return s->getLife(); }, 3},
+        {"TotalCoinKey", Double, [&] { s->setTotalCoin(250.5); }, [&] { return s->getTotalCoin(); },
+         250.5},
+        {"NumStarKey", Int, [&] { s->setNumStar(40); }, [&] { return s->getNumStar(); }, 40},
+        {"BestScore", Int, [&] { s->setBestScore(9000); }, [&] { return s->getBestScore(); }, 9000},
+        {"BestDistance", Int, [&] { s->setBestDistance(310); },
+         [&] { return s->getBestDistance(); }, 310},
+        {"BestFiveScore", Double, [&] { s->setBestFiveHundredScore(1234.5); },
+         [&] { return s->getBestFiveHundredScore(); }, 1234.5},
+        {"BestThousandScore", Double, [&] { s->setBestThousandScore(4321.5); },
+         [&] { return s->getBestThousandScore(); }, 4321.5},
+        {"BestInfiniteScore", Double, [&] { s->setBestInfiniteScore(77.5); },
+         [&] { return s->getBestInfiniteScore(); }, 77.5},
+        {"BestTime", Double, [&] { s->setBestTime(88.25); }, [&] { return s->getBestTime(); },
+         88.25},
+    };
+    for (const Case& c : cases) {
+        c.set();
+        EXPECT_DOUBLE_EQ(c.get(), c.value) << c.key;
+        moth::Store disk = stored();
+        double onDisk = c.kind == Bool  ? disk.getBool(c.key)
+                        : c.kind == Int ? disk.getInt(c.key)
+                                        : disk.getDouble(c.key);
+        EXPECT_DOUBLE_EQ(onDisk, c.value) << c.key << " reaches storage at once";
+    }
+
+    s->setStage(9);
+    EXPECT_EQ(s->getStage(), 9);
+    EXPECT_EQ(stored().getInt("StageKey"), 1) << "setStage waits for the next flush";
+    s->setLife(4);
+    EXPECT_EQ(stored().getInt("StageKey"), 9);
+}
+
+TEST_F(SettingsTest, DeadTimeIsTheWallClockWithMicroseconds) {
+    app().clock.setWall(kEpoch + 12.25);
+    GameSettings::sharedSettings()->setDeadTime();
+    EXPECT_DOUBLE_EQ(GameSettings::sharedSettings()->getDeadTime(), kEpoch + 12.25);
+    EXPECT_DOUBLE_EQ(stored().getDouble("DeadKey"), kEpoch + 12.25);
+    EXPECT_DOUBLE_EQ(gettimeofday_sec(), kEpoch + 12.25);
+}
+
+TEST_F(SettingsTest, InitGameResetsTheRun) {
+    GameSettings* s = GameSettings::sharedSettings();
+    s->setHP(3);
+    s->setScore(5);
+    s->setTotalScore(6);
+    s->setTurnCount(7);
+    s->setBonusRatio(8);
+    s->setDistance(9);
+    s->setTime(10);
+    s->setCoin(11);
+    s->setStoryLevel(12);
+    s->setMode(1);
+    s->setMaxNumY(3);
+    for (auto set :
+         {&GameSettings::setAnimation, &GameSettings::setScoreAnimation, &GameSettings::setGameOver,
+          &GameSettings::setComboNow, &GameSettings::setWait})
+        (s->*set)(true);
+    s->setAttacking(true);
+    s->setStartY(20);
+    s->setEndY(16);
+    s->searchPoints.push_back({1, 2});
+
+    s->initGame(3, "LevelList.plist");
+    EXPECT_EQ(s->getHP(), 100);
+    EXPECT_EQ(s->getScore(), 0);
+    EXPECT_EQ(s->getTotalScore(), 0);
+    EXPECT_EQ(s->getTurnCount(), 7) << "not part of a run";
+    EXPECT_EQ(s->getBonusRatio(), 1);
+    EXPECT_EQ(s->getLevel(), 3);
+    EXPECT_EQ(s->getMyLevel(), 3);
+    EXPECT_EQ(s->getDistance(), 0);
+    EXPECT_EQ(s->getTime(), 0);
+    EXPECT_EQ(s->getCoin(), 0);
+    EXPECT_EQ(s->getStoryLevel(), 1);
+    EXPECT_EQ(s->getMode(), 4);
+    EXPECT_EQ(s->getMaxNumY(), 49);
+    EXPECT_FALSE(s->getAnimation() || s->getScoreAnimation() || s->getGameOver() ||
+                 s->getComboNow() || s->getWait() || s->isAttacking());
+    EXPECT_EQ(s->getStartY(), 54);
+    EXPECT_EQ(s->getEndY(), 50);
+    EXPECT_TRUE(s->searchPoints.empty());
+}
+
+TEST_F(SettingsTest, AFreshStageFileHoldsNinetyEightZeros) {
+    GameSettings* s = GameSettings::sharedSettings();
+    ASSERT_TRUE(s->isStagePlistExist());
+    moth::plist::Dict dict = stageDict();
+    EXPECT_EQ(dict.size(), 98u);
+    for (int stage = 1; stage <= 98; ++stage) {
+        char key[16];
+        std::snprintf(key, sizeof key, "clear%02d", stage);
+        ASSERT_TRUE(dict.count(key)) << key;
+        EXPECT_EQ(dict[key], moth::plist::Value("0")) << key;
+    }
+    EXPECT_FALSE(dict.count("clear99"));
+}
+
+TEST_F(SettingsTest, StageRecordsAreWrittenReadAndSummed) {
+    GameSettings* s = GameSettings::sharedSettings();
+    EXPECT_EQ(s->getStagePlist(7), "0");
+    s->writeStagePlist(7, "3");
+    EXPECT_EQ(s->getStagePlist(7), "3");
+    EXPECT_EQ(GameSettings::checkNumStars(), 3);
+    s->writeStagePlist(7, "2"); // replaced, not added
+    s->writeStagePlist(12, "1");
+    EXPECT_EQ(GameSettings::checkNumStars(), 3);
+
+    // Stage 99 is added by its first write and left out of the sum.
+    EXPECT_EQ(s->getStagePlist(99), "0");
+    s->writeStagePlist(99, "3");
+    EXPECT_EQ(s->getStagePlist(99), "3");
+    EXPECT_EQ(GameSettings::checkNumStars(), 3);
+    EXPECT_EQ(stageDict().size(), 99u);
+
+    // An entry taken out of the file reads "0" and the others still count.
+    moth::plist::Dict dict = stageDict();
+    dict.erase("clear07");
+    dict["clear05"] = "oops";
+    ASSERT_TRUE(moth::plist::writeFile(stageFile(), moth::plist::Value(dict)));
+    EXPECT_EQ(s->getStagePlist(7), "0");
+    EXPECT_EQ(GameSettings::checkNumStars(), 1);
+}
+
+TEST_F(SettingsTest, AMissingStageFileIsRebuiltAtTheNextConstructionOnly) {
+    GameSettings::sharedSettings()->writeStagePlist(4, "2");
+    std::filesystem::remove(stageFile());
+    GameSettings* s = GameSettings::sharedSettings();
+    EXPECT_FALSE(s->isStagePlistExist());
+    EXPECT_EQ(s->getStagePlist(4), "0");
+    EXPECT_EQ(GameSettings::checkNumStars(), 0);
+    s->writeStagePlist(4, "3");
+    EXPECT_FALSE(std::filesystem::exists(stageFile())) << "a result does not recreate it";
+
+    GameSettings::end();
+    GameSettings::sharedSettings();
+    EXPECT_EQ(stageDict().size(), 98u);
+    EXPECT_EQ(GameSettings::checkNumStars(), 0);
+}
+
+TEST_F(SettingsTest, ADamagedStageFileReadsZeroAndIsNeverOverwritten) {
+    GameSettings* s = GameSettings::sharedSettings();
+    warnOnceReset();
+    for (const std::string& bytes : {std::string("<plist><dict><key>clear01</key><string>3"),
+                                     std::string("<?xml version=\"1.0\"?><plist version=\"1.0\">"
+                                                 "<array><string>3</string></array></plist>")}) {
+        writeBytes(stageFile(), bytes);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(s->getStagePlist(1), "0");
+        EXPECT_EQ(GameSettings::checkNumStars(), 0);
+        s->writeStagePlist(1, "2");
+        GameSettings::end();
+        s = GameSettings::sharedSettings();
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(readBytes(stageFile()), bytes) << "the damaged record is kept as it is";
+        EXPECT_NE(said.find("FindWord.plist"), std::string::npos) << said;
+        EXPECT_EQ(said.find("FindWord.plist"), said.rfind("FindWord.plist")) << "said once";
+        warnOnceReset();
+    }
+}
+
+TEST_F(SettingsTest, AnInterruptedStageWriteKeepsTheLastGoodFile) {
+    GameSettings* s = GameSettings::sharedSettings();
+    s->writeStagePlist(3, "2");
+    moth::setAtomicWriteCrashBeforeRename(true);
+    testing::internal::CaptureStderr();
+    s->writeStagePlist(3, "3");
+    testing::internal::GetCapturedStderr();
+    moth::setAtomicWriteCrashBeforeRename(false);
+    EXPECT_EQ(s->getStagePlist(3), "2");
+    EXPECT_EQ(GameSettings::checkNumStars(), 2);
+}
