@@ -46,6 +46,8 @@ protected:
 
 TEST_F(StartupTest, LaunchSetsTheViewLoadsSheetsAndSoundsThenRunsTheSplash) {
     launch();
+    EXPECT_TRUE(app().engine().hasView());
+    EXPECT_EQ(app().engine().viewName(), "My Game");
     moth::Director& director = app().director();
     EXPECT_EQ(director.winSize(), moth::Size(320, 480));
     EXPECT_DOUBLE_EQ(director.animationInterval(), 1.0 / 60.0);
@@ -98,6 +100,12 @@ TEST_F(StartupTest, LaunchSetsTheViewLoadsSheetsAndSoundsThenRunsTheSplash) {
     EXPECT_EQ(picture->position(), moth::Vec2(160, 240));
     EXPECT_EQ(picture->zOrder(), -1);
     EXPECT_TRUE(app().commands.sent.empty());
+}
+
+TEST_F(StartupTest, AViewTheHostMadeIsKept) {
+    app().engine().createView("Host window");
+    launch();
+    EXPECT_EQ(app().engine().viewName(), "Host window");
 }
 
 TEST_F(StartupTest, TallerThan480PixelsTakesTheHdSheets) {

@@ -7,8 +7,9 @@
 #include "shell/Util.h"
 
 bool AppDelegate::applicationDidFinishLaunching() {
-    moth::Director& director = moth::engine().director();
-    // The view itself ("My Game") is the backend's: it exists before the game is called.
+    moth::Engine& engine = moth::engine();
+    if (!engine.hasView()) engine.createView("My Game");
+    moth::Director& director = engine.director();
     director.setDesignResolution({320, 480});
     Util::sharedUtil()->dataInit();
     director.setAnimationInterval(1.0 / 60.0);
