@@ -111,6 +111,11 @@ TEST_F(GroupTest, EdgeColumnsAndBadCellsAskNothingOutsideTheBoard) {
         EXPECT_GE(c, 0);
         EXPECT_LE(c, 7);
     }
+    // Column 8 is still searched from: its left neighbour is on the board.
+    arcade.rest(7, 5, 1);
+    EXPECT_EQ(search(8, 5, 1), (Points{{7, 5}}));
+    for (auto [c, r] : arcade.asked) EXPECT_LE(c, 7);
+
     arcade.asked.clear();
     const std::pair<int, int> outside[] = {{-1, 5}, {9, 5}, {3, -1}, {3, 55}};
     for (auto [c, r] : outside) EXPECT_TRUE(search(c, r, 1).empty());

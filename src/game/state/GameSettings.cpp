@@ -3,6 +3,7 @@
 #include "state/GameSettings.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -525,25 +526,46 @@ moth::Vec2 GameSettings::getArrayPoint(moth::Vec2 point) {
 
 // --- group search ------------------------------------------------------------------------
 
+namespace {
+
+// One depth-first walk; `taken` mirrors searchPoints so a cell is looked up in O(1).
+struct GroupSearch {
+    BlockBoard& blocks;
+    std::vector<moth::Vec2>& points;
+    int code, lowest, highest;
+    std::array<bool, GameSettings::kColumns * GameSettings::kRows> taken{};
+
+    void visit(int c, int r) {
+        if (c >= GameSettings::kColumns) return; // a start in column 8 has no blocks above or below
+        int status = blocks.getGRSpriteStatus(c, r);
+        int color = blocks.getGRSpriteColor(c, r);
+        if (color != code || status != 0 || taken[c * GameSettings::kRows + r]) return;
+        taken[c * GameSettings::kRows + r] = true;
+        points.emplace_back(static_cast<float>(c), static_cast<float>(r));
+        from(c, r);
+    }
+    // Left, right, below, above: the order the removal animations follow.
+    void from(int column, int row) {
+        if (column != 0) visit(column - 1, row);
+        if (column <= 6) visit(column + 1, row);
+        if (row > lowest) visit(column, row - 1);
+        if (row < highest) visit(column, row + 1);
+    }
+};
+
+} // namespace
+
 void GameSettings::checkFourDirection(int column, int row, int code) {
     if (column < 0 || row < 0 || column > kColumns || row > kTopRow) return;
     BlockBoard* blocks = BlockBoard::forMode(getMode());
     if (!blocks) return;
-    const int lowest = std::max(endY, 0);
-    const int highest = std::min(startY + 20, kTopRow);
-
-    auto visit = [&](int c, int r) {
-        int status = blocks->getGRSpriteStatus(c, r);
-        int color = blocks->getGRSpriteColor(c, r);
-        if (color != code || status != 0) return;
-        moth::Vec2 cell(static_cast<float>(c), static_cast<float>(r));
-        if (std::find(searchPoints.begin(), searchPoints.end(), cell) != searchPoints.end()) return;
-        searchPoints.push_back(cell);
-        checkFourDirection(c, r, code);
-    };
-    // Left, right, below, above: the order the removal animations follow.
-    if (column != 0) visit(column - 1, row);
-    if (column <= 6) visit(column + 1, row);
-    if (row > lowest) visit(column, row - 1);
-    if (row < highest) visit(column, row + 1);
+    GroupSearch search{*blocks, searchPoints, code, std::max(endY, 0),
+                       std::min(startY + 20, kTopRow)};
+    // Points already listed count as visited, whole cells of the board only.
+    for (moth::Vec2 p : searchPoints) {
+        int c = static_cast<int>(p.x), r = static_cast<int>(p.y);
+        if (c == p.x && r == p.y && c >= 0 && c < kColumns && r >= 0 && r < kRows)
+            search.taken[c * kRows + r] = true;
+    }
+    search.from(column, row);
 }
