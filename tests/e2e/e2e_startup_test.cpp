@@ -1,0 +1,86 @@
+// The real binary, headless: the splash, the title after 4.5 s, and the first-start records
+// it leaves in the data directory.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/resources/Plist.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string quoted(const fs::path& p) {
+    return "'" + p.string() + "'";
+}
+
+class StartupE2E : public ::testing::Test {
+protected:
+    StartupE2E() {
+        std::string pattern = (fs::temp_directory_path() / "velmoth-e2e-XXXXXX").string();
+        EXPECT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    ~StartupE2E() override { fs::remove_all(dir); }
+
+    int run(const std::string& script) {
+        std::ofstream(dir / "script.txt") << script;
+        std::string cmd = std::string(VELMOTH_BINARY) + " --headless --seed 7 --epoch 1700000000" +
+                          " --assets " + quoted(VELMOTH_ASSET_DIR) + " --data-dir " +
+                          quoted(dir / "data") + " --script " + quoted(dir / "script.txt") + " > " +
+                          quoted(dir / "out.txt") + " 2>&1";
+        return std::system(cmd.c_str());
+    }
+    fs::path dir;
+};
+
+TEST_F(StartupE2E, TheSplashLeadsToTheTitleAndTheFirstStartRecordsAreWritten) {
+    if (!fs::exists(fs::path(VELMOTH_ASSET_DIR) / "Default.png"))
+        GTEST_SKIP() << "no baked assets in " << VELMOTH_ASSET_DIR;
+    ASSERT_EQ(run("3.9 dump " + (dir / "splash.json").string() + "\n" + "4.6 dump " +
+                  (dir / "title.json").string() + "\n" + "4.7 quit\n"),
+              0)
+        << readText(dir / "out.txt");
+
+    std::string splash = readText(dir / "splash.json");
+    EXPECT_NE(splash.find("\"SplashLayer\""), std::string::npos) << splash;
+    EXPECT_EQ(splash.find("\"TitleLayer\""), std::string::npos);
+    std::string title = readText(dir / "title.json");
+    EXPECT_NE(title.find("\"TitleLayer\""), std::string::npos) << title;
+    EXPECT_NE(title.find("\"TitleHUD\""), std::string::npos);
+    EXPECT_EQ(title.find("\"SplashLayer\""), std::string::npos);
+
+    moth::plist::ParseResult store = moth::plist::readFile((dir / "data" / "store.plist").string());
+    ASSERT_TRUE(store.ok()) << store.error;
+    const moth::plist::Dict& keys = store.value.dict();
+    EXPECT_EQ(keys.size(), 17u);
+    for (const char* key :
+         {"BestFiveScore", "BestInfiniteScore", "BestThousandScore", "BestScore", "SoundKey",
+          "VibrationKey", "LevelKey", "StageKey", "FirstKey", "BestDistance", "BestTime",
+          "LoginTimeKey", "TotalCoinKey", "HelpKey", "DeadKey", "LifeKey", "NumStarKey"})
+        EXPECT_TRUE(keys.count(key)) << key;
+    EXPECT_EQ(store.value.find("BestTime")->asReal(), 99999.0);
+    EXPECT_EQ(store.value.find("LifeKey")->asInt(), 5);
+
+    moth::plist::ParseResult stages =
+        moth::plist::readFile((dir / "data" / "FindWord.plist").string());
+    ASSERT_TRUE(stages.ok()) << stages.error;
+    ASSERT_EQ(stages.value.dict().size(), 98u);
+    for (const auto& [key, value] : stages.value.dict()) {
+        EXPECT_EQ(key.substr(0, 5), "clear");
+        EXPECT_EQ(value, moth::plist::Value("0")) << key;
+    }
+}
+
+} // namespace
