@@ -27,10 +27,15 @@ TEST(GameNames, EveryNameInTheGameCodeResolves) {
         case NameUse::Kind::File:
             EXPECT_TRUE(a.hasFile(u.text)) << u.where << ": no file " << u.text;
             break;
-        case NameUse::Kind::Frame:
-            EXPECT_TRUE(a.frames.has(u.text) || a.dataKeys.count(u.text))
-                << u.where << ": no frame " << u.text;
+        case NameUse::Kind::Frame: {
+            bool found = a.frames.has(u.text) || a.dataKeys.count(u.text);
+            // A piece the code joins into a name ("stage_button" + ...) is part of a frame.
+            if (!found && !u.whole)
+                for (const auto& [name, sheet] : a.sheetOf)
+                    if (name.find(u.text) != std::string::npos) found = true;
+            EXPECT_TRUE(found) << u.where << ": no frame " << u.text;
             break;
+        }
         case NameUse::Kind::Format: {
             int top = NameScanner::rangeOf(u.text);
             std::vector<int> hits;

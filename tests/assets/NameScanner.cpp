@@ -66,8 +66,11 @@ std::vector<NameUse> NameScanner::scan(const std::string& source, const std::str
     for (const auto& [lit, line] : literals(source)) {
         std::string where = fileName + ":" + std::to_string(line);
         const std::string& code = line - 1 < static_cast<int>(lines.size()) ? lines[line - 1] : "";
+        // Text for labels is not a name, even when it looks like one ("Lv%d").
+        bool labelLine =
+            code.find("setString") != std::string::npos || code.find("Label") != std::string::npos;
         if (std::regex_match(lit, formatRe())) {
-            out.push_back({NameUse::Kind::Format, lit, where});
+            if (!labelLine) out.push_back({NameUse::Kind::Format, lit, where});
         } else if (std::regex_match(lit, fileRe())) {
             out.push_back({NameUse::Kind::File, lit, where});
         } else if (std::regex_match(lit, identRe())) {
@@ -76,7 +79,7 @@ std::vector<NameUse> NameScanner::scan(const std::string& source, const std::str
             // animations; lines that speak of frames hand frame names.
             bool frameLine =
                 code.find("Frame") != std::string::npos || code.find("frame") != std::string::npos;
-            if (button || frameLine) out.push_back({NameUse::Kind::Frame, lit, where});
+            if (button || frameLine) out.push_back({NameUse::Kind::Frame, lit, where, button});
         }
     }
     return out;

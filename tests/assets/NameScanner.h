@@ -12,6 +12,9 @@ struct NameUse {
     Kind kind;
     std::string text;  // the literal as written
     std::string where; // file:line
+    // A frame literal that is a button frame by its name ("_OFF"/"_ON") must be a whole
+    // frame name; one found only on a line about frames may be a piece the code joins.
+    bool whole = true;
 };
 
 class NameScanner {

@@ -17,6 +17,7 @@ TEST(NameScanner, FindsFilesFramesAndFormatsButNotTexts) {
         playEffect("se_coin.mp3");
         std::snprintf(buf, sizeof buf, "zoo%02d", code);
         std::snprintf(buf, sizeof buf, "%02d:%02d", m, s);
+        levelLabel->setString(format("Lv%d", n));
         char c = '"';
         std::string frame = "wstop00";
     )cpp";
@@ -29,6 +30,8 @@ TEST(NameScanner, FindsFilesFramesAndFormatsButNotTexts) {
         {K::File, "se_coin.mp3"}, {K::Format, "zoo%02d"},    {K::Frame, "wstop00"}};
     EXPECT_EQ(got, want);
     EXPECT_EQ(uses[0].where, "x.cpp:3");
+    EXPECT_FALSE(uses[0].whole); // "title" on a frame line may be a piece of a name
+    EXPECT_TRUE(uses[1].whole);  // a button frame is always a whole name
 }
 
 TEST(NameScanner, ExpandsFormatsOverTheirRange) {

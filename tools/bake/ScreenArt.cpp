@@ -135,9 +135,11 @@ void ScreenArt::addMenus(Sheet& s) {
             c.restore();
         }
     });
-    s.add("title_string", 300, 120, [](Canvas& c) {
-        logo(c, 150, 52, 62);
-        c.text("dig the colours", Face::Sans, 18, 150, 102, kCream, 2.5, kWood.shade(0.4));
+    // The title's menus start 40 points below this picture's foot, so the tagline sits
+    // close under the name.
+    s.add("title_string", 300, 110, [](Canvas& c) {
+        logo(c, 150, 50, 62);
+        c.text("dig the colours", Face::Sans, 16, 150, 94, kCream, 2.5, kWood.shade(0.4));
     });
     s.add("menu_back", W, H, [](Canvas& c) {
         underground(c, Rgb::hex(0x7A5034), Rgb::hex(0x3A2416), 77);
