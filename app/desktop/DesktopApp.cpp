@@ -195,6 +195,7 @@ bool DesktopApp::setUp() {
             std::snprintf(e, sizeof e, "%.17g", *opt_.epoch);
             recordFile_ << " --epoch " << e;
         }
+        if (opt_.startArcade) recordFile_ << " --start-arcade " << *opt_.startArcade;
         recordFile_ << " --script FILE\n";
         recordFile_.flush();
     }

@@ -192,6 +192,34 @@ TEST_F(Velmoth, TapFrameOnAButtonPlaysTheCueAndActs) {
     EXPECT_TRUE(screenChanged || commandSent) << button;
 }
 
+TEST_F(Velmoth, TapFrameOnThePauseButtonPausesPlayAndAKeyDoesTheSame) {
+    if (!haveAssets()) GTEST_SKIP() << "no baked assets";
+    const std::string logs = "--start-arcade 0 --commands-log '" + path("commands.log") +
+                             "' --audio-log '" + path("audio.log") + "'";
+    Result r = play("2 dump " + path("before.json") + "\n2 tap-frame btnHome_OFF\n3 dump " +
+                        path("tapped.json") + "\n",
+                    logs);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(readAll(path("before.json")).find("\"paused\":false"), std::string::npos);
+    const std::string tapped = readAll(path("tapped.json"));
+    EXPECT_NE(tapped.find("\"paused\":true"), std::string::npos);
+    // Arcade play starts with its banner; the pause button asks for the ads of the pause screen.
+    EXPECT_EQ(readAll(path("commands.log")), "stopAds\nshowBannerBtm\nshowInter\nshowIcon\n");
+    const std::string audio = readAll(path("audio.log"));
+    const std::size_t music = audio.find("music-play bgm.mp3 loop\n");
+    ASSERT_NE(music, std::string::npos) << audio;
+    EXPECT_NE(audio.find("music-pause\neffects-pause\neffect se_select.mp3\n", music),
+              std::string::npos)
+        << audio;
+
+    // P (or Escape, or Start) presses the same button through the same tap.
+    fs::remove(path("commands.log"));
+    r = play("2 key pause\n3 dump " + path("keyed.json") + "\n", logs);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(withoutTime(readAll(path("keyed.json"))), withoutTime(tapped));
+    EXPECT_EQ(readAll(path("commands.log")), "stopAds\nshowBannerBtm\nshowInter\nshowIcon\n");
+}
+
 TEST_F(Velmoth, TapFrameFailsNamingTheLineWhenNoButtonShowsTheFrame) {
     if (!haveAssets()) GTEST_SKIP() << "no baked assets";
     const Result r = play("0.5 dump " + path("a.json") + "\n1 tap-frame btnNothing_OFF\n2 dump " +
@@ -205,25 +233,38 @@ TEST_F(Velmoth, TapFrameFailsNamingTheLineWhenNoButtonShowsTheFrame) {
 
 TEST_F(Velmoth, RecordedSessionReplaysToTheSameState) {
     if (!haveAssets()) GTEST_SKIP() << "no baked assets";
-    const std::string input = "0.2 down 100 100\n0.3 move 120 140\n0.4 up 120 140\n"
-                              "1 key down\n1.5 background\n2 foreground\n2.5 tap 160 240\n"
-                              "6 tap 40 60\n6.5 key pause\n";
-    Result r =
-        play(input + "7 dump " + path("live.json") + "\n", "--record '" + path("rec.txt") + "'");
+    // Arcade play on a seeded board: digs, walks, a drag, a trip to the background.
+    const std::string input = "1 key down\n1.5 key down\n2 key left\n2.2 down 100 100\n"
+                              "2.3 move 120 140\n2.4 up 120 140\n2.5 background\n"
+                              "3 foreground\n3.5 key right\n4 key down\n4.5 key down\n";
+    Result r = play(input + "6 dump " + path("live.json") + "\n",
+                    "--start-arcade 0 --record '" + path("rec.txt") + "'");
     ASSERT_EQ(r.code, 0) << r.err;
     const std::string rec = readAll(path("rec.txt"));
-    EXPECT_NE(rec.find("--seed 7"), std::string::npos) << rec;
-    EXPECT_NE(rec.find("1.500000 background"), std::string::npos) << rec;
-    EXPECT_NE(rec.find("7.000000 quit"), std::string::npos) << rec;
+    EXPECT_NE(rec.find("--seed 7 --epoch 1700000000 --start-arcade 0"), std::string::npos) << rec;
+    EXPECT_NE(rec.find("2.500000 background"), std::string::npos) << rec;
+    EXPECT_NE(rec.find("6.000000 quit"), std::string::npos) << rec;
 
     // The record, with a dump put in before its quit, must end in the same state.
     std::string replay = rec;
-    replay.insert(replay.find("7.000000 quit"), "7 dump " + path("replay.json") + "\n");
-    r = play(replay);
+    replay.insert(replay.find("6.000000 quit"), "6 dump " + path("replay.json") + "\n");
+    fs::remove_all(dir / "data"); // the same first start
+    fs::create_directories(dir / "data");
+    r = play(replay, "--start-arcade 0");
     ASSERT_EQ(r.code, 0) << r.err;
     const std::string live = readAll(path("live.json"));
-    EXPECT_FALSE(live.empty());
+    EXPECT_NE(live.find("\"class\":\"GRSprite\""), std::string::npos);
     EXPECT_EQ(readAll(path("replay.json")), live);
+
+    // Another seed lays another board: the replay's match is no accident.
+    fs::remove_all(dir / "data");
+    fs::create_directories(dir / "data");
+    std::ofstream(dir / "script.txt") << replay;
+    r = run("--headless --seed 8 --epoch 1700000000 --start-arcade 0 --assets '" +
+            std::string(VELMOTH_ASSET_DIR) + "' --data-dir '" + (dir / "data").string() +
+            "' --script '" + path("script.txt") + "'");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(readAll(path("replay.json")), live);
 }
 
 TEST_F(Velmoth, MalformedScriptIsRefusedBeforeTheRun) {
