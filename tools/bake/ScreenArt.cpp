@@ -151,12 +151,13 @@ void ScreenArt::addMenus(Sheet& s) {
 
 void ScreenArt::addBoards(Sheet& s) {
     // The play result board: the game lays out its rows; scaled 1.2 tall on screen.
+    // The result board carries the arcade and the story results, laid out differently, so it
+    // stays plain but for corner studs.
     s.add("result", 300, 340, [](Canvas& c) {
         c.panel(4, 4, 292, 332, kWood, kPaper);
-        for (int i = 0; i < 4; ++i) {
-            cairo_move_to(c.cr(), 26, 92 + i * 48);
-            cairo_line_to(c.cr(), 274, 92 + i * 48);
-            c.stroke(kWood.shade(1.25), 1.2, 0.5);
+        for (auto [x, y] : {std::pair{12., 12.}, {288., 12.}, {12., 328.}, {288., 328.}}) {
+            c.circle(x, y, 4);
+            c.fillVertical(kGold.shade(1.3), kGold.shade(0.7), y - 4, y + 4);
         }
     });
     s.add("bord_goal", W, H, [](Canvas& c) {
@@ -257,8 +258,9 @@ void ScreenArt::addFindScreens(Sheet& s) {
     });
     s.add("findbord_title", 280, 200,
           [](Canvas& c) { dialog(c, 280, 200, "Quit", "Leave this game?"); });
+    // The game writes its own "Result" heading on this board.
     s.add("findbord_result", W, H, [](Canvas& c) {
-        fullBoard(c, "Result");
+        c.panel(8, 26, W - 16, H - 52, Rgb::hex(0x3F7F5F), kPaper);
         caption(c, 0.4 * W, 480 * (1 - 0.74), "Time");
         caption(c, 0.4 * W, 480 * (1 - 0.66), "Best");
         line(c, 480 * (1 - 0.70));

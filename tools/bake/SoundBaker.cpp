@@ -271,6 +271,16 @@ const std::vector<EffectDef>& effectDefs() {
     return defs;
 }
 
+// Taps and ticks stay soft; blasts are the loudest thing in the game.
+double effectPeak(const std::string& name) {
+    static const std::map<std::string, double> peaks = {
+        {"findse_move", 0.4}, {"se_select", 0.55}, {"findse_select", 0.5}, {"findse_blink", 0.55},
+        {"se_chain", 0.65},   {"se_coin", 0.7},    {"se_bomb", 0.95},      {"se_attack", 0.95},
+        {"se_xline", 0.85},   {"se_break", 0.75}};
+    auto it = peaks.find(name);
+    return it == peaks.end() ? 0.8 : it->second;
+}
+
 // --- music ------------------------------------------------------------------------------
 
 struct Song {
@@ -451,7 +461,7 @@ bool SoundBaker::write(const std::string& dir, int jobs, std::string* error) {
                             Buffer b(static_cast<std::size_t>(e.seconds * kRate), 0.f);
                             Mixer m{b, false};
                             e.draw(m);
-                            normalise(b, 0.85);
+                            normalise(b, effectPeak(e.name));
                             fadeEnds(b);
                             return b;
                         }});

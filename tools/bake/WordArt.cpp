@@ -67,11 +67,16 @@ void WordArt::addTeacher(Sheet& s) {
         });
     }
     s.add("fukidashi", 200, 110, [](Canvas& c) {
-        c.ellipse(100, 50, 94, 44);
-        double tail[] = {150, 80, 190, 106, 128, 90};
+        // The teacher stands to the right, so the tail points at her.
+        double tail[] = {176, 72, 199, 64, 184, 38};
         c.polygon(tail, 3);
         c.fillPreserve({1, 1, 1});
         c.stroke(kInk, 3);
+        c.ellipse(100, 52, 92, 44);
+        c.fillPreserve({1, 1, 1});
+        c.stroke(kInk, 3);
+        c.polygon(tail, 3);
+        c.fill({1, 1, 1});
     });
     s.add("teacher", 120, 180, [](Canvas& c) {
         // Body in a green jacket, a friendly face with glasses, a pointer in hand.
