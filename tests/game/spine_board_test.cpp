@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
 #include <map>
 
 #include "shell/MersenneTwister.h"
@@ -155,6 +156,27 @@ TEST_F(BoardTest, BadLevelListsGiveAPlayableBoardAndSayWhatWasWrongOnce) {
             EXPECT_GT(countCode(settings, 5), 200);
         }
     }
+}
+
+TEST_F(BoardTest, AListChangedOnDiskIsReadAgain) {
+    app().engine().files().setSearchPaths({dir_, spineFixtureDir()});
+    auto writeList = [&](const std::string& extra) {
+        std::ofstream(writable("Custom.plist"))
+            << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+               "<key>numIcons01</key><integer>1</integer>"
+            << extra << "</dict></plist>";
+    };
+    writeList("");
+    generate(1, 9, "Custom.plist");
+    EXPECT_EQ(countCode(settings, 16), 0);
+    writeList("<key>numTreasure01</key><integer>1</integer>");
+    generate(1, 9, "Custom.plist");
+    EXPECT_EQ(countCode(settings, 16), 1);
+    std::filesystem::remove(writable("Custom.plist"));
+    testing::internal::CaptureStderr();
+    generate(1, 9, "Custom.plist");
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(countCode(settings, 16), 0);
 }
 
 TEST_F(BoardTest, TheDropMapCountsTheHolesUnderEveryBlock) {

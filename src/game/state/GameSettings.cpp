@@ -7,7 +7,10 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <limits>
+#include <map>
+#include <memory>
 #include <optional>
 
 #include "engine/core/Engine.h"
@@ -79,29 +82,53 @@ int localDateNumber() {
     return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
 }
 
-// A level list's numbers; what is missing or malformed is said once and read as `fallback`.
+// A level list parsed once and kept while its file stays the same: a new board within a run
+// then costs no parsing. Null when the list is missing or unreadable (said once).
+std::shared_ptr<const moth::plist::Value> loadLevelList(const std::string& file) {
+    struct Cached {
+        std::filesystem::file_time_type time;
+        std::uintmax_t size;
+        std::shared_ptr<const moth::plist::Value> root;
+    };
+    static std::map<std::string, Cached> cache;
+
+    const std::string path = moth::engine().files().fullPathFor(file);
+    std::error_code ec;
+    auto time = path.empty() ? std::filesystem::file_time_type{}
+                             : std::filesystem::last_write_time(path, ec);
+    std::uintmax_t size = ec || path.empty() ? 0 : std::filesystem::file_size(path, ec);
+    auto hit = cache.find(path);
+    if (!path.empty() && !ec && hit != cache.end() && hit->second.time == time &&
+        hit->second.size == size)
+        return hit->second.root;
+
+    std::optional<std::string> text = moth::engine().files().readAsset(file);
+    if (!text) {
+        warnOnce("level list " + file + " is missing; its counts read as 0");
+        return nullptr;
+    }
+    moth::plist::ParseResult parsed = moth::plist::parse(*text);
+    if (!parsed.ok() || !parsed.value.isDict()) {
+        warnOnce("level list " + file + " is unreadable (" +
+                 (parsed.ok() ? std::string("not a dictionary") : parsed.error) +
+                 "); its counts read as 0");
+        return nullptr;
+    }
+    auto root = std::make_shared<const moth::plist::Value>(std::move(parsed.value));
+    if (!path.empty() && !ec) cache[path] = Cached{time, size, root};
+    return root;
+}
+
+// A level's numbers; what is missing or malformed is said once and read as `fallback`.
 class LevelReader {
 public:
-    LevelReader(const std::string& file, int level) : file_(file), level_(level) {
-        std::optional<std::string> text = moth::engine().files().readAsset(file);
-        if (!text) {
-            warnOnce("level list " + file + " is missing; its counts read as 0");
-            return;
-        }
-        moth::plist::ParseResult parsed = moth::plist::parse(*text);
-        if (!parsed.ok() || !parsed.value.isDict()) {
-            warnOnce("level list " + file + " is unreadable (" +
-                     (parsed.ok() ? std::string("not a dictionary") : parsed.error) +
-                     "); its counts read as 0");
-            return;
-        }
-        root_ = std::move(parsed.value);
-    }
+    LevelReader(const std::string& file, int level)
+        : file_(file), level_(level), root_(loadLevelList(file)) {}
 
     int count(const char* format, int fallback, int low, int high) const {
         std::string key = numbered(format, level_);
-        if (root_.isNull()) return fallback;
-        const moth::plist::Value* v = root_.find(key);
+        if (!root_) return fallback;
+        const moth::plist::Value* v = root_->find(key);
         constexpr std::int64_t bad = std::numeric_limits<std::int64_t>::min();
         std::int64_t n = v ? v->asInt(bad) : bad;
         if (n == bad) {
@@ -121,7 +148,7 @@ public:
 private:
     std::string file_;
     int level_;
-    moth::plist::Value root_;
+    std::shared_ptr<const moth::plist::Value> root_;
 };
 
 constexpr int kCells = GameSettings::kColumns * GameSettings::kRows;
