@@ -39,6 +39,9 @@ class StartupTest : public SpineTest {
 protected:
     void launch(float frameHeight = 480) {
         app().director().setFrameSize({320, frameHeight});
+        // Start-up must set these itself, whatever the host left in them.
+        app().director().setDesignResolution({100, 100});
+        app().director().setAnimationInterval(1.0 / 30.0);
         ASSERT_TRUE(delegate.applicationDidFinishLaunching());
     }
     AppDelegate delegate;
