@@ -182,10 +182,11 @@ void ScreenArt::addBoards(Sheet& s) {
           [](Canvas& c) { dialog(c, 280, 200, "Title", "Go back to the title?"); });
     s.add("nolife_dialog", W, H, [](Canvas& c) {
         c.panel(14, 100, W - 28, 290, kWood, kPaper);
-        heading(c, W / 2.0, 130, "No Lives Left", 26);
-        Icons::miner(c, 160, 180, 54);
+        heading(c, W / 2.0, 130, "No Lives", 26);
+        Icons::miner(c, 44, 130, 40);
+        Icons::miner(c, 276, 130, 40);
         caption(c, 160, 480 * (1 - 0.52) - 28, "A life comes back in", 15);
-        c.text("Buy lives in the shop", Face::Sans, 13, 160, 480 * (1 - 0.4) - 36, kInk);
+        c.text("or buy lives in the shop", Face::Sans, 13, 160, 480 * (1 - 0.4) + 42, kInk);
     });
     s.add("bord_result_inf", W, H, [](Canvas& c) {
         fullBoard(c, "Result");
