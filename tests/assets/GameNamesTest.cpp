@@ -42,9 +42,8 @@ TEST(GameNames, EveryNameInTheGameCodeResolves) {
             for (int n = 0; n <= top; ++n)
                 if (a.resolves(NameScanner::expand(u.text, n))) hits.push_back(n);
             ASSERT_FALSE(hits.empty()) << u.where << ": nothing answers to " << u.text;
-            EXPECT_LE(hits.front(), 1)
-                << u.where << ": " << u.text << " starts at " << hits.front();
-            // A gap means a missing frame or key in the middle of the run.
+            // A run may start anywhere ("critica%02d" has only 04); a gap means a missing frame
+            // or key in the middle of it.
             EXPECT_EQ(hits.back() - hits.front() + 1, static_cast<int>(hits.size()))
                 << u.where << ": " << u.text << " has gaps between " << hits.front() << " and "
                 << hits.back();
