@@ -139,8 +139,9 @@ bool DesktopApp::setUp() {
     renderer_ = std::make_unique<moth::SdlRenderer>(window_->renderer());
     renderer_->setPresentOnEnd(!opt_.headless);
 
-    // Clock: the OS, or a virtual one that starts at --epoch (default: now).
-    if (opt_.headless) {
+    // Clock: the OS; or a virtual one from --epoch (default: now) that moves in whole steps,
+    // headless and while recording, so that a replay sees the very same times.
+    if (opt_.headless || !opt_.recordFile.empty()) {
         const double epoch = opt_.epoch ? *opt_.epoch : moth::SdlClock().wallSeconds();
         opt_.epoch = epoch;
         auto vc = std::make_unique<moth::VirtualClock>(epoch);
@@ -362,7 +363,8 @@ void DesktopApp::loopHeadless() {
 
 void DesktopApp::loopWindowed() {
     std::vector<moth::InputEvent> events;
-    double last = clock_->monotonicSeconds();
+    const moth::SdlClock pacer; // real time, whatever clock the game reads
+    double last = pacer.monotonicSeconds();
     double pending = 0;
     while (!quit_) {
         if (!engine_->director().isAnimating()) SDL_WaitEventTimeout(nullptr, 10);
@@ -405,7 +407,7 @@ void DesktopApp::loopWindowed() {
                 apply(e);
             }
         }
-        const double t = clock_->monotonicSeconds();
+        const double t = pacer.monotonicSeconds();
         pending += t - last;
         last = t;
         int steps = 0;

@@ -145,6 +145,7 @@ Velmoth, the digging puzzle game.
   --epoch SECONDS      start of the virtual wall clock (headless; default: now)
   --script FILE        timed input, one event a line (see below)
   --record FILE        write this session's input as a script that replays it
+                       (the game's clock then moves in whole 1/60 s steps)
   --commands-log FILE  append every command-channel text, one a line
   --audio-log FILE     append every audio call, one a line
   --help, --version    this text / the version

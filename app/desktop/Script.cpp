@@ -14,6 +14,13 @@ bool readFloat(const std::string& s, double& out) {
     return !s.empty() && ec == std::errc() && p == end && std::isfinite(out);
 }
 
+// A word as an error message shows it: printable ASCII, not too long.
+std::string shown(const std::string& word) {
+    std::string s;
+    for (unsigned char c : word.substr(0, 40)) s += (c >= 0x20 && c < 0x7f) ? char(c) : '?';
+    return word.size() > 40 ? s + "..." : s;
+}
+
 std::vector<std::string> words(const std::string& line) {
     std::vector<std::string> w;
     std::istringstream in(line);
@@ -64,12 +71,12 @@ std::string parseLine(const std::string& line, ScriptEvent& e) {
     using K = ScriptEvent::Kind;
     const std::vector<std::string> w = words(line);
     if (!readFloat(w[0], e.time) || e.time < 0)
-        return "'" + w[0] + "' is not a time (seconds, 0 or more)";
+        return "'" + shown(w[0]) + "' is not a time (seconds, 0 or more)";
     if (w.size() < 2) return "an event is missing after the time";
     const Word* word = nullptr;
     for (const Word& k : kWords)
         if (w[1] == k.name) word = &k;
-    if (!word) return "unknown event '" + w[1] + "'";
+    if (!word) return "unknown event '" + shown(w[1]) + "'";
     e.kind = word->kind;
 
     switch (e.kind) {
@@ -80,7 +87,7 @@ std::string parseLine(const std::string& line, ScriptEvent& e) {
         double x = 0, y = 0;
         if (w.size() != 4) return w[1] + " takes X Y in design points";
         if (!readFloat(w[2], x) || !readFloat(w[3], y))
-            return w[1] + ": '" + w[2] + " " + w[3] + "' are not two numbers";
+            return w[1] + ": '" + shown(w[2]) + " " + shown(w[3]) + "' are not two numbers";
         e.point = {float(x), float(y)};
         return {};
     }
@@ -126,7 +133,7 @@ ParsedScript parseScript(const std::string& text) {
             return r;
         }
         if (e.time < last) {
-            r.error = "line " + std::to_string(n) + ": time goes back (" + words(line)[0] +
+            r.error = "line " + std::to_string(n) + ": time goes back (" + shown(words(line)[0]) +
                       " after an earlier line's later time)";
             r.events.clear();
             return r;

@@ -138,6 +138,7 @@ TEST(Script, RefusesMalformedLinesWithTheirNumber) {
         {"1e400 quit\n", "line 1:"},
         {"2 quit\n1 quit\n", "line 2: time goes back"},
         {"1tap 2 3\n", "line 1:"},
+        {"\x01\xff\x1b[2J quit\n", "line 1: '???[2J' is not a time"},
     };
     for (const Case& c : cases) {
         const ParsedScript s = parseScript(c.text);

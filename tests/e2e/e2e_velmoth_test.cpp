@@ -294,19 +294,20 @@ TEST_F(Velmoth, SetUpFailuresSayWhatIsMissing) {
     EXPECT_NE(r.err.find("--scale"), std::string::npos);
 }
 
-TEST_F(Velmoth, WindowedRunPlaysItsScriptWithSoundAndRecordsKeys) {
+TEST_F(Velmoth, WindowedSessionPlaysWithSoundAndItsRecordReplaysHeadless) {
     if (!haveAssets()) GTEST_SKIP() << "no baked assets";
     // SDL's offscreen video and dummy audio: the real window loop and mixer, nothing shown.
     // No GL driver is loaded (its own leaks would fail the sanitizer build): SDL draws into
     // the window's framebuffer with its software renderer.
     std::ofstream(dir / "script.txt")
-        << "0.5 key pause\n1 screenshot " << path("win.png") << "\n1.2 quit\n";
+        << "0.3 key down\n0.6 key down\n0.8 key pause\n"
+        << "1 screenshot " << path("win.png") << "\n1 dump " << path("win.json") << "\n1.2 quit\n";
     const Result r =
-        run("--scale 1 --assets '" + std::string(VELMOTH_ASSET_DIR) + "' --data-dir '" +
-                (dir / "data").string() + "' --script '" + path("script.txt") + "' --record '" +
-                path("rec.txt") + "' --audio-log '" + path("audio.log") + "'",
-            "env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software "
-            "SDL_VIDEO_EGL_DRIVER=/nonexistent/libEGL.so");
+        run("--scale 1 --seed 11 --start-arcade 0 --assets '" + std::string(VELMOTH_ASSET_DIR) +
+                "' --data-dir '" + (dir / "data").string() + "' --script '" + path("script.txt") +
+                "' --record '" + path("rec.txt") + "' --audio-log '" + path("audio.log") + "'",
+            "env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
+            "SDL_RENDER_DRIVER=software SDL_VIDEO_EGL_DRIVER=/nonexistent/libEGL.so");
     ASSERT_EQ(r.code, 0) << r.err;
     SDL_Surface* shot = loadArgb(path("win.png"));
     ASSERT_NE(shot, nullptr);
@@ -314,10 +315,25 @@ TEST_F(Velmoth, WindowedRunPlaysItsScriptWithSoundAndRecordsKeys) {
     EXPECT_EQ(shot->h, 480);
     SDL_FreeSurface(shot);
     EXPECT_EQ(r.err.find("no audio"), std::string::npos) << r.err; // the mixer opened
-    EXPECT_NE(readAll(path("audio.log")).find("preload-music bgm.mp3"), std::string::npos);
+    EXPECT_NE(readAll(path("audio.log")).find("music-play bgm.mp3 loop"), std::string::npos);
     const std::string rec = readAll(path("rec.txt"));
-    EXPECT_NE(rec.find("0.500000 key pause"), std::string::npos) << rec;
+    EXPECT_NE(rec.find("0.800000 key pause"), std::string::npos) << rec;
     EXPECT_NE(rec.find("1.200000 quit"), std::string::npos) << rec;
+
+    // The header says how to replay; headless, the same state comes back.
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(rec, m, std::regex("replay with: velmoth (.*) --script FILE")))
+        << rec;
+    std::string replay = rec;
+    replay.insert(replay.find("1.200000 quit"), "1 dump " + path("replayed.json") + "\n");
+    std::ofstream(dir / "replay.txt") << replay;
+    fs::remove_all(dir / "data");
+    fs::create_directories(dir / "data");
+    const Result again =
+        run(m[1].str() + " --scale 1 --assets '" + std::string(VELMOTH_ASSET_DIR) +
+            "' --data-dir '" + (dir / "data").string() + "' --script '" + path("replay.txt") + "'");
+    ASSERT_EQ(again.code, 0) << again.err;
+    EXPECT_EQ(readAll(path("replayed.json")), readAll(path("win.json")));
 }
 
 TEST_F(Velmoth, HelpAndVersion) {
