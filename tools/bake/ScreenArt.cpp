@@ -29,7 +29,9 @@ void heading(Canvas& c, double cx, double cy, const std::string& text, double si
 }
 
 void fullBoard(Canvas& c, const std::string& title) {
-    // A full-screen board: the game places its labels in the board's own coordinates.
+    // A full-screen board: the game places its labels in the board's own coordinates, and
+    // its buttons between 50 and 150 points from the bottom (by screen), so that band stays
+    // clear.
     c.panel(8, 26, W - 16, H - 52, kWood, kPaper);
     c.roundRect(70, 12, W - 140, 46, 18);
     c.fillVertical(kWood.shade(1.3), kWood.shade(0.9), 12, 58, true);
@@ -143,9 +145,11 @@ void ScreenArt::addMenus(Sheet& s) {
     });
     s.add("menu_back", W, H, [](Canvas& c) {
         underground(c, Rgb::hex(0x7A5034), Rgb::hex(0x3A2416), 77);
-        c.roundRect(10, 30, W - 20, H - 40, 16);
+        // A dark band under the lives, coins and home buttons; a soft well for the stages.
+        cairo_rectangle(c.cr(), 0, 0, W, 50);
+        c.fill({0, 0, 0}, 0.35);
+        c.roundRect(8, 58, W - 16, H - 66, 16);
         c.fill({0, 0, 0}, 0.18);
-        c.text("Story", Face::Sans, 22, 160, 18, kCream, 2.5, kWood.shade(0.4));
     });
 }
 
@@ -164,8 +168,6 @@ void ScreenArt::addBoards(Sheet& s) {
         fullBoard(c, "Stage Goals");
         line(c, 480 - 288 + 25);
         line(c, 480 - 288 - 25);
-        c.text("Clear every goal to win the stage", Face::Sans, 14, 160, 480 - 288 + 200, kInk, 0,
-               {}, 270);
     });
     s.add("bord_clear", W, H, [](Canvas& c) {
         fullBoard(c, "Stars");
@@ -181,7 +183,9 @@ void ScreenArt::addBoards(Sheet& s) {
     s.add("bord_title", 280, 200,
           [](Canvas& c) { dialog(c, 280, 200, "Title", "Go back to the title?"); });
     s.add("nolife_dialog", W, H, [](Canvas& c) {
-        c.panel(14, 100, W - 28, 290, kWood, kPaper);
+        // Its OK and Buy buttons sit at 80 points from the bottom (the stage screen places
+        // them with the title dialog's size), so the panel reaches down past them.
+        c.panel(14, 100, W - 28, 350, kWood, kPaper);
         heading(c, W / 2.0, 130, "No Lives", 26);
         Icons::miner(c, 44, 130, 40);
         Icons::miner(c, 276, 130, 40);
