@@ -51,11 +51,11 @@ const HelpPage kPages[] = {
       "to go to the next board."},
      [](Canvas& c, double y) {
          c.save();
-         c.translate(110, y - 70);
+         c.translate(50, y - 55);
          PlayerArt::drawMiner(c, {.facing = 0, .pick = 0.6});
          c.restore();
          for (int d = 0; d < 3; ++d) {
-             double x = 118 + d * 42, by = y + 50;
+             double x = 198 + d * 42, by = y;
              c.roundRect(x - 18, by - 18, 36, 36, 10);
              c.fillVertical(Rgb::hex(0xB88A5A), Rgb::hex(0x7A5230), by - 18, by + 18, true);
              c.stroke(Rgb::hex(0x4A2E1C), 1.5);
@@ -94,9 +94,10 @@ void helpPage(Canvas& c, int h, const HelpPage& p, int index) {
     double top = (h - 480) / 2.0;
     c.panel(14, top + 40, 292, 400, kWood, kPaper);
     c.text(p.title, Face::Sans, 28, 160, top + 78, kInk);
-    p.picture(c, top + 170);
+    // The blinking "Touch" prompt sits at the screen's middle: the band around it stays free.
+    p.picture(c, top + 150);
     for (int i = 0; i < 4; ++i)
-        c.text(p.lines[i], Face::Sans, 16, 160, top + 270 + i * 28, kInk, 0, {}, 270);
+        c.text(p.lines[i], Face::Sans, 16, 160, top + 290 + i * 27, kInk, 0, {}, 270);
     char page[16];
     std::snprintf(page, sizeof page, "%d / 5", index + 1);
     c.text(page, Face::Sans, 14, 160, top + 410, kWood);
