@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "AssetCatalog.h"
 #include "BakedAssets.h"
@@ -166,6 +168,64 @@ TEST(BakedFiles, PicturesAndSoundsAreRealFiles) {
         bool frameSync = static_cast<unsigned char>(head[0]) == 0xFF &&
                          (static_cast<unsigned char>(head[1]) & 0xE0) == 0xE0;
         EXPECT_TRUE(id3 || frameSync) << name << " is not an MP3";
+    }
+}
+
+// Decodes an MP3 with lame into mono 16-bit samples; empty when that fails.
+std::vector<int16_t> decode(const std::string& mp3, int& rate) {
+    std::string wav = testing::TempDir() + "velmoth_decode.wav";
+    std::string cmd = "lame --quiet --decode '" + mp3 + "' '" + wav + "'";
+    if (std::system(cmd.c_str()) != 0) return {};
+    std::ifstream in(wav, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(wav.c_str());
+    auto u32 = [&](std::size_t at) {
+        uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+        return v;
+    };
+    std::vector<int16_t> out;
+    int channels = 1;
+    for (std::size_t at = 12; at + 8 <= bytes.size();) {
+        std::string id = bytes.substr(at, 4);
+        std::size_t len = u32(at + 4);
+        if (id == "fmt ") {
+            channels = static_cast<unsigned char>(bytes[at + 10]);
+            rate = static_cast<int>(u32(at + 12));
+        } else if (id == "data") {
+            len = std::min(len, bytes.size() - at - 8);
+            for (std::size_t i = 0; i + 2 * channels <= len; i += 2 * channels)
+                out.push_back(static_cast<int16_t>(static_cast<unsigned char>(bytes[at + 8 + i]) |
+                                                   bytes[at + 9 + i] << 8));
+        }
+        at += 8 + len + (len & 1);
+    }
+    return out;
+}
+
+TEST(BakedSounds, MusicLoopsJoinWithoutAClickAndEffectsAreShort) {
+    BakedAssets& a = BakedAssets::get();
+    for (const std::string& name : AssetCatalog::sounds()) {
+        int rate = 0;
+        std::vector<int16_t> pcm = decode(a.dir + "/" + name, rate);
+        ASSERT_GT(pcm.size(), 0u) << name << " does not decode";
+        double seconds = double(pcm.size()) / rate;
+        int peak = 0;
+        for (int16_t v : pcm) peak = std::max(peak, std::abs(int(v)));
+        EXPECT_GT(peak, 3000) << name << " is all but silent";
+        bool music = name.find("bgm") != std::string::npos;
+        if (!music) {
+            EXPECT_LT(seconds, 2.0) << name;
+            continue;
+        }
+        EXPECT_GE(seconds, 8.0) << name;
+        EXPECT_LE(seconds, 16.5) << name;
+        // The jump from the last sample back to the first is no bigger than the steps the
+        // music takes anyway.
+        int step = 0;
+        for (std::size_t i = 1; i < pcm.size(); ++i)
+            step = std::max(step, std::abs(pcm[i] - pcm[i - 1]));
+        EXPECT_LE(std::abs(pcm.back() - pcm.front()), step / 4) << name;
     }
 }
 

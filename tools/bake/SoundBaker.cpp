@@ -346,6 +346,15 @@ Buffer renderSong(const Song& s) {
         tone(m, i * eighth, dur, midiHz(note), 0.2, 0.008, 0.35 + holds * 0.1, s.leadKind);
     }
     normalise(buf, 0.8);
+    // The loop is continuous across its seam. A player whose MP3 decoder keeps the encoder's
+    // padding hears a few milliseconds of silence there; meeting it at zero keeps that a
+    // tiny dip instead of a click.
+    std::size_t edge = kRate / 125; // 8 ms
+    for (std::size_t i = 0; i < edge; ++i) {
+        float k = float(i) / edge;
+        buf[i] *= k;
+        buf[buf.size() - 1 - i] *= k;
+    }
     return buf;
 }
 
