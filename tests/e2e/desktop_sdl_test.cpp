@@ -132,6 +132,40 @@ TEST_F(Offscreen, RotatedTexturedSpritesKeepTheirTransparency) {
     EXPECT_EQ(renderer->textureCount(), 1u);
 }
 
+TEST_F(Offscreen, TurnedAndFlippedFramesAreDrawnByTheirCorners) {
+    // Each corner of a quad names its own texel: a frame kept turned in its sheet, or a
+    // flipped sprite, must come out as its corners say even on an upright quad.
+    const std::string png = writePng("turned.png", 16, 16, 0xff00ff00u, 0x00000000u);
+    struct Case {
+        const char* what;
+        float uv[4][2]; // BL, BR, TL, TR
+        bool green[4];  // bottom-left, bottom-right, top-left, top-right quarter
+    };
+    const Case cases[] = {
+        {"plain", {{0, 1}, {1, 1}, {0, 0}, {1, 0}}, {true, false, true, false}},
+        {"turned a quarter", {{0, 0}, {0, 1}, {1, 0}, {1, 1}}, {true, true, false, false}},
+        {"turned back", {{1, 1}, {1, 0}, {0, 1}, {0, 0}}, {false, false, true, true}},
+        {"flipped across", {{1, 1}, {0, 1}, {1, 0}, {0, 0}}, {false, true, false, true}},
+        {"flipped up", {{0, 0}, {1, 0}, {0, 1}, {1, 1}}, {true, false, true, false}},
+    };
+    for (const Case& c : cases) {
+        renderer->beginFrame({0, 0, 0, 255});
+        Vertex q[4];
+        quad(q, 160, 240, 100, 0, {255, 255, 255, 255});
+        for (int i = 0; i < 4; ++i) {
+            q[i].u = c.uv[i][0];
+            q[i].v = c.uv[i][1];
+        }
+        draw(&png, moth::BlendMode::Normal, q);
+        renderer->endFrame();
+        const float spots[4][2] = {{130, 215}, {190, 215}, {130, 265}, {190, 265}};
+        for (int i = 0; i < 4; ++i) {
+            const Rgb p = at(spots[i][0], spots[i][1]);
+            EXPECT_EQ(p.g > 128, c.green[i]) << c.what << ", quarter " << i;
+        }
+    }
+}
+
 TEST_F(Offscreen, BlendingColourAndOpacity) {
     renderer->beginFrame({0, 0, 0, 255});
     Vertex q[4];

@@ -15,7 +15,22 @@ SDL_BlendMode toSdl(BlendMode b) {
 
 } // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
+namespace {
+
+// Upright on screen (edges along the axes) while the texture runs across it: u changes up
+// the left edge or v along the bottom edge.
+bool isTurnedUprightQuad(const SDL_Vertex* q) {
+    const bool upright = q[0].position.x == q[2].position.x && q[0].position.y == q[1].position.y;
+    return upright &&
+           (q[0].tex_coord.x != q[2].tex_coord.x || q[0].tex_coord.y != q[1].tex_coord.y);
+}
+
+} // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
 
 SdlRenderer::~SdlRenderer() {
     if (white_) SDL_DestroyTexture(white_);
@@ -102,8 +117,27 @@ void SdlRenderer::drawQuads(const QuadBatch& batch) {
             o[5] = b + 3;
         }
     }
-    SDL_RenderGeometry(renderer_, tex, vertices_.data(), int(quads * 4), indices_.data(),
-                       int(quads * 6));
+    if (!software_) {
+        SDL_RenderGeometry(renderer_, tex, vertices_.data(), int(quads * 4), indices_.data(),
+                           int(quads * 6));
+        return;
+    }
+    // SDL's software renderer copies an upright quad as a plain rectangle, which loses a
+    // frame kept turned in its sheet: such quads go one triangle at a time.
+    std::size_t first = 0;
+    for (std::size_t q = 0; q < quads; ++q) {
+        if (!isTurnedUprightQuad(&vertices_[q * 4])) continue;
+        if (q > first)
+            SDL_RenderGeometry(renderer_, tex, vertices_.data(), int(quads * 4),
+                               &indices_[first * 6], int((q - first) * 6));
+        SDL_RenderGeometry(renderer_, tex, vertices_.data(), int(quads * 4), &indices_[q * 6], 3);
+        SDL_RenderGeometry(renderer_, tex, vertices_.data(), int(quads * 4), &indices_[q * 6 + 3],
+                           3);
+        first = q + 1;
+    }
+    if (quads > first)
+        SDL_RenderGeometry(renderer_, tex, vertices_.data(), int(quads * 4), &indices_[first * 6],
+                           int((quads - first) * 6));
 }
 
 void SdlRenderer::endFrame() {

@@ -49,6 +49,7 @@ private:
 
     SDL_Renderer* renderer_;
     SDL_Texture* white_ = nullptr;
+    bool software_ = false;
     Size design_{320.f, 480.f};
     bool present_ = true;
     float sx_ = 1.f, sy_ = 1.f; // pixels per design point
