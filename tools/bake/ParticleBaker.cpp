@@ -3,6 +3,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -71,8 +72,8 @@ std::vector<Effect> effects() {
                      .startSize = 10,
                      .startSizeVar = 5,
                      .finishSize = 4,
-                     .start = kBlockColours[i],
-                     .finish = kBlockColours[i].shade(0.6),
+                     .start = kBlockColours[i].shade(1.35),
+                     .finish = kBlockColours[i],
                      .additive = false});
         std::snprintf(n, sizeof n, "combo%02d", i);
         v.push_back({.name = n,
@@ -281,6 +282,9 @@ bool ParticleBaker::write(const std::string& dir, std::string* error) {
     for (const Effect& e : effects()) {
         moth::plist::Dict d;
         d["maxParticles"] = e.maxParticles;
+        // A burst lets its whole pool out within its short duration; a long effect keeps the
+        // pool just full.
+        d["emissionRate"] = e.maxParticles / std::min(e.duration, e.life);
         d["duration"] = e.duration;
         d["emitterType"] = 0;
         d["particleLifespan"] = e.life;
