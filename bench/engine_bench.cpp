@@ -92,6 +92,40 @@ void BM_Frame200Sprites(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame200Sprites);
 
+// Digging churn: every frame a row of eight blocks is found by tag and removed, and a new row
+// with its wobble actions is built below, on a board of 176 blocks.
+void BM_DigRowPerFrame(benchmark::State& state) {
+    CountingRenderer renderer;
+    PlatformServices services;
+    services.renderer = &renderer;
+    Engine engine(services);
+    const Texture* tex = engine.textures().add("/bench/blocks.png", 512, 512, 1.f);
+    SpriteFrame frame{"blk", tex, Rect(0, 0, 40, 40), false, {}, {40, 40}, {40, 40}};
+    engine.director().runWithScene(std::make_unique<Scene>());
+    Scene* scene = engine.director().runningScene();
+    auto addRow = [&](int row) {
+        for (int col = 0; col < 8; ++col) {
+            auto s = std::make_unique<Sprite>();
+            s->setSpriteFrame(&frame);
+            s->setPosition(static_cast<float>(40 * col + 21), static_cast<float>(40 * row));
+            Sprite* sp = scene->addChild(std::move(s), 0, row * 100 + col);
+            sp->runAction(Repeat::create(
+                Sequence::create(MoveBy::create(0.05f, {2, 0}), MoveBy::create(0.05f, {-2, 0})),
+                3));
+        }
+    };
+    int top = 0, bottom = 0;
+    for (; bottom < 22; ++bottom) addRow(bottom);
+    for (auto _ : state) {
+        for (int col = 0; col < 8; ++col) scene->removeChildByTag(top * 100 + col);
+        ++top;
+        addRow(bottom++);
+        engine.director().step(1.f / 60.f);
+        engine.drawFrame();
+    }
+}
+BENCHMARK(BM_DigRowPerFrame);
+
 } // namespace
 
 BENCHMARK_MAIN();
