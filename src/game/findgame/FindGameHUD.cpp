@@ -1,0 +1,469 @@
+// The word-find HUD: read-outs, the pause dialogs, the mode 4 announcement and the result boards
+// with their records and coin reward.
+#include "findgame/FindGameHUD.h"
+
+#include <cstdio>
+
+#include "engine/actions/Actions.h"
+#include "engine/core/Engine.h"
+#include "engine/widgets/BitmapLabel.h"
+#include "engine/widgets/Menu.h"
+#include "engine/widgets/ParticleEmitter.h"
+#include "findgame/FindGameLayer.h"
+#include "findgame/FindGameSettings.h"
+#include "findgame/FindGameSound.h"
+#include "menus/TitleLayer.h"
+#include "shell/AdController.h"
+
+namespace {
+
+constexpr const char* kScoreFont = "score.fnt";
+constexpr const char* kGoldFont = "gold.fnt";
+constexpr const char* kSelect = "findse_select.mp3";
+constexpr float kLeaveFade = 0.5f;
+
+// Places of coin icons 1 .. 9, as fractions of the screen; icon 0 is placed by the result.
+constexpr float kCoinPlaces[10][2] = {
+    {0, 0},        {0.35f, 0.36f}, {0.5f, 0.36f}, {0.65f, 0.36f}, {0.8f, 0.36f},
+    {0.2f, 0.26f}, {0.35f, 0.26f}, {0.5f, 0.26f}, {0.65f, 0.26f}, {0.8f, 0.26f}};
+
+FindGameSettings* settings() {
+    return FindGameSettings::sharedSettings();
+}
+
+moth::Size win() {
+    return moth::engine().director().winSize();
+}
+
+std::string clockText(int seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:%02d", seconds / 60, seconds % 60);
+    return text;
+}
+
+std::string number(int n) {
+    return std::to_string(n);
+}
+
+std::unique_ptr<moth::MenuItemSprite> button(const std::string& off, const std::string& on,
+                                             moth::MenuItem::Callback cb, float scale = 1.f) {
+    auto item = moth::MenuItemSprite::create(off, on, std::move(cb));
+    item->setScale(scale);
+    return item;
+}
+
+} // namespace
+
+FindGameHUD::FindGameHUD() {
+    const moth::Size w = win();
+    const bool answers = FindGameLayer::isAnswerCountMode(settings()->getMode());
+    auto tap = [this](void (FindGameHUD::*handler)(moth::MenuItem*)) {
+        return [this, handler](moth::MenuItem* sender) { (this->*handler)(sender); };
+    };
+
+    auto dialog = moth::Sprite::createWithFrame("findbord_title");
+    dialog->setPosition(w.width / 2, w.height / 2);
+    dialog->setVisible(false);
+    const moth::Size dialogSize = dialog->contentSize();
+    auto yesNo = moth::Menu::create(
+        button("findbtnYes_OFF", "findbtnYes_ON", tap(&FindGameHUD::returnYesTapped)),
+        button("findbtnNo_OFF", "findbtnNo_ON", tap(&FindGameHUD::returnNoTapped)));
+    yesNo->alignItemsHorizontallyWithPadding(20);
+    yesNo->setPosition(dialogSize.width * 0.5f, dialogSize.height * 0.44f);
+    dialog->addChild(std::move(yesNo));
+    quitDialog = addChild(std::move(dialog), 10);
+
+    auto help =
+        moth::Menu::create(button("findhelp00", "findhelp00", tap(&FindGameHUD::helpDialogTapped)));
+    help->setPosition(w.width / 2, w.height / 2);
+    help->setVisible(false);
+    helpDialog = addChild(std::move(help), 10);
+
+    auto top = moth::Menu::create(
+        button("btnHelp_OFF", "btnHelp_ON", tap(&FindGameHUD::helpTapped), 0.8f),
+        button("findbtnHome_OFF", "findbtnHome_ON", tap(&FindGameHUD::stopTapped), 0.8f));
+    top->alignItemsHorizontallyWithPadding(10);
+    top->setPosition(w.width - 60, w.height - 70);
+    topMenu = addChild(std::move(top), 1);
+
+    auto hintItem = button("findbtnHint_OFF", "findbtnHint_ON", tap(&FindGameHUD::hintTapped));
+    hintItem->setScaleX(0.8f);
+    auto hint = moth::Menu::create(std::move(hintItem));
+    hint->setPosition(32, w.height - 70);
+    hintMenu = addChild(std::move(hint), 1);
+
+    auto watch = moth::Sprite::createWithFrame("watch");
+    watch->setPosition(w.width * 0.52f, w.height - 70);
+    watch->setScale(0.8f);
+    addChild(std::move(watch), -2);
+    timerLabel = addLabel(answers ? "02:00" : "00:00", kScoreFont, w.width * 0.52f, w.height - 70,
+                          0.37f, -1);
+
+    auto counter = moth::Sprite::createWithFrame(answers ? "answers" : "last");
+    counter->setPosition(w.width * 0.3f, w.height - 70);
+    counter->setScale(0.8f);
+    addChild(std::move(counter), -1);
+    // The timed modes count down the questions of the game (10 unless set otherwise).
+    questionLabel = addLabel(answers ? "0" : number(settings()->getMaxQuestions()), kScoreFont,
+                             w.width * 0.3f, w.height - (answers ? 82 : 77), 0.3f, -1);
+
+    countDownLabel = addLabel("", kScoreFont, w.width / 2, w.height / 2, 1.f, -1);
+    hintPenaltyLabel =
+        addLabel(answers ? "-5s" : "+5s", kScoreFont, w.width * 0.52f, w.height - 90, 0.3f, 1);
+    hintPenaltyLabel->setColor(moth::colors::red);
+    hintPenaltyLabel->setVisible(false);
+}
+
+moth::BitmapLabel* FindGameHUD::addLabel(const std::string& text, const char* font, float x,
+                                         float y, float scale, int z) {
+    auto label = moth::BitmapLabel::create(text, font);
+    label->setPosition(x, y);
+    label->setScale(scale);
+    return addChild(std::move(label), z);
+}
+
+// --- read-outs ---------------------------------------------------------------------------------
+
+void FindGameHUD::setTimerString() {
+    timerLabel->setString(clockText(settings()->getTimer()));
+}
+
+void FindGameHUD::setTimerString(int seconds) {
+    timerLabel->setString(seconds < 1 ? "00:00" : clockText(seconds));
+}
+
+void FindGameHUD::setCountDownString(int n) {
+    if (n != 0) {
+        countDownLabel->setString(number(n));
+        return;
+    }
+    countDownLabel->setString("Start");
+    countDownLabel->runAction(moth::FadeOut::create(0.8f));
+}
+
+void FindGameHUD::setQuesString(int n) {
+    questionLabel->setString(number(n));
+}
+
+void FindGameHUD::showHintLabel() {
+    hintPenaltyLabel->stopAllActions();
+    hintPenaltyLabel->setOpacity(255);
+    hintPenaltyLabel->setVisible(true);
+    hintPenaltyLabel->runAction(moth::FadeOut::create(0.5f));
+}
+
+void FindGameHUD::addCategoryWordSprite() {
+    const moth::Size w = win();
+    auto bubble = moth::Sprite::createWithFrame("fukidashi");
+    bubble->setPosition(w.width * 0.42f, w.height * 0.72f);
+    addChild(std::move(bubble), 1, kBubbleTag);
+    char frame[16];
+    std::snprintf(frame, sizeof frame, "cate%02d", settings()->getCategoryMode());
+    auto word = moth::Sprite::createWithFrame(frame);
+    word->setPosition(w.width * 0.39f, w.height * 0.76f);
+    addChild(std::move(word), 1, kCategoryTag);
+    runAction(moth::Sequence::create(moth::DelayTime::create(1.f), moth::CallFunc::create([this] {
+                                         removeChildByTag(kBubbleTag);
+                                         removeChildByTag(kCategoryTag);
+                                         if (FindGameLayer* layer = FindGameLayer::sharedScene())
+                                             layer->addTeacherSprite(false);
+                                     })));
+    if (FindGameLayer* layer = FindGameLayer::sharedScene()) layer->countDown();
+}
+
+// --- dialogs -----------------------------------------------------------------------------------
+
+bool FindGameHUD::isQuitDialogVisible() const {
+    return quitDialog->isVisible();
+}
+
+bool FindGameHUD::isHelpDialogVisible() const {
+    return helpDialog->isVisible();
+}
+
+void FindGameHUD::helpTapped(moth::MenuItem*) {
+    if (isQuitDialogVisible() || isHelpDialogVisible() || settings()->getGameOver()) return;
+    FindGameSound::pauseAll();
+    FindGameSound::playEffect(kSelect);
+    if (FindGameLayer* layer = FindGameLayer::sharedScene()) layer->setPause(true);
+    moth::engine().director().pause();
+    topMenu->setVisible(false);
+    hintMenu->setVisible(false);
+    helpDialog->setVisible(true);
+}
+
+void FindGameHUD::stopTapped(moth::MenuItem*) {
+    if (isQuitDialogVisible() || settings()->getGameOver()) return;
+    FindGameSound::pauseAll();
+    FindGameSound::playEffect(kSelect);
+    if (FindGameLayer* layer = FindGameLayer::sharedScene()) layer->setPause(true);
+    moth::engine().director().pause();
+    quitDialog->setVisible(true);
+    topMenu->setVisible(false);
+    hintMenu->setVisible(false);
+    AdController::showInter();
+}
+
+void FindGameHUD::closeDialog(moth::Node* dialog) {
+    moth::Director& director = moth::engine().director();
+    if (director.isPaused()) director.resume();
+    FindGameSound::resumeAll();
+    FindGameSound::playEffect(kSelect);
+    if (FindGameLayer* layer = FindGameLayer::sharedScene()) layer->setPause(false);
+    dialog->setVisible(false);
+    topMenu->setVisible(true);
+    hintMenu->setVisible(true);
+}
+
+void FindGameHUD::helpDialogTapped(moth::MenuItem*) {
+    closeDialog(helpDialog);
+}
+
+void FindGameHUD::returnNoTapped(moth::MenuItem*) {
+    closeDialog(quitDialog);
+}
+
+void FindGameHUD::returnYesTapped(moth::MenuItem*) {
+    leaveScene(false);
+}
+
+void FindGameHUD::retryTapped(moth::MenuItem*) {
+    leaveScene(true);
+}
+
+void FindGameHUD::leaveScene(bool retry) {
+    // Both ways out can be pressed once; a second press during the fade would end the fresh
+    // settings of the next scene.
+    if (leaving_) return;
+    leaving_ = true;
+    moth::Director& director = moth::engine().director();
+    if (retry) {
+        stopAllActions();
+        unscheduleAllCallbacks();
+        FindGameSound::playEffect(kSelect);
+    } else {
+        if (director.isPaused()) director.resume();
+        FindGameSound::stopMusic();
+        FindGameSound::playEffect(kSelect);
+    }
+    FindGameSettings* s = settings();
+    const int mode = s->getMode(), questions = s->getMaxQuestions();
+    const int category = s->getCategoryMode(), categoryNumber = s->getCategoryNumber();
+    if (FindGameLayer* layer = FindGameLayer::sharedScene()) layer->finishGame();
+    FindGameSettings::end();
+    if (!retry) {
+        director.replaceSceneWithFade(TitleLayer::scene(), kLeaveFade);
+        return;
+    }
+    FindGameSettings* fresh = settings();
+    fresh->setMode(mode);
+    fresh->setMaxQuestions(questions);
+    fresh->setCategoryMode(category);
+    fresh->setCategoryNumber(categoryNumber);
+    director.replaceSceneWithFade(FindGameLayer::scene(), kLeaveFade);
+}
+
+void FindGameHUD::hintTapped(moth::MenuItem*) {
+    if (settings()->getGameOver()) return;
+    if (FindGameLayer* layer = FindGameLayer::sharedScene()) layer->makeHintSprite();
+}
+
+void FindGameHUD::bannerTapped(moth::MenuItem*) {
+    FindGameSound::playEffect("se_select.mp3");
+    moth::engine().commands().send("openURL", "command");
+}
+
+// --- records -----------------------------------------------------------------------------------
+
+void FindGameHUD::setBestTime(int t) {
+    FindGameSettings* s = settings();
+    switch (s->getMode()) {
+    case 0:
+        s->setBestTime(t);
+        break;
+    case 2:
+        s->setBestTimeForAll(t);
+        break;
+    case 3:
+        s->setBestTwentyTime(t);
+        break;
+    default:
+        break;
+    }
+}
+
+void FindGameHUD::setBestTimeForCategory(int n) {
+    FindGameSettings* s = settings();
+    switch (s->getCategoryMode()) {
+    case 0:
+        s->setBestMath(n);
+        break;
+    case 1:
+        s->setBestSocial(n);
+        break;
+    case 2:
+        s->setBestGym(n);
+        break;
+    case 3:
+        s->setBestScien(n);
+        break;
+    case 4:
+        s->setBestNone(n);
+        break;
+    default:
+        break;
+    }
+}
+
+int FindGameHUD::getBestTimeForCategory() const {
+    const FindGameSettings* s = settings();
+    switch (s->getCategoryMode()) {
+    case 1:
+        return s->getBestSocial();
+    case 2:
+        return s->getBestGym();
+    case 3:
+        return s->getBestScien();
+    case 4:
+        return s->getBestNone();
+    default:
+        return s->getBestMath();
+    }
+}
+
+std::unique_ptr<moth::Action> FindGameHUD::getJumpForever(float duration, float height, int jumps) {
+    return moth::RepeatForever::create(moth::JumpBy::create(duration, {0, 0}, height, jumps));
+}
+
+int FindGameHUD::coinsForAnswerCount(int mode, int categoryMode) {
+    if (mode == 1) return 6;
+    return categoryMode == 0 || categoryMode == 2 ? 10 : 8;
+}
+
+// --- result boards -----------------------------------------------------------------------------
+
+void FindGameHUD::beginResult(const char* board) {
+    stopAllActions();
+    unscheduleAllCallbacks();
+    topMenu->setVisible(false);
+    hintMenu->setVisible(false);
+    FindGameSound::stopMusic();
+    FindGameSound::playEffect("findse_end.mp3");
+    auto sprite = moth::Sprite::createWithFrame(board);
+    sprite->setPosition(win().width / 2, win().height / 2);
+    resultBoard_ = addChild(std::move(sprite));
+}
+
+void FindGameHUD::addNewLabel(float y) {
+    moth::BitmapLabel* label = addLabel("New", kGoldFont, win().width * 0.14f, y, 0.3f);
+    label->runAction(getJumpForever(5, 10, 10));
+}
+
+void FindGameHUD::addResultButtons(const std::string& prefix, float y) {
+    auto tap = [this](void (FindGameHUD::*handler)(moth::MenuItem*)) {
+        return [this, handler](moth::MenuItem* sender) { (this->*handler)(sender); };
+    };
+    auto menu = moth::Menu::create(
+        button(prefix + "Title_OFF", prefix + "Title_ON", tap(&FindGameHUD::returnYesTapped), 0.8f),
+        button(prefix + "Retry_OFF", prefix + "Retry_ON", tap(&FindGameHUD::retryTapped), 0.8f));
+    menu->alignItemsHorizontallyWithPadding(20);
+    menu->setPosition(win().width / 2, y);
+    addChild(std::move(menu));
+}
+
+void FindGameHUD::showResult() {
+    const moth::Size w = win();
+    FindGameSettings* s = settings();
+    beginResult("findbord_result");
+
+    auto link = moth::Menu::create(
+        button("btnLink_ON", "btnLink_OFF", [this](moth::MenuItem* m) { bannerTapped(m); }));
+    link->setPosition(w.width / 2, w.height * 0.51f);
+    addChild(std::move(link));
+
+    addLabel("Result", kScoreFont, w.width / 2, w.height * 0.84f, 0.5f);
+    const int t = s->getTimer();
+    addLabel(clockText(t), kScoreFont, w.width * 0.72f, w.height * 0.74f, 0.43f);
+    int best = 0;
+    switch (s->getMode()) {
+    case 0:
+        best = s->getBestTime();
+        break;
+    case 2:
+        best = s->getBestTimeForAll();
+        break;
+    case 3:
+        best = s->getBestTwentyTime();
+        break;
+    default:
+        break;
+    }
+    // A file without puzzles ends the game before anything was solved: no record, no coins.
+    const bool played = s->hasQuestions();
+    if (played && (best == 0 || t < best)) {
+        addNewLabel(w.height * 0.74f);
+        setBestTime(t);
+    }
+    addLabel(best == 0 ? "--.--" : clockText(best), kScoreFont, w.width * 0.72f, w.height * 0.66f,
+             0.43f);
+    addResultButtons("findbtn", w.height * 0.16f);
+
+    coinStampCount = played ? kCoinsEarnedTimed : 0;
+    if (coinStampCount > 0) {
+        s->addRewardCoins(coinStampCount);
+        addCoinIcon(0, w.width * 0.2f, w.height * 0.36f, false);
+    }
+    AdController::showInter();
+}
+
+void FindGameHUD::showResultForInfinite() {
+    if (resultShown) return;
+    const moth::Size w = win();
+    FindGameSettings* s = settings();
+    beginResult("bord_result_inf");
+
+    const int n = s->getNumAnswers();
+    addLabel(number(n), kScoreFont, w.width * 0.72f, w.height * 0.72f, 0.43f);
+    const bool modeOne = s->getMode() == 1;
+    const int best = modeOne ? s->getBestAnswers() : getBestTimeForCategory();
+    if ((best != 0 && n > best) || (best == 0 && n >= 1)) {
+        addNewLabel(w.height * 0.72f);
+        if (modeOne)
+            s->setBestAnswers(n);
+        else
+            setBestTimeForCategory(n);
+    }
+    addLabel(number(s->getMissCount()), kScoreFont, w.width * 0.72f, w.height * 0.605f, 0.43f);
+    addLabel(number(best), kScoreFont, w.width * 0.72f, w.height * 0.487f, 0.43f);
+    addResultButtons("btn", w.height * 0.24f);
+
+    coinStampCount =
+        s->hasQuestions() ? coinsForAnswerCount(s->getMode(), s->getCategoryMode()) : 0;
+    if (coinStampCount > 0) {
+        s->addRewardCoins(coinStampCount);
+        addCoinIcon(0, w.width * 0.2f, w.height * 0.42f, false);
+    }
+    resultShown = true;
+}
+
+void FindGameHUD::addCoinIcon(int k, float x, float y, bool withSound) {
+    if (withSound) FindGameSound::playEffect("findse_star.mp3");
+    auto coin = moth::Sprite::createWithFrame("coin");
+    coin->setPosition(x, y);
+    coin->setScale(0.5f);
+    coin->setOpacity(0);
+    coin->runAction(moth::Sequence::create(
+        moth::FadeIn::create(0.5f),
+        moth::CallFunc::create([this, k] { stampSpriteAnimationDone(k + 1); })));
+    addChild(std::move(coin));
+    auto effect = moth::ParticleEmitter::create("findstar.plist");
+    effect->setPosition(x, y);
+    effect->setAutoRemoveOnFinish(true);
+    addChild(std::move(effect), 1);
+}
+
+void FindGameHUD::stampSpriteAnimationDone(int k) {
+    if (k >= coinStampCount || k < 1 || k >= static_cast<int>(std::size(kCoinPlaces))) return;
+    const moth::Size w = win();
+    addCoinIcon(k, w.width * kCoinPlaces[k][0], w.height * kCoinPlaces[k][1], true);
+}
