@@ -23,6 +23,7 @@
 #include "findgame/FindGameSettings.h"
 #include "play/CustomSprite.h"
 #include "shell/Util.h"
+#include "state/GameSettings.h"
 
 class FindGameTest : public ::testing::Test {
 protected:
@@ -48,6 +49,7 @@ protected:
     void TearDown() override {
         app.reset();
         FindGameSettings::end();
+        GameSettings::end();
         Util::end();
         Util::clearFixedSeed();
         std::filesystem::remove_all(root_);

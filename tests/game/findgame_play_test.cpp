@@ -4,6 +4,7 @@
 #include <set>
 
 #include "FindGameFixture.h"
+#include "menus/TitleLayer.h"
 
 namespace {
 
@@ -415,4 +416,21 @@ TEST_F(FindGameTest, CategoryIntroThenQuestionRowOfEachCategory) {
         solve();
         EXPECT_EQ(settings()->getNumAnswers(), 1);
     }
+}
+
+TEST_F(FindGameTest, TitleButtonOpensModeZeroThroughAFade) {
+    app->director().runWithScene(TitleLayer::scene());
+    app->advance(0.1);
+    ASSERT_TRUE(app->tapFrame("btnMinigame_OFF"));
+    app->advance(0.5);
+    EXPECT_TRUE(app->director().isInTransition());
+    app->advance(0.6);
+    ASSERT_NE(layer(), nullptr);
+    EXPECT_EQ(TitleLayer::sharedScene(), nullptr);
+    EXPECT_EQ(settings()->getMode(), 0);
+    EXPECT_EQ(settings()->getMaxGridNumX(), 4);
+    EXPECT_EQ(app->commands.texts().back(), "showBannerTop");
+    app->advance(kPlay);
+    EXPECT_FALSE(layer()->isTouchLocked());
+    EXPECT_NE(layer()->tileAt(3, 3), nullptr);
 }

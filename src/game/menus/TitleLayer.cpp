@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/Menu.h"
+#include "findgame/FindGameLayer.h"
 #include "menus/HelpLayer.h"
 #include "menus/MenuButton.h"
 #include "menus/StageLayer.h"
@@ -127,7 +128,7 @@ void TitleLayer::miniGameTapped(moth::MenuItem*) {
 }
 
 void TitleLayer::openFindGame() {
-    // The word-find scene is not part of the game yet; the button stays until it is.
+    moth::engine().director().replaceSceneWithFade(FindGameLayer::scene(), kLeaveFade);
 }
 
 void TitleLayer::helpTapped(moth::MenuItem*) {

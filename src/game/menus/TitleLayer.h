@@ -45,7 +45,7 @@ public:
     moth::Sprite* titleString() const { return titleString_; }
 
 private:
-    // The word-find game is reached from here once its scene exists.
+    // The word-find game, through a 1 s fade.
     void openFindGame();
 
     static inline TitleLayer* sharedScene_ = nullptr;
