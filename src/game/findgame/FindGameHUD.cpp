@@ -359,13 +359,16 @@ void FindGameHUD::addNewLabel(float y) {
     label->runAction(getJumpForever(5, 10, 10));
 }
 
-void FindGameHUD::addResultButtons(const std::string& prefix, float y) {
+void FindGameHUD::addResultButtons(bool timed, float y) {
     auto tap = [this](void (FindGameHUD::*handler)(moth::MenuItem*)) {
         return [this, handler](moth::MenuItem* sender) { (this->*handler)(sender); };
     };
     auto menu = moth::Menu::create(
-        button(prefix + "Title_OFF", prefix + "Title_ON", tap(&FindGameHUD::returnYesTapped), 0.8f),
-        button(prefix + "Retry_OFF", prefix + "Retry_ON", tap(&FindGameHUD::retryTapped), 0.8f));
+        timed ? button("findbtnTitle_OFF", "findbtnTitle_ON", tap(&FindGameHUD::returnYesTapped),
+                       0.8f)
+              : button("btnTitle_OFF", "btnTitle_ON", tap(&FindGameHUD::returnYesTapped), 0.8f),
+        timed ? button("findbtnRetry_OFF", "findbtnRetry_ON", tap(&FindGameHUD::retryTapped), 0.8f)
+              : button("btnRetry_OFF", "btnRetry_ON", tap(&FindGameHUD::retryTapped), 0.8f));
     menu->alignItemsHorizontallyWithPadding(20);
     menu->setPosition(win().width / 2, y);
     addChild(std::move(menu));
@@ -406,7 +409,7 @@ void FindGameHUD::showResult() {
     }
     addLabel(best == 0 ? "--.--" : clockText(best), kScoreFont, w.width * 0.72f, w.height * 0.66f,
              0.43f);
-    addResultButtons("findbtn", w.height * 0.16f);
+    addResultButtons(true, w.height * 0.16f);
 
     coinStampCount = played ? kCoinsEarnedTimed : 0;
     if (coinStampCount > 0) {
@@ -435,7 +438,7 @@ void FindGameHUD::showResultForInfinite() {
     }
     addLabel(number(s->getMissCount()), kScoreFont, w.width * 0.72f, w.height * 0.605f, 0.43f);
     addLabel(number(best), kScoreFont, w.width * 0.72f, w.height * 0.487f, 0.43f);
-    addResultButtons("btn", w.height * 0.24f);
+    addResultButtons(false, w.height * 0.24f);
 
     coinStampCount =
         s->hasQuestions() ? coinsForAnswerCount(s->getMode(), s->getCategoryMode()) : 0;

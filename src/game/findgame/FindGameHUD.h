@@ -69,7 +69,8 @@ private:
     moth::BitmapLabel* addLabel(const std::string& text, const char* font, float x, float y,
                                 float scale, int z = 0);
     void addNewLabel(float y);
-    void addResultButtons(const std::string& prefix, float y);
+    // The title and retry buttons: the word-find pair on the timed board, else the plain pair.
+    void addResultButtons(bool timed, float y);
     void beginResult(const char* board);
     void addCoinIcon(int k, float x, float y, bool withSound);
     void closeDialog(moth::Node* dialog);
