@@ -333,7 +333,10 @@ Buffer renderSong(const Song& s) {
                 noise(m, t0 + b * beat + eighth, 0.04, 0.08, 0.012, 0.98, 200 + bar * 4 + b);
             }
     }
-    // Melody: one character per eighth note over the whole loop.
+    // Melody: one character per eighth note over the whole loop, on its own track so it can
+    // take a dotted-eighth echo (wrapped like everything else, so the seam stays clean).
+    Buffer leadTrack(buf.size(), 0.f);
+    Mixer lead{leadTrack, true};
     const std::string& mel = s.melody;
     for (std::size_t i = 0; i < mel.size(); ++i) {
         char ch = mel[i];
@@ -343,8 +346,12 @@ Buffer renderSong(const Song& s) {
         while (i + 1 + holds < mel.size() && mel[i + 1 + holds] == '-') ++holds;
         double dur = eighth * (1 + holds) * 0.9;
         int note = s.rootMidi + 12 + scaleStep(degree, s.minor);
-        tone(m, i * eighth, dur, midiHz(note), 0.2, 0.008, 0.35 + holds * 0.1, s.leadKind);
+        tone(lead, i * eighth, dur, midiHz(note), 0.2, 0.008, 0.35 + holds * 0.1, s.leadKind);
     }
+    const std::size_t n = buf.size(), delay = static_cast<std::size_t>(eighth * 1.5 * kRate);
+    for (std::size_t i = 0; i < n; ++i)
+        buf[i] += leadTrack[i] + 0.28f * leadTrack[(i + n - delay) % n] +
+                  0.1f * leadTrack[(i + 2 * n - 2 * delay) % n];
     normalise(buf, 0.8);
     // The loop is continuous across its seam. A player whose MP3 decoder keeps the encoder's
     // padding hears a few milliseconds of silence there; meeting it at zero keeps that a
