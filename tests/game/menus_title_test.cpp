@@ -4,6 +4,7 @@
 
 #include "MenusTestSupport.h"
 #include "engine/actions/Action.h"
+#include "findgame/FindGameLayer.h"
 #include "menus/HelpLayer.h"
 #include "menus/StageLayer.h"
 #include "menus/TitleHUD.h"
@@ -173,13 +174,14 @@ TEST_F(TitleTest, ShareButtonsSendShareCommands) {
     }
 }
 
-TEST_F(TitleTest, StoryAndHelpButtonsLeaveThroughAFade) {
+TEST_F(TitleTest, StoryWordFindAndHelpButtonsLeaveThroughAFade) {
     struct Case {
         const char* frame;
         bool (*arrived)(moth::Scene*);
     };
     const Case cases[] = {
         {"btnPuzzle_OFF", [](moth::Scene*) { return StageLayer::sharedScene() != nullptr; }},
+        {"btnMinigame_OFF", [](moth::Scene*) { return FindGameLayer::sharedScene() != nullptr; }},
         {"btnHelp_OFF",
          [](moth::Scene* s) {
              for (moth::Node* n : moth::allNodes(s))
