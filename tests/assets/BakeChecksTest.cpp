@@ -2,6 +2,8 @@
 // copies of the asset sources with one fault put in each.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -33,7 +35,8 @@ struct Fault {
 
 // Bakes a copy of the sources with one fault put in; the log and exit status of the bake.
 int bakeWith(const Fault& f, std::string& log) {
-    fs::path root = fs::temp_directory_path() / ("velmoth_bake_check_" + f.name);
+    fs::path root = fs::temp_directory_path() /
+                    ("velmoth_bake_check_" + std::to_string(getpid()) + "_" + f.name);
     fs::remove_all(root);
     fs::create_directories(root);
     fs::copy(VELMOTH_SOURCE_DIR "/assets", root / "assets", fs::copy_options::recursive);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -36,7 +37,8 @@ int scoreIn(const std::string& dump) {
 
 TEST(VelmothPlay, StartArcadeDigsWithTheDownKey) {
     if (!fs::exists(fs::path(VELMOTH_ASSET_DIR) / "Ground_Ground.plist")) GTEST_SKIP();
-    fs::path dir = fs::temp_directory_path() / "velmoth_e2e_play";
+    // Per process: other builds' test runs may use the temporary directory at the same time.
+    fs::path dir = fs::temp_directory_path() / ("velmoth_e2e_play_" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "data");
     std::ofstream(dir / "script.txt") << "3.4 dump " << (dir / "before.json").string() << "\n"

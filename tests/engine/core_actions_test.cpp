@@ -51,6 +51,23 @@ TEST_F(ActionsTest, TimeIsDividedExactlyAtAnyFrameRate) {
     }
 }
 
+TEST_F(ActionsTest, MovesRunningTogetherAddUp) {
+    // A layer that slides up 80 points while a second 40-point slide starts part-way.
+    node->runAction(MoveBy::create(0.3f, {0, 80}));
+    director().step(0.1f);
+    node->runAction(MoveBy::create(0.3f, {0, 40}));
+    director().step(0.1f);
+    director().step(0.4f);
+    EXPECT_FLOAT_EQ(node->positionY(), 120.f);
+    // A move to a point still ends on it.
+    node->runAction(MoveTo::create(0.2f, {5, 5}));
+    node->runAction(MoveBy::create(0.1f, {0, 30}));
+    director().step(0.05f);
+    director().step(0.06f); // the slide is over, the move to (5, 5) is not
+    director().step(0.5f);
+    EXPECT_EQ(node->position(), Vec2(5, 5));
+}
+
 TEST_F(ActionsTest, RepeatCarriesLeftoverTimeIntoTheNextRound) {
     int rounds = 0;
     node->runAction(Repeat::create(

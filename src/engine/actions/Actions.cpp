@@ -40,10 +40,14 @@ std::unique_ptr<MoveBy> MoveBy::create(float d, Vec2 delta) {
 MoveBy::MoveBy(float d, Vec2 delta) : ActionInterval(d), delta_(delta) {}
 void MoveBy::startWithTarget(Node* t) {
     ActionInterval::startWithTarget(t);
-    start_ = t->position();
+    start_ = previous_ = t->position();
 }
+// Moves add up: whatever else moved the node since the last update (another move, a jump, a
+// setPosition) shifts this move's path, so two moves at once end at the sum of both.
 void MoveBy::update(float t) {
-    target_->setPosition(start_ + delta_ * t);
+    start_ += target_->position() - previous_;
+    previous_ = start_ + delta_ * t;
+    target_->setPosition(previous_);
 }
 
 std::unique_ptr<MoveTo> MoveTo::create(float d, Vec2 end) {
@@ -54,11 +58,9 @@ void MoveTo::startWithTarget(Node* t) {
     MoveBy::startWithTarget(t);
     delta_ = end_ - start_;
 }
+// A move to a point ends there whatever else moves the node meanwhile.
 void MoveTo::update(float t) {
-    if (t >= 1.f)
-        target_->setPosition(end_);
-    else
-        MoveBy::update(t);
+    target_->setPosition(t >= 1.f ? end_ : start_ + delta_ * t);
 }
 
 std::unique_ptr<ScaleTo> ScaleTo::create(float d, float s) {

@@ -18,7 +18,7 @@ public:
     void update(float t) override;
 
 protected:
-    Vec2 delta_, start_;
+    Vec2 delta_, start_, previous_;
 };
 
 class MoveTo : public MoveBy {
