@@ -88,6 +88,9 @@ std::string parseLine(const std::string& line, ScriptEvent& e) {
         if (w.size() != 4) return w[1] + " takes X Y in design points";
         if (!readFloat(w[2], x) || !readFloat(w[3], y))
             return w[1] + ": '" + shown(w[2]) + " " + shown(w[3]) + "' are not two numbers";
+        // Points are floats: a number past their range would become infinite.
+        if (!std::isfinite(float(x)) || !std::isfinite(float(y)))
+            return w[1] + ": '" + shown(w[2]) + " " + shown(w[3]) + "' lie outside any screen";
         e.point = {float(x), float(y)};
         return {};
     }
@@ -123,7 +126,8 @@ ParsedScript parseScript(const std::string& text) {
     double last = 0;
     while (std::getline(in, line)) {
         ++n;
-        const std::size_t first = line.find_first_not_of(" \t\r");
+        // Every blank the word splitter skips, so that a line it finds no word on is blank.
+        const std::size_t first = line.find_first_not_of(" \t\r\v\f");
         if (first == std::string::npos || line[first] == '#') continue;
         ScriptEvent e;
         e.line = n;
@@ -146,7 +150,9 @@ ParsedScript parseScript(const std::string& text) {
 
 std::string formatScriptEvent(const ScriptEvent& e) {
     using K = ScriptEvent::Kind;
-    char head[64];
+    // Room for any finite time in fixed notation (up to 309 digits), so the line never loses
+    // its event word to truncation.
+    char head[400];
     std::snprintf(head, sizeof head, "%.6f %s", e.time, wordOf(e.kind));
     std::string s = head;
     switch (e.kind) {

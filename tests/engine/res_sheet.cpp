@@ -137,6 +137,10 @@ TEST_F(SheetFixture, MalformedSheetRegistersNothing) {
         {"texture escapes", sheet(good, "<key>textureFileName</key><string>../x.png</string>")},
         {"bad texture size", sheet(good, "<key>textureFileName</key><string>sheet.png</string>"
                                          "<key>size</key><string>{0,32}</string>")},
+        // Found by fuzzing: a size past the int range was cast to the texture's pixel size.
+        {"texture size past any texture",
+         sheet(good, "<key>textureFileName</key><string>sheet.png</string>"
+                     "<key>size</key><string>{1e30,32}</string>")},
     };
     for (const auto& c : cases) {
         tmp.write("bad.plist", c.xml);

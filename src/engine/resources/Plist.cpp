@@ -57,6 +57,19 @@ std::string formatReal(double d) {
     return s;
 }
 
+// Text as the writer can carry it: XML 1.0 has no control characters but tab, newline and
+// carriage return, and the writer drops the others. Dropping them on reading too keeps a tree
+// that was read the same once saved and read again (two keys can no longer differ only there).
+std::string xmlText(const char* s) {
+    std::string out;
+    for (const char* p = s; *p; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') continue;
+        out += *p;
+    }
+    return out;
+}
+
 bool parseValue(const pugi::xml_node& node, Value& out, int depth, std::string& error);
 
 bool parseDict(const pugi::xml_node& node, Value& out, int depth, std::string& error) {
@@ -71,7 +84,7 @@ bool parseDict(const pugi::xml_node& node, Value& out, int depth, std::string& e
             error = std::string("expected <key> in <dict>, found <") + child.name() + ">";
             return false;
         }
-        std::string key = child.child_value();
+        std::string key = xmlText(child.child_value());
         pugi::xml_node valueNode = nextElement(child.next_sibling());
         if (!valueNode) {
             error = "key '" + key + "' has no value";
@@ -105,11 +118,11 @@ bool parseValue(const pugi::xml_node& node, Value& out, int depth, std::string& 
         return true;
     }
     if (name == "string" || name == "date") {
-        out = Value(std::string(node.child_value()));
+        out = Value(xmlText(node.child_value()));
         return true;
     }
     if (name == "data") {
-        out = Value(trimmed(node.child_value()));
+        out = Value(trimmed(xmlText(node.child_value())));
         return true;
     }
     if (name == "integer") {

@@ -81,7 +81,11 @@ bool SpriteFrameCache::addSheet(const std::string& plistName, std::string* error
             if (const plist::Value* t = meta->find("realTextureFileName"))
                 textureName = t->asString();
         haveTexSize = readPair(meta->find("size"), texSize);
-        if (haveTexSize && (texSize[0] <= 0 || texSize[1] <= 0)) return fail("bad texture size");
+        // Past any texture a GPU takes, and past what an int pixel size holds.
+        constexpr float kMaxTextureSide = 65536.f;
+        if (haveTexSize && (texSize[0] <= 0 || texSize[1] <= 0 || texSize[0] > kMaxTextureSide ||
+                            texSize[1] > kMaxTextureSide))
+            return fail("bad texture size");
     }
     if (textureName.empty()) {
         // Sheets without metadata name their texture after themselves.

@@ -1,0 +1,59 @@
+// The fuzz targets' scratch directory and headless engine.
+#include "FuzzScratch.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <unistd.h>
+
+#include "engine/backends/headless/HeadlessPlatform.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Scratch {
+    std::string path;
+    Scratch() {
+        std::error_code ec;
+        std::string base =
+            fs::is_directory("/dev/shm", ec) ? "/dev/shm" : fs::temp_directory_path();
+        std::string tmpl = base + "/velmoth-fuzz-XXXXXX";
+        if (!::mkdtemp(tmpl.data())) {
+            std::perror("fuzz: mkdtemp");
+            std::abort();
+        }
+        path = tmpl;
+        fs::create_directories(path + "/assets");
+        fs::create_directories(path + "/data");
+    }
+    ~Scratch() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+} // namespace
+
+const std::string& FuzzScratch::root() {
+    static Scratch scratch;
+    return scratch.path;
+}
+
+void FuzzScratch::write(const std::string& path, const std::uint8_t* bytes, std::size_t size) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+}
+
+moth::HeadlessApp& FuzzScratch::app() {
+    static std::unique_ptr<moth::HeadlessApp> app =
+        std::make_unique<moth::HeadlessApp>(assets(), data());
+    return *app;
+}
+
+void FuzzScratch::fail(const char* what, const char* file, int line) {
+    std::fprintf(stderr, "fuzz: check failed: %s at %s:%d\n", what, file, line);
+    std::abort();
+}
