@@ -1,0 +1,121 @@
+// Saves survive a kill at any moment: a save-heavy process is SIGKILLed at random points of its
+// loop, and both save files must then hold exactly the old or the new state.
+#include <csignal>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <map>
+#include <random>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "ReliabilitySupport.h"
+
+namespace {
+
+using moth::plist::Dict;
+
+constexpr int kStages = 98;
+
+std::string stageKey(int stage) {
+    char key[16];
+    std::snprintf(key, sizeof key, "clear%02d", stage);
+    return key;
+}
+
+struct Saves {
+    int store = 0; // the one value every churned store key holds
+    Dict stages;   // the stage-record file
+};
+
+// Reads both files; fails the test when either is missing, unreadable or mixed.
+Saves readSaves(const reltest::TempDir& data, int trial) {
+    Saves s;
+    std::optional<Dict> store = reltest::readDict(data.file("store.plist"));
+    std::optional<Dict> stages = reltest::readDict(data.file("FindWord.plist"));
+    EXPECT_TRUE(store) << "trial " << trial << ": store.plist is missing or corrupt";
+    EXPECT_TRUE(stages) << "trial " << trial << ": FindWord.plist is missing or corrupt";
+    if (!store || !stages) return s;
+    auto number = [&](const char* key) {
+        auto it = store->find(key);
+        return it == store->end() ? -1 : static_cast<int>(it->second.asInt(-1));
+    };
+    s.store = number("BestScore");
+    // One flush carries all four: a file holding two generations would be a torn save.
+    EXPECT_EQ(number("BestDistance"), s.store) << "trial " << trial;
+    EXPECT_EQ(number("TotalCoinKey"), s.store) << "trial " << trial;
+    EXPECT_EQ(number("NumStarKey"), s.store) << "trial " << trial;
+    EXPECT_EQ(stages->size(), static_cast<std::size_t>(kStages)) << "trial " << trial;
+    s.stages = *stages;
+    return s;
+}
+
+// The highest stage value written after `from`, or `from` when none was.
+int lastStageWrite(const Dict& stages, int from) {
+    int last = from;
+    for (const auto& [key, value] : stages) last = std::max<int>(last, value.asInt(0));
+    return last;
+}
+
+// Starts the churn, waits for it to be saving, kills it after `delay`.
+void runAndKill(const std::string& dataDir, std::chrono::microseconds delay) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], 1);
+        close(fds[0]);
+        execl(VELMOTH_SAVE_CHURN, VELMOTH_SAVE_CHURN, dataDir.c_str(), VELMOTH_ASSET_DIR,
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    char ready[6] = {};
+    ASSERT_EQ(read(fds[0], ready, 6), 6);
+    std::this_thread::sleep_for(delay);
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(fds[0]);
+    EXPECT_TRUE(WIFSIGNALED(status)) << "the churn ended before it was killed";
+}
+
+} // namespace
+
+TEST(SaveKill, EverySaveIsWholeOldOrWholeNewAfterAKillAtARandomMoment) {
+    reltest::TempDir data;
+    // The first saves: defaults, the fresh stage file and a few rounds.
+    reltest::RunResult first = reltest::runProgram(
+        {VELMOTH_SAVE_CHURN, data.path.string(), VELMOTH_ASSET_DIR, "--iterations", "3"},
+        data.path.string());
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+
+    std::mt19937 rng(20261223);
+    std::uniform_int_distribution<int> delayUs(0, 6000);
+    constexpr int kTrials = 200;
+    int advanced = 0;
+    for (int trial = 0; trial < kTrials; ++trial) {
+        Saves before = readSaves(data, trial);
+        ASSERT_FALSE(testing::Test::HasFailure());
+        runAndKill(data.path.string(), std::chrono::microseconds(delayUs(rng)));
+        Saves after = readSaves(data, trial);
+        ASSERT_FALSE(testing::Test::HasFailure());
+
+        // Iteration i saves the store with i, then stage (i % 98) + 1 with "i": after the kill
+        // the stage file holds every write up to some m, and the store m or m + 1.
+        const int m = lastStageWrite(after.stages, before.store);
+        Dict expected = before.stages;
+        for (int i = before.store + 1; i <= m; ++i)
+            expected[stageKey(i % kStages + 1)] = std::to_string(i);
+        ASSERT_EQ(after.stages, expected)
+            << "trial " << trial << ": a stage write was lost or mixed";
+        ASSERT_TRUE(after.store == m || after.store == m + 1)
+            << "trial " << trial << ": store " << after.store << ", stage file up to " << m;
+        if (after.store > before.store) ++advanced;
+    }
+    // The kills must land while saving, not only before the first save of a run.
+    EXPECT_GT(advanced, kTrials / 4);
+    // Read by scripts/reliability-report.
+    std::printf("kill trials: %d; runs that saved before the kill: %d; torn or lost saves: %d\n",
+                kTrials, advanced, testing::Test::HasFailure() ? 1 : 0);
+}
