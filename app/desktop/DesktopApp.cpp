@@ -138,6 +138,7 @@ bool DesktopApp::setUp() {
     }
     renderer_ = std::make_unique<moth::SdlRenderer>(window_->renderer());
     renderer_->setPresentOnEnd(!opt_.headless);
+    renderer_->setKeepFrame(!opt_.headless); // a stopped game's window can still be repainted
 
     // Clock: the OS; or a virtual one from --epoch (default: now) that moves in whole steps,
     // headless and while recording, so that a replay sees the very same times.
@@ -261,8 +262,8 @@ void DesktopApp::draw() {
 }
 
 bool DesktopApp::screenshot(const std::string& path, std::string& error) {
-    // Drawn now and read before it is shown: exactly the frame the window shows at this time.
-    // While the loop is stopped the window keeps the frame drawn on the way out.
+    // Drawn now and read: exactly the frame the window shows at this time. While the loop is
+    // stopped the window keeps (and shows again) the frame drawn on the way out.
     renderer_->setPresentOnEnd(false);
     if (engine_->director().isAnimating()) draw();
     const bool ok = renderer_->savePng(path, error);
@@ -370,6 +371,9 @@ void DesktopApp::loopWindowed() {
         if (!engine_->director().isAnimating()) SDL_WaitEventTimeout(nullptr, 10);
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
+            if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_EXPOSED &&
+                !engine_->director().isAnimating())
+                renderer_->showKeptFrame(); // the game stands still; its last frame stays
             events.clear();
             input_->translate(ev, events);
             for (const moth::InputEvent& in : events) {

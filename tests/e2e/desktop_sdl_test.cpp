@@ -208,6 +208,31 @@ TEST_F(Offscreen, ScreenshotIsTheOpaqueFrame) {
     EXPECT_FALSE(renderer->savePng((dir / "no/such/dir/x.png").string(), error));
 }
 
+TEST_F(Offscreen, KeptFrameIsShownAgainAfterTheWindowWasPaintedOver) {
+    renderer->setKeepFrame(true);
+    renderer->setPresentOnEnd(true);
+    renderer->beginFrame({0, 0, 0, 255});
+    Vertex q[4];
+    quad(q, 160, 240, 100, 0, {255, 0, 0, 255});
+    draw(nullptr, moth::BlendMode::Normal, q);
+    renderer->endFrame();
+    SDL_Renderer* r = window.renderer();
+    // Something else paints the window (another window was over it).
+    SDL_SetRenderTarget(r, nullptr);
+    SDL_SetRenderDrawColor(r, 0, 0, 255, 255);
+    SDL_RenderClear(r);
+    SDL_RenderFlush(r);
+    expectNear(at(160, 240), {255, 0, 0}, 0, "reads give the kept frame");
+    ASSERT_TRUE(renderer->showKeptFrame());
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 640, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, target->pixels, target->pitch);
+    const Uint32 centre = static_cast<Uint32*>(target->pixels)[480 * target->pitch / 4 + 320];
+    const Uint32 edge = static_cast<Uint32*>(target->pixels)[10 * target->pitch / 4 + 10];
+    SDL_FreeSurface(target);
+    EXPECT_EQ(centre & 0xffffff, 0xff0000u); // the window shows the frame again
+    EXPECT_EQ(edge & 0xffffff, 0x000000u);
+}
+
 TEST_F(Offscreen, MissingOrCorruptPicturesAreLeftOutOnce) {
     const std::string missing = (dir / "missing.png").string();
     const std::string corrupt = (dir / "corrupt.png").string();

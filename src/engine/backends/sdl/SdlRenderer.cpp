@@ -34,6 +34,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
 
 SdlRenderer::~SdlRenderer() {
     if (white_) SDL_DestroyTexture(white_);
+    if (frame_) SDL_DestroyTexture(frame_);
     for (auto& [path, tex] : textures_)
         if (tex) SDL_DestroyTexture(tex);
 }
@@ -41,6 +42,7 @@ SdlRenderer::~SdlRenderer() {
 void SdlRenderer::beginFrame(Color4B clear) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (keepFrame_) useFrameTarget(w, h);
     sx_ = design_.width > 0 ? float(w) / design_.width : 1.f;
     sy_ = design_.height > 0 ? float(h) / design_.height : 1.f;
     outHeight_ = float(h);
@@ -48,6 +50,33 @@ void SdlRenderer::beginFrame(Color4B clear) {
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
     SDL_RenderClear(renderer_);
     ++frames_;
+}
+
+void SdlRenderer::useFrameTarget(int w, int h) {
+    int tw = 0, th = 0;
+    if (frame_) SDL_QueryTexture(frame_, nullptr, nullptr, &tw, &th);
+    if (frame_ && (tw != w || th != h)) {
+        SDL_DestroyTexture(frame_);
+        frame_ = nullptr;
+    }
+    if (!frame_)
+        frame_ =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    // Without render targets the frame is drawn straight to the window, as before.
+    if (frame_ && SDL_SetRenderTarget(renderer_, frame_) != 0) {
+        SDL_DestroyTexture(frame_);
+        frame_ = nullptr;
+        keepFrame_ = false;
+    }
+}
+
+bool SdlRenderer::showKeptFrame() {
+    if (!frame_) return false;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+    return true;
 }
 
 SDL_Texture* SdlRenderer::texture(const std::string& path) {
@@ -141,6 +170,11 @@ void SdlRenderer::drawQuads(const QuadBatch& batch) {
 }
 
 void SdlRenderer::endFrame() {
+    if (frame_ && SDL_GetRenderTarget(renderer_) == frame_) {
+        // Drawn into the kept frame: shown from there, and it stays for exposes and reads.
+        if (present_) showKeptFrame();
+        return;
+    }
     // Offscreen, the queued drawing is carried out now so nothing piles up between reads.
     if (present_)
         SDL_RenderPresent(renderer_);
@@ -148,14 +182,23 @@ void SdlRenderer::endFrame() {
         SDL_RenderFlush(renderer_);
 }
 
-SDL_Surface* SdlRenderer::readPixels() const {
+SDL_Surface* SdlRenderer::readPixels() {
     int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return nullptr;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!s) return nullptr;
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) !=
-        0) {
-        SDL_FreeSurface(s);
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    if (frame_) {
+        SDL_SetRenderTarget(renderer_, frame_); // the kept frame is what the window shows
+        SDL_QueryTexture(frame_, nullptr, nullptr, &w, &h);
+    } else if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) {
+        w = h = 0;
+    }
+    SDL_Surface* s = w > 0 && h > 0
+                         ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)
+                         : nullptr;
+    const bool read = s && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                                s->pixels, s->pitch) == 0;
+    if (frame_) SDL_SetRenderTarget(renderer_, previous);
+    if (!read) {
+        if (s) SDL_FreeSurface(s);
         return nullptr;
     }
     // The window is opaque whatever alpha the blending left behind.
@@ -166,7 +209,7 @@ SDL_Surface* SdlRenderer::readPixels() const {
     return s;
 }
 
-bool SdlRenderer::savePng(const std::string& path, std::string& error) const {
+bool SdlRenderer::savePng(const std::string& path, std::string& error) {
     SDL_Surface* s = readPixels();
     if (!s) {
         error = std::string("cannot read the frame: ") + SDL_GetError();

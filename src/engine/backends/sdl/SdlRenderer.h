@@ -32,11 +32,18 @@ public:
     void drawQuads(const QuadBatch& batch) override;
     void endFrame() override;
 
+    // Draws each frame into a texture that is then shown, so the last frame can be shown
+    // again (a window uncovered while the game stands still) and read after it was shown.
+    // Quietly off where the renderer has no render targets.
+    void setKeepFrame(bool keep) { keepFrame_ = keep; }
+    // Shows the kept frame again; false when there is none.
+    bool showKeptFrame();
+
     // The pixels drawn so far, as the window shows them (alpha forced opaque), ARGB8888.
     // Null on failure; the caller frees it.
-    SDL_Surface* readPixels() const;
+    SDL_Surface* readPixels();
     // Writes readPixels() as a PNG; false with a reason on failure.
-    bool savePng(const std::string& path, std::string& error) const;
+    bool savePng(const std::string& path, std::string& error);
 
     // Decodes a PNG once (kept as ARGB8888, which every SDL renderer draws rotated
     // correctly) and returns it; null when the file cannot be read, reported once.
@@ -46,10 +53,13 @@ public:
 
 private:
     SDL_Texture* white();
+    void useFrameTarget(int w, int h);
 
     SDL_Renderer* renderer_;
     SDL_Texture* white_ = nullptr;
     bool software_ = false;
+    bool keepFrame_ = false;
+    SDL_Texture* frame_ = nullptr;
     Size design_{320.f, 480.f};
     bool present_ = true;
     float sx_ = 1.f, sy_ = 1.f; // pixels per design point
