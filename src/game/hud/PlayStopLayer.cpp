@@ -1,7 +1,19 @@
 // The pause/result layer over a play scene, shared by both modes.
 #include "hud/PlayStopLayer.h"
 
+#include <cstdio>
+
+#include "engine/actions/Actions.h"
+#include "engine/core/Engine.h"
+#include "engine/scene/Scene.h"
+#include "engine/widgets/BitmapLabel.h"
+#include "hud/PlayHUD.h"
+#include "play/PlayLayer.h"
 #include "play/PlayRegistry.h"
+#include "shell/AdController.h"
+#include "state/GameSettings.h"
+
+using namespace moth;
 
 PlayStopLayer::PlayStopLayer() : moth::ColorLayer(moth::Color4B{0, 0, 0, 192}) {
     setKeypadEnabled(true);
@@ -9,4 +21,80 @@ PlayStopLayer::PlayStopLayer() : moth::ColorLayer(moth::Color4B{0, 0, 0, 192}) {
 
 PlayStopLayer::~PlayStopLayer() {
     PlayRegistry::forget(this);
+}
+
+PlayLayer* PlayStopLayer::playLayer() const {
+    return registry().layer;
+}
+
+PlayHUD* PlayStopLayer::hud() const {
+    return registry().hud;
+}
+
+bool PlayStopLayer::soundOn() {
+    return GameSettings::sharedSettings()->getSound();
+}
+
+void PlayStopLayer::sendResultAds() {
+    AdController::showInter();
+    AdController::showIcon();
+}
+
+std::unique_ptr<ActionInterval> PlayStopLayer::getScaleUp(float duration, float scale) {
+    return ScaleTo::create(duration, scale);
+}
+
+std::string PlayStopLayer::timeText(double seconds) {
+    if (seconds == 0) return "--:--";
+    int minutes = static_cast<int>(seconds / 60);
+    int rest = static_cast<int>(seconds - 60.0 * minutes);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d:%02d", minutes, rest);
+    return buf;
+}
+
+BitmapLabel* PlayStopLayer::addLabel(Node* parent, const std::string& text, const std::string& font,
+                                     float scale, Vec2 at, int z, int tag) {
+    auto label = BitmapLabel::create(text, font);
+    label->setScale(scale);
+    label->setPosition(at);
+    return parent->addChild(std::move(label), z, tag);
+}
+
+void PlayStopLayer::resumeLoop() {
+    engine().director().resume();
+    engine().audio().resumeAllEffects();
+}
+
+void PlayStopLayer::backTapped(Node*) {
+    if (soundOn()) {
+        engine().audio().resumeMusic();
+        engine().audio().playEffect("se_select.mp3", false, 1.f, 0.f, 1.f);
+    }
+    resumeLoop();
+    if (PlayHUD* h = hud()) h->setButtonVisible(true);
+    setVisible(false);
+    GameSettings::sharedSettings()->setWait(false);
+    AdController::stopIcon();
+}
+
+void PlayStopLayer::finishRun() {
+    if (PlayLayer* layer = playLayer()) layer->finishGame();
+    GameSettings::end();
+}
+
+void PlayStopLayer::restartRun(const std::function<std::unique_ptr<Scene>()>& makeScene) {
+    finishRun();
+    engine().director().replaceSceneWithFade(makeScene(), 0.5f);
+}
+
+void PlayStopLayer::leaveRun(const std::function<std::unique_ptr<Scene>()>& makeScene, float fade) {
+    if (soundOn()) {
+        engine().audio().stopMusic();
+        engine().audio().playEffect("se_select.mp3", false, 1.f, 0.f, 1.f);
+    }
+    resumeLoop();
+    finishRun();
+    GameSettings::sharedSettings()->setGameOver(true);
+    engine().director().replaceSceneWithFade(makeScene(), fade);
 }

@@ -1,5 +1,6 @@
 // The arcade pause/result layer (z 3 over the play scene): hidden while the player digs,
-// shown by the HUD's pause button or at the end of a run.
+// shown by the HUD's pause button as the pause dialog, and at the end of a run as the result
+// screen with the records of the mode.
 #pragma once
 
 #include "hud/PlayStopLayer.h"
@@ -13,6 +14,28 @@ public:
     void showGameOver() override;
     bool isTall() const { return tall_; }
 
+    void retryTapped(moth::Node* sender);
+    void titleTapped(moth::Node* sender);
+    void twitterTapped(moth::Node* sender);
+    void facebookTapped(moth::Node* sender);
+    void lineTapped(moth::Node* sender);
+    void reviewTapped(moth::Node* sender);
+
+    // Endless hops in place: `jumps` hops of `height` points every `duration` seconds.
+    static std::unique_ptr<moth::Action> getJumpForever(float duration, int height, int jumps);
+
+    static constexpr int kFirstMenuTag = 100;  // Back; on the result Retry and Title
+    static constexpr int kSecondMenuTag = 200; // Retry and Title of the pause dialog
+    static constexpr int kCoinBonus = 10;      // for a run that reached its goal
+
+protected:
+    PlayRegistry& registry() const override;
+
 private:
+    // The mode of the run on the play layer (-1 without one: no record is touched).
+    int gameMode() const;
+    void addBadge(const std::string& text, moth::Vec2 at);
+
     bool tall_;
+    bool resultShown_ = false;
 };
