@@ -306,12 +306,21 @@ TEST_F(StageTest, HomeAsksThenReturnsToTheTitle) {
     EXPECT_EQ(commands(), (std::vector<std::string>{"showInter", "showIcon"}));
     EXPECT_EQ(effects(), std::vector<std::string>{"se_select.mp3"});
 
+    EXPECT_NE(std::find(app().audio.log.begin(), app().audio.log.end(), "effects-pause"),
+              app().audio.log.end());
+
+    app().audio.clear();
     tap("btnNo_OFF");
     EXPECT_FALSE(hud()->titleDialog()->isVisible());
     EXPECT_TRUE(hud()->homeMenu()->isVisible());
+    EXPECT_EQ(app().audio.log,
+              (std::vector<std::string>{"music-resume", "effects-resume", "effect se_select.mp3"}));
 
     tap("btnHome_OFF");
+    app().audio.clear();
     tap("btnYes_OFF");
+    ASSERT_FALSE(app().audio.log.empty());
+    EXPECT_EQ(app().audio.log.front(), "music-stop");
     app().advance(0.6);
     EXPECT_NE(TitleLayer::sharedScene(), nullptr);
     EXPECT_EQ(StageLayer::sharedScene(), nullptr);
