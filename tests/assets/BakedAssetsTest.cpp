@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
 #include <vector>
 
 #include "AssetCatalog.h"
@@ -173,7 +174,8 @@ TEST(BakedFiles, PicturesAndSoundsAreRealFiles) {
 
 // Decodes an MP3 with lame into mono 16-bit samples; empty when that fails.
 std::vector<int16_t> decode(const std::string& mp3, int& rate) {
-    std::string wav = testing::TempDir() + "velmoth_decode.wav";
+    // Named by process: other checkouts may run this test at the same time.
+    std::string wav = testing::TempDir() + "velmoth_decode_" + std::to_string(getpid()) + ".wav";
     std::string cmd = "lame --quiet --decode '" + mp3 + "' '" + wav + "'";
     if (std::system(cmd.c_str()) != 0) return {};
     std::ifstream in(wav, std::ios::binary);

@@ -285,19 +285,21 @@ void ScreenArt::addFindScreens(Sheet& s) {
                                "Tap to go on."};
         for (int i = 0; i < 10; ++i) c.text(lines[i], Face::Sans, 16, 150, 90 + i * 28, kInk);
     });
-    s.add("watch", 120, 64, [](Canvas& c) {
-        c.roundRect(4, 10, 112, 50, 24);
+    // The HUD row holds the hint button, the counter plaque, the clock and two buttons in
+    // 320 points at scale 0.8: the clock and the plaque are sized to sit between them.
+    s.add("watch", 92, 64, [](Canvas& c) {
+        c.roundRect(3, 10, 86, 50, 22);
         c.fillVertical(Rgb::hex(0xFFFFFF), Rgb::hex(0xD8D2C4), 10, 60, true);
         c.stroke(Rgb::hex(0x5A5048), 3);
-        c.roundRect(50, 2, 20, 10, 3);
+        c.roundRect(38, 2, 16, 10, 3);
         c.fill(Rgb::hex(0x5A5048));
     });
     for (auto [name, text] : {std::pair{"last", "LEFT"}, {"answers", "SOLVED"}})
-        s.add(name, 100, 72, [text = std::string(text)](Canvas& c) {
-            c.roundRect(4, 4, 92, 64, 14);
+        s.add(name, 72, 72, [text = std::string(text)](Canvas& c) {
+            c.roundRect(3, 4, 66, 64, 14);
             c.fillVertical(Rgb::hex(0xFFF7E6), Rgb::hex(0xEAD9B8), 4, 68, true);
             c.stroke(kWood, 3);
-            c.text(text, Face::Sans, 14, 50, 18, kWood.shade(0.7));
+            c.text(text, Face::Sans, 13, 36, 17, kWood.shade(0.7), 0, {}, 58);
         });
     s.add("NG", 120, 80, [](Canvas& c) {
         c.circle(60, 40, 34);
