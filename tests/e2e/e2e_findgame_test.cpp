@@ -1,0 +1,170 @@
+// The word-find game through the real binary, headless: from the title into the game, a first
+// run dumps the board, a second run with the same seed traces the answer read from that dump,
+// makes a wrong one-tile trace, solves the rest with hints and reaches the result board.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <vector>
+
+#include "engine/resources/Plist.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Cell {
+    int x, y;
+};
+
+// The board and the question row as a dump shows them: tiles are the play layer's
+// CustomSprites tagged 10 x + y, question characters those tagged 2000 + i.
+struct Board {
+    std::map<std::pair<int, int>, std::string> tiles; // cell -> code ("008")
+    std::vector<std::string> answer;                  // codes in order
+};
+
+Board readBoard(const std::string& dump) {
+    Board b;
+    std::regex sprite(
+        R"re("class":"CustomSprite","tag":([0-9]+),[^{}]*"frame":"(word|h)([0-9]{3})")re");
+    std::map<int, std::string> row;
+    for (std::sregex_iterator it(dump.begin(), dump.end(), sprite), end; it != end; ++it) {
+        const int tag = std::stoi((*it)[1]);
+        if ((*it)[2] == "word" && tag < 100) b.tiles[{tag / 10, tag % 10}] = (*it)[3];
+        if ((*it)[2] == "h" && tag >= 2000 && tag < 2100) row[tag - 2000] = (*it)[3];
+    }
+    for (const auto& [i, code] : row) b.answer.push_back(code);
+    return b;
+}
+
+// A path of orthogonally adjacent, distinct cells that spells the answer.
+std::vector<Cell> findPath(const Board& b) {
+    std::vector<Cell> path;
+    std::function<bool(int, int)> walk = [&](int x, int y) {
+        auto it = b.tiles.find({x, y});
+        if (it == b.tiles.end() || it->second != b.answer[path.size()]) return false;
+        for (const Cell& c : path)
+            if (c.x == x && c.y == y) return false;
+        path.push_back({x, y});
+        if (path.size() == b.answer.size()) return true;
+        for (auto [dx, dy] : {std::pair{0, 1}, {1, 0}, {-1, 0}, {0, -1}})
+            if (walk(x + dx, y + dy)) return true;
+        path.pop_back();
+        return false;
+    };
+    for (const auto& [cell, code] : b.tiles)
+        if (walk(cell.first, cell.second)) return path;
+    return {};
+}
+
+// Centre of a cell of the 4 x 4 board of the first mode.
+std::string at(Cell c) {
+    return std::to_string(80 * c.x + 41) + " " + std::to_string(80 * c.y + 40);
+}
+
+class VelmothFindGame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("velmoth_e2e_findgame_" + std::to_string(getpid()));
+        fs::remove_all(dir);
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(dir);
+    }
+
+    // A fresh data directory per run, so both runs start alike.
+    int run(const std::string& script) {
+        fs::remove_all(dir / "data");
+        fs::create_directories(dir / "data");
+        std::ofstream(dir / "script.txt") << script;
+        const std::string cmd =
+            "'" + std::string(VELMOTH_BINARY) + "' --headless --seed 11 --assets '" +
+            VELMOTH_ASSET_DIR + "' --data-dir '" + (dir / "data").string() + "' --audio-log '" +
+            (dir / "audio.log").string() + "' --script '" + (dir / "script.txt").string() + "' >'" +
+            (dir / "out.txt").string() + "' 2>&1";
+        fs::remove(dir / "audio.log");
+        const int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string dumpLine(double t, const char* name) {
+        return std::to_string(t) + " dump " + (dir / name).string() + "\n";
+    }
+
+    fs::path dir;
+};
+
+} // namespace
+
+TEST_F(VelmothFindGame, TitleToResultWithATraceAMissAndHints) {
+    if (!fs::exists(fs::path(VELMOTH_ASSET_DIR) / "FindWord_FindWord.plist")) GTEST_SKIP();
+    // The splash gives way to the title at 4 s; the word-find button fades into the game, whose
+    // countdown starts play about 4 s after the fade.
+    const std::string opening = "5 tap-frame btnMinigame_OFF\n" + dumpLine(11, "board.json");
+    ASSERT_EQ(run(opening), 0) << readAll(dir / "out.txt");
+    const std::string first = readAll(dir / "board.json");
+    ASSERT_NE(first.find("\"class\":\"FindGameLayer\""), std::string::npos);
+    const Board board = readBoard(first);
+    ASSERT_EQ(board.tiles.size(), 16u);
+    ASSERT_GE(board.answer.size(), 2u);
+    const std::vector<Cell> path = findPath(board);
+    ASSERT_EQ(path.size(), board.answer.size()) << "no path spells the answer";
+
+    std::ostringstream script;
+    script << opening << "11.5 down " << at(path[0]) << "\n";
+    double t = 11.5;
+    for (std::size_t i = 1; i < path.size(); ++i)
+        script << (t += 0.1) << " move " << at(path[i]) << "\n";
+    script << (t += 0.1) << " up " << at(path.back()) << "\n";
+    script << dumpLine(13, "solved.json");
+    script << "13.2 tap " << at({0, 0}) << "\n"; // one tile: a miss
+    script << dumpLine(13.4, "missed.json");
+    script << "14 tap 32 410\n"; // the hint button
+    script << dumpLine(14.1, "hinted.json");
+    // Hints solve the other nine questions; presses while a board is coming are refused.
+    for (double h = 14.3; h < 45; h += 0.15) script << h << " tap 32 410\n";
+    script << dumpLine(50, "result.json");
+    script << "51 tap-frame findbtnTitle_OFF\n" << dumpLine(53, "title.json");
+    ASSERT_EQ(run(script.str()), 0) << readAll(dir / "out.txt");
+
+    // The same seed built the same board.
+    EXPECT_EQ(readBoard(readAll(dir / "board.json")).answer, board.answer);
+    const std::string solved = readAll(dir / "solved.json");
+    EXPECT_NE(solved.find("\"text\":\"9\""), std::string::npos) << "questions left after one";
+    EXPECT_NE(readAll(dir / "missed.json").find("\"frame\":\"NG\""), std::string::npos);
+    const std::string hinted = readAll(dir / "hinted.json");
+    EXPECT_NE(hinted.find("touch\""), std::string::npos); // a revealed tile
+    EXPECT_TRUE(std::regex_search(hinted, std::regex(R"("visible":true,[^{}]*"text":"\+5s")")));
+
+    const std::string result = readAll(dir / "result.json");
+    EXPECT_NE(result.find("\"frame\":\"findbord_result\""), std::string::npos);
+    for (const char* text : {"Result", "New", "--.--"})
+        EXPECT_NE(result.find(std::string("\"text\":\"") + text + "\""), std::string::npos) << text;
+    EXPECT_NE(readAll(dir / "title.json").find("\"class\":\"TitleLayer\""), std::string::npos);
+
+    const std::string audio = readAll(dir / "audio.log");
+    for (const char* cue :
+         {"findbgm.mp3", "findse_ok.mp3", "findse_ng.mp3", "findse_down.mp3", "findse_end.mp3"})
+        EXPECT_NE(audio.find(cue), std::string::npos) << cue;
+
+    moth::plist::ParseResult store = moth::plist::readFile((dir / "data" / "store.plist").string());
+    ASSERT_TRUE(store.ok()) << store.error;
+    ASSERT_NE(store.value.find("fBestTimeKey"), nullptr);
+    EXPECT_GT(store.value.find("fBestTimeKey")->asInt(), 0);
+    EXPECT_GE(store.value.find("TotalCoinKey")->asReal(), 10.0);
+}
