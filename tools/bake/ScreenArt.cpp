@@ -157,10 +157,11 @@ void ScreenArt::addBoards(Sheet& s) {
     // The play result board: the game lays out its rows; scaled 1.2 tall on screen.
     // The result board carries the arcade and the story results, laid out differently, so it
     // stays plain but for corner studs.
-    s.add("result", 300, 340, [](Canvas& c) {
-        c.panel(4, 4, 292, 332, kWood, kPaper);
-        for (auto [x, y] : {std::pair{12., 12.}, {288., 12.}, {12., 328.}, {288., 328.}}) {
-            c.circle(x, y, 4);
+    // Nearly screen-wide: the arcade result puts its captions 20 points from the screen's edge.
+    s.add("result", 316, 340, [](Canvas& c) {
+        c.panel(2, 4, 310, 332, kWood, kPaper);
+        for (auto [x, y] : {std::pair{9., 11.}, {305., 11.}, {9., 329.}, {305., 329.}}) {
+            c.circle(x, y, 3.5);
             c.fillVertical(kGold.shade(1.3), kGold.shade(0.7), y - 4, y + 4);
         }
     });
