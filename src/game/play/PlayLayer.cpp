@@ -1,6 +1,8 @@
-// The digging board both play modes share: rows, entry, timers, camera, moves, falls, chains.
+// The digging board both play modes share: rows, entry, timers, camera, moves, falls, chains,
+// items and the attack, life, the board change at clear ground and the end of a run.
 #include "play/PlayLayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,11 +11,14 @@
 #include <vector>
 
 #include "engine/actions/Actions.h"
+#include "engine/actions/Animate.h"
 #include "engine/core/Engine.h"
 #include "engine/resources/Plist.h"
 #include "engine/widgets/BitmapLabel.h"
 #include "engine/widgets/ParticleEmitter.h"
+#include "engine/widgets/ProgressBar.h"
 #include "hud/PlayHUD.h"
+#include "hud/PlayStopLayer.h"
 #include "play/PlayRegistry.h"
 #include "shell/SoundController.h"
 #include "shell/Util.h"
@@ -160,6 +165,8 @@ void PlayLayer::buildRowAtY(int row, float y) {
 void PlayLayer::startRun(const std::string& levelListFile, int settingsMode) {
     GameSettings* gs = settings();
     SoundController::playMusic("bgm.mp3");
+    runLevelList_ = levelListFile;
+    runSettingsMode_ = settingsMode;
     gs->initGame(1, levelListFile);
     gs->setMode(settingsMode);
 
@@ -278,7 +285,7 @@ void PlayLayer::startAnimationDone() {
     schedule(
         "checkDisplayPosition", [this](float dt) { checkDisplayPosition(dt); }, 0.5f);
     player_->setStatus(GRSprite::kResting);
-    startTime_ = gettimeofday_sec();
+    startTime_ = monotonic_sec();
 }
 
 void PlayLayer::checkDisplayPosition(float) {
@@ -376,7 +383,7 @@ void PlayLayer::moveDown() {
 
     if (block->getTmpColor() == 6) {
         player_->setStatus(GRSprite::kMoving);
-        if (checkGame()) endTime_ = gettimeofday_sec();
+        if (checkGame()) endTime_ = monotonic_sec();
         clearGroundDigged();
         return;
     }
@@ -755,13 +762,473 @@ void PlayLayer::finishGame() {
     if (PlayHUD* h = hud()) h->finishGame();
 }
 
-bool PlayLayer::checkItem(GRSprite*) {
-    // Collected without an effect until the item rules are in place.
-    return false;
+PlayStopLayer* PlayLayer::stopLayer() const {
+    return PlayRegistry::forPlayerMode(playerMode_).stopLayer;
 }
+
+void PlayLayer::setHPCure(int code) {
+    GameSettings* gs = settings();
+    int amount = code == 7 ? 10 : code == 8 ? 100 : 0;
+    int life = gs->getHP() + amount;
+    if (life > 99) life = 100;
+    PlayHUD* h = hud();
+    if (h && life > 30) h->lifeLabel()->setColor(colors::white);
+    gs->setHP(life);
+    if (h) h->setLifeString(float(life));
+}
+
+// --- items -----------------------------------------------------------------------------------
+
+bool PlayLayer::checkItem(GRSprite* item) {
+    GameSettings* gs = settings();
+    PlayHUD* h = hud();
+    int code = item->getTmpColor();
+    int column = item->tag() % 100;
+    int row = item->tag() / 100;
+    Vec2 point = convertToWorldSpace(item->position());
+    int score = gs->getScore();
+    bool attackStarted = false;
+
+    switch (code) {
+    case 7:
+    case 8:
+        setHPCure(code);
+        if (h) h->setItemLifeSprite(code, point);
+        score += 10;
+        break;
+    case 9:
+        playEffect("se_coin.mp3");
+        if (gs->getCoin() <= 998) gs->setCoin(gs->getCoin() + 1);
+        if (h) {
+            h->coinLabel()->setString(std::to_string(static_cast<int>(gs->getCoin())));
+            h->setItemCoinSprite(9, point);
+        }
+        score += 100;
+        break;
+    case 10:
+        playEffect("se_drop.mp3");
+        startTimeDrop();
+        if (h) h->setItemTimeSprite(10, point);
+        score += 10;
+        break;
+    case 11:
+        playEffect("se_item_life.mp3");
+        slowDrain_ = true;
+        if (h) h->setItemTimeSprite(11, point);
+        score += 10;
+        break;
+    case 12: {
+        float gauge = (h ? h->atkProgressTimer()->getPercentage() : 0.f) + 10.f;
+        if (gauge >= 100.f) {
+            attackRow_ = row;
+            gs->setAttacking(true);
+            makeAtkAnimation();
+            gauge = 0;
+            attackStarted = true;
+        }
+        if (h) {
+            h->setATKProgressTimer(gauge);
+            h->setItemAtkSprite(12, point);
+        }
+        score += 10;
+        break;
+    }
+    case 13:
+        makeEffectRandom(column, row, item->position());
+        score += 10;
+        break;
+    case 14:
+        makeEffectStar(column, row);
+        score += 10;
+        break;
+    case 15:
+        makeEffectThunder(column, row);
+        score += 10;
+        break;
+    case 16:
+        playEffect("se_coin.mp3");
+        if (h) h->setItemTreasureSprite(16, point);
+        score += 1000;
+        break;
+    case 17:
+        makeEffectBomb(column, row);
+        score += 10;
+        break;
+    default:
+        break;
+    }
+    gs->setScore(score);
+    if (h) h->scoreLabel()->setString(std::to_string(score));
+    return attackStarted;
+}
+
+// --- area effects ----------------------------------------------------------------------------
+
+void PlayLayer::removeByEffect(const std::vector<Vec2>& cells, const char* particle) {
+    GameSettings* gs = settings();
+    std::vector<std::pair<int, int>> hits;
+    for (Vec2 cell : cells) {
+        int c = int(cell.x), r = int(cell.y);
+        if (c < 0 || c >= kColumns || r < 0 || r > kTopRow) continue;
+        GRSprite* block = getGRSprite(c, r);
+        if (block == nullptr) continue;
+        int colour = block->getTmpColor();
+        if (colour >= 0 && colour <= 5) hits.emplace_back(c, r);
+    }
+    // The fall check goes with the last block actually removed: the caller's own check ran
+    // before these removals, so without it the blocks above would hang in the air.
+    for (std::size_t i = 0; i < hits.size(); ++i) {
+        auto [c, r] = hits[i];
+        addParticle(this, particle, getGRSprite(c, r)->position(), 1);
+        removeSprite(Vec2(float(c), float(r)), i + 1 == hits.size() ? -1 : 0, 0);
+        gs->board[c][r] = -1;
+    }
+}
+
+void PlayLayer::makeEffectStar(int, int row) {
+    playEffect("se_yline.mp3");
+    std::vector<Vec2> cells;
+    for (int c = 0; c < kColumns; ++c) cells.emplace_back(float(c), float(row));
+    removeByEffect(cells, "cure.plist");
+}
+
+std::vector<Vec2> PlayLayer::thunderCells(int column, int row) {
+    int low = 0, high = 0;
+    if (row <= 3) {
+        low = 0;
+        high = row + 3;
+    } else if (row <= 46) {
+        low = row - 3;
+        high = row + 3;
+    } else {
+        low = row - 3;
+        high = row;
+    }
+    std::vector<Vec2> cells;
+    for (int r = low; r < high; ++r) cells.emplace_back(float(column), float(r));
+    return cells;
+}
+
+void PlayLayer::makeEffectThunder(int column, int row) {
+    playEffect("se_xline.mp3");
+    removeByEffect(thunderCells(column, row), "xline.plist");
+}
+
+std::vector<Vec2> PlayLayer::bombCells(int x, int y) {
+    std::vector<Vec2> cells;
+    auto add = [&cells](int c, int r) { cells.emplace_back(float(c), float(r)); };
+    add(x, y);
+    if (y <= 48) add(x, y + 1);
+    if (x > 0) add(x - 1, y);
+    if (x > 0 && y <= 48) add(x - 1, y + 1);
+    if (x <= 6 && y <= 48) add(x + 1, y + 1);
+    if (x <= 6) add(x + 1, y);
+    if (x <= 6 && y > 0) add(x + 1, y - 1);
+    if (y > 0) add(x, y - 1);
+    if (x > 0 && y > 0) add(x - 1, y - 1);
+    return cells;
+}
+
+void PlayLayer::makeEffectBomb(int column, int row) {
+    playEffect("se_bomb.mp3");
+    removeByEffect(bombCells(column, row), "bomb.plist");
+}
+
+void PlayLayer::makeEffectRandom(int column, int row, Vec2 position) {
+    makeEffectRandomOutcome(settings()->getRandomXpoint(), column, row, position);
+}
+
+void PlayLayer::makeEffectRandomOutcome(int outcome, int column, int row, Vec2 position) {
+    GameSettings* gs = settings();
+    Util* util = Util::sharedUtil();
+    PlayHUD* h = hud();
+    Vec2 point = convertToWorldSpace(position);
+    if (outcome >= 0 && outcome <= 2) {
+        int code = util->getRandInt(0, 20) == 0 ? 8 : 7;
+        setHPCure(code);
+        if (h) h->setItemLifeSprite(code, point);
+    } else if (outcome >= 3 && outcome <= 5) {
+        playEffect("se_coin.mp3");
+        if (h) h->setItemCoinSprite(9, point);
+        if (gs->getCoin() <= 100) {
+            gs->setCoin(gs->getCoin() + 1);
+            if (h) h->coinLabel()->setString(std::to_string(static_cast<int>(gs->getCoin())));
+        }
+    } else if (outcome == 6) {
+        if (util->getRandInt(0, 1) == 1) {
+            playEffect("se_item_life.mp3");
+            slowDrain_ = true;
+            if (h) h->setItemTimeSprite(11, point);
+        } else {
+            playEffect("se_drop.mp3");
+            startTimeDrop();
+            if (h) h->setItemTimeSprite(10, point);
+        }
+    } else if (outcome == 7) {
+        switch (util->getRandInt(0, 2)) {
+        case 0:
+            makeEffectBomb(column, row);
+            break;
+        case 1:
+            makeEffectThunder(column, row);
+            break;
+        default:
+            makeEffectStar(column, row);
+            break;
+        }
+    }
+}
+
+// --- time drop -------------------------------------------------------------------------------
+
+void PlayLayer::startTimeDrop() {
+    GameSettings* gs = settings();
+    dropTime_ = levelReal("LevelList.plist", "timeDrop%02d", gs->getLevel());
+    gs->setMapBoard();
+    makeDropForSprite();
+    // A second time drop while one runs keeps the one timer and its count.
+    if (!isScheduled("checkTimeDropTick")) {
+        schedule(
+            "checkTimeDropTick", [this](float dt) { checkTimeDropTick(dt); }, 1.0f);
+    }
+}
+
+void PlayLayer::checkTimeDropTick(float) {
+    PlayHUD* h = hud();
+    if (timeDropCount_ == 30 && h) h->setTimeDropParticle();
+    --timeDropCount_;
+    if (timeDropCount_ > 0) return;
+    unschedule("checkTimeDropTick");
+    timeDropCount_ = 30;
+    dropTime_ = restoredDropTime();
+    settings()->setMapBoard();
+    makeDropForSprite();
+    if (h) h->stopTimeDropParticle();
+}
+
+// --- attack ----------------------------------------------------------------------------------
+
+void PlayLayer::stopPlayTimers() {
+    for (const char* key : {"checkCollisionWithAllDropGround", "checkPlayerCollisionUnder",
+                            "checkPlayerHP", "checkPlayerDrop"}) {
+        unschedule(key);
+    }
+}
+
+void PlayLayer::makeAtkAnimation() {
+    PlayHUD* h = hud();
+    if (h) h->setThreeButtonVisible(false);
+    stopPlayTimers();
+    unschedule("checkDisplayPosition");
+    unschedule("checkTimeDropTick");
+
+    timeDropCount_ = 30;
+    dropTime_ = restoredDropTime();
+    if (h) h->stopTimeDropParticle();
+
+    std::optional<int> highest;
+    for (int r = kTopRow; r >= 0; --r) {
+        for (int c = 0; c < kColumns; ++c) {
+            if (GRSprite* block = getGRSprite(c, r)) {
+                block->pause();
+                if (!highest || block->zOrder() > *highest) highest = block->zOrder();
+            }
+        }
+    }
+    player_->setZOrder(highest.value_or(0) + 2);
+
+    std::vector<std::string> frames;
+    for (int i = 0; i <= 6; ++i) frames.push_back(formatted("wattack%02d", i));
+    for (int i = 0; i < 20; ++i) {
+        frames.push_back(formatted("wattack%02d", 5));
+        frames.push_back(formatted("wattack%02d", 6));
+    }
+    player_->runAction(Sequence::create(Animate::create(Animation::fromFrameNames(frames, 0.05f)),
+                                        CallFunc::create([this] { forceAnimationDone(); })));
+}
+
+void PlayLayer::forceAnimationDone() {
+    const Size win = engine().director().winSize();
+    playEffect("se_attack.mp3");
+
+    auto cutIn = Sprite::createWithFrame("critica04");
+    cutIn->setPosition(convertToNodeSpace(Vec2(win.width / 2, win.height / 2)));
+    cutIn->setOpacity(0);
+    cutIn->runAction(Sequence::create(
+        FadeIn::create(0.5f), Animate::create(Animation::fromNumbered("critica%02d", 4, 4, 0.05f)),
+        DelayTime::create(2.0f), CallFunc::create([this] {
+            addParticle(this, "force.plist", player_->position(), player_->zOrder() - 1);
+            player_->setAttackAnimation();
+        }),
+        RemoveSelf::create()));
+    addChild(std::move(cutIn), 4);
+
+    auto caption = Sprite::createWithFrame("critica_string");
+    caption->setPosition(convertToNodeSpace(Vec2(0.6f * win.width, 0.6f * win.height)));
+    caption->setOpacity(0);
+    caption->runAction(
+        Sequence::create(FadeIn::create(0.5f), FadeOut::create(0.5f), RemoveSelf::create()));
+    addChild(std::move(caption), 5);
+}
+
+void PlayLayer::playerAttackAnimationDone() {
+    GameSettings* gs = settings();
+    int low = std::max(attackRow_ - 5, 5);
+    for (int c = 0; c < kColumns; ++c) {
+        for (int r = kTopRow; r >= low; --r) {
+            GRSprite* block = getGRSprite(c, r);
+            if (block == nullptr) continue;
+            int colour = block->getTmpColor();
+            if (colour >= 0 && colour <= 4) {
+                gs->board[c][r] = -1;
+                addParticle(this, formatted("remove%02d.plist", colour), block->position(), 1);
+                removeChild(block);
+            } else if (colour == 5) {
+                // Hard blocks in the band turn into a life item (one in three) or a coin.
+                int code = Util::sharedUtil()->getRand(3) == 0 ? 7 : 9;
+                gs->board[c][r] = code;
+                block->setTmpColor(code);
+                block->setInit(formatted("zoo%02d", code));
+            }
+        }
+        // Every block of the column carries on, those left in the band too: a block still
+        // paused there would hang in the air once the falls below open up.
+        for (int r = kTopRow; r >= 0; --r) {
+            if (GRSprite* block = getGRSprite(c, r)) block->resume();
+        }
+    }
+    startPlayTimers();
+    schedule(
+        "checkDisplayPosition", [this](float dt) { checkDisplayPosition(dt); }, 0.5f);
+    gs->setAttacking(false);
+    if (PlayHUD* h = hud()) h->setThreeButtonVisible(true);
+    gs->setMapBoard();
+    makeDropForSprite();
+}
+
+// --- clear ground and the next board ---------------------------------------------------------
 
 void PlayLayer::clearGroundDigged() {
-    // The board change is not in place yet: the player stays on the clear ground.
+    unschedule("checkCollisionWithAllDropGround");
+    unschedule("checkPlayerCollisionUnder");
+    unschedule("checkPlayerHP");
+    player_->setDropAnimation();
+    for (int r = kTopRow; r >= 5; --r) {
+        for (int c = 0; c < kColumns; ++c) {
+            // Tags are not unique while a block falls into a cell being emptied.
+            while (GRSprite* block = getGRSprite(c, r)) removeChild(block);
+        }
+    }
+    if (PlayHUD* h = hud()) h->addClearString();
+    addParticle(this, "clearGroundDigged.plist", player_->position(), 1);
+    clearRowsLeft_ = 5;
+    clearGroundRemoveLoop();
+    playEffect("se_clearGround.mp3");
+    player_->runAction(MoveBy::create(2.0f, Vec2(0, -160)));
+    runAction(MoveBy::create(2.0f, Vec2(0, 160)));
 }
 
-void PlayLayer::playerAttackAnimationDone() {}
+void PlayLayer::clearGroundRemoveLoop() {
+    // Row 4 goes at once, each row below half a second later.
+    for (int a = clearRowsLeft_; a >= 1; a = clearRowsLeft_) {
+        for (int c = 0; c < kColumns; ++c) {
+            GRSprite* block = getGRSprite(c, a - 1);
+            if (block == nullptr) continue;
+            int index = 10 * (a - 1) + c;
+            block->runAction(Sequence::create(
+                DelayTime::create(float(5 - a) * 0.5f),
+                CallFunc::create([this, block, index] { clearAnimationDone(block, index); })));
+        }
+        clearRowsLeft_ = a - 1;
+    }
+}
+
+void PlayLayer::initNextBoard(int level) {
+    GameSettings* gs = settings();
+    gs->initGame(level, runLevelList_);
+    gs->setMode(runSettingsMode_);
+}
+
+void PlayLayer::clearAnimationDone(GRSprite* block, int index) {
+    addParticle(this, "clearDig.plist", block->position(), 1);
+    removeChild(block);
+    if (index != 7) return; // row 0, column 7: the last clear ground to go
+
+    GameSettings* gs = settings();
+    int score = gs->getScore();
+    int distance = gs->getDistance();
+    int life = gs->getHP();
+    int level = gs->getLevel();
+    int coins = static_cast<int>(gs->getCoin());
+    initNextBoard(std::min(level + 1, 99));
+    gs->setScore(score);
+    gs->setDistance(distance);
+    gs->setHP(life);
+    gs->setCoin(coins);
+    firstBoard_ = false;
+
+    if (checkGame()) {
+        addClearGround();
+    } else {
+        addPuzzle();
+    }
+    player_->setStatus(GRSprite::kMoving);
+    runAction(MoveBy::create(0.3f, Vec2(0, 40)));
+    player_->runAction(
+        Sequence::create(MoveBy::create(0.3f, Vec2(0, -40)),
+                         CallFunc::create([this] { dropAnimationDoneAfterClearGround(0); })));
+}
+
+void PlayLayer::addClearGround() {
+    GameSettings* gs = settings();
+    float y = float(lowestY_ - 360);
+    for (int r = kTopRow; r >= gs->getEndY() - 3; --r) {
+        for (int c = 0; c < kColumns; ++c) {
+            auto gold = Sprite::createWithFrame("gold");
+            gold->setPosition(settings()->getLocationPoint(Vec2(float(c), 0)).x, y);
+            gold->setScale(kBlockScale);
+            addChild(std::move(gold), 0, r * 100 + c);
+        }
+        y -= 40;
+    }
+}
+
+void PlayLayer::dropAnimationDoneAfterClearGround(int step) {
+    if (step <= 7) {
+        runAction(MoveBy::create(0.3f, Vec2(0, 40)));
+        player_->runAction(Sequence::create(
+            MoveBy::create(0.3f, Vec2(0, -40)),
+            CallFunc::create([this, step] { dropAnimationDoneAfterClearGround(step + 1); })));
+        return;
+    }
+    player_->setStandAnimation();
+    if (checkGame()) {
+        addFinishGameString(); // the player stays moving: no move is taken any more
+        return;
+    }
+    startPlayTimers();
+    player_->setStatus(GRSprite::kResting);
+}
+
+void PlayLayer::addFinishGameString() {
+    const Size win = engine().director().winSize();
+    addParticle(this, "clear.plist", convertToNodeSpace(Vec2(win.width / 2, win.height)), 3);
+
+    auto label = BitmapLabel::create("Finish!", "gold.fnt");
+    label->setPosition(convertToNodeSpace(Vec2(win.width / 2, win.height / 2)));
+    label->setOpacity(0);
+    BitmapLabel* shown = label.get();
+    label->runAction(
+        Sequence::create(FadeIn::create(0.5f), DelayTime::create(4.0f),
+                         CallFunc::create([this, shown] { finishStringAnimationDone(shown); })));
+    addChild(std::move(label), 3);
+    player_->setFinishAnimation();
+}
+
+void PlayLayer::finishStringAnimationDone(Node* label) {
+    GameSettings* gs = settings();
+    removeChild(label);
+    gs->setTime(endTime_ - startTime_);
+    gs->setGameOver(true);
+    if (PlayStopLayer* result = stopLayer()) result->showGameOver();
+}

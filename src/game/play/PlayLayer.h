@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/base/Types.h"
 #include "engine/scene/Layer.h"
@@ -14,6 +15,7 @@
 
 class GameSettings;
 class PlayHUD;
+class PlayStopLayer;
 
 class PlayLayer : public moth::Layer, public BlockBoard {
 public:
@@ -75,16 +77,40 @@ public:
     void addComboParticle(int column, int row, int code);
     void makeHardGroundParticle(moth::Vec2 point);
 
+    // --- items, effects and the attack ---------------------------------------------------
+    // Applies a collected item; true only when it started the attack.
+    virtual bool checkItem(GRSprite* item);
+    void makeEffectStar(int column, int row);
+    void makeEffectThunder(int column, int row);
+    void makeEffectBomb(int column, int row);
+    // Draws one of the random item's outcomes (0 ... 7) and applies it.
+    void makeEffectRandom(int column, int row, moth::Vec2 position);
+    void makeEffectRandomOutcome(int outcome, int column, int row, moth::Vec2 position);
+    // The cells each area effect clears, in the order they go (the last one starts falls).
+    static std::vector<moth::Vec2> thunderCells(int column, int row);
+    static std::vector<moth::Vec2> bombCells(int column, int row);
+    void startTimeDrop();
+    void checkTimeDropTick(float dt);
+    void makeAtkAnimation();
+    void forceAnimationDone();
+    virtual void playerAttackAnimationDone();
+    int getAttackRow() const { return attackRow_; }
+
     // --- life and the end of a run -------------------------------------------------------
     void setHPDamage(int amount);
+    void setHPCure(int code);
     void checkPlayerHP(float dt);
     void gameOver();
     // Tears the run down before the pause/result layer replaces the scene.
     void finishGame();
-    // Applies a collected item; true only when it started the attack.
-    virtual bool checkItem(GRSprite* item);
     virtual void clearGroundDigged();
-    virtual void playerAttackAnimationDone();
+    void clearGroundRemoveLoop();
+    void clearAnimationDone(GRSprite* block, int index);
+    void addClearGround();
+    void dropAnimationDoneAfterClearGround(int step);
+    void addFinishGameString();
+    // The end of the "Finish!" label: the run's time, then the result screen.
+    void finishStringAnimationDone(moth::Node* label);
     virtual bool checkGame() = 0;
 
     // --- state ---------------------------------------------------------------------------
@@ -124,6 +150,10 @@ protected:
     virtual double restoredDropTime() const = 0;
     // Interval of the crush and pick-up tests.
     virtual float collisionInterval() const { return 0.01f; }
+    // Makes the next board at clear ground (score, distance, life and coins are kept by the
+    // caller): a board of `level` from this run's level list, in this run's settings mode.
+    // Story play also keeps its stage here.
+    virtual void initNextBoard(int level);
     // The HUD of this mode's running scene (null before the scene has one).
     PlayHUD* hud() const;
 
@@ -134,12 +164,19 @@ protected:
 
 private:
     enum class Dig { Down, Left, Right };
+    // Removes the effect's cells of colour 0 ... 5 with a burst each; the last cell of the
+    // list starts a fall check.
+    void removeByEffect(const std::vector<moth::Vec2>& cells, const char* particle);
+    void stopPlayTimers();
+    PlayStopLayer* stopLayer() const;
     void digBlock(GRSprite* block, int column, int row, int code, Dig move);
     void collectItems(int column, int row, GRSprite* item, bool& fallCheckDue);
     void walk(float dx);
     int playerColumn() const;
 
     int playerMode_;
+    std::string runLevelList_;
+    int runSettingsMode_ = 4;
     PlayerSprite* player_ = nullptr;
     bool inputBusy_ = false;
     int lowestY_ = 0;
@@ -147,6 +184,7 @@ private:
     bool firstBoard_ = true;
 
 protected:
+    // On the monotonic clock: a device clock changed during a run must not change its time.
     double startTime_ = 0, endTime_ = 0;
     int clearRowsLeft_ = 0;
     double dropTime_ = 0.3;
