@@ -83,13 +83,15 @@ void colourBlock(Canvas& c, int set, int code) {
     // light colours, light on the dark ones.
     bool light = code == 0 || code == 3;
     Rgb sym = light ? base.shade(0.35) : base.shade(1.75);
+    // A faint drop shadow under the symbol, then the symbol.
     c.save();
     c.translate(0, 1.5);
+    cairo_push_group(c.cr());
     Icons::colourSymbol(c, code, 50, 50, 62, {0, 0, 0});
+    cairo_pop_group_to_source(c.cr());
+    cairo_paint_with_alpha(c.cr(), 0.45);
     c.restore();
-    cairo_set_operator(c.cr(), CAIRO_OPERATOR_OVER);
     Icons::colourSymbol(c, code, 50, 50, 62, sym);
-    (void)look;
 }
 
 void breakBlock(Canvas& c, int set) {
