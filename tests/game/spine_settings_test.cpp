@@ -253,9 +253,10 @@ TEST_F(SettingsTest, AMissingStageFileIsRebuiltAtTheNextConstructionOnly) {
     EXPECT_EQ(GameSettings::checkNumStars(), 0);
 }
 
-TEST_F(SettingsTest, ADamagedStageFileReadsZeroAndIsNeverOverwritten) {
+TEST_F(SettingsTest, ADamagedStageFileReadsZeroThenIsSetAsideAtTheNextStart) {
     GameSettings* s = GameSettings::sharedSettings();
     warnOnceReset();
+    const std::string aside = stageFile() + ".corrupt";
     for (const std::string& bytes : {std::string("<plist><dict><key>clear01</key><string>3"),
                                      std::string("<?xml version=\"1.0\"?><plist version=\"1.0\">"
                                                  "<array><string>3</string></array></plist>")}) {
@@ -264,12 +265,31 @@ TEST_F(SettingsTest, ADamagedStageFileReadsZeroAndIsNeverOverwritten) {
         EXPECT_EQ(s->getStagePlist(1), "0");
         EXPECT_EQ(GameSettings::checkNumStars(), 0);
         s->writeStagePlist(1, "2");
-        GameSettings::end();
-        s = GameSettings::sharedSettings();
         std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(readBytes(stageFile()), bytes) << "the damaged record is kept as it is";
+        EXPECT_EQ(readBytes(stageFile()), bytes) << "not written over while running";
         EXPECT_NE(said.find("FindWord.plist"), std::string::npos) << said;
         EXPECT_EQ(said.find("FindWord.plist"), said.rfind("FindWord.plist")) << "said once";
+
+        // The next start keeps the damaged file aside and begins a fresh one, so stars can
+        // be recorded again.
+        testing::internal::CaptureStderr();
+        GameSettings::end();
+        s = GameSettings::sharedSettings();
+        said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(readBytes(aside), bytes) << "the damaged record is kept";
+        EXPECT_NE(said.find("FindWord.plist.corrupt"), std::string::npos) << said;
+        EXPECT_EQ(said.find("corrupt"), said.rfind("corrupt")) << "said once";
+        moth::plist::Dict fresh = stageDict();
+        EXPECT_EQ(fresh.size(), 98u);
+        EXPECT_EQ(fresh["clear01"].asString(), "0");
+        s->writeStagePlist(1, "2");
+        EXPECT_EQ(s->getStagePlist(1), "2");
+
+        // A good file is never moved.
+        GameSettings::end();
+        s = GameSettings::sharedSettings();
+        EXPECT_EQ(s->getStagePlist(1), "2");
+        std::filesystem::remove(aside);
         warnOnceReset();
     }
 }

@@ -59,13 +59,35 @@ std::optional<moth::plist::Dict> readStageFile() {
     if (!moth::engine().files().exists(path)) return std::nullopt;
     moth::plist::ParseResult read = moth::plist::readFile(path);
     if (!read.ok() || !read.value.isDict()) {
-        // The damaged file is left as it is: it may still be mended by hand.
+        // Damaged since start-up: left as it is; the next start sets it aside.
         std::string why = read.ok() ? "not a dictionary" : read.error;
         if (why.find(path) == std::string::npos) why = path + ": " + why;
         warnOnce("stage records " + why + "; stars read as 0 and are not written");
         return std::nullopt;
     }
     return read.value.dict();
+}
+
+// A stage-record file that is there but holds no dictionary would refuse every star from now
+// on. It is moved aside (the stars in it may still be mended by hand) and a fresh one begins.
+// True when the file was set aside.
+bool setAsideBadStageFile() {
+    std::string path = stagePath();
+    if (!moth::engine().files().exists(path)) return false;
+    moth::plist::ParseResult read = moth::plist::readFile(path);
+    if (read.ok() && read.value.isDict()) return false;
+    std::string why = read.ok() ? "not a dictionary" : read.error;
+    if (why.find(path) == std::string::npos) why = path + ": " + why;
+    std::string aside = path + ".corrupt";
+    std::error_code error;
+    std::filesystem::rename(path, aside, error);
+    if (error) {
+        warnOnce("stage records " + why + "; cannot keep it as " + aside + ": " + error.message() +
+                 "; stars read as 0 and are not written");
+        return false;
+    }
+    warnOnce("stage records " + why + "; kept as " + aside + ", a fresh record file begins");
+    return true;
 }
 
 void writeStageFile(const moth::plist::Dict& dict) {
@@ -191,7 +213,7 @@ GameSettings::GameSettings() {
         s.setInt("NumStarKey", 0);
         s.flush();
     }
-    if (!isStagePlistExist()) writeStagePlistFirstTime();
+    if (setAsideBadStageFile() || !isStagePlistExist()) writeStagePlistFirstTime();
     initGame(1, "LevelList.plist");
 }
 
