@@ -11,6 +11,7 @@
 #include "menus/ShopLayer.h"
 #include "menus/StageBoardWriter.h"
 #include "menus/TitleLayer.h"
+#include "play/GameStoryLayer.h"
 #include "shell/AdController.h"
 #include "shell/SoundController.h"
 #include "shell/Util.h"
@@ -214,8 +215,7 @@ void StageHUD::starBoardYesTapped(moth::MenuItem*) {
 }
 
 void StageHUD::openStoryStage(int stage) {
-    // Story play is not part of the game yet; the star board's Yes starts it once it is.
-    (void)stage;
+    moth::engine().director().replaceSceneWithFade(GameStoryLayer::scene(stage), 1.0f);
 }
 
 void StageHUD::clearBoardNoTapped(moth::MenuItem*) {

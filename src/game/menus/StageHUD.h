@@ -62,7 +62,7 @@ public:
     int selectedStage() const { return selectedStage_; }
 
 private:
-    // Story play of the stage through a 1 s fade, once the story scene exists.
+    // Story play of the stage through a 1 s fade.
     void openStoryStage(int stage);
 
     static inline StageHUD* shared_ = nullptr;
