@@ -214,3 +214,16 @@ TEST_F(ArcadeResultTest, TitleFromThePauseDialogLeavesAFreshSettingsObjectMarked
     EXPECT_NE(TitleLayer::sharedScene(), nullptr);
     EXPECT_EQ(GameLayer::sharedScene(), nullptr);
 }
+
+TEST_F(ArcadeResultTest, AGameOverReachesTheResultThroughTheBanner) {
+    GameLayer* layer = startArcade(0);
+    gs()->setCoin(4);
+    layer->gameOver();
+    app->advance(3.9);
+    EXPECT_FALSE(stop()->isVisible());
+    app->advance(0.3);
+    ASSERT_TRUE(stop()->isVisible());
+    EXPECT_EQ(count(stop(), "--:--"), 1);
+    EXPECT_EQ(count(stop(), "Bonus!"), 0);
+    EXPECT_EQ(count(stop(), "4"), 1);
+}

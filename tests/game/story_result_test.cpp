@@ -321,3 +321,14 @@ TEST_F(StoryResultTest, StageAndTitleLeaveAFreshSettingsObjectMarkedGameOver) {
         GameSettings::end();
     }
 }
+
+TEST_F(StoryResultTest, AGameOverEndsInAFailureThroughTheBanner) {
+    startStage(5);
+    store().setInt("LifeKey", 4);
+    GameStoryLayer::sharedScene()->gameOver();
+    app->advance(4.2);
+    ASSERT_NE(board(), nullptr);
+    EXPECT_TRUE(stop()->isVisible());
+    EXPECT_EQ(count(board(), "--:--"), 1);
+    EXPECT_EQ(store().getInt("LifeKey"), 3);
+}
