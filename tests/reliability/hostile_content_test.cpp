@@ -11,7 +11,9 @@
 #include "ReliabilitySupport.h"
 #include "engine/backends/headless/HeadlessPlatform.h"
 #include "engine/resources/BitmapFont.h"
+#include "engine/resources/FileUtils.h"
 #include "engine/resources/ParticleDesc.h"
+#include "engine/resources/Texture.h"
 #include "engine/widgets/BitmapLabel.h"
 #include "engine/widgets/ParticleEmitter.h"
 #include "findgame/FindGameSettings.h"
@@ -275,4 +277,24 @@ TEST_F(HostileContent, PuzzleFilesLeaveOnlyWordsThatCanBeLaidAndSayItOnce) {
             EXPECT_EQ(said[0], "");
         }
     }
+}
+
+// Found by the hostile runs of the binary: with a relative asset directory every texture that
+// sits next to its sheet or particle file was missed ("assets/x.png" looked up again as an
+// asset name, inside "assets/").
+TEST(AssetPaths, ARelativeAssetDirectoryFindsTexturesBesideTheirFiles) {
+    reltest::TempDir dir;
+    const std::string relative =
+        std::filesystem::relative(dir.path, std::filesystem::current_path()).string();
+    dir.write("t.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x08\0\0\0\x04", 24));
+    moth::FileUtils files;
+    files.setSearchPaths({relative});
+    moth::TextureCache textures;
+    textures.bind(&files);
+    const std::string found = files.fullPathFor("t.png");
+    ASSERT_FALSE(found.empty());
+    const moth::Texture* t = textures.load(found);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->pixelWidth, 8);
+    EXPECT_EQ(t->pixelHeight, 4);
 }

@@ -39,8 +39,14 @@ bool FileUtils::isSafeAssetName(const std::string& name) {
 
 void FileUtils::setSearchPaths(std::vector<std::string> dirs) {
     searchPaths_.clear();
-    for (auto& d : dirs)
-        if (!d.empty()) searchPaths_.push_back(withSlash(std::move(d)));
+    for (auto& d : dirs) {
+        if (d.empty()) continue;
+        // Found paths must be absolute: a relative one would be taken for an asset name again
+        // (a texture next to its sheet, "assets/x.png", looked up as "assets/assets/x.png").
+        std::error_code ec;
+        fs::path absolute = fs::absolute(d, ec);
+        searchPaths_.push_back(withSlash(ec ? std::move(d) : absolute.lexically_normal().string()));
+    }
 }
 
 void FileUtils::setWritablePath(const std::string& dir) {
