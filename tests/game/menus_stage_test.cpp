@@ -10,6 +10,7 @@
 #include "menus/StageHUD.h"
 #include "menus/StageLayer.h"
 #include "menus/TitleLayer.h"
+#include "play/GameStoryLayer.h"
 
 namespace {
 
@@ -393,4 +394,22 @@ TEST_F(StageTest, SwipeToTheSecondPageThenPickAStageThere) {
     tapItem(stageButton(21));
     EXPECT_TRUE(hud()->goalBoard()->isVisible());
     EXPECT_EQ(hud()->selectedStage(), 21);
+}
+
+TEST_F(StageTest, StarBoardYesStartsThePickedStageWithoutSpendingALife) {
+    settings()->setPuzzleLevel(20);
+    start(StageLayer::createScene());
+    tapItem(stageButton(12));
+    tap("btnNo_OFF");
+    tapItem(stageButton(7));
+    tap("btnYes_OFF"); // goal board
+    app().audio.clear();
+    tap("btnYes_OFF"); // star board
+    EXPECT_EQ(effects().at(0), "se_select.mp3");
+    EXPECT_TRUE(director().isInTransition());
+    app().advance(1.1);
+    ASSERT_NE(GameStoryLayer::sharedScene(), nullptr);
+    EXPECT_EQ(GameStoryLayer::sharedScene()->getStageNumber(), 7);
+    EXPECT_EQ(StageLayer::sharedScene(), nullptr);
+    EXPECT_EQ(store().getInt("LifeKey"), 5);
 }
