@@ -35,7 +35,9 @@ std::vector<std::string> defaultAssetDirs() {
 
 std::string findAssetDir(const std::string& requested, std::string& error) {
     if (!requested.empty()) {
-        if (isDir(requested)) return requested;
+        // Absolute, so asset paths built from it never depend on being resolved only once.
+        std::error_code ec;
+        if (isDir(requested)) return fs::absolute(requested, ec).lexically_normal().string();
         error = "asset directory not found: " + requested;
         return {};
     }

@@ -56,6 +56,11 @@ TEST_F(DesktopPathsTest, AssetDirectoryIsTheNamedOneOrTheFirstDefaultThatExists)
     std::string error;
     EXPECT_EQ(findAssetDir(root.string(), error), root.string());
     EXPECT_EQ(findAssetDir((root / "missing").string(), error), "");
+    // A relative name comes back absolute: image paths resolved from it must still exist.
+    const fs::path cwd = fs::current_path();
+    fs::current_path(root.parent_path());
+    EXPECT_EQ(findAssetDir(root.filename().string(), error), root.string());
+    fs::current_path(cwd);
     EXPECT_NE(error.find((root / "missing").string()), std::string::npos) << error;
 
     const std::vector<std::string> defaults = defaultAssetDirs();
