@@ -108,3 +108,45 @@ TEST_F(StoryPlayTest, TheStageSelectStartsThePickedStage) {
     EXPECT_EQ(gs()->getStage(), 6);
     EXPECT_EQ(StageLayer::sharedScene(), nullptr);
 }
+
+TEST_F(StoryPlayTest, DiggingTheClearGroundWinsOnlyAtTheStageDepth) {
+    struct Case {
+        int stage;
+        bool won;
+    };
+    // One column of single blocks over the clear ground: the player digs 50 m down to it.
+    for (Case c : {Case{1, true}, Case{2, false}}) {
+        SCOPED_TRACE(c.stage);
+        GameStoryLayer* layer = startStage(c.stage);
+        for (int col = 0; col < 8; ++col) {
+            for (int r = 0; r < 55; ++r) gs()->board[col][r] = r < 5 ? 6 : col == 4 ? r % 2 : -1;
+        }
+        std::vector<moth::Node*> blocks;
+        for (moth::Node* child : layer->children()) {
+            if (dynamic_cast<GRSprite*>(child) && child != layer->getPlayer())
+                blocks.push_back(child);
+        }
+        for (moth::Node* block : blocks) layer->removeChild(block);
+        for (int r = 54; r >= 45; --r) layer->buildRowAtGrid(r, r - 50);
+        app->advance(kEntry);
+        for (int dig = 0; dig < 80 && gs()->getStartY() > 4; ++dig) {
+            layer->movePlayer(2);
+            app->advance(0.5);
+        }
+        ASSERT_EQ(gs()->getDistance(), 50);
+        ASSERT_EQ(gs()->getStartY(), 4);
+
+        layer->movePlayer(2); // into the clear ground
+        app->advance(12);
+        EXPECT_EQ(gs()->getStoryLevel(), c.stage) << "kept over the board change";
+        EXPECT_EQ(gs()->getMode(), 4);
+        EXPECT_EQ(gs()->getLevel(), 2);
+        StoryStopLayer* stop = GameStoryLayer::sharedStopLayer();
+        EXPECT_EQ(stop->resultBoard() != nullptr, c.won);
+        if (c.won) {
+            EXPECT_TRUE(stop->isClear());
+            EXPECT_GT(gs()->getTime(), 0);
+        }
+        GameSettings::end();
+    }
+}

@@ -52,6 +52,11 @@ void GameStoryLayer::initGame(int stage) {
     startRun(kLevelListFile, 4);
 }
 
+void GameStoryLayer::initNextBoard(int level) {
+    PlayLayer::initNextBoard(level);
+    settings()->setStoryLevel(stage_);
+}
+
 bool GameStoryLayer::checkGame() {
     return settings()->getDistance() >= goalDistance_;
 }

@@ -46,6 +46,8 @@ protected:
     double startDropTime() const override;
     double restoredDropTime() const override;
     float collisionInterval() const override { return 0.05f; }
+    // The next board of the stage keeps the stage.
+    void initNextBoard(int level) override;
 
 private:
     int stage_;
