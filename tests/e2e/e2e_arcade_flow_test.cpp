@@ -1,0 +1,145 @@
+// The arcade modes through the real binary, headless: from the splash through the title and the
+// mode select into each mode, digging, a pause and its resume, the run's end on the result
+// screen, the way back to the title, and the mode's record as a second launch finds it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "E2eSupport.h"
+
+namespace {
+
+using namespace e2e;
+
+struct Mode {
+    const char* button;
+    const char* scoreRecord;    // store key of the mode's best score, or null
+    const char* distanceRecord; // store key of the mode's best depth, or null
+};
+
+const Mode kModes[] = {
+    {"btnTimeAttack_OFF", nullptr, nullptr},
+    {"btnFiveHundred_OFF", "BestFiveScore", nullptr},
+    {"btnOneThousand_OFF", "BestThousandScore", nullptr},
+    {"btnInfinite_OFF", "BestScore", "BestDistance"},
+};
+
+// The number shown after `caption` (a label text or a frame) in the result screen (the StopLayer
+// part of a dump).
+int resultValue(const std::string& dump, const std::string& caption) {
+    std::size_t stop = dump.find("\"class\":\"StopLayer\"");
+    if (stop == std::string::npos) return -1;
+    // A caption is a label's text, the coin row's is its icon's frame.
+    std::size_t at = dump.find("\"text\":\"" + caption + "\"", stop);
+    if (at == std::string::npos) at = dump.find("\"frame\":\"" + caption + "\"", stop);
+    if (at == std::string::npos) return -1;
+    std::smatch m;
+    const std::string rest = dump.substr(at + caption.size() + 9);
+    if (!std::regex_search(rest, m, std::regex("\"text\":\"([0-9]+)\""))) return -1;
+    return std::stoi(m[1]);
+}
+
+int count(const std::string& s, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
+    return n;
+}
+
+class ArcadeFlow : public Session, public ::testing::WithParamInterface<Mode> {
+protected:
+    // The title comes at 4 s; the mode's fade ends a second after the tap, the entry animation
+    // soon after. A standing player's life lasts 100 ticks, the "GameOver" banner 4 s more, so
+    // the result is up by 125 s whichever way the run ends.
+    std::string opening() const {
+        return std::string("5 tap-frame btnArcade_OFF\n") + "5.5 tap-frame " + GetParam().button +
+               "\n";
+    }
+};
+
+TEST_P(ArcadeFlow, PlayPauseResumeResultTitleAndTheRecordOnRelaunch) {
+    if (!haveAssets()) GTEST_SKIP() << "no baked assets in " << VELMOTH_ASSET_DIR;
+    const Mode mode = GetParam();
+    std::string script = opening() + dumpAt(9, "play") + "9.5 key down\n10 key down\n" +
+                         "10.5 key left\n11 key down\n11.5 key right\n12 key down\n" +
+                         "13 key pause\n" + dumpAt(13.5, "paused") + "14 tap-frame btnBack_OFF\n" +
+                         dumpAt(14.5, "resumed") + dumpAt(125, "result") +
+                         "125.5 tap-frame btnTitle_OFF\n" + dumpAt(127, "title");
+    ASSERT_EQ(run(script), 0) << out();
+
+    ASSERT_TRUE(hasClass(dump("play"), "GameLayer"));
+    const std::string paused = dump("paused");
+    EXPECT_NE(paused.find("\"paused\":true"), std::string::npos);
+    EXPECT_TRUE(std::regex_search(
+        paused,
+        std::regex(R"("class":"StopLayer",[^{}]*"visible":true[^]*"frame":"btnBack_OFF")")));
+    EXPECT_NE(dump("resumed").find("\"paused\":false"), std::string::npos);
+
+    const std::string result = dump("result");
+    ASSERT_TRUE(showsText(result, "Result")) << "no result screen by 125 s";
+    const int score = resultValue(result, "Score"), depth = resultValue(result, "Depth");
+    EXPECT_GE(score, 30) << "the down key dug nothing";
+    EXPECT_TRUE(showsText(result, "--:--")) << "a lost run has no time";
+    EXPECT_FALSE(showsText(result, "Bonus!"));
+    const int news = (mode.scoreRecord ? 1 : 0) + (mode.distanceRecord && depth > 0 ? 1 : 0);
+    EXPECT_EQ(count(result, "\"text\":\"New\""), news);
+    EXPECT_TRUE(hasClass(dump("title"), "TitleLayer"));
+
+    // Title built, play started, pause, back, result, title again.
+    EXPECT_EQ(commands(), (std::vector<std::string>{"stopAds", "showBannerBtm", "showIcon",
+                                                    "stopAds", "showBannerBtm", "showInter",
+                                                    "showIcon", "stopIcon", "showInter", "showIcon",
+                                                    "stopAds", "showBannerBtm", "showIcon"}));
+    const std::vector<std::string> sound = audio();
+    EXPECT_TRUE(
+        inOrder(sound, {"music-play bgm_title.mp3 loop", "effect se_select.mp3",
+                        "effect se_select.mp3", "music-play bgm.mp3 loop", "effect se_break.mp3",
+                        "music-pause", "effects-pause", "effect se_select.mp3", "music-resume",
+                        "effect se_select.mp3", "effects-resume", "music-stop", "effect se_end.mp3",
+                        "music-stop", "effect se_select.mp3", "music-play bgm_title.mp3 loop"}))
+        << join(sound);
+    // The pause and the resume are each one unbroken step.
+    for (const std::vector<std::string>& step :
+         {std::vector<std::string>{"music-pause", "effects-pause", "effect se_select.mp3"},
+          {"music-resume", "effect se_select.mp3", "effects-resume"}}) {
+        auto at = std::search(sound.begin(), sound.end(), step.begin(), step.end());
+        EXPECT_NE(at, sound.end()) << step.front() << "\n" << join(sound);
+    }
+
+    moth::plist::Value saved = store();
+    if (mode.scoreRecord) {
+        EXPECT_EQ(saved.find(mode.scoreRecord)->asReal(), score);
+    }
+    if (mode.distanceRecord) {
+        EXPECT_EQ(saved.find(mode.distanceRecord)->asInt(), depth);
+    }
+    EXPECT_EQ(saved.find("BestTime")->asReal(), 99999.0);
+    // The coins the result shows are the coins added to the total (none owned before).
+    EXPECT_EQ(saved.find("TotalCoinKey")->asReal(), resultValue(result, "coin"));
+
+    // A second launch stands still until the life runs out: its score of 0 beats nothing, so
+    // the record read back from the store stays and no "New" shows.
+    ASSERT_EQ(run(opening() + dumpAt(125, "again")), 0) << out();
+    const std::string again = dump("again");
+    ASSERT_TRUE(showsText(again, "Result"));
+    EXPECT_EQ(resultValue(again, "Score"), 0);
+    EXPECT_EQ(count(again, "\"text\":\"New\""), 0);
+    EXPECT_EQ(commands().size(), 7u) << "title, play, result";
+    moth::plist::Value relaunched = store();
+    if (mode.scoreRecord) {
+        EXPECT_EQ(relaunched.find(mode.scoreRecord)->asReal(), score);
+    }
+    if (mode.distanceRecord) {
+        EXPECT_EQ(relaunched.find(mode.distanceRecord)->asInt(), depth);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachMode, ArcadeFlow, ::testing::ValuesIn(kModes),
+                         [](const ::testing::TestParamInfo<Mode>& info) {
+                             std::string name = info.param.button;
+                             return name.substr(3, name.size() - 7);
+                         });
+
+} // namespace
