@@ -227,3 +227,13 @@ TEST_F(ArcadeResultTest, AGameOverReachesTheResultThroughTheBanner) {
     EXPECT_EQ(count(stop(), "Bonus!"), 0);
     EXPECT_EQ(count(stop(), "4"), 1);
 }
+
+TEST_F(ArcadeResultTest, BackDuringAnAttackLeavesTheDirectionButtonsHidden) {
+    startArcade(3);
+    GameLayer::sharedHUD()->stopTapped(nullptr);
+    gs()->setAttacking(true);
+    stop()->backTapped(nullptr);
+    EXPECT_FALSE(stop()->isVisible());
+    EXPECT_TRUE(GameLayer::sharedHUD()->pauseMenu()->isVisible());
+    EXPECT_FALSE(GameLayer::sharedHUD()->directionMenu()->isVisible());
+}
