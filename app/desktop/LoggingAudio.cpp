@@ -1,8 +1,6 @@
-// Audio calls to log lines.
+// Audio calls to log lines. The lines come from the headless recorder, so a desktop audio log
+// and a headless test speak exactly the same format.
 #include "LoggingAudio.h"
-
-#include <algorithm>
-#include <cstdio>
 
 bool LoggingAudio::open(const std::string& path, std::string& error) {
     log_.open(path, std::ios::app | std::ios::binary);
@@ -10,60 +8,70 @@ bool LoggingAudio::open(const std::string& path, std::string& error) {
     return bool(log_);
 }
 
-void LoggingAudio::write(const std::string& line) {
-    if (!log_) return;
-    log_ << line << '\n';
-    log_.flush();
+void LoggingAudio::writeRecorded() {
+    if (log_) {
+        for (const std::string& line : recorder_.log) log_ << line << '\n';
+        log_.flush();
+    }
+    recorder_.clear();
 }
 
 void LoggingAudio::preloadMusic(const std::string& f) {
-    write("preload-music " + f);
+    recorder_.preloadMusic(f);
+    writeRecorded();
     inner_.preloadMusic(f);
 }
 
 void LoggingAudio::preloadEffect(const std::string& f) {
-    write("preload-effect " + f);
+    recorder_.preloadEffect(f);
+    writeRecorded();
     inner_.preloadEffect(f);
 }
 
 void LoggingAudio::playMusic(const std::string& f, bool loop) {
-    write("music-play " + f + (loop ? " loop" : ""));
+    recorder_.playMusic(f, loop);
+    writeRecorded();
     inner_.playMusic(f, loop);
 }
 
 void LoggingAudio::stopMusic() {
-    write("music-stop");
+    recorder_.stopMusic();
+    writeRecorded();
     inner_.stopMusic();
 }
 
 void LoggingAudio::pauseMusic() {
-    write("music-pause");
+    recorder_.pauseMusic();
+    writeRecorded();
     inner_.pauseMusic();
 }
 
 void LoggingAudio::resumeMusic() {
-    write("music-resume");
+    recorder_.resumeMusic();
+    writeRecorded();
     inner_.resumeMusic();
 }
 
 void LoggingAudio::setMusicVolume(float v) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "music-volume %g", double(std::clamp(v, 0.f, 1.f)));
-    write(buf);
+    recorder_.setMusicVolume(v);
+    writeRecorded();
     inner_.setMusicVolume(v);
 }
 
 void LoggingAudio::playEffect(const std::string& f, bool loop, float pitch, float pan, float gain) {
-    write("effect " + f + (loop ? " loop" : ""));
+    recorder_.playEffect(f, loop, pitch, pan, gain);
+    writeRecorded();
     inner_.playEffect(f, loop, pitch, pan, gain);
 }
 
 void LoggingAudio::pauseAllEffects() {
-    write("effects-pause");
+    recorder_.pauseAllEffects();
+    writeRecorded();
     inner_.pauseAllEffects();
 }
 
 void LoggingAudio::resumeAllEffects() {
-    write("effects-resume");
+    recorder_.resumeAllEffects();
+    writeRecorded();
     inner_.resumeAllEffects();
 }

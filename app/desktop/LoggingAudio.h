@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "engine/backends/headless/HeadlessPlatform.h"
 #include "engine/platform/Audio.h"
 
 class LoggingAudio : public moth::Audio {
@@ -27,7 +28,8 @@ public:
     void resumeAllEffects() override;
 
 private:
-    void write(const std::string& line);
+    void writeRecorded();
     moth::Audio& inner_;
+    moth::RecordingAudio recorder_; // formats the lines
     std::ofstream log_;
 };
