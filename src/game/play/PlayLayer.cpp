@@ -1043,6 +1043,8 @@ void PlayLayer::makeAtkAnimation() {
         frames.push_back(formatted("wattack%02d", 5));
         frames.push_back(formatted("wattack%02d", 6));
     }
+    // A dig or stand animation left running would fight it for the frame.
+    player_->stopAllAnimation();
     player_->runAction(Sequence::create(Animate::create(Animation::fromFrameNames(frames, 0.05f)),
                                         CallFunc::create([this] { forceAnimationDone(); })));
 }
