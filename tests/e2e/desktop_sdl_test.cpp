@@ -249,6 +249,37 @@ TEST_F(Offscreen, MissingOrCorruptPicturesAreLeftOutOnce) {
     EXPECT_EQ(renderer->textureCount(), 2u); // remembered as failed, not decoded again
 }
 
+TEST_F(Offscreen, TexturesToldOfAheadAreDecodedOffThreadAndDrawnTheSame) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < 6; ++i)
+        paths.push_back(writePng(("sheet" + std::to_string(i) + ".png").c_str(), 64, 64,
+                                 0xff000000u | Uint32(40 * i) << 16, 0xff00ff00u));
+    paths.push_back((dir / "gone.png").string());
+    for (const std::string& p : paths) renderer->prepareTexture({&p, 64, 64});
+    renderer->prepareTexture({&paths[0], 64, 64}); // told twice: still one decode
+    // Needed at once, ahead of the queue: drawn in this very frame.
+    renderer->beginFrame({0, 0, 0, 255});
+    Vertex q[4];
+    quad(q, 100, 100, 40, 0, {255, 255, 255, 255});
+    draw(&paths[5], moth::BlendMode::Normal, q);
+    renderer->endFrame();
+    expectNear(at(90, 100), {200, 0, 0}, 2, "left half of the sheet needed first");
+    // The rest come up between frames, the missing file among them as a failure.
+    for (int frame = 0; frame < 400 && renderer->texturesPending() > 0; ++frame) {
+        renderer->beginFrame({0, 0, 0, 255});
+        renderer->endFrame();
+        SDL_Delay(1);
+    }
+    EXPECT_EQ(renderer->texturesPending(), 0u);
+    EXPECT_EQ(renderer->textureCount(), paths.size());
+    EXPECT_EQ(renderer->texturePaths().size(), paths.size() - 1);
+    renderer->beginFrame({0, 0, 0, 255});
+    draw(&paths[3], moth::BlendMode::Normal, q);
+    renderer->endFrame();
+    expectNear(at(90, 100), {120, 0, 0}, 2, "a sheet decoded ahead");
+    expectNear(at(110, 100), {0, 255, 0}, 2, "its right half");
+}
+
 // --- input -------------------------------------------------------------------------------
 
 SDL_Event mouse(Uint32 type, int x, int y, Uint32 which = 0) {

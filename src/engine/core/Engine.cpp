@@ -13,6 +13,7 @@ Engine* currentEngine = nullptr;
 Engine::Engine(PlatformServices services) : services_(std::move(services)) {
     // The caches find their files through this engine's search path.
     textures_.bind(&files_);
+    textures_.bindRenderer(services_.renderer);
     frames_.bind(&files_, &textures_);
     fonts_.bind(&files_, &textures_);
     currentEngine = this;

@@ -37,6 +37,9 @@ public:
     virtual void beginFrame(Color4B clear) = 0;
     virtual void drawQuads(const QuadBatch& batch) = 0;
     virtual void endFrame() = 0;
+    // A texture the scene graph has just registered: a backend may start decoding it ahead of
+    // its first use. It must still draw a texture it was never told of.
+    virtual void prepareTexture(const TextureRef&) {}
 };
 
 } // namespace moth

@@ -32,7 +32,8 @@ bool readPngSize(const std::string& path, int& width, int& height) {
 Texture* TextureCache::add(const std::string& path, int pixelWidth, int pixelHeight,
                            float pointsPerPixel) {
     auto& slot = textures_[path];
-    if (!slot) {
+    const bool added = !slot;
+    if (added) {
         slot = std::make_unique<Texture>();
         slot->path = path;
     }
@@ -41,6 +42,7 @@ Texture* TextureCache::add(const std::string& path, int pixelWidth, int pixelHei
         slot->pixelHeight = pixelHeight;
     }
     slot->pointsPerPixel = pointsPerPixel;
+    if (added && renderer_) renderer_->prepareTexture(slot->ref());
     return slot.get();
 }
 

@@ -27,6 +27,8 @@ class TextureCache {
 public:
     // Where load() looks up relative names; the engine binds its own FileUtils.
     void bind(const FileUtils* files) { files_ = files; }
+    // The renderer told of every newly registered texture, so it can decode ahead.
+    void bindRenderer(Renderer* renderer) { renderer_ = renderer; }
 
     // Registers (or returns) the texture of a file whose size is already known.
     Texture* add(const std::string& path, int pixelWidth, int pixelHeight, float pointsPerPixel);
@@ -38,6 +40,7 @@ public:
 
 private:
     const FileUtils* files_ = nullptr;
+    Renderer* renderer_ = nullptr;
     std::unordered_map<std::string, std::unique_ptr<Texture>> textures_;
 };
 

@@ -3,6 +3,7 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace moth {
@@ -33,6 +34,13 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
 }
 
 SdlRenderer::~SdlRenderer() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& w : workers_) w.join();
+    for (auto& [path, d] : decoded_) SDL_FreeSurface(d.surface);
     if (white_) SDL_DestroyTexture(white_);
     if (frame_) SDL_DestroyTexture(frame_);
     for (auto& [path, tex] : textures_)
@@ -49,7 +57,92 @@ void SdlRenderer::beginFrame(Color4B clear) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
     SDL_RenderClear(renderer_);
+    // One finished sheet a frame keeps every frame short while the rest decode.
+    uploadDecoded(1);
     ++frames_;
+}
+
+void SdlRenderer::prepareTexture(const TextureRef& ref) {
+    if (!ref.path || ref.path->empty() || textures_.count(*ref.path)) return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const std::string& path = *ref.path;
+        if (decoded_.count(path) ||
+            std::find(decoding_.begin(), decoding_.end(), path) != decoding_.end() ||
+            std::find(queue_.begin(), queue_.end(), path) != queue_.end())
+            return;
+        queue_.push_back(path);
+        // Decoding is most of the start-up; a few cores share it, leaving one to the game.
+        const unsigned cores = std::thread::hardware_concurrency();
+        const std::size_t most = std::clamp<std::size_t>(cores > 1 ? cores - 1 : 1, 1, 4);
+        if (workers_.size() < std::min(most, queue_.size() + decoding_.size()))
+            workers_.emplace_back([this] { decodeLoop(); });
+    }
+    changed_.notify_all();
+}
+
+std::size_t SdlRenderer::texturesPending() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return queue_.size() + decoded_.size() + decoding_.size();
+}
+
+void SdlRenderer::decodeLoop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+        if (stop_) return;
+        const std::string path = queue_.front();
+        queue_.pop_front();
+        decoding_.push_back(path);
+        lock.unlock();
+        Decoded d = decode(path);
+        lock.lock();
+        decoded_.emplace(path, std::move(d));
+        decoding_.erase(std::find(decoding_.begin(), decoding_.end(), path));
+        changed_.notify_all();
+    }
+}
+
+void SdlRenderer::uploadDecoded(std::size_t most) {
+    std::vector<std::pair<std::string, Decoded>> ready;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        while (!decoded_.empty() && ready.size() < most) {
+            auto node = decoded_.extract(decoded_.begin());
+            ready.emplace_back(std::move(node.key()), std::move(node.mapped()));
+        }
+    }
+    for (auto& [path, d] : ready)
+        if (!textures_.count(path)) upload(path, std::move(d));
+}
+
+SdlRenderer::Decoded SdlRenderer::decode(const std::string& path) {
+    Decoded d;
+    if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
+        d.surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(loaded);
+    }
+    if (!d.surface) d.error = SDL_GetError();
+    return d;
+}
+
+SDL_Texture* SdlRenderer::upload(const std::string& path, Decoded d) {
+    SDL_Texture* tex = nullptr;
+    if (d.surface) {
+        tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                d.surface->w, d.surface->h);
+        if (tex) {
+            SDL_UpdateTexture(tex, nullptr, d.surface->pixels, d.surface->pitch);
+            SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+        } else {
+            d.error = SDL_GetError();
+        }
+        SDL_FreeSurface(d.surface);
+    }
+    if (!tex)
+        std::fprintf(stderr, "velmoth: cannot load image %s: %s\n", path.c_str(), d.error.c_str());
+    textures_.emplace(path, tex);
+    return tex;
 }
 
 void SdlRenderer::useFrameTarget(int w, int h) {
@@ -82,25 +175,31 @@ bool SdlRenderer::showKeptFrame() {
 SDL_Texture* SdlRenderer::texture(const std::string& path) {
     auto it = textures_.find(path);
     if (it != textures_.end()) return it->second;
-
-    SDL_Texture* tex = nullptr;
-    if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
-        SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(loaded);
-        if (argb) {
-            tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                    argb->w, argb->h);
-            if (tex) {
-                SDL_UpdateTexture(tex, nullptr, argb->pixels, argb->pitch);
-                SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-            }
-            SDL_FreeSurface(argb);
+    // Needed now: taken from the worker if it has it (waiting if it is on it), else decoded
+    // here at once rather than behind the rest of the queue.
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        auto queued = std::find(queue_.begin(), queue_.end(), path);
+        if (queued != queue_.end()) queue_.erase(queued);
+        changed_.wait(lock, [&] {
+            return std::find(decoding_.begin(), decoding_.end(), path) == decoding_.end();
+        });
+        auto done = decoded_.find(path);
+        if (done != decoded_.end()) {
+            Decoded d = std::move(done->second);
+            decoded_.erase(done);
+            lock.unlock();
+            return upload(path, std::move(d));
         }
     }
-    if (!tex)
-        std::fprintf(stderr, "velmoth: cannot load image %s: %s\n", path.c_str(), SDL_GetError());
-    textures_.emplace(path, tex);
-    return tex;
+    return upload(path, decode(path));
+}
+
+std::vector<std::string> SdlRenderer::texturePaths() const {
+    std::vector<std::string> paths;
+    for (const auto& [path, tex] : textures_)
+        if (tex) paths.push_back(path);
+    return paths;
 }
 
 SDL_Texture* SdlRenderer::white() {

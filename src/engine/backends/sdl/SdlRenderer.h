@@ -1,13 +1,18 @@
 // The SDL backend's renderer: the engine's quad batches drawn with SDL_RenderGeometry on any
 // SDL 2D renderer (hardware in a window, software on an offscreen surface). Features:
 // affine quads (rotation, skew), per-vertex colour and opacity, normal and additive blending,
-// rotated atlas frames (by their texture coordinates), PNG textures decoded once and kept,
-// screenshots of what is drawn.
+// rotated atlas frames (by their texture coordinates), PNG textures decoded once and kept
+// (registered ones decoded ahead on a worker thread, uploaded between frames), screenshots of
+// what is drawn.
 #pragma once
 
 #include <SDL.h>
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -31,6 +36,10 @@ public:
     void beginFrame(Color4B clear) override;
     void drawQuads(const QuadBatch& batch) override;
     void endFrame() override;
+    // Queues the PNG for the decoding thread; beginFrame() uploads what it has finished.
+    void prepareTexture(const TextureRef& ref) override;
+    // Textures told of ahead and not uploaded yet.
+    std::size_t texturesPending();
 
     // Draws each frame into a texture that is then shown, so the last frame can be shown
     // again (a window uncovered while the game stands still) and read after it was shown.
@@ -49,9 +58,18 @@ public:
     // correctly) and returns it; null when the file cannot be read, reported once.
     SDL_Texture* texture(const std::string& path);
     std::size_t textureCount() const { return textures_.size(); }
+    std::vector<std::string> texturePaths() const;
     std::uint64_t framesDrawn() const { return frames_; }
 
 private:
+    struct Decoded {
+        SDL_Surface* surface = nullptr; // ARGB8888; null when the file could not be read
+        std::string error;
+    };
+    static Decoded decode(const std::string& path);
+    SDL_Texture* upload(const std::string& path, Decoded d);
+    void decodeLoop();
+    void uploadDecoded(std::size_t most);
     SDL_Texture* white();
     void useFrameTarget(int w, int h);
 
@@ -68,6 +86,16 @@ private:
     std::unordered_map<std::string, SDL_Texture*> textures_; // null: failed, not retried
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
+
+    // Ahead-of-use decoding: a few workers take paths from queue_ and leave surfaces in
+    // decoded_; only the drawing thread touches SDL textures.
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::string> queue_;
+    std::vector<std::string> decoding_; // the paths the workers have now
+    std::unordered_map<std::string, Decoded> decoded_;
+    bool stop_ = false;
+    std::vector<std::thread> workers_;
 };
 
 } // namespace moth
