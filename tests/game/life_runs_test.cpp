@@ -170,24 +170,50 @@ TEST_F(LifeAndRuns, GoalsByMode) {
     }
 }
 
-TEST_F(LifeAndRuns, FiveHundredMetresWinAtTheFirstClearGroundWithTheRunsTime) {
-    // The second run has its wall clock set back an hour half-way: the time stays right.
-    for (bool clockSetBack : {false, true}) {
-        SCOPED_TRACE(clockSetBack);
-        double entryEnd = startRun(1);
+TEST_F(LifeAndRuns, The500And1000MetreRunsWinAtTheirLastClearGroundWithTheRunsTime) {
+    struct Case {
+        int mode, boards;
+        bool clockSetBack; // the wall clock is set back an hour during the run
+    };
+    for (Case c : {Case{1, 1, false}, Case{1, 1, true}, Case{2, 2, false}}) {
+        SCOPED_TRACE(testing::Message()
+                     << "mode " << c.mode << " clock set back " << c.clockSetBack);
+        double entryEnd = startRun(c.mode);
         GameLayer* layer = GameLayer::sharedScene();
-        if (clockSetBack) {
+        if (c.clockSetBack) {
             app->advance(3.0);
             app->clock.setWall(app->clock.wallSeconds() - 3600);
         }
+        for (int board = 1; board < c.boards; ++board) {
+            digToClearGround(layer);
+            untilNextBoard(layer, board);
+            app->advance(9 * 0.3 + 0.1);
+            ASSERT_EQ(player()->getStatus(), GRSprite::kResting) << "the run goes on";
+            EXPECT_EQ(countChildren(layer, "Sprite"), 0) << "no gold yet";
+        }
         double dug = digToClearGround(layer);
-        EXPECT_EQ(gs()->getDistance(), 50);
+        EXPECT_EQ(gs()->getDistance(), 50 * c.boards);
         EXPECT_FALSE(layer->isScheduled("checkPlayerHP"));
         EXPECT_NE(GameLayer::sharedHUD()->getChildByTag(PlayHUD::kClearTag), nullptr);
         int life = gs()->getHP();
+        for (int r = 5; r <= 54; ++r) ASSERT_EQ(layer->getGRSprite(3, r), nullptr) << r;
 
-        app->advance(2.0 + 9 * 0.3 + 0.1); // the clear ground goes, the drop onto gold
-        EXPECT_EQ(gs()->getLevel(), 2);
+        // The clear ground goes a row at a time from the top, half a second apart.
+        struct Rows {
+            double after;
+            int gone; // rows 4 ... gone are removed, the rows below remain
+        };
+        double at = 0;
+        for (Rows step : {Rows{0.1, 4}, Rows{0.6, 3}, Rows{1.6, 1}}) {
+            app->advance(step.after - at);
+            at = step.after;
+            for (int r = 0; r <= 4; ++r) {
+                EXPECT_EQ(layer->getGRSprite(6, r) == nullptr, r >= step.gone)
+                    << "row " << r << " at " << at << " s";
+            }
+        }
+        app->advance(2.0 - at + 9 * 0.3 + 0.1); // the last row goes, the drop onto gold
+        EXPECT_EQ(gs()->getLevel(), c.boards + 1);
         EXPECT_EQ(countChildren(layer, "Sprite"), 64) << "eight rows of gold";
         bool finish = false;
         for (moth::Node* child : layer->children()) {
