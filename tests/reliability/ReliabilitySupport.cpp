@@ -1,11 +1,40 @@
 // The reliability tests' process runner.
 #include "ReliabilitySupport.h"
 
+#include <cstdio>
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <regex>
+#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace reltest {
+
+int failuresSoFar() {
+    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+    if (!info) return 0;
+    const testing::TestResult* result = info->result();
+    int n = 0;
+    for (int i = 0; i < result->total_part_count(); ++i)
+        if (result->GetTestPartResult(i).failed()) ++n;
+    return n;
+}
+
+void reportCase(const std::string& group, const std::string& name, int failuresBefore,
+                const std::string& said) {
+    std::istringstream in(said);
+    std::string first;
+    std::getline(in, first);
+    // Scratch directories differ from run to run; the report keeps the file names.
+    first = std::regex_replace(first, std::regex("/[^ ]*/velmoth-rel-[0-9]+-[0-9]+/"), "");
+    for (char& c : first)
+        if (c == '\t' || static_cast<unsigned char>(c) < 0x20) c = ' ';
+    if (first.size() > 120) first = first.substr(0, 117) + "...";
+    std::printf("reliability-case\t%s\t%s\t%s\t%s\n", group.c_str(), name.c_str(),
+                failuresSoFar() > failuresBefore ? "FAILED" : "ok", first.c_str());
+    std::fflush(stdout);
+}
 
 RunResult runProgram(const std::vector<std::string>& args, const std::string& scratchDir) {
     const std::string outPath = scratchDir + "/run.out", errPath = scratchDir + "/run.err";

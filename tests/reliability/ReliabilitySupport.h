@@ -50,6 +50,13 @@ struct RunResult {
     std::string out, err;
 };
 
+// One line per hostile case for scripts/reliability-report: "reliability-case", the group,
+// the case, "ok" or "FAILED" (whether the case added a failure since `failuresBefore`), and the
+// first thing the game said on stderr.
+int failuresSoFar();
+void reportCase(const std::string& group, const std::string& name, int failuresBefore,
+                const std::string& said);
+
 // Runs a program to its end with stdout and stderr captured (through files: no pipe limits).
 RunResult runProgram(const std::vector<std::string>& args, const std::string& scratchDir);
 

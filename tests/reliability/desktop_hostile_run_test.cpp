@@ -175,6 +175,7 @@ TEST(HostileRun, TheGamePlaysOnDamagedContent) {
     };
     for (const HostileCase& r : runs) {
         SCOPED_TRACE(r.name);
+        const int before = reltest::failuresSoFar();
         reltest::TempDir dir;
         ASSERT_GT(r.pictures
                       ? damagedCopy(dir.path / "assets", kPictureDamage, std::size(kPictureDamage))
@@ -207,6 +208,10 @@ TEST(HostileRun, TheGamePlaysOnDamagedContent) {
         // Saves still work beside damaged content.
         EXPECT_TRUE(reltest::readDict(dir.file("data/store.plist")));
         EXPECT_TRUE(reltest::readDict(dir.file("data/FindWord.plist")));
+        // The line about the file this run damaged, rather than the first complaint.
+        const std::size_t at = run.err.find(r.said);
+        const std::size_t line = at == std::string::npos ? 0 : run.err.rfind('\n', at) + 1;
+        reltest::reportCase("binary on damaged assets", r.name, before, run.err.substr(line));
     }
 }
 
@@ -216,6 +221,7 @@ TEST(HostileRun, TheGamePlaysOnWhenNoSaveCanBeWritten) {
     if (!fs::exists(fs::path(VELMOTH_ASSET_DIR) / "LevelList.plist")) GTEST_SKIP();
     for (const char* start : {"", "0"}) {
         SCOPED_TRACE(*start ? "arcade play" : "title");
+        const int before = reltest::failuresSoFar();
         reltest::TempDir dir;
         fs::create_directories(dir.path / "data" / "store.plist.tmp");
         fs::create_directories(dir.path / "data" / "FindWord.plist.tmp");
@@ -232,5 +238,7 @@ TEST(HostileRun, TheGamePlaysOnWhenNoSaveCanBeWritten) {
             if (line.find("store:") != std::string::npos) ++storeLines;
         EXPECT_EQ(storeLines, 1) << run.err;
         EXPECT_FALSE(fs::exists(dir.path / "data" / "store.plist"));
+        reltest::reportCase("binary with no save possible",
+                            *start ? "title into arcade play" : "splash to title", before, run.err);
     }
 }

@@ -126,6 +126,7 @@ TEST_F(HostileContent, LevelListsAlwaysGiveAFullBoardAndSayEachProblemOnce) {
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const int before = reltest::failuresSoFar();
         const std::string file = "Hostile" + std::to_string(n++) + ".plist";
         asset(file, c.content);
         GameSettings* gs = GameSettings::sharedSettings();
@@ -164,6 +165,7 @@ TEST_F(HostileContent, LevelListsAlwaysGiveAFullBoardAndSayEachProblemOnce) {
             EXPECT_GT(specials, 300);
         }
         gs->setMapBoard();
+        reltest::reportCase("level list", c.name, before, err);
     }
 }
 
@@ -190,6 +192,7 @@ TEST_F(HostileContent, StoryListsReadAsNoGoalsAndSayEachProblemOnce) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const int before = reltest::failuresSoFar();
         std::filesystem::remove(dir.file("assets/StoryLevelList.plist"));
         asset(StageGoals::kListFile, c.content);
         testing::internal::CaptureStderr();
@@ -207,6 +210,7 @@ TEST_F(HostileContent, StoryListsReadAsNoGoalsAndSayEachProblemOnce) {
         EXPECT_EQ(g.coin, c.expected.coin);
         EXPECT_EQ(g.clearTime, c.expected.clearTime);
         EXPECT_EQ(g.clearScore, c.expected.clearScore);
+        reltest::reportCase("story list", c.name, before, err);
     }
 }
 
@@ -246,6 +250,7 @@ TEST_F(HostileContent, PuzzleFilesLeaveOnlyWordsThatCanBeLaidAndSayItOnce) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const int before = reltest::failuresSoFar();
         std::filesystem::remove(dir.file("assets/LevelListFour.plist"));
         asset("LevelListFour.plist", c.content);
         std::string said[2];
@@ -276,6 +281,7 @@ TEST_F(HostileContent, PuzzleFilesLeaveOnlyWordsThatCanBeLaidAndSayItOnce) {
         } else {
             EXPECT_EQ(said[0], "");
         }
+        reltest::reportCase("puzzle file", c.name, before, said[0]);
     }
 }
 

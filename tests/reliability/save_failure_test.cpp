@@ -48,6 +48,7 @@ const Refusal kRefusals[] = {
 TEST(SaveFailure, RefusedWritesAreSaidOnceAndTheLastGoodSavesStay) {
     for (const Refusal& r : kRefusals) {
         SCOPED_TRACE(r.name);
+        const int before = reltest::failuresSoFar();
         reltest::TempDir dir;
         std::filesystem::create_directory(dir.file("data"));
         std::string store, stages;
@@ -77,5 +78,6 @@ TEST(SaveFailure, RefusedWritesAreSaidOnceAndTheLastGoodSavesStay) {
             EXPECT_EQ(reltest::readText(dir.file("data/store.plist")), store);
             EXPECT_EQ(reltest::readText(dir.file("data/FindWord.plist")), stages);
         }
+        reltest::reportCase("refused saves", r.name, before, run.err);
     }
 }
