@@ -152,6 +152,20 @@ constexpr const char* kWordScript = "5.0 tap-frame btnMinigame_OFF\n7.0 tap 41 4
 constexpr const char* kPlayScript = "3.5 key down\n4.0 key left\n4.5 key down\n5.0 key right\n"
                                     "5.5 key down\n8.0 key pause\n8.5 dump play.json\n";
 
+// The script with its dumps written into `dir` rather than the working directory.
+std::string inDir(const std::string& script, const reltest::TempDir& dir) {
+    std::string full;
+    std::istringstream lines(script);
+    for (std::string line; std::getline(lines, line);) {
+        const auto dump = line.find(" dump ");
+        full += dump == std::string::npos
+                    ? line
+                    : line.substr(0, dump + 6) + dir.file(line.substr(dump + 6));
+        full += "\n";
+    }
+    return full;
+}
+
 struct HostileCase {
     const char* name;
     bool pictures;     // the damage: pictures and effects, else the data lists
@@ -181,22 +195,11 @@ TEST(HostileRun, TheGamePlaysOnDamagedContent) {
                       ? damagedCopy(dir.path / "assets", kPictureDamage, std::size(kPictureDamage))
                       : damagedCopy(dir.path / "assets", kDataDamage, std::size(kDataDamage)),
                   0);
-        dir.write("script.txt", r.script);
         std::vector<std::string> args = {
             VELMOTH_BINARY,     "--headless", "--seed",         "3",        "--assets",
             dir.file("assets"), "--data-dir", dir.file("data"), "--script", dir.file("script.txt")};
         if (*r.start) args.insert(args.end(), {"--start-arcade", r.start});
-        // Dumps are written relative to the working directory of the test: give full paths.
-        std::string script = r.script, full;
-        std::istringstream lines(script);
-        for (std::string line; std::getline(lines, line);) {
-            const auto dump = line.find(" dump ");
-            full += dump == std::string::npos
-                        ? line
-                        : line.substr(0, dump + 6) + dir.file(line.substr(dump + 6));
-            full += "\n";
-        }
-        dir.write("script.txt", full);
+        dir.write("script.txt", inDir(r.script, dir));
         reltest::RunResult run = reltest::runProgram(args, dir.path.string());
 
         EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -225,7 +228,7 @@ TEST(HostileRun, TheGamePlaysOnWhenNoSaveCanBeWritten) {
         reltest::TempDir dir;
         fs::create_directories(dir.path / "data" / "store.plist.tmp");
         fs::create_directories(dir.path / "data" / "FindWord.plist.tmp");
-        dir.write("script.txt", std::string(*start ? kPlayScript : kTitleScript));
+        dir.write("script.txt", inDir(*start ? kPlayScript : kTitleScript, dir));
         std::vector<std::string> args = {
             VELMOTH_BINARY,    "--headless", "--seed",         "3",        "--assets",
             VELMOTH_ASSET_DIR, "--data-dir", dir.file("data"), "--script", dir.file("script.txt")};
