@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -61,6 +62,47 @@ inline bool showsText(const std::string& dump, const std::string& text) {
     return std::regex_search(dump, label);
 }
 
+// Whether a dump shows a node whose own visible flag is set with this frame.
+inline bool showsFrame(const std::string& dump, const std::string& frame) {
+    return std::regex_search(dump,
+                             std::regex("\"visible\":true,[^{}]*\"frame\":\"" + frame + "\""));
+}
+
+// Design points of the centres of the visible nodes showing this frame, in dump order; only
+// those of the classes `cls` matches (a button, not also the sprite inside it).
+inline std::vector<std::pair<double, double>>
+centresOf(const std::string& dump, const std::string& frame, const std::string& cls = "[A-Za-z]+") {
+    std::vector<std::pair<double, double>> found;
+    const std::regex node(
+        "\"class\":\"" + cls +
+        "\",[^{}]*\"worldX\":([-0-9.e]+),\"worldY\":([-0-9.e]+),[^{}]*\"visible\":true,[^{}]*"
+        "\"frame\":\"" +
+        frame + "\"");
+    for (std::sregex_iterator it(dump.begin(), dump.end(), node), end; it != end; ++it)
+        found.emplace_back(std::stod((*it)[1]), std::stod((*it)[2]));
+    return found;
+}
+
+// A script built in any order, written sorted by time (a script's times may not go back).
+class Script {
+public:
+    Script& at(double t, const std::string& line) {
+        lines_.emplace_back(t, line);
+        return *this;
+    }
+    std::string str() const {
+        std::vector<std::pair<double, std::string>> sorted = lines_;
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::ostringstream s;
+        for (const auto& [t, line] : sorted) s << t << " " << line << "\n";
+        return s.str();
+    }
+
+private:
+    std::vector<std::pair<double, std::string>> lines_;
+};
+
 inline bool hasClass(const std::string& dump, const std::string& cls) {
     return dump.find("\"class\":\"" + cls + "\"") != std::string::npos;
 }
@@ -113,6 +155,8 @@ protected:
     }
 
     std::string dump(const std::string& name) const { return readAll(dir / (name + ".json")); }
+    // The script command that dumps the scene into NAME.json.
+    std::string dumpTo(const std::string& name) const { return "dump " + path(name + ".json"); }
     // A script line that dumps the scene at t into NAME.json.
     std::string dumpAt(double t, const std::string& name) const {
         std::ostringstream s;
