@@ -83,4 +83,36 @@ TEST_F(StartupE2E, TheSplashLeadsToTheTitleAndTheFirstStartRecordsAreWritten) {
     }
 }
 
+TEST_F(StartupE2E, TheHelpPagesLeadFromTheTitleBackToIt) {
+    if (!fs::exists(fs::path(VELMOTH_ASSET_DIR) / "help04.png"))
+        GTEST_SKIP() << "no baked assets in " << VELMOTH_ASSET_DIR;
+    // The title is up at 4.5 s; the help pages fade in over 1 s; each tap shows the next page,
+    // the fifth returns to the title through a 0.5 s fade.
+    std::string script = "5.0 tap-frame btnHelp_OFF\n";
+    for (int page = 1; page <= 5; ++page) {
+        const double t = 6.5 + 0.5 * page;
+        script += std::to_string(t) + " tap 160 100\n";
+        script += std::to_string(t + 0.2) + " dump " +
+                  (dir / ("help" + std::to_string(page) + ".json")).string() + "\n";
+    }
+    script += "10.0 dump " + (dir / "back.json").string() + "\n10.1 quit\n";
+    ASSERT_EQ(run(script), 0) << readText(dir / "out.txt");
+
+    for (int page = 1; page <= 4; ++page) {
+        SCOPED_TRACE(page);
+        const std::string dump = readText(dir / ("help" + std::to_string(page) + ".json"));
+        EXPECT_NE(dump.find("\"HelpLayer\""), std::string::npos) << dump;
+        // Page N lies on top of the pages before it, and exactly one prompt is shown.
+        EXPECT_NE(dump.find("help0" + std::to_string(page) + ".png"), std::string::npos);
+        std::size_t prompts = 0;
+        for (std::size_t at = dump.find("\"text\":\"Touch\""); at != std::string::npos;
+             at = dump.find("\"text\":\"Touch\"", at + 1))
+            ++prompts;
+        EXPECT_EQ(prompts, 1u);
+    }
+    const std::string back = readText(dir / "back.json");
+    EXPECT_NE(back.find("\"TitleLayer\""), std::string::npos) << back;
+    EXPECT_EQ(back.find("\"HelpLayer\""), std::string::npos);
+}
+
 } // namespace
