@@ -754,6 +754,9 @@ void PlayLayer::finishGame() {
     stopAllActions();
     unscheduleAllCallbacks();
     unscheduleUpdate();
+    // The scene fades out after this while the next run's settings already exist: nothing
+    // of this board may land, drop or dig into them.
+    for (Node* child : children()) child->stopAllActions();
     for (int c = 0; c < kColumns; ++c) {
         for (int r = 0; r <= 49; ++r) {
             if (GRSprite* block = getGRSprite(c, r)) removeChild(block);

@@ -186,6 +186,10 @@ GameSettings* GameSettings::sharedSettings() {
     return g_settings;
 }
 
+bool GameSettings::exists() {
+    return g_settings != nullptr;
+}
+
 void GameSettings::end() {
     delete g_settings;
     g_settings = nullptr;

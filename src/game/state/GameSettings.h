@@ -14,6 +14,8 @@ public:
 
     static GameSettings* sharedSettings();
     static void end();
+    // Whether the singleton is alive now; looks without constructing one.
+    static bool exists();
 
     // --- run properties ------------------------------------------------------------------
     virtual int getHP();
@@ -123,8 +125,8 @@ protected:
     ~GameSettings() = default;
 
 private:
-    int hp = 100, score = 0, totalScore = 0, turnCount = 0, bonusRatio = 1, level = 1,
-        distance = 0, storyLevel = 1, maxNumY = 49, mode = 4;
+    int hp = 100, score = 0, totalScore = 0, turnCount = 0, bonusRatio = 1, level = 1, distance = 0,
+        storyLevel = 1, maxNumY = 49, mode = 4;
     double time = 0, coin = 0;
     bool animation = false, scoreAnimation = false, gameOver = false, comboNow = false,
          wait = false, attacking = false;
