@@ -23,6 +23,9 @@
 #include "shell/Util.h"
 #include "state/BlockBoard.h"
 #include "state/GameSettings.h"
+#ifdef VELMOTH_REPLAY_PARSER
+#include "Script.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -66,6 +69,11 @@ TEST_P(SoakTest, PlaysWithoutBreakingAnInvariant) {
                       << SoakBot::replayCommand(o, "FILE") << "), its last lines:\n"
                       << r.replay.substr(r.replay.size() > 2000 ? r.replay.size() - 2000 : 0);
     EXPECT_GE(r.seconds, o.seconds);
+#ifdef VELMOTH_REPLAY_PARSER
+    const ParsedScript replay = parseScript(r.replay);
+    EXPECT_EQ(replay.error, "") << "the binary takes the replay script";
+    EXPECT_GE(replay.events.size(), static_cast<std::size_t>(r.taps));
+#endif
     EXPECT_LE(r.maxNodes, SoakInvariants::kMaxNodes);
 
     // Real progress, not a bot stuck on the title.
@@ -89,7 +97,9 @@ TEST_P(SoakTest, PlaysWithoutBreakingAnInvariant) {
         EXPECT_GT(secondsOn("FindGameLayer"), 40);
         EXPECT_GT(r.traces, 5);
     } else if (focus == "story") {
-        EXPECT_GT(secondsOn("StageLayer"), 20);
+        EXPECT_GT(secondsOn("StageLayer"), 5);
+        EXPECT_GT(secondsOn("GameStoryLayer"), 50) << "stages are played";
+        EXPECT_GE(r.maxDepth, 10);
     } else if (focus == "menus") {
         EXPECT_GT(secondsOn("ShopLayer"), 0);
         EXPECT_GT(secondsOn("StageLayer"), 0);

@@ -69,6 +69,9 @@ int main(int argc, char** argv) {
             return usage(("unknown option " + a).c_str());
     }
     if (base.assetDir.empty()) return usage("--assets is needed");
+    // Pictures are looked up by path as well as sheets; a relative one would depend on where
+    // each lookup starts from.
+    base.assetDir = fs::absolute(base.assetDir).string();
     const int focusCount = static_cast<int>(std::size(kFocuses));
     if (sessions <= 0) sessions = focusSet ? 1 : focusCount;
 
