@@ -1,6 +1,7 @@
 // The arcade modes through the real binary, headless: from the splash through the title and the
 // mode select into each mode, digging, a pause and its resume, the run's end on the result
-// screen, the way back to the title, and the mode's record as a second launch finds it.
+// screen, the way back to the title, the mode's record as a second launch finds it, and a
+// 500 m run dug through to its finish.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -141,5 +142,50 @@ INSTANTIATE_TEST_SUITE_P(EachMode, ArcadeFlow, ::testing::ValuesIn(kModes),
                              std::string name = info.param.button;
                              return name.substr(3, name.size() - 7);
                          });
+
+class ArcadeFinish : public Session {};
+
+// Straight down through the 500 m board: the clear ground dug, "Finish!", then the result with
+// the run's time, the coin bonus of a cleared run and the mode's new record.
+TEST_F(ArcadeFinish, FiveHundredMetresDugThroughShowTheTimeTheBonusAndTheRecord) {
+    if (!haveAssets()) GTEST_SKIP() << "no baked assets in " << VELMOTH_ASSET_DIR;
+    Script script;
+    script.at(5, "tap-frame btnArcade_OFF").at(5.5, "tap-frame btnFiveHundred_OFF");
+    for (double t = 9.5; t < 60; t += 0.25) script.at(t, "key down");
+    for (int t = 20; t <= 70; ++t) script.at(t, dumpTo("at" + std::to_string(t)));
+    ASSERT_EQ(run(script.str()), 0) << out();
+
+    int finish = -1, result = -1;
+    for (int t = 20; t <= 70; ++t) {
+        const std::string d = dump("at" + std::to_string(t));
+        if (finish < 0 && showsText(d, "Finish!")) finish = t;
+        if (result < 0 && showsText(d, "Result")) result = t;
+    }
+    ASSERT_GT(finish, 0) << "no finish by 70 s";
+    ASSERT_GT(result, finish);
+    const std::string board = dump("at" + std::to_string(result + 1));
+    std::smatch time;
+    ASSERT_TRUE(
+        std::regex_search(board, time, std::regex(R"re("text":"([0-9]{2}):([0-9]{2})")re")));
+    // Timed from the end of the entry animation (after 9 s) to the clear ground's dig.
+    const int seconds = std::stoi(time[1]) * 60 + std::stoi(time[2]);
+    EXPECT_GT(seconds, 5);
+    EXPECT_LT(seconds, finish - 9);
+    EXPECT_TRUE(showsText(board, "Bonus!"));
+    EXPECT_EQ(resultValue(board, "Depth"), 50);
+    const int score = resultValue(board, "Score"), coins = resultValue(board, "coin");
+    EXPECT_EQ(count(board, "\"text\":\"New\""), 1);
+    EXPECT_GE(coins, 10);
+
+    const moth::plist::Value saved = store();
+    EXPECT_EQ(saved.find("BestFiveScore")->asReal(), score);
+    EXPECT_EQ(saved.find("TotalCoinKey")->asReal(), coins);
+    EXPECT_EQ(commands(),
+              (std::vector<std::string>{"stopAds", "showBannerBtm", "showIcon", "stopAds",
+                                        "showBannerBtm", "showInter", "showIcon"}));
+    EXPECT_TRUE(inOrder(audio(), {"music-play bgm.mp3 loop", "effect se_break.mp3",
+                                  "effect se_clearGround.mp3", "music-stop", "effect se_end.mp3"}))
+        << join(audio());
+}
 
 } // namespace
