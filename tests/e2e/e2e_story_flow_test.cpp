@@ -1,6 +1,7 @@
 // Story mode through the real binary, headless: from the title to the stage select, a stage dug
-// to its clear ground with its stars saved, failures that spend every life, the countdown to
-// the free life and the life itself on later launches, and lives bought in the coin shop.
+// to its clear ground with its stars saved and the next stage opened, failures that spend every
+// life, the countdown to the free life and the life itself on later launches, and lives bought
+// in the coin shop.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -66,7 +67,13 @@ TEST_F(StoryFlow, StageOneDugToItsClearGroundEarnsItsStarsAndUnlocksStageTwo) {
     for (double t = 12.5; t < 60; t += 0.25)
         if (t < 14 || t > 15.2) script.at(t, "key down");
     script.at(14.2, "key pause").at(14.5, dumpTo("paused")).at(15, "tap-frame btnBack_OFF");
-    script.at(62, dumpTo("result")).at(63, "tap-frame btnStage_OFF").at(66, dumpTo("after"));
+    // Next opens stage 2's goal board, No goes back to the result, Stage to the stage select,
+    // whose stage 2 then starts through its own boards.
+    script.at(62, dumpTo("result")).at(63, "tap-frame btnNext_OFF").at(63.5, dumpTo("next"));
+    script.at(64, "tap-frame btnNo_OFF").at(64.5, dumpTo("again"));
+    script.at(65, "tap-frame btnStage_OFF").at(68, dumpTo("after"));
+    script.at(68.5, "tap-frame stage_button00_OFF").at(69.5, "tap-frame btnYes_OFF");
+    script.at(70.5, "tap-frame btnYes_OFF").at(74, dumpTo("stage2"));
     ASSERT_EQ(run(script.str()), 0) << out();
 
     EXPECT_EQ(centresOf(dump("stages"), "stage_button_LOCK_OFF", "MenuItemSprite").size(), 98u);
@@ -97,9 +104,15 @@ TEST_F(StoryFlow, StageOneDugToItsClearGroundEarnsItsStarsAndUnlocksStageTwo) {
     EXPECT_EQ(stages().find("clear02")->asString(), "0");
     EXPECT_EQ(saved.find("NumStarKey")->asInt(), stars);
     EXPECT_EQ(saved.find("LevelKey")->asInt(), 2);
-    EXPECT_EQ(saved.find("StageKey")->asInt(), 1);
     EXPECT_EQ(saved.find("LifeKey")->asInt(), 5) << "a clear spends no life";
     EXPECT_EQ(saved.find("TotalCoinKey")->asReal(), std::stod(values[3]));
+
+    const std::string next = dump("next");
+    EXPECT_TRUE(showsFrame(next, "bord_goal"));
+    EXPECT_FALSE(showsFrame(next, "result"));
+    EXPECT_NE(next.find("\"text\":\"Level\""), std::string::npos);
+    EXPECT_TRUE(showsFrame(dump("again"), "result"));
+    EXPECT_FALSE(showsFrame(dump("again"), "bord_goal"));
 
     // Back on the stage select: stage 1 shows its stars, stage 2 is open, the rest locked.
     const std::string after = dump("after");
@@ -108,16 +121,21 @@ TEST_F(StoryFlow, StageOneDugToItsClearGroundEarnsItsStarsAndUnlocksStageTwo) {
         1u);
     EXPECT_EQ(centresOf(after, "stage_button00_OFF", "MenuItemSprite").size(), 1u);
     EXPECT_EQ(centresOf(after, "stage_button_LOCK_OFF", "MenuItemSprite").size(), 97u);
+    const std::string stage2 = dump("stage2");
+    EXPECT_TRUE(hasClass(stage2, "GameStoryLayer"));
+    EXPECT_TRUE(std::regex_search(stage2, std::regex(R"re("text":"Level"[^]*"text":"2")re")));
 
-    EXPECT_EQ(commands(),
-              (std::vector<std::string>{
-                  "stopAds",   "showBannerBtm", "showIcon",                              // title
-                  "stopAds",   "showBannerBtm", "showInter", "stopAds", "showBannerBtm", // stages
-                  "showInter", "showIcon",      // goal board
-                  "stopAds",   "showBannerBtm", // play
-                  "showInter", "stopIcon",      // pause, back
-                  "showInter", "showIcon",      // result
-                  "stopAds",   "showBannerBtm", "showInter", "stopAds", "showBannerBtm"}));
+    EXPECT_EQ(
+        commands(),
+        (std::vector<std::string>{
+            "stopAds",   "showBannerBtm", "showIcon",                                   // title
+            "stopAds",   "showBannerBtm", "showInter", "stopAds",      "showBannerBtm", // stages
+            "showInter", "showIcon",      // goal board
+            "stopAds",   "showBannerBtm", // play
+            "showInter", "stopIcon",      // pause, back
+            "showInter", "showIcon",      // result
+            "stopAds",   "showBannerBtm", "showInter", "stopAds",      "showBannerBtm", // stages
+            "showInter", "showIcon",      "stopAds",   "showBannerBtm"}));              // stage 2
     const std::vector<std::string> sound = audio();
     EXPECT_TRUE(inOrder(
         sound, {"music-play bgm_title.mp3 loop", "effect se_select.mp3", "effect se_select.mp3",
