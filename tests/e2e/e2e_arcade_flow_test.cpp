@@ -144,6 +144,7 @@ INSTANTIATE_TEST_SUITE_P(EachMode, ArcadeFlow, ::testing::ValuesIn(kModes),
                          });
 
 class ArcadeFinish : public Session {};
+class ArcadeSound : public Session {};
 
 // Straight down through the 500 m board: the clear ground dug, "Finish!", then the result with
 // the run's time, the coin bonus of a cleared run and the mode's new record.
@@ -186,6 +187,27 @@ TEST_F(ArcadeFinish, FiveHundredMetresDugThroughShowTheTimeTheBonusAndTheRecord)
     EXPECT_TRUE(inOrder(audio(), {"music-play bgm.mp3 loop", "effect se_break.mp3",
                                   "effect se_clearGround.mp3", "music-stop", "effect se_end.mp3"}))
         << join(audio());
+}
+
+// The sound toggle turned off on the title: play is silent, the pause plays nothing, its Back
+// resumes only the paused effects; a second launch keeps the switch and starts no music until
+// the toggle is turned on again.
+TEST_F(ArcadeSound, SoundTurnedOffSilencesPlayAndStaysOffOnRelaunch) {
+    if (!haveAssets()) GTEST_SKIP() << "no baked assets in " << VELMOTH_ASSET_DIR;
+    ASSERT_EQ(run("5 tap-frame btnSound_ON\n6 tap-frame btnArcade_OFF\n"
+                  "6.5 tap-frame btnInfinite_OFF\n10 key down\n10.5 key down\n11 key pause\n"
+                  "12 tap-frame btnBack_OFF\n13 quit\n"),
+              0)
+        << out();
+    EXPECT_EQ(audio(), (std::vector<std::string>{"music-play bgm_title.mp3 loop", "music-stop",
+                                                 "effects-resume"}));
+    EXPECT_FALSE(store().find("SoundKey")->asBool());
+
+    ASSERT_EQ(run(dumpAt(5, "title") + "5.5 tap-frame btnSound_OFF\n6 quit\n"), 0) << out();
+    EXPECT_TRUE(showsFrame(dump("title"), "btnSound_OFF"));
+    EXPECT_EQ(audio(),
+              (std::vector<std::string>{"music-play bgm_title.mp3 loop", "effect se_select.mp3"}));
+    EXPECT_TRUE(store().find("SoundKey")->asBool());
 }
 
 } // namespace
