@@ -78,7 +78,9 @@ std::string SoakInvariants::checkPlay(moth::Director& director, moth::Scene& sce
         // A dug block leaves its cell at once and its sprite at the end of its removal
         // action; until then it runs that action and is no longer the cell's block.
         if (block->numberOfRunningActions() > 0) {
-            const int frames = leaving[block] = leaving_[block] + 1;
+            // Only frames in which actions run count: paused or in the background, it waits.
+            const bool running = director.isAnimating() && !director.isPaused();
+            const int frames = leaving[block] = leaving_[block] + (running ? 1 : 0);
             if (frames > kMaxLeavingFrames)
                 return "a removed block leaves: the block at " + cellName(column, row) +
                        " has been on its way out for " + std::to_string(frames) + " frames";

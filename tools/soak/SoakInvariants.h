@@ -16,8 +16,8 @@ class GRSprite;
 
 class SoakInvariants {
 public:
-    // A removed block's sprite goes within this many frames (the longest removal delay of an
-    // effect is well below it).
+    // A removed block's sprite goes within this many running frames (the longest removal delay
+    // of an effect is well below it).
     static constexpr int kMaxLeavingFrames = 600;
     // More nodes than this in one scene means something piles up (a board holds at most
     // 8 x 55 blocks; particles and pop-ups come and go).

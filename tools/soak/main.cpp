@@ -27,7 +27,8 @@ int usage(const char* why) {
                  "  --sessions K number of sessions (default: one per focus)\n"
                  "  --hours H    keep starting sessions until H hours of real time passed\n"
                  "  --focus F    arcade0..arcade3, story, findgame, menus (default: each in turn)\n"
-                 "  --out DIR    where a failure's replay script goes (default .)\n";
+                 "  --out DIR    where a failure's replay script goes (default .)\n"
+                 "  --keep-going log every broken session and go on with the next\n";
     return 2;
 }
 
@@ -42,11 +43,16 @@ bool number(const char* s, double& out) {
 int main(int argc, char** argv) {
     SoakOptions base;
     std::string out = ".", focus;
-    bool focusSet = false;
+    bool focusSet = false, keepGoing = false;
+    long broken = 0;
     double hours = 0, sessions = 0, value = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--help") return usage(nullptr);
+        if (a == "--keep-going") {
+            keepGoing = true;
+            continue;
+        }
         if (i + 1 >= argc) return usage(("missing value after " + a).c_str());
         const char* v = argv[++i];
         if (a == "--assets")
@@ -119,10 +125,11 @@ int main(int argc, char** argv) {
             std::printf("broken: %s\nseed %u, frame %ld (%.3f s)\nreplay: %s\n", r.broken.c_str(),
                         o.seed, r.frame, r.seconds,
                         SoakBot::replayCommand(o, script.string()).c_str());
-            return 1;
+            ++broken;
+            if (!keepGoing) return 1;
         }
     }
-    std::printf("soak ok: %.2f simulated hours in %.2f real hours\n", simulated / 3600.0,
-                realHours());
-    return 0;
+    std::printf("soak %s: %.2f simulated hours in %.2f real hours, %ld broken sessions\n",
+                broken ? "broken" : "ok", simulated / 3600.0, realHours(), broken);
+    return broken ? 1 : 0;
 }
