@@ -429,7 +429,11 @@ TEST_F(FindGameTest, TitleButtonOpensModeZeroThroughAFade) {
     EXPECT_EQ(TitleLayer::sharedScene(), nullptr);
     EXPECT_EQ(settings()->getMode(), 0);
     EXPECT_EQ(settings()->getMaxGridNumX(), 4);
-    EXPECT_EQ(app->commands.texts().back(), "showBannerTop");
+    // Building the play layer hides the banners first, then asks for the top one.
+    const std::vector<std::string> sent = app->commands.texts();
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(sent.end() - 2, sent.end()),
+              (std::vector<std::string>{"stopAds", "showBannerTop"}));
     app->advance(kPlay);
     EXPECT_FALSE(layer()->isTouchLocked());
     EXPECT_NE(layer()->tileAt(3, 3), nullptr);
