@@ -127,18 +127,21 @@ protected:
 
     std::string path(const std::string& name) const { return (dir / name).string(); }
 
-    // Runs the script headless on the baked assets; the logs of this run replace the last ones.
+    // Runs the script headless on the baked assets, seeded and on a fixed clock; the logs of this
+    // run replace the last ones.
     // Returns the exit code, with stderr kept in "out.txt".
-    int run(const std::string& script, long long epoch = 1700000000, int seed = 7) {
+    // `extra` holds more flags, quoted where needed.
+    int run(const std::string& script, long long epoch = 1700000000, int seed = 7,
+            const std::string& extra = "") {
         std::ofstream(dir / "script.txt") << script;
         fs::remove(dir / "commands.log");
         fs::remove(dir / "audio.log");
-        const std::string cmd = "'" + std::string(VELMOTH_BINARY) + "' --headless --seed " +
-                                std::to_string(seed) + " --epoch " + std::to_string(epoch) +
-                                " --assets '" + VELMOTH_ASSET_DIR + "' --data-dir '" +
-                                path("data") + "' --commands-log '" + path("commands.log") +
-                                "' --audio-log '" + path("audio.log") + "' --script '" +
-                                path("script.txt") + "' >'" + path("out.txt") + "' 2>&1";
+        const std::string cmd =
+            "'" + std::string(VELMOTH_BINARY) + "' --headless --seed " + std::to_string(seed) +
+            " --epoch " + std::to_string(epoch) + " --assets '" + VELMOTH_ASSET_DIR +
+            "' --data-dir '" + path("data") + "' --commands-log '" + path("commands.log") +
+            "' --audio-log '" + path("audio.log") + "' --script '" + path("script.txt") + "' " +
+            extra + " >'" + path("out.txt") + "' 2>&1";
         const int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }

@@ -3,30 +3,18 @@
 // makes a wrong one-tile trace, solves the rest with hints and reaches the result board.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <regex>
 #include <sstream>
+#include <string>
 #include <vector>
 
-#include "engine/resources/Plist.h"
-
-namespace fs = std::filesystem;
+#include "E2eSupport.h"
 
 namespace {
 
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using namespace e2e;
 
 struct Cell {
     int x, y;
@@ -78,35 +66,14 @@ std::string at(Cell c) {
     return std::to_string(80 * c.x + 41) + " " + std::to_string(80 * c.y + 40);
 }
 
-class VelmothFindGame : public ::testing::Test {
+class VelmothFindGame : public Session {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("velmoth_e2e_findgame_" + std::to_string(getpid()));
-        fs::remove_all(dir);
-    }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(dir);
-    }
-
     // A fresh data directory per run, so both runs start alike.
-    int run(const std::string& script) {
+    int runFresh(const std::string& script) {
         fs::remove_all(dir / "data");
         fs::create_directories(dir / "data");
-        std::ofstream(dir / "script.txt") << script;
-        const std::string cmd =
-            "'" + std::string(VELMOTH_BINARY) + "' --headless --seed 11 --assets '" +
-            VELMOTH_ASSET_DIR + "' --data-dir '" + (dir / "data").string() + "' --audio-log '" +
-            (dir / "audio.log").string() + "' --script '" + (dir / "script.txt").string() + "' >'" +
-            (dir / "out.txt").string() + "' 2>&1";
-        fs::remove(dir / "audio.log");
-        const int status = std::system(cmd.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return run(script, 1700000000, 11);
     }
-    std::string dumpLine(double t, const char* name) {
-        return std::to_string(t) + " dump " + (dir / name).string() + "\n";
-    }
-
-    fs::path dir;
 };
 
 } // namespace
@@ -115,8 +82,8 @@ TEST_F(VelmothFindGame, TitleToResultWithATraceAMissAndHints) {
     if (!fs::exists(fs::path(VELMOTH_ASSET_DIR) / "FindWord_FindWord.plist")) GTEST_SKIP();
     // The splash gives way to the title at 4 s; the word-find button fades into the game, whose
     // countdown starts play about 4 s after the fade.
-    const std::string opening = "5 tap-frame btnMinigame_OFF\n" + dumpLine(11, "board.json");
-    ASSERT_EQ(run(opening), 0) << readAll(dir / "out.txt");
+    const std::string opening = "5 tap-frame btnMinigame_OFF\n" + dumpAt(11, "board");
+    ASSERT_EQ(runFresh(opening), 0) << out();
     const std::string first = readAll(dir / "board.json");
     ASSERT_NE(first.find("\"class\":\"FindGameLayer\""), std::string::npos);
     const Board board = readBoard(first);
@@ -131,16 +98,16 @@ TEST_F(VelmothFindGame, TitleToResultWithATraceAMissAndHints) {
     for (std::size_t i = 1; i < path.size(); ++i)
         script << (t += 0.1) << " move " << at(path[i]) << "\n";
     script << (t += 0.1) << " up " << at(path.back()) << "\n";
-    script << dumpLine(13, "solved.json");
+    script << dumpAt(13, "solved");
     script << "13.2 tap " << at({0, 0}) << "\n"; // one tile: a miss
-    script << dumpLine(13.4, "missed.json");
+    script << dumpAt(13.4, "missed");
     script << "14 tap 32 410\n"; // the hint button
-    script << dumpLine(14.1, "hinted.json");
+    script << dumpAt(14.1, "hinted");
     // Hints solve the other nine questions; presses while a board is coming are refused.
     for (double h = 14.3; h < 45; h += 0.15) script << h << " tap 32 410\n";
-    script << dumpLine(50, "result.json");
-    script << "51 tap-frame findbtnTitle_OFF\n" << dumpLine(53, "title.json");
-    ASSERT_EQ(run(script.str()), 0) << readAll(dir / "out.txt");
+    script << dumpAt(50, "result");
+    script << "51 tap-frame findbtnTitle_OFF\n" << dumpAt(53, "title");
+    ASSERT_EQ(runFresh(script.str()), 0) << out();
 
     // The same seed built the same board.
     EXPECT_EQ(readBoard(readAll(dir / "board.json")).answer, board.answer);

@@ -2,61 +2,25 @@
 // it leaves in the data directory.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include "engine/resources/Plist.h"
+#include "E2eSupport.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace e2e;
 
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string quoted(const fs::path& p) {
-    return "'" + p.string() + "'";
-}
-
-class StartupE2E : public ::testing::Test {
-protected:
-    StartupE2E() {
-        std::string pattern = (fs::temp_directory_path() / "velmoth-e2e-XXXXXX").string();
-        EXPECT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    ~StartupE2E() override { fs::remove_all(dir); }
-
-    int run(const std::string& script) {
-        std::ofstream(dir / "script.txt") << script;
-        std::string cmd = std::string(VELMOTH_BINARY) + " --headless --seed 7 --epoch 1700000000" +
-                          " --assets " + quoted(VELMOTH_ASSET_DIR) + " --data-dir " +
-                          quoted(dir / "data") + " --script " + quoted(dir / "script.txt") + " > " +
-                          quoted(dir / "out.txt") + " 2>&1";
-        return std::system(cmd.c_str());
-    }
-    fs::path dir;
-};
+class StartupE2E : public Session {};
 
 TEST_F(StartupE2E, TheSplashLeadsToTheTitleAndTheFirstStartRecordsAreWritten) {
     if (!fs::exists(fs::path(VELMOTH_ASSET_DIR) / "Default.png"))
         GTEST_SKIP() << "no baked assets in " << VELMOTH_ASSET_DIR;
-    ASSERT_EQ(run("3.9 dump " + (dir / "splash.json").string() + "\n" + "4.6 dump " +
-                  (dir / "title.json").string() + "\n" + "4.7 quit\n"),
-              0)
-        << readText(dir / "out.txt");
+    ASSERT_EQ(run(dumpAt(3.9, "splash") + dumpAt(4.6, "title") + "4.7 quit\n"), 0) << out();
 
-    std::string splash = readText(dir / "splash.json");
+    std::string splash = dump("splash");
     EXPECT_NE(splash.find("\"SplashLayer\""), std::string::npos) << splash;
     EXPECT_EQ(splash.find("\"TitleLayer\""), std::string::npos);
-    std::string title = readText(dir / "title.json");
+    std::string title = dump("title");
     EXPECT_NE(title.find("\"TitleLayer\""), std::string::npos) << title;
     EXPECT_NE(title.find("\"TitleHUD\""), std::string::npos);
     EXPECT_EQ(title.find("\"SplashLayer\""), std::string::npos);
@@ -96,11 +60,11 @@ TEST_F(StartupE2E, TheHelpPagesLeadFromTheTitleBackToIt) {
                   (dir / ("help" + std::to_string(page) + ".json")).string() + "\n";
     }
     script += "10.0 dump " + (dir / "back.json").string() + "\n10.1 quit\n";
-    ASSERT_EQ(run(script), 0) << readText(dir / "out.txt");
+    ASSERT_EQ(run(script), 0) << out();
 
     for (int page = 1; page <= 4; ++page) {
         SCOPED_TRACE(page);
-        const std::string dump = readText(dir / ("help" + std::to_string(page) + ".json"));
+        const std::string dump = readAll(dir / ("help" + std::to_string(page) + ".json"));
         EXPECT_NE(dump.find("\"HelpLayer\""), std::string::npos) << dump;
         // Page N lies on top of the pages before it, and exactly one prompt is shown.
         EXPECT_NE(dump.find("help0" + std::to_string(page) + ".png"), std::string::npos);
@@ -110,7 +74,7 @@ TEST_F(StartupE2E, TheHelpPagesLeadFromTheTitleBackToIt) {
             ++prompts;
         EXPECT_EQ(prompts, 1u);
     }
-    const std::string back = readText(dir / "back.json");
+    const std::string back = readAll(dir / "back.json");
     EXPECT_NE(back.find("\"TitleLayer\""), std::string::npos) << back;
     EXPECT_EQ(back.find("\"HelpLayer\""), std::string::npos);
 }
