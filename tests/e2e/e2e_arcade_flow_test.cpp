@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(EachMode, ArcadeFlow, ::testing::ValuesIn(kModes),
                          });
 
 class ArcadeFinish : public Session {};
-class ArcadeSound : public Session {};
+class ArcadeApp : public Session {};
 
 // Straight down through the 500 m board: the clear ground dug, "Finish!", then the result with
 // the run's time, the coin bonus of a cleared run and the mode's new record.
@@ -192,7 +192,7 @@ TEST_F(ArcadeFinish, FiveHundredMetresDugThroughShowTheTimeTheBonusAndTheRecord)
 // The sound toggle turned off on the title: play is silent, the pause plays nothing, its Back
 // resumes only the paused effects; a second launch keeps the switch and starts no music until
 // the toggle is turned on again.
-TEST_F(ArcadeSound, SoundTurnedOffSilencesPlayAndStaysOffOnRelaunch) {
+TEST_F(ArcadeApp, SoundTurnedOffSilencesPlayAndStaysOffOnRelaunch) {
     if (!haveAssets()) GTEST_SKIP() << "no baked assets in " << VELMOTH_ASSET_DIR;
     ASSERT_EQ(run("5 tap-frame btnSound_ON\n6 tap-frame btnArcade_OFF\n"
                   "6.5 tap-frame btnInfinite_OFF\n10 key down\n10.5 key down\n11 key pause\n"
@@ -208,6 +208,33 @@ TEST_F(ArcadeSound, SoundTurnedOffSilencesPlayAndStaysOffOnRelaunch) {
     EXPECT_EQ(audio(),
               (std::vector<std::string>{"music-play bgm_title.mp3 loop", "effect se_select.mp3"}));
     EXPECT_TRUE(store().find("SoundKey")->asBool());
+}
+
+// A minute in the background stops the run's clock: the life has not drained on coming back,
+// and the run's end comes that minute later. Coming back asks for an advertisement.
+TEST_F(ArcadeApp, AMinuteInTheBackgroundStopsTheLifeDrain) {
+    if (!haveAssets()) GTEST_SKIP() << "no baked assets in " << VELMOTH_ASSET_DIR;
+    ASSERT_EQ(run("5 tap-frame btnArcade_OFF\n5.5 tap-frame btnInfinite_OFF\n" +
+                  dumpAt(10, "before") + "10.5 background\n70.5 foreground\n" +
+                  dumpAt(71, "after") + dumpAt(125, "late") + dumpAt(185, "result")),
+              0)
+        << out();
+    auto life = [](const std::string& d) {
+        std::smatch m;
+        std::regex bar(R"re("class":"ProgressBar"[^{}]*"percentage":([0-9.]+))re");
+        return std::regex_search(d, m, bar) ? std::stod(m[1]) : -1.0;
+    };
+    const double before = life(dump("before")), after = life(dump("after"));
+    EXPECT_GT(before, 90);
+    EXPECT_GE(after, before - 1) << "the life drained in the background";
+    EXPECT_FALSE(showsText(dump("late"), "Result"));
+    EXPECT_TRUE(showsText(dump("result"), "Result"));
+    EXPECT_EQ(commands(),
+              (std::vector<std::string>{"stopAds", "showBannerBtm", "showIcon", "stopAds",
+                                        "showBannerBtm", "showInter", "showInter", "showIcon"}));
+    EXPECT_TRUE(inOrder(audio(), {"music-play bgm.mp3 loop", "music-pause", "music-resume",
+                                  "music-stop", "effect se_end.mp3"}))
+        << join(audio());
 }
 
 } // namespace
