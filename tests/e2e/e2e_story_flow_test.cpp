@@ -57,6 +57,16 @@ std::string livesShown(const std::string& dump) {
     return std::regex_search(dump, m, lives) ? std::string(m[1]) : "";
 }
 
+// The play HUD's score read-out: the label after its "Score" caption.
+std::string hudScore(const std::string& dump) {
+    std::size_t at = dump.find("\"text\":\"Score\"");
+    std::smatch m;
+    if (at == std::string::npos) return "-1";
+    const std::string rest = dump.substr(at + 14);
+    return std::regex_search(rest, m, std::regex(R"re("text":"([^"]*)")re")) ? std::string(m[1])
+                                                                             : "-1";
+}
+
 class StoryFlow : public Session {};
 
 TEST_F(StoryFlow, StageOneDugToItsClearGroundEarnsItsStarsAndUnlocksStageTwo) {
@@ -217,6 +227,30 @@ TEST_F(StoryFlow, FailuresSpendEveryLifeAndTheFreeLifeComesBack300SecondsLater) 
     EXPECT_EQ(livesShown(dump("back")), "1");
     EXPECT_EQ(countdown(dump("back")), -1);
     EXPECT_EQ(store().find("LifeKey")->asInt(), 1);
+}
+
+TEST_F(StoryFlow, RetryFromThePauseSpendsNoLifeAndTitleLeavesTheStage) {
+    if (!haveAssets()) GTEST_SKIP() << "no baked assets in " << VELMOTH_ASSET_DIR;
+    Script script = intoStageOne();
+    script.at(12.5, "key down").at(13, "key down").at(13.5, dumpTo("dug"));
+    script.at(14, "key pause").at(14.5, "tap-frame btnRetry_OFF").at(18, dumpTo("retried"));
+    script.at(18.5, "key pause").at(19, "tap-frame btnTitle_OFF").at(21, dumpTo("title"));
+    ASSERT_EQ(run(script.str()), 0) << out();
+
+    EXPECT_GT(std::stoi(hudScore(dump("dug"))), 0);
+    const std::string retried = dump("retried");
+    EXPECT_TRUE(hasClass(retried, "GameStoryLayer"));
+    EXPECT_NE(retried.find("\"paused\":false"), std::string::npos);
+    EXPECT_EQ(hudScore(retried), "0") << "a fresh run";
+    EXPECT_TRUE(hasClass(dump("title"), "TitleLayer"));
+    EXPECT_EQ(store().find("LifeKey")->asInt(), 5);
+    EXPECT_EQ(stages().find("clear01")->asString(), "0");
+    // Title, stage select, goal board, play; pause, the retried play; pause, title.
+    EXPECT_EQ(commands(), (std::vector<std::string>{
+                              "stopAds", "showBannerBtm", "showIcon", "stopAds", "showBannerBtm",
+                              "showInter", "stopAds", "showBannerBtm", "showInter", "showIcon",
+                              "stopAds", "showBannerBtm", "showInter", "stopAds", "showBannerBtm",
+                              "showInter", "stopAds", "showBannerBtm", "showIcon"}));
 }
 
 TEST_F(StoryFlow, TheCoinShopSellsLivesAndRefusesWhatTheCoinsDoNotCover) {
