@@ -1,10 +1,14 @@
-// Figures for the digging board: generating a board from the level list, rebuilding the
-// drop map, and the group search over a board of one colour.
+// Figures for the boards: generating a digging board from the level list, rebuilding the
+// drop map, the group search over a board of one colour, and laying a word-find board (a
+// 16-code word on 4 x 4, a 36-code word on 6 x 6).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/backends/headless/HeadlessPlatform.h"
+#include "findgame/FindGameSettings.h"
 #include "shell/Util.h"
 #include "state/BlockBoard.h"
 #include "state/GameSettings.h"
@@ -73,6 +77,49 @@ void BM_GroupSearchWholeBoard(benchmark::State& state) {
     BlockBoard::setArcade(nullptr);
 }
 BENCHMARK(BM_GroupSearchWholeBoard);
+
+void BM_InitBoard(benchmark::State& state) {
+    BenchApp env;
+    GameSettings* settings = GameSettings::sharedSettings();
+    settings->initGame(1, "LevelList.plist");
+    for (auto _ : state) {
+        settings->initBoard("LevelList.plist");
+        benchmark::DoNotOptimize(settings->board[0][0]);
+    }
+}
+BENCHMARK(BM_InitBoard)->Unit(benchmark::kMicrosecond);
+
+// Lays one word of n distinct codes on the mode's board (0: 4 x 4, 2: 6 x 6), fillers and all.
+void BM_WordBoardSetUp(benchmark::State& state) {
+    const int mode = int(state.range(0)), codes = int(state.range(1));
+    BenchApp env;
+    const auto scratch = std::filesystem::path(env.dir) / "puzzles";
+    std::filesystem::create_directories(scratch);
+    std::string word;
+    for (int i = 0; i < codes; ++i) {
+        char code[16];
+        std::snprintf(code, sizeof code, "%03d", 500 + i);
+        word += code;
+    }
+    for (const char* file : {"LevelListFour.plist", "LevelListSix.plist"})
+        std::ofstream(scratch / file)
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+            << "<key>wordthree0000</key><string>" << word << "</string>\n</dict>\n</plist>\n";
+    env.app.engine().files().setSearchPaths({scratch.string(), VELMOTH_ASSET_DIR});
+    FindGameSettings* s = FindGameSettings::sharedSettings();
+    s->setMode(mode);
+    s->setCategoryMode(1);
+    s->setCategoryNumber(0);
+    s->initQuestionBoard(1, 0, s->getPuzzleFileName());
+    for (auto _ : state) {
+        s->initBoard();
+        s->setupBoard(1, FindGameSettings::kWordQuestion);
+        benchmark::DoNotOptimize(s->letterBoard[0][0]);
+    }
+    state.counters["codes"] = s->questionLength;
+    FindGameSettings::end();
+}
+BENCHMARK(BM_WordBoardSetUp)->Args({0, 16})->Args({2, 36})->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,5 +1,7 @@
 // Digging play figures: the CPU time of one simulated minute of an arcade run under scripted
-// random taps, and one fall check plus one group search on a fully built board.
+// random taps, one fall check plus one group search on a fully built board, and the hot rules
+// one by one on a full board, each also with child lookup by a scan of the children (/1), the
+// way a naive engine finds a block by its tag.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -109,6 +111,91 @@ void BM_FallCheckAndGroupSearchOnAFullBoard(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FallCheckAndGroupSearchOnAFullBoard)->Unit(benchmark::kMicrosecond);
+
+// Every cell of the board built as a resting block; `colour(c, r)` gives its colour (-1 a hole).
+template <class F>
+void buildBoard(Bench& bench, F colour) {
+    bench.app->director().replaceScene(GameLayer::scene(3));
+    bench.app->advance(1.0 / 60);
+    GameLayer* layer = GameLayer::sharedScene();
+    GameSettings* gs = GameSettings::sharedSettings();
+    for (moth::Node* child : std::vector<moth::Node*>(layer->children())) {
+        if (child->className() == "GRSprite") layer->removeChild(child);
+    }
+    for (int c = 0; c < 8; ++c)
+        for (int r = 0; r < 55; ++r) gs->board[c][r] = colour(c, r);
+    for (int r = 54; r >= 0; --r) layer->buildRowAtGrid(r, r - 50);
+    gs->setStartY(54);
+    gs->setEndY(0);
+}
+
+// Colours 1 and 2 in a checkerboard (no two neighbours alike) around a 40-block group of
+// colour 0: rows 30-34 across all eight columns.
+int groupOf40(int c, int r) {
+    return r >= 30 && r < 35 ? 0 : 1 + (c + r) % 2;
+}
+
+void BM_DropOnFullBoard(benchmark::State& state) {
+    Bench bench;
+    moth::Node::setScanningTagLookup(state.range(0) != 0);
+    buildBoard(bench, [](int, int r) { return r == 5 ? -1 : 1; });
+    GameLayer* layer = GameLayer::sharedScene();
+    GameSettings* gs = GameSettings::sharedSettings();
+    int saved[8][55];
+    std::memcpy(saved, gs->board, sizeof saved);
+    for (auto _ : state) {
+        gs->setMapBoard();
+        layer->makeDropForSprite();
+        state.PauseTiming();
+        for (moth::Node* child : layer->children()) {
+            auto* block = dynamic_cast<GRSprite*>(child);
+            if (block == nullptr || child->className() != "GRSprite") continue;
+            block->stopAllActions();
+            block->setStatus(GRSprite::kResting);
+            block->setDistance(0);
+            int column = int(block->positionX() - 21) / 40;
+            int row = int(block->positionY() - 20) / 40 + 50;
+            block->setTag(row * 100 + column);
+        }
+        std::memcpy(gs->board, saved, sizeof saved);
+        state.ResumeTiming();
+    }
+    moth::Node::setScanningTagLookup(false);
+}
+BENCHMARK(BM_DropOnFullBoard)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_GroupSearch40(benchmark::State& state) {
+    Bench bench;
+    moth::Node::setScanningTagLookup(state.range(0) != 0);
+    buildBoard(bench, groupOf40);
+    GameSettings* gs = GameSettings::sharedSettings();
+    for (auto _ : state) {
+        gs->searchPoints.clear();
+        gs->checkFourDirection(3, 32, 0);
+        benchmark::DoNotOptimize(gs->searchPoints.size());
+    }
+    state.counters["group"] = double(gs->searchPoints.size());
+    moth::Node::setScanningTagLookup(false);
+}
+BENCHMARK(BM_GroupSearch40)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// 100 calls of the crush test and of the pick-up test with the board's blocks falling.
+void BM_CrushAndPickUpTests100(benchmark::State& state) {
+    Bench bench;
+    moth::Node::setScanningTagLookup(state.range(0) != 0);
+    buildBoard(bench, [](int c, int r) { return r == 5 ? -1 : 1 + (c + r) % 3; });
+    GameLayer* layer = GameLayer::sharedScene();
+    GameSettings::sharedSettings()->setMapBoard();
+    layer->makeDropForSprite();
+    for (auto _ : state) {
+        for (int i = 0; i < 100; ++i) {
+            layer->checkCollisionWithAllDropGround(0.01f);
+            layer->checkPlayerCollisionUnder(0.01f);
+        }
+    }
+    moth::Node::setScanningTagLookup(false);
+}
+BENCHMARK(BM_CrushAndPickUpTests100)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 
 #include "engine/backends/headless/HeadlessPlatform.h"
 #include "engine/core/RenderQueue.h"
@@ -306,6 +307,26 @@ TEST_F(WidgetTest, EmitterWithADurationFinishesAndRemovesItself) {
     EXPECT_FALSE(broken->isActive());
     app.advance(3.0 / 60);
     EXPECT_EQ(scene->childCount(), 0u);
+}
+
+// Effects are made many times from one file: read once, read again when the file changes.
+TEST_F(WidgetTest, AnEffectFileIsReadAgainOnlyWhenItChanges) {
+    const std::string file = tmp.dir() + "fx.plist";
+    auto write = [&](const std::string& body) {
+        std::ofstream(file, std::ios::trunc)
+            << "<?xml version=\"1.0\"?><plist version=\"1.0\">" << body << "</plist>";
+    };
+    testing::internal::CaptureStderr(); // the effect has no texture: said once
+    write("<dict><key>maxParticles</key><integer>7</integer></dict>");
+    EXPECT_EQ(ParticleEmitter(file).desc().maxParticles, 7);
+    EXPECT_EQ(ParticleEmitter(file).desc().maxParticles, 7);
+    write("<dict><key>maxParticles</key><integer>1234</integer></dict>");
+    EXPECT_EQ(ParticleEmitter(file).desc().maxParticles, 1234);
+    write("<array/>");
+    ParticleEmitter broken(file);
+    EXPECT_EQ(broken.desc().maxParticles, 0);
+    EXPECT_FALSE(broken.isActive());
+    testing::internal::GetCapturedStderr();
 }
 
 TEST_F(WidgetTest, EmittersWithOneSeedBehaveAlike) {

@@ -110,6 +110,11 @@ void Node::unindexTag(Node* child) {
 }
 
 Node* Node::getChildByTag(int tag) const {
+    if (scanTagLookup_) {
+        for (const auto& child : owned_)
+            if (child->tag_ == tag) return child.get();
+        return nullptr;
+    }
     auto it = byTag_.find(tag);
     return it == byTag_.end() || it->second.empty() ? nullptr : it->second.front();
 }

@@ -59,6 +59,9 @@ public:
     std::size_t childCount() const { return children_.size(); }
     // The earliest-added child that carries the tag; O(1).
     Node* getChildByTag(int tag) const;
+    // Benchmarks only: every lookup scans the children in arrival order instead, the naive
+    // way, for a reference figure. Same answers, slower.
+    static void setScanningTagLookup(bool scan) { scanTagLookup_ = scan; }
     template <class T>
     T* getChildByTag(int tag) const {
         return dynamic_cast<T*>(getChildByTag(tag));
@@ -227,6 +230,7 @@ private:
     mutable std::vector<Node*> children_;
     mutable bool childrenDirty_ = false;
     std::unordered_map<int, std::vector<Node*>> byTag_; // each list in arrival order
+    static inline bool scanTagLookup_ = false;
 
     int tag_ = kNoTag;
     int z_ = 0;

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <iostream>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "engine/core/Engine.h"
@@ -29,6 +31,37 @@ void reportOnce(const std::string& file, const std::string& why) {
     static std::unordered_set<std::string> reported;
     if (reported.insert(file).second)
         std::cerr << "particles " << file << ": " << why << "; emitting nothing" << std::endl;
+}
+
+// An effect is made many times a minute from the same file: its description is read once and
+// kept while the file stays as it was (same time and size).
+bool cachedDesc(const std::string& path, ParticleDesc& out, std::string& error) {
+    struct Cached {
+        std::filesystem::file_time_type time;
+        std::uintmax_t size;
+        ParticleDesc desc;
+        std::string error;
+    };
+    static std::unordered_map<std::string, Cached> cache;
+    std::error_code ec;
+    const auto time = std::filesystem::last_write_time(path, ec);
+    const std::uintmax_t size = ec ? 0 : std::filesystem::file_size(path, ec);
+    auto hit = cache.find(path);
+    if (!ec && hit != cache.end() && hit->second.time == time && hit->second.size == size) {
+        out = hit->second.desc;
+        error = hit->second.error;
+        return error.empty();
+    }
+    std::string text;
+    error.clear();
+    if (!readWholeFile(path, text))
+        error = "not found";
+    else if (parseParticleDesc(text, out, &error))
+        error.clear();
+    else if (error.empty())
+        error = "unreadable";
+    if (!ec) cache[path] = Cached{time, size, out, error};
+    return error.empty();
 }
 
 float clamp01(float v) {
@@ -57,12 +90,11 @@ ParticleEmitter::ParticleEmitter(const ParticleDesc& desc) : desc_(desc), rng_(n
 ParticleEmitter::ParticleEmitter(const std::string& plistFile) : rng_(nextSeed()) {
     Engine& e = engine();
     std::string path = e.files().fullPathFor(plistFile);
-    std::string text, error;
-    if (path.empty() || !readWholeFile(path, text)) {
+    std::string error;
+    if (path.empty())
         error = "not found";
-    } else if (parseParticleDesc(text, desc_, &error)) {
-        error.clear();
-    }
+    else
+        cachedDesc(path, desc_, error);
     if (!error.empty()) {
         reportOnce(plistFile, error);
         desc_ = ParticleDesc{};

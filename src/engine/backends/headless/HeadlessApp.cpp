@@ -43,7 +43,7 @@ void HeadlessApp::stepOnce() {
     // The wall clock runs on while the game is paused or in the background.
     clock.advance(kStep);
     engine_->director().step(static_cast<float>(kStep));
-    engine_->drawFrame();
+    if (drawEveryFrame) engine_->drawFrame();
 }
 
 void HeadlessApp::tap(Vec2 point) {

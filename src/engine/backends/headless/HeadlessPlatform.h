@@ -92,6 +92,9 @@ public:
     RecordingAudio audio;
     RecordingCommands commands;
     CountingRenderer renderer;
+    // Whether each step also draws (into the counting renderer). Off only for figures of the
+    // world's own speed; nothing the game decides depends on drawing.
+    bool drawEveryFrame = true;
 
     // Advances the clock and the world in fixed 1/60 s steps; draws each frame. The clock
     // runs on while the director is paused or its loop is stopped.
