@@ -76,7 +76,12 @@ void SdlRenderer::prepareTexture(const TextureRef& ref) {
         const unsigned cores = std::thread::hardware_concurrency();
         const std::size_t most = std::clamp<std::size_t>(cores > 1 ? cores - 1 : 1, 1, 4);
         if (workers_.size() < std::min(most, queue_.size() + decoding_.size()))
-            workers_.emplace_back([this] { decodeLoop(); });
+            workers_.emplace_back([this] {
+                decodeLoop();
+                // SDL keeps a per-thread error buffer (IMG_Load failing sets it); threads
+                // it did not create must free it themselves.
+                SDL_TLSCleanup();
+            });
     }
     changed_.notify_all();
 }
