@@ -5,7 +5,8 @@
 //
 // Iteration i (counting on from the store's "BestScore") sets "BestScore", "BestDistance" and
 // "TotalCoinKey" to i and saves them with setNumStar(i) in one flush, then writes the stage
-// entry (i % 98) + 1 as "i". Prints "ready" once the settings exist, "done" after N iterations.
+// entry (i % 98) + 1 as "i". Prints "ready" once the settings exist, "saved i" after each
+// iteration and "done" after N of them.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +49,8 @@ int main(int argc, char** argv) {
         store.setDouble("TotalCoinKey", i);
         gs->setNumStar(i);
         gs->writeStagePlist(i % 98 + 1, std::to_string(i));
+        std::printf("saved %d\n", i);
+        std::fflush(stdout);
     }
     GameSettings::end();
     std::printf("done\n");

@@ -57,8 +57,19 @@ int lastStageWrite(const Dict& stages, int from) {
     return last;
 }
 
-// Starts the churn, waits for it to be saving, kills it after `delay`.
-void runAndKill(const std::string& dataDir, std::chrono::microseconds delay) {
+// Reads one line from the churn's output; false at its end.
+bool readLine(int fd, std::string& line) {
+    line.clear();
+    for (char c; read(fd, &c, 1) == 1;) {
+        if (c == '\n') return true;
+        line += c;
+    }
+    return false;
+}
+
+// Starts the churn, lets it finish `saves` rounds, then kills it `delay` later: the kill lands
+// anywhere in the round that follows (or in the start-up, for no rounds and no delay).
+void runAndKill(const std::string& dataDir, int saves, std::chrono::microseconds delay) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     pid_t pid = fork();
@@ -70,8 +81,9 @@ void runAndKill(const std::string& dataDir, std::chrono::microseconds delay) {
         _exit(127);
     }
     close(fds[1]);
-    char ready[6] = {};
-    ASSERT_EQ(read(fds[0], ready, 6), 6);
+    std::string line;
+    EXPECT_TRUE(readLine(fds[0], line) && line == "ready") << line;
+    for (int i = 0; i < saves; ++i) EXPECT_TRUE(readLine(fds[0], line)) << "round " << i;
     std::this_thread::sleep_for(delay);
     kill(pid, SIGKILL);
     int status = 0;
@@ -91,13 +103,16 @@ TEST(SaveKill, EverySaveIsWholeOldOrWholeNewAfterAKillAtARandomMoment) {
     ASSERT_EQ(first.exitCode, 0) << first.err;
 
     std::mt19937 rng(20261223);
-    std::uniform_int_distribution<int> delayUs(0, 6000);
+    std::uniform_int_distribution<int> delayUs(0, 4000);
+    std::uniform_int_distribution<int> rounds(0, 2);
     constexpr int kTrials = 200;
-    int advanced = 0;
+    int advanced = 0, saving = 0;
     for (int trial = 0; trial < kTrials; ++trial) {
         Saves before = readSaves(data, trial);
         ASSERT_FALSE(testing::Test::HasFailure());
-        runAndKill(data.path.string(), std::chrono::microseconds(delayUs(rng)));
+        const int saves = rounds(rng);
+        if (saves > 0) ++saving;
+        runAndKill(data.path.string(), saves, std::chrono::microseconds(delayUs(rng)));
         Saves after = readSaves(data, trial);
         ASSERT_FALSE(testing::Test::HasFailure());
 
@@ -113,8 +128,8 @@ TEST(SaveKill, EverySaveIsWholeOldOrWholeNewAfterAKillAtARandomMoment) {
             << "trial " << trial << ": store " << after.store << ", stage file up to " << m;
         if (after.store > before.store) ++advanced;
     }
-    // The kills must land while saving, not only before the first save of a run.
-    EXPECT_GT(advanced, kTrials / 4);
+    // Every run let through a round has saved before it was killed.
+    EXPECT_GE(advanced, saving);
     // Read by scripts/reliability-report.
     std::printf("kill trials: %d; runs that saved before the kill: %d; torn or lost saves: %d\n",
                 kTrials, advanced, testing::Test::HasFailure() ? 1 : 0);
