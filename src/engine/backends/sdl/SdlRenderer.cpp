@@ -95,7 +95,7 @@ void SdlRenderer::decodeLoop() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         changed_.wait(lock, [this] { return stop_ || !queue_.empty(); });
-        if (stop_) return;
+        if (stop_) break;
         const std::string path = queue_.front();
         queue_.pop_front();
         decoding_.push_back(path);
@@ -106,6 +106,9 @@ void SdlRenderer::decodeLoop() {
         decoding_.erase(std::find(decoding_.begin(), decoding_.end(), path));
         changed_.notify_all();
     }
+    // SDL keeps per-thread state (its error text) for threads it did not start.
+    lock.unlock();
+    SDL_TLSCleanup();
 }
 
 void SdlRenderer::uploadDecoded(std::size_t most) {
