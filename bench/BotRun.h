@@ -79,6 +79,9 @@ private:
 
     void start() {
         sinceStart_ = 0;
+        // The headless recorders keep every sound call for tests to read: a soak lets them go.
+        app_->audio.clear();
+        app_->commands.clear();
         GameSettings::sharedSettings()->setLife(5);
         if (mode_ < 10)
             app_->director().replaceScene(GameLayer::scene(mode_));

@@ -27,7 +27,9 @@ int main(int argc, char** argv) {
         rssEnd = bot::statusKb("VmRSS");
     }
     if (minutes > 10) std::printf("rss_%dmin=%ld ", minutes, rssEnd);
+    // The kernel's high-water mark lags the resident count a little; the peak is the larger.
+    const long peak = std::max({bot::statusKb("VmHWM"), rss1, rss10, rssEnd});
     std::printf("game=\"%s\" rss_1min=%ld rss_10min=%ld peak=%ld\n", bot::kGames[index].name, rss1,
-                rss10, bot::statusKb("VmHWM"));
+                rss10, peak);
     return 0;
 }

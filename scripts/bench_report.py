@@ -267,6 +267,9 @@ for r in soak:
     ok = pk < 64 * 1024 and growth <= 5
     o.append(f"| {r['game']} | {r1 / 1024:.1f} MB | {r10 / 1024:.1f} MB | {growth:+.1f} % | "
              f"{r30 / 1024:.1f} MB | {pk / 1024:.1f} MB | {mark(ok)} |")
+    if ok and r30 > 1.05 * r10:
+        short.append(f"memory of {r['game']}: within target to minute 10, but "
+                     f"{(r30 - r10) / 1024:+.2f} MB from minute 10 to 30 (not yet explained)")
     if not ok:
         levels = abs(r30 - r10) <= 0.02 * r10
         short.append(f"memory of {r['game']}: peak {pk / 1024:.1f} MB, growth {growth:+.1f} % "
@@ -286,6 +289,7 @@ o.append("## Shortfalls")
 o.append("")
 if not short:
     o.append("None: every target above is met in this run.")
+    o.append("")
 else:
     for s in short:
         o.append(f"- {s}")
