@@ -43,10 +43,11 @@ fs::path freshDir(const std::string& what) {
 struct Focus {
     const char* name;
     std::uint32_t seed;
+    double seconds = 150;
 };
 
 void PrintTo(const Focus& f, std::ostream* os) {
-    *os << (*f.name ? f.name : "anywhere") << " seed " << f.seed;
+    *os << (*f.name ? f.name : "anywhere") << " seed " << f.seed << ", " << f.seconds << " s";
 }
 
 class SoakTest : public ::testing::TestWithParam<Focus> {};
@@ -59,7 +60,7 @@ TEST_P(SoakTest, PlaysWithoutBreakingAnInvariant) {
     const fs::path dir = freshDir(GetParam().name);
     SoakOptions o;
     o.seed = GetParam().seed;
-    o.seconds = 150;
+    o.seconds = GetParam().seconds;
     o.assetDir = VELMOTH_ASSET_DIR;
     o.writableDir = dir.string();
     o.focus = GetParam().name;
@@ -112,10 +113,14 @@ INSTANTIATE_TEST_SUITE_P(Screens, SoakTest,
                          ::testing::Values(Focus{"", 1}, Focus{"arcade0", 2}, Focus{"arcade1", 3},
                                            Focus{"arcade2", 4}, Focus{"arcade3", 5},
                                            Focus{"story", 6}, Focus{"findgame", 7},
-                                           Focus{"menus", 8}),
+                                           Focus{"menus", 8},
+                                           // Once collected a falling item while a time drop
+                                           // moved it, clearing another block's cell.
+                                           Focus{"", 20064, 215}),
                          [](const auto& info) {
                              const std::string n = info.param.name;
-                             return n.empty() ? std::string("anywhere") : n;
+                             return (n.empty() ? std::string("anywhere") : n) + "_seed" +
+                                    std::to_string(info.param.seed);
                          });
 
 namespace {

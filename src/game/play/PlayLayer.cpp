@@ -550,6 +550,12 @@ void PlayLayer::playerSpriteDropAnimationDone() {
 
 void PlayLayer::collectItems(int column, int row, GRSprite* item, bool& fallCheckDue) {
     if (!checkItem(item)) fallCheckDue = true;
+    // An effect that sets blocks falling (a time drop) may move the item itself to a lower
+    // cell; clearing the cell it was found in would then empty another block's cell.
+    if (item->tag() != row * 100 + column) {
+        column = item->tag() % 100;
+        row = item->tag() / 100;
+    }
     removeChild(item);
     settings()->board[column][row] = -1;
 }
