@@ -110,9 +110,9 @@ std::string NameScanner::expand(const std::string& format, int n) {
     if (!std::regex_match(format, m, formatRe())) return "";
     auto pct = format.find('%');
     auto d = format.find('d', pct);
-    std::string spec = format.substr(pct, d - pct + 1);
+    std::string conversion = format.substr(pct, d - pct + 1);
     char buf[32];
-    std::snprintf(buf, sizeof buf, spec.c_str(), n);
+    std::snprintf(buf, sizeof buf, conversion.c_str(), n);
     return format.substr(0, pct) + buf + format.substr(d + 1);
 }
 
