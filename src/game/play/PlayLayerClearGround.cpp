@@ -1,0 +1,156 @@
+// The play layer at the clear ground: the floor taken away a row at a time, the next board,
+// and the finish of a run whose goal is reached.
+#include "play/PlayLayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "engine/actions/Actions.h"
+#include "engine/actions/Animate.h"
+#include "engine/core/Engine.h"
+#include "engine/resources/Plist.h"
+#include "engine/widgets/BitmapLabel.h"
+#include "engine/widgets/ParticleEmitter.h"
+#include "engine/widgets/ProgressBar.h"
+#include "hud/PlayHUD.h"
+#include "hud/PlayStopLayer.h"
+#include "play/PlayLayerShared.h"
+#include "play/PlayRegistry.h"
+#include "shell/SoundController.h"
+#include "shell/Util.h"
+#include "state/GameSettings.h"
+
+using namespace moth;
+using namespace playshared;
+
+// --- clear ground and the next board ---------------------------------------------------------
+
+void PlayLayer::clearGroundDigged() {
+    unschedule("checkCollisionWithAllDropGround");
+    unschedule("checkPlayerCollisionUnder");
+    unschedule("checkPlayerHP");
+    player_->setDropAnimation();
+    for (int r = kTopRow; r >= 5; --r) {
+        for (int c = 0; c < kColumns; ++c) {
+            // Tags are not unique while a block falls into a cell being emptied.
+            while (GRSprite* block = getGRSprite(c, r)) removeChild(block);
+        }
+    }
+    if (PlayHUD* h = hud()) h->addClearString();
+    addParticle(this, "clearGroundDigged.plist", player_->position(), 1);
+    clearRowsLeft_ = 5;
+    clearGroundRemoveLoop();
+    playEffect("se_clearGround.mp3");
+    player_->runAction(MoveBy::create(2.0f, Vec2(0, -160)));
+    runAction(MoveBy::create(2.0f, Vec2(0, 160)));
+}
+
+void PlayLayer::clearGroundRemoveLoop() {
+    // Row 4 goes at once, each row below half a second later.
+    for (int a = clearRowsLeft_; a >= 1; a = clearRowsLeft_) {
+        for (int c = 0; c < kColumns; ++c) {
+            GRSprite* block = getGRSprite(c, a - 1);
+            if (block == nullptr) continue;
+            int index = 10 * (a - 1) + c;
+            block->runAction(Sequence::create(
+                DelayTime::create(float(5 - a) * 0.5f),
+                CallFunc::create([this, block, index] { clearAnimationDone(block, index); })));
+        }
+        clearRowsLeft_ = a - 1;
+    }
+}
+
+void PlayLayer::initNextBoard(int level) {
+    GameSettings* gs = settings();
+    gs->initGame(level, runLevelList_);
+    gs->setMode(runSettingsMode_);
+}
+
+void PlayLayer::clearAnimationDone(GRSprite* block, int index) {
+    addParticle(this, "clearDig.plist", block->position(), 1);
+    removeChild(block);
+    if (index != 7) return; // row 0, column 7: the last clear ground to go
+
+    GameSettings* gs = settings();
+    int score = gs->getScore();
+    int distance = gs->getDistance();
+    int life = gs->getHP();
+    int level = gs->getLevel();
+    int coins = static_cast<int>(gs->getCoin());
+    initNextBoard(std::min(level + 1, 99));
+    gs->setScore(score);
+    gs->setDistance(distance);
+    gs->setHP(life);
+    gs->setCoin(coins);
+    firstBoard_ = false;
+
+    if (checkGame()) {
+        addClearGround();
+    } else {
+        addPuzzle();
+    }
+    player_->setStatus(GRSprite::kMoving);
+    runAction(MoveBy::create(0.3f, Vec2(0, 40)));
+    player_->runAction(
+        Sequence::create(MoveBy::create(0.3f, Vec2(0, -40)),
+                         CallFunc::create([this] { dropAnimationDoneAfterClearGround(0); })));
+}
+
+void PlayLayer::addClearGround() {
+    GameSettings* gs = settings();
+    float y = float(lowestY_ - 360);
+    for (int r = kTopRow; r >= gs->getEndY() - 3; --r) {
+        for (int c = 0; c < kColumns; ++c) {
+            auto gold = Sprite::createWithFrame("gold");
+            gold->setPosition(settings()->getLocationPoint(Vec2(float(c), 0)).x, y);
+            gold->setScale(kBlockScale);
+            addChild(std::move(gold), 0, r * 100 + c);
+        }
+        y -= 40;
+    }
+}
+
+void PlayLayer::dropAnimationDoneAfterClearGround(int step) {
+    if (step <= 7) {
+        runAction(MoveBy::create(0.3f, Vec2(0, 40)));
+        player_->runAction(Sequence::create(
+            MoveBy::create(0.3f, Vec2(0, -40)),
+            CallFunc::create([this, step] { dropAnimationDoneAfterClearGround(step + 1); })));
+        return;
+    }
+    player_->setStandAnimation();
+    if (checkGame()) {
+        addFinishGameString(); // the player stays moving: no move is taken any more
+        return;
+    }
+    startPlayTimers();
+    player_->setStatus(GRSprite::kResting);
+}
+
+void PlayLayer::addFinishGameString() {
+    const Size win = engine().director().winSize();
+    addParticle(this, "clear.plist", convertToNodeSpace(Vec2(win.width / 2, win.height)), 3);
+
+    auto label = BitmapLabel::create("Finish!", "gold.fnt");
+    label->setPosition(convertToNodeSpace(Vec2(win.width / 2, win.height / 2)));
+    label->setOpacity(0);
+    BitmapLabel* shown = label.get();
+    label->runAction(
+        Sequence::create(FadeIn::create(0.5f), DelayTime::create(4.0f),
+                         CallFunc::create([this, shown] { finishStringAnimationDone(shown); })));
+    addChild(std::move(label), 3);
+    player_->setFinishAnimation();
+}
+
+void PlayLayer::finishStringAnimationDone(Node* label) {
+    GameSettings* gs = settings();
+    removeChild(label);
+    gs->setTime(endTime_ - startTime_);
+    gs->setGameOver(true);
+    if (PlayStopLayer* result = stopLayer()) result->showGameOver();
+}
