@@ -43,6 +43,21 @@ inline long statusKb(const char* key) {
     return -1;
 }
 
+// A direction button, weighted as players dig: left and right a quarter each, down half.
+inline void tapDirection(PlayHUD& hud, unsigned draw) {
+    switch (draw % 4) {
+    case 0:
+        hud.leftTapped(nullptr);
+        break;
+    case 1:
+        hud.rightTapped(nullptr);
+        break;
+    default:
+        hud.downTapped(nullptr);
+        break;
+    }
+}
+
 class Run {
 public:
     Run(int mode, unsigned seed, bool draw = true) : mode_(mode), taps_(seed) {
@@ -105,17 +120,7 @@ private:
 
     void tap() {
         if (PlayHUD* hud = playHud()) {
-            switch (taps_() % 4) {
-            case 0:
-                hud->leftTapped(nullptr);
-                break;
-            case 1:
-                hud->rightTapped(nullptr);
-                break;
-            default:
-                hud->downTapped(nullptr);
-                break;
-            }
+            tapDirection(*hud, taps_());
             return;
         }
         // Word-find: a stroke from a random tile to a neighbour, or a tap anywhere.

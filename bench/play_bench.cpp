@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "BotRun.h"
 #include "engine/backends/headless/HeadlessPlatform.h"
 #include "engine/scene/Scene.h"
 #include "hud/GameHUD.h"
@@ -49,68 +50,13 @@ void BM_OneMinuteOfPlay(benchmark::State& state) {
         bench.app->director().replaceScene(GameLayer::scene(3));
         state.ResumeTiming();
         for (int tick = 0; tick < 400; ++tick) { // a tap every 0.15 s
-            if (GameHUD* hud = GameLayer::sharedHUD()) {
-                switch (taps() % 4) {
-                case 0:
-                    hud->leftTapped(nullptr);
-                    break;
-                case 1:
-                    hud->rightTapped(nullptr);
-                    break;
-                default:
-                    hud->downTapped(nullptr);
-                    break;
-                }
-            }
+            if (GameHUD* hud = GameLayer::sharedHUD()) bot::tapDirection(*hud, taps());
             bench.app->advance(0.15);
         }
     }
     state.counters["depth"] = GameSettings::sharedSettings()->getDistance();
 }
 BENCHMARK(BM_OneMinuteOfPlay)->Unit(benchmark::kMillisecond);
-
-void BM_FallCheckAndGroupSearchOnAFullBoard(benchmark::State& state) {
-    Bench bench;
-    bench.app->director().replaceScene(GameLayer::scene(3));
-    GameLayer* layer = GameLayer::sharedScene();
-    GameSettings* gs = GameSettings::sharedSettings();
-    // Every cell built, one colour, with a hole in every column at row 5: all 395 blocks
-    // above it fall, and the group search walks the whole connected board.
-    for (moth::Node* child : std::vector<moth::Node*>(layer->children())) {
-        if (child->className() == "GRSprite") layer->removeChild(child);
-    }
-    for (int c = 0; c < 8; ++c) {
-        for (int r = 0; r < 55; ++r) gs->board[c][r] = r == 5 ? -1 : 0;
-    }
-    for (int r = 54; r >= 0; --r) layer->buildRowAtGrid(r, r - 50);
-    gs->setStartY(54);
-    gs->setEndY(0);
-    int saved[8][55];
-    std::memcpy(saved, gs->board, sizeof saved);
-
-    for (auto _ : state) {
-        gs->setMapBoard();
-        layer->makeDropForSprite();
-        state.PauseTiming();
-        // Nothing has moved yet: give every block back its resting state and own cell.
-        for (moth::Node* child : layer->children()) {
-            auto* block = dynamic_cast<GRSprite*>(child);
-            if (block == nullptr || child->className() != "GRSprite") continue;
-            block->stopAllActions();
-            block->setStatus(GRSprite::kResting);
-            block->setDistance(0);
-            int column = int(block->positionX() - 21) / 40;
-            int row = int(block->positionY() - 20) / 40 + 50;
-            block->setTag(row * 100 + column);
-        }
-        std::memcpy(gs->board, saved, sizeof saved);
-        state.ResumeTiming();
-        gs->searchPoints.clear();
-        gs->checkFourDirection(4, 30, 0);
-        benchmark::DoNotOptimize(gs->searchPoints.size());
-    }
-}
-BENCHMARK(BM_FallCheckAndGroupSearchOnAFullBoard)->Unit(benchmark::kMicrosecond);
 
 // Every cell of the board built as a resting block; `colour(c, r)` gives its colour (-1 a hole).
 template <class F>
@@ -128,6 +74,44 @@ void buildBoard(Bench& bench, F colour) {
     gs->setStartY(54);
     gs->setEndY(0);
 }
+
+// Nothing has moved yet: every block gets back its resting state and its own cell's tag.
+void restBlocks(GameLayer* layer) {
+    for (moth::Node* child : layer->children()) {
+        auto* block = dynamic_cast<GRSprite*>(child);
+        if (block == nullptr || child->className() != "GRSprite") continue;
+        block->stopAllActions();
+        block->setStatus(GRSprite::kResting);
+        block->setDistance(0);
+        int column = int(block->positionX() - 21) / 40;
+        int row = int(block->positionY() - 20) / 40 + 50;
+        block->setTag(row * 100 + column);
+    }
+}
+
+void BM_FallCheckAndGroupSearchOnAFullBoard(benchmark::State& state) {
+    Bench bench;
+    // Every cell built, one colour, with a hole in every column at row 5: all 395 blocks
+    // above it fall, and the group search walks the whole connected board.
+    buildBoard(bench, [](int, int r) { return r == 5 ? -1 : 0; });
+    GameLayer* layer = GameLayer::sharedScene();
+    GameSettings* gs = GameSettings::sharedSettings();
+    int saved[8][55];
+    std::memcpy(saved, gs->board, sizeof saved);
+
+    for (auto _ : state) {
+        gs->setMapBoard();
+        layer->makeDropForSprite();
+        state.PauseTiming();
+        restBlocks(layer);
+        std::memcpy(gs->board, saved, sizeof saved);
+        state.ResumeTiming();
+        gs->searchPoints.clear();
+        gs->checkFourDirection(4, 30, 0);
+        benchmark::DoNotOptimize(gs->searchPoints.size());
+    }
+}
+BENCHMARK(BM_FallCheckAndGroupSearchOnAFullBoard)->Unit(benchmark::kMicrosecond);
 
 // Colours 1 and 2 in a checkerboard (no two neighbours alike) around a 40-block group of
 // colour 0: rows 30-34 across all eight columns.
@@ -147,16 +131,7 @@ void BM_DropOnFullBoard(benchmark::State& state) {
         gs->setMapBoard();
         layer->makeDropForSprite();
         state.PauseTiming();
-        for (moth::Node* child : layer->children()) {
-            auto* block = dynamic_cast<GRSprite*>(child);
-            if (block == nullptr || child->className() != "GRSprite") continue;
-            block->stopAllActions();
-            block->setStatus(GRSprite::kResting);
-            block->setDistance(0);
-            int column = int(block->positionX() - 21) / 40;
-            int row = int(block->positionY() - 20) / 40 + 50;
-            block->setTag(row * 100 + column);
-        }
+        restBlocks(layer);
         std::memcpy(gs->board, saved, sizeof saved);
         state.ResumeTiming();
     }
