@@ -33,15 +33,31 @@ void BM_ChildByTag200(benchmark::State& state) {
 }
 BENCHMARK(BM_ChildByTag200);
 
-void BM_Frame200Sprites(benchmark::State& state) {
+// An engine drawing into a counting renderer, a running empty scene and one 40-point frame.
+struct SpriteScene {
+    SpriteScene() : engine(services()) {
+        const Texture* tex = engine.textures().add("/bench/blocks.png", 512, 512, 1.f);
+        frame = SpriteFrame{"blk", tex, Rect(0, 0, 40, 40), false, {}, {40, 40}, {40, 40}};
+        engine.director().runWithScene(std::make_unique<Scene>());
+        scene = engine.director().runningScene();
+    }
+    PlatformServices services() {
+        PlatformServices s;
+        s.renderer = &renderer;
+        return s;
+    }
     CountingRenderer renderer;
-    PlatformServices services;
-    services.renderer = &renderer;
-    Engine engine(services);
-    const Texture* tex = engine.textures().add("/bench/blocks.png", 512, 512, 1.f);
-    SpriteFrame frame{"blk", tex, Rect(0, 0, 40, 40), false, {}, {40, 40}, {40, 40}};
-    engine.director().runWithScene(std::make_unique<Scene>());
-    Scene* scene = engine.director().runningScene();
+    Engine engine;
+    SpriteFrame frame;
+    Scene* scene = nullptr;
+};
+
+void BM_Frame200Sprites(benchmark::State& state) {
+    SpriteScene bench;
+    CountingRenderer& renderer = bench.renderer;
+    Engine& engine = bench.engine;
+    const SpriteFrame& frame = bench.frame;
+    Scene* scene = bench.scene;
     int fired = 0;
     for (int n = 0; n < 200; ++n) {
         auto s = std::make_unique<Sprite>();
@@ -78,14 +94,10 @@ BENCHMARK(BM_Frame200Sprites);
 // Digging churn: every frame a row of eight blocks is found by tag and removed, and a new row
 // with its wobble actions is built below, on a board of 176 blocks.
 void BM_DigRowPerFrame(benchmark::State& state) {
-    CountingRenderer renderer;
-    PlatformServices services;
-    services.renderer = &renderer;
-    Engine engine(services);
-    const Texture* tex = engine.textures().add("/bench/blocks.png", 512, 512, 1.f);
-    SpriteFrame frame{"blk", tex, Rect(0, 0, 40, 40), false, {}, {40, 40}, {40, 40}};
-    engine.director().runWithScene(std::make_unique<Scene>());
-    Scene* scene = engine.director().runningScene();
+    SpriteScene bench;
+    Engine& engine = bench.engine;
+    const SpriteFrame& frame = bench.frame;
+    Scene* scene = bench.scene;
     auto addRow = [&](int row) {
         for (int col = 0; col < 8; ++col) {
             auto s = std::make_unique<Sprite>();

@@ -89,6 +89,24 @@ void restBlocks(GameLayer* layer) {
     }
 }
 
+// The board as built, to put back after every timed fall.
+struct BoardCopy {
+    explicit BoardCopy(const GameSettings* gs) { std::memcpy(cells, gs->board, sizeof cells); }
+    int cells[GameSettings::kColumns][GameSettings::kRows];
+};
+
+// One timed fall check over the whole board; the board and its blocks are then put back
+// untimed, so every iteration measures the same work.
+void dropAndRest(benchmark::State& state, GameLayer* layer, GameSettings* gs,
+                 const BoardCopy& saved) {
+    gs->setMapBoard();
+    layer->makeDropForSprite();
+    state.PauseTiming();
+    restBlocks(layer);
+    std::memcpy(gs->board, saved.cells, sizeof saved.cells);
+    state.ResumeTiming();
+}
+
 void BM_FallCheckAndGroupSearchOnAFullBoard(benchmark::State& state) {
     Bench bench;
     // Every cell built, one colour, with a hole in every column at row 5: all 395 blocks
@@ -96,16 +114,9 @@ void BM_FallCheckAndGroupSearchOnAFullBoard(benchmark::State& state) {
     buildBoard(bench, [](int, int r) { return r == 5 ? -1 : 0; });
     GameLayer* layer = GameLayer::sharedScene();
     GameSettings* gs = GameSettings::sharedSettings();
-    int saved[8][55];
-    std::memcpy(saved, gs->board, sizeof saved);
-
+    const BoardCopy saved(gs);
     for (auto _ : state) {
-        gs->setMapBoard();
-        layer->makeDropForSprite();
-        state.PauseTiming();
-        restBlocks(layer);
-        std::memcpy(gs->board, saved, sizeof saved);
-        state.ResumeTiming();
+        dropAndRest(state, layer, gs, saved);
         gs->searchPoints.clear();
         gs->checkFourDirection(4, 30, 0);
         benchmark::DoNotOptimize(gs->searchPoints.size());
@@ -125,16 +136,8 @@ void BM_DropOnFullBoard(benchmark::State& state) {
     buildBoard(bench, [](int, int r) { return r == 5 ? -1 : 1; });
     GameLayer* layer = GameLayer::sharedScene();
     GameSettings* gs = GameSettings::sharedSettings();
-    int saved[8][55];
-    std::memcpy(saved, gs->board, sizeof saved);
-    for (auto _ : state) {
-        gs->setMapBoard();
-        layer->makeDropForSprite();
-        state.PauseTiming();
-        restBlocks(layer);
-        std::memcpy(gs->board, saved, sizeof saved);
-        state.ResumeTiming();
-    }
+    const BoardCopy saved(gs);
+    for (auto _ : state) dropAndRest(state, layer, gs, saved);
     moth::Node::setScanningTagLookup(false);
 }
 BENCHMARK(BM_DropOnFullBoard)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
