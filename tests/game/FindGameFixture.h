@@ -3,17 +3,13 @@
 // that start a game, wait for play and trace cells with the finger.
 #pragma once
 
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/backends/headless/HeadlessPlatform.h"
+#include "HeadlessGameTest.h"
 #include "engine/core/SceneQuery.h"
 #include "engine/scene/Scene.h"
 #include "engine/widgets/BitmapLabel.h"
@@ -25,40 +21,21 @@
 #include "shell/Util.h"
 #include "state/GameSettings.h"
 
-class FindGameTest : public ::testing::Test {
+class FindGameTest : public HeadlessGameTest {
 protected:
-    static constexpr double kFrame = 1.0 / 60.0;
     // The countdown shows "3", "2", "1" and starts play at 4 s; the tiles land 0.3 s later.
     static constexpr double kPlay = 4.4;
 
     void SetUp() override {
-        static int counter = 0;
-        root_ =
-            std::filesystem::temp_directory_path() /
-            ("velmoth_findgame_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-        std::filesystem::remove_all(root_);
-        std::filesystem::create_directories(root_ / "assets");
-        std::filesystem::create_directories(root_ / "data");
-        app = std::make_unique<moth::HeadlessApp>(VELMOTH_ASSET_DIR, (root_ / "data").string());
-        app->engine().files().setSearchPaths({(root_ / "assets").string(), VELMOTH_ASSET_DIR});
+        startEngine({VELMOTH_ASSET_DIR});
         Util::end();
         Util::setFixedSeed(777);
         Util::sharedUtil()->dataInit();
     }
 
-    void TearDown() override {
-        app.reset();
-        FindGameSettings::end();
-        GameSettings::end();
-        Util::end();
-        Util::clearFixedSeed();
-        std::filesystem::remove_all(root_);
-    }
-
     FindGameSettings* settings() { return FindGameSettings::sharedSettings(); }
     FindGameLayer* layer() { return FindGameLayer::sharedScene(); }
     FindGameHUD* hud() { return FindGameLayer::sharedHUD(); }
-    moth::Store& store() { return app->engine().store(); }
 
     // Sets the four mode values, builds the scene and runs it (its entry starts the game).
     void start(int mode = 0, int category = 1, int categoryNumber = 0, int questions = 10) {
@@ -79,7 +56,7 @@ protected:
 
     // Writes a puzzle file into the scratch directory, which is searched before the bake.
     void writePuzzles(const std::string& file, const std::vector<std::string>& entries) {
-        std::ofstream out(root_ / "assets" / file, std::ios::binary);
+        std::ofstream out(assetsDir() / file, std::ios::binary);
         out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
         for (std::size_t i = 0; i < entries.size(); ++i) {
             char key[32];
@@ -133,15 +110,4 @@ protected:
                 if (s->displayName() == frame && s->isVisibleInTree()) return true;
         return false;
     }
-    bool touchable(const std::string& frame) { return !app->findMenuItems(frame).empty(); }
-    int effectCount(const std::string& file) {
-        int n = 0;
-        for (const std::string& e : app->audio.effects()) n += e == file;
-        return n;
-    }
-
-    std::unique_ptr<moth::HeadlessApp> app;
-
-private:
-    std::filesystem::path root_;
 };

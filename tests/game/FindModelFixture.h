@@ -2,23 +2,16 @@
 // directory, a fixed random seed, and helpers that write puzzle files.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
-#include "engine/backends/headless/HeadlessPlatform.h"
+#include "HeadlessGameTest.h"
 #include "findgame/FindGameSettings.h"
 #include "shell/Util.h"
 
-class FindModelTest : public ::testing::Test {
+class FindModelTest : public HeadlessGameTest {
 public:
     static std::vector<int> answer(const FindGameSettings* s) {
         return std::vector<int>(s->questionVector, s->questionVector + s->questionLength);
@@ -34,31 +27,12 @@ protected:
     static std::string fixtureDir() { return std::string(VELMOTH_FIXTURE_DIR) + "/game/findgame"; }
 
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        // The process id keeps runs of the suite in several trees at once apart.
-        root = std::filesystem::temp_directory_path() /
-               ("velmoth_findmodel_" + name + "_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root / "assets");
-        std::filesystem::create_directories(root / "data");
-        app = std::make_unique<moth::HeadlessApp>(assets(), (root / "data").string());
-        useSearchPaths({assets(), fixtureDir()});
+        startEngine({fixtureDir()});
         Util::end();
         Util::setFixedSeed(20261223);
     }
 
-    void TearDown() override {
-        FindGameSettings::end();
-        Util::end();
-        Util::clearFixedSeed();
-        app.reset();
-        std::filesystem::remove_all(root);
-    }
-
-    std::string assets() const { return (root / "assets").string(); }
+    std::string assets() const { return assetsDir().string(); }
     void useSearchPaths(std::vector<std::string> dirs) {
         app->engine().files().setSearchPaths(std::move(dirs));
     }
@@ -76,12 +50,9 @@ protected:
                 entries[i].starts_with("<") ? entries[i] : "<string>" + entries[i] + "</string>";
             body += "\n";
         }
-        writeRaw(file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n"
-                       "<dict>\n" +
-                           body + "</dict>\n</plist>\n");
-    }
-    void writeRaw(const std::string& file, const std::string& text) {
-        std::ofstream(root / "assets" / file, std::ios::binary) << text;
+        writeAsset(file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n"
+                         "<dict>\n" +
+                             body + "</dict>\n</plist>\n");
     }
 
     // A word of `n` distinct codes from `first` on, as the file stores it.
@@ -104,7 +75,4 @@ protected:
         s->initQuestionBoard(1, 0, s->getPuzzleFileName());
         return s;
     }
-
-    std::filesystem::path root;
-    std::unique_ptr<moth::HeadlessApp> app;
 };

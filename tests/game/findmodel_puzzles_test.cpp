@@ -167,8 +167,8 @@ TEST_F(FindModelTest, FileWithoutUsablePuzzlesLeavesNoQuestions) {
     useSearchPaths({assets()});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove(root / "assets" / "LevelListFour.plist");
-        if (c.content) writeRaw("LevelListFour.plist", c.content);
+        std::filesystem::remove(assetsDir() / "LevelListFour.plist");
+        if (c.content) writeAsset("LevelListFour.plist", c.content);
         FindGameSettings* s = startGame(0);
         EXPECT_FALSE(s->hasQuestions());
         EXPECT_EQ(s->questionTotal, 0);
@@ -216,9 +216,9 @@ TEST_F(FindModelTest, QuestionsSurviveTheirFileGoingBadDuringTheGame) {
     useSearchPaths({assets()});
     writePuzzles("LevelListFour.plist", {"010011", "012013014"});
     FindGameSettings* s = startGame(0);
-    writeRaw("LevelListFour.plist", "<plist><dict><key>wordthree0000</key><string>9");
+    writeAsset("LevelListFour.plist", "<plist><dict><key>wordthree0000</key><string>9");
     EXPECT_EQ(askedWords(s, 0), (Words{{10, 11}, {12, 13, 14}}));
-    std::filesystem::remove(root / "assets" / "LevelListFour.plist");
+    std::filesystem::remove(assetsDir() / "LevelListFour.plist");
     EXPECT_EQ(askedWords(s, 0), (Words{{10, 11}, {12, 13, 14}}));
 }
 

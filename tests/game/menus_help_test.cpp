@@ -7,7 +7,7 @@ class HelpTest : public MenusTest {};
 
 TEST_F(HelpTest, FiveTapsLeadThroughThePagesToTheTitle) {
     director().runWithScene(HelpLayer::scene());
-    app().advance(kFrame);
+    app->advance(kFrame);
     EXPECT_EQ(commands(), std::vector<std::string>{"stopAds"});
     HelpLayer* help = find<HelpLayer>();
     ASSERT_NE(help, nullptr);
@@ -25,12 +25,12 @@ TEST_F(HelpTest, FiveTapsLeadThroughThePagesToTheTitle) {
         // The newest page lies on top and takes the tap.
         const std::string file = HelpLayer::pageFile(page, 480);
         EXPECT_EQ(help->children().back()->tag(), HelpLayer::kPromptTag);
-        app().audio.clear();
+        app->audio.clear();
         tap(file);
         EXPECT_EQ(effects(), std::vector<std::string>{"se_select.mp3"});
     }
     EXPECT_EQ(help->getChildByTag(HelpLayer::kPromptTag), nullptr);
-    app().advance(0.6);
+    app->advance(0.6);
     EXPECT_NE(TitleLayer::sharedScene(), nullptr);
     EXPECT_EQ(find<HelpLayer>(), nullptr);
 }
@@ -40,7 +40,7 @@ TEST_F(HelpTest, PromptBlinksOncePerSecond) {
     moth::Node* prompt = find<HelpLayer>()->getChildByTag(HelpLayer::kPromptTag);
     int hiddenFrames = 0;
     for (int i = 0; i < 120; ++i) {
-        app().advance(kFrame);
+        app->advance(kFrame);
         if (!prompt->isVisible()) ++hiddenFrames;
     }
     EXPECT_GT(hiddenFrames, 40);

@@ -9,7 +9,7 @@ protected:
     ShopLayer* shop() { return find<ShopLayer>(); }
     // The offers top to bottom: 50, 90, 400 and 700 coins.
     void tapOffer(int index) {
-        std::vector<moth::MenuItem*> offers = app().findMenuItems("btnBuy_OFF");
+        std::vector<moth::MenuItem*> offers = app->findMenuItems("btnBuy_OFF");
         ASSERT_EQ(offers.size(), 4u);
         std::sort(offers.begin(), offers.end(), [](moth::MenuItem* a, moth::MenuItem* b) {
             return a->positionY() > b->positionY();
@@ -25,7 +25,7 @@ protected:
 
 TEST_F(ShopTest, BuildShowsLivesAndCoins) {
     director().runWithScene(ShopLayer::scene());
-    app().advance(kFrame);
+    app->advance(kFrame);
     EXPECT_EQ(commands(), std::vector<std::string>{"stopAds"});
     EXPECT_EQ(shop()->lifeLabel()->getString(), "5"); // first-start lives
     EXPECT_EQ(shop()->coinLabel()->getString(), "0");
@@ -67,14 +67,14 @@ TEST_F(ShopTest, AfterPurchaseDialogRefusesTapsForTwoSeconds) {
     open(1000, 0);
     tapOffer(0);
     tap("btnYes_OFF");
-    app().audio.clear();
-    app().advance(1.0);
+    app->audio.clear();
+    app->advance(1.0);
     tapOffer(1);
     tap("btnBack_OFF");
     EXPECT_TRUE(effects().empty());
     EXPECT_TRUE(shop()->afterBuyDialog()->isVisible());
     EXPECT_FALSE(shop()->confirmDialog()->isVisible());
-    app().advance(1.0);
+    app->advance(1.0);
     EXPECT_FALSE(shop()->afterBuyDialog()->isVisible());
     tapOffer(1); // taps count again
     EXPECT_TRUE(shop()->confirmDialog()->isVisible());

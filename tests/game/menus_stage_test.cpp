@@ -142,22 +142,22 @@ TEST_F(StageTest, CountdownTicksThenGivesOneLifeBack) {
     tapItem(stageButton(1));
     EXPECT_TRUE(hud()->noLifeDialog()->isVisible());
     EXPECT_FALSE(hud()->goalBoard()->isVisible());
-    app().advance(1.0);
+    app->advance(1.0);
     EXPECT_EQ(countdown(), "03'18");
-    app().advance(60.0);
+    app->advance(60.0);
     EXPECT_EQ(countdown(), "02'18");
 
-    app().clock.advance(137.0); // wall time passes faster than the world is stepped
-    app().advance(1.0);
+    app->clock.advance(137.0); // wall time passes faster than the world is stepped
+    app->advance(1.0);
     EXPECT_EQ(countdown(), "00'00");
     EXPECT_EQ(settings()->getLife(), 0);
-    app().advance(1.0);
+    app->advance(1.0);
     EXPECT_EQ(settings()->getLife(), 1);
     EXPECT_EQ(livesText(), "1");
     EXPECT_FALSE(hud()->noLifeDialog()->isVisible());
     EXPECT_FALSE(hud()->isScheduled(StageHUD::kCountdownTimer));
-    app().clock.advance(600.0); // one life only, however long the wait
-    app().advance(2.0);
+    app->clock.advance(600.0); // one life only, however long the wait
+    app->advance(2.0);
     EXPECT_EQ(settings()->getLife(), 1);
 }
 
@@ -165,13 +165,13 @@ TEST_F(StageTest, ClockSetBackDuringTheCountdownRestartsItInsteadOfHanging) {
     settings()->setLife(0);
     setDeadKey(100.5);
     start(StageLayer::createScene());
-    app().clock.setWall(kEpoch - 86400.0);
-    app().advance(1.0);
+    app->clock.setWall(kEpoch - 86400.0);
+    app->advance(1.0);
     EXPECT_EQ(countdown(), "05'00");
-    app().clock.advance(298.0);
-    app().advance(1.0);
+    app->clock.advance(298.0);
+    app->advance(1.0);
     EXPECT_EQ(countdown(), "00'01");
-    app().advance(2.0);
+    app->advance(2.0);
     EXPECT_EQ(settings()->getLife(), 1);
     EXPECT_FALSE(hud()->isScheduled(StageHUD::kCountdownTimer));
 }
@@ -205,7 +205,7 @@ TEST_F(StageTest, GoalBoardIsRebuiltForEachPick) {
     EXPECT_EQ(board->getChildByTag(101), nullptr);
     EXPECT_EQ(board->getChildByTag(102), nullptr);
 
-    app().commands.clear();
+    app->commands.clear();
     tap("btnNo_OFF");
     EXPECT_FALSE(board->isVisible());
     EXPECT_TRUE(hud()->homeMenu()->isVisible());
@@ -260,7 +260,7 @@ TEST_F(StageTest, DialogsRefuseStagePicksAndHome) {
     start(StageLayer::createScene());
 
     tapItem(stageButton(7));
-    app().audio.clear();
+    app->audio.clear();
     tapItem(stageButton(3)); // behind the goal board
     EXPECT_EQ(hud()->selectedStage(), 7);
     EXPECT_TRUE(effects().empty());
@@ -282,7 +282,7 @@ TEST_F(StageTest, DialogsRefuseStagePicksAndHome) {
     EXPECT_FALSE(hud()->titleDialog()->isVisible());
     tap("btnShop_OFF");
     EXPECT_NE(StageLayer::sharedScene(), nullptr);
-    app().commands.clear();
+    app->commands.clear();
     tap("btnOK_OFF");
     EXPECT_FALSE(hud()->noLifeDialog()->isVisible());
     EXPECT_EQ(commands(), std::vector<std::string>{"stopIcon"});
@@ -307,22 +307,22 @@ TEST_F(StageTest, HomeAsksThenReturnsToTheTitle) {
     EXPECT_EQ(commands(), (std::vector<std::string>{"showInter", "showIcon"}));
     EXPECT_EQ(effects(), std::vector<std::string>{"se_select.mp3"});
 
-    EXPECT_NE(std::find(app().audio.log.begin(), app().audio.log.end(), "effects-pause"),
-              app().audio.log.end());
+    EXPECT_NE(std::find(app->audio.log.begin(), app->audio.log.end(), "effects-pause"),
+              app->audio.log.end());
 
-    app().audio.clear();
+    app->audio.clear();
     tap("btnNo_OFF");
     EXPECT_FALSE(hud()->titleDialog()->isVisible());
     EXPECT_TRUE(hud()->homeMenu()->isVisible());
-    EXPECT_EQ(app().audio.log,
+    EXPECT_EQ(app->audio.log,
               (std::vector<std::string>{"music-resume", "effects-resume", "effect se_select.mp3"}));
 
     tap("btnHome_OFF");
-    app().audio.clear();
+    app->audio.clear();
     tap("btnYes_OFF");
-    ASSERT_FALSE(app().audio.log.empty());
-    EXPECT_EQ(app().audio.log.front(), "music-stop");
-    app().advance(0.6);
+    ASSERT_FALSE(app->audio.log.empty());
+    EXPECT_EQ(app->audio.log.front(), "music-stop");
+    app->advance(0.6);
     EXPECT_NE(TitleLayer::sharedScene(), nullptr);
     EXPECT_EQ(StageLayer::sharedScene(), nullptr);
 }
@@ -336,7 +336,7 @@ TEST_F(StageTest, ShopButtonOpensTheShopAtOnce) {
 
 TEST_F(StageTest, BuildSendsItsCommands) {
     director().runWithScene(StageLayer::createScene());
-    app().advance(kFrame);
+    app->advance(kFrame);
     EXPECT_EQ(commands(), (std::vector<std::string>{"stopAds", "showBannerBtm", "showInter",
                                                     "stopAds", "showBannerBtm"}));
 }
@@ -364,9 +364,9 @@ TEST_F(StageTest, MalformedStoryLevelListShowsEmptyGoals) {
             std::ofstream out(badDir / "StoryLevelList.plist");
             out << c.content;
         }
-        std::vector<std::string> paths = app().engine().files().searchPaths();
+        std::vector<std::string> paths = app->engine().files().searchPaths();
         paths.insert(paths.begin(), badDir.string());
-        app().engine().files().setSearchPaths(paths);
+        app->engine().files().setSearchPaths(paths);
         settings()->setPuzzleLevel(20);
         start(StageLayer::createScene());
         tapItem(stageButton(7));
@@ -382,14 +382,14 @@ TEST_F(StageTest, MalformedStoryLevelListShowsEmptyGoals) {
 TEST_F(StageTest, SwipeToTheSecondPageThenPickAStageThere) {
     settings()->setPuzzleLevel(30);
     start(StageLayer::createScene());
-    app().touchDown({300, 240});
-    app().advance(kFrame);
+    app->touchDown({300, 240});
+    app->advance(kFrame);
     for (float x = 280; x >= 20; x -= 20) {
-        app().touchMove({x, 240});
-        app().advance(kFrame);
+        app->touchMove({x, 240});
+        app->advance(kFrame);
     }
-    app().touchUp({20, 240});
-    app().advance(1.0);
+    app->touchUp({20, 240});
+    app->advance(1.0);
     EXPECT_EQ(StageLayer::sharedScene()->pageView()->currentPage(), 1);
     tapItem(stageButton(21));
     EXPECT_TRUE(hud()->goalBoard()->isVisible());
@@ -403,11 +403,11 @@ TEST_F(StageTest, StarBoardYesStartsThePickedStageWithoutSpendingALife) {
     tap("btnNo_OFF");
     tapItem(stageButton(7));
     tap("btnYes_OFF"); // goal board
-    app().audio.clear();
+    app->audio.clear();
     tap("btnYes_OFF"); // star board
     EXPECT_EQ(effects().at(0), "se_select.mp3");
     EXPECT_TRUE(director().isInTransition());
-    app().advance(1.1);
+    app->advance(1.1);
     ASSERT_NE(GameStoryLayer::sharedScene(), nullptr);
     EXPECT_EQ(GameStoryLayer::sharedScene()->getStageNumber(), 7);
     EXPECT_EQ(StageLayer::sharedScene(), nullptr);

@@ -30,8 +30,8 @@ class TitleTest : public MenusTest {};
 
 TEST_F(TitleTest, FreshInstallPlaysTitleMusicAndShowsSoundOn) {
     director().runWithScene(TitleLayer::scene());
-    app().advance(kFrame);
-    EXPECT_TRUE(contains(app().audio.log, "music-play bgm_title.mp3 loop"));
+    app->advance(kFrame);
+    EXPECT_TRUE(contains(app->audio.log, "music-play bgm_title.mp3 loop"));
     EXPECT_TRUE(touchable("btnSound_ON"));
     EXPECT_FALSE(touchable("btnSound_OFF"));
     // The first build also leaves the first-start records behind.
@@ -40,12 +40,12 @@ TEST_F(TitleTest, FreshInstallPlaysTitleMusicAndShowsSoundOn) {
 
 TEST_F(TitleTest, BuildSendsAdCommandsInOrder) {
     director().runWithScene(TitleLayer::scene());
-    app().advance(kFrame);
+    app->advance(kFrame);
     const std::vector<std::string> expected{"stopAds", "showBannerBtm", "showIcon"};
     const std::vector<std::string> sent = commands();
     ASSERT_GE(sent.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + 3), expected);
-    for (const auto& [text, title] : app().commands.sent) EXPECT_EQ(title, "command");
+    for (const auto& [text, title] : app->commands.sent) EXPECT_EQ(title, "command");
 }
 
 TEST_F(TitleTest, SoundToggle) {
@@ -72,16 +72,16 @@ TEST_F(TitleTest, SoundToggle) {
         SetUp();
         settings()->setSound(c.soundBefore);
         director().runWithScene(TitleLayer::scene());
-        app().advance(kFrame);
-        EXPECT_EQ(contains(app().audio.log, "music-play bgm_title.mp3 loop"), c.musicAtBuild);
-        app().audio.clear();
+        app->advance(kFrame);
+        EXPECT_EQ(contains(app->audio.log, "music-play bgm_title.mp3 loop"), c.musicAtBuild);
+        app->audio.clear();
 
         tap(c.shownBefore);
         EXPECT_TRUE(touchable(c.shownAfter));
         EXPECT_EQ(store().getBool("SoundKey"), !c.soundBefore);
         EXPECT_EQ(effects(), c.effectsAfterTap);
         for (const std::string& line : c.audioAfterTap)
-            EXPECT_TRUE(contains(app().audio.log, line)) << line;
+            EXPECT_TRUE(contains(app->audio.log, line)) << line;
     }
 }
 
@@ -92,7 +92,7 @@ TEST_F(TitleTest, SoundOffSilencesEveryButtonCue) {
     tap("btnArcade_OFF");
     tap("btnReturn_OFF");
     EXPECT_TRUE(effects().empty());
-    EXPECT_TRUE(std::none_of(app().audio.log.begin(), app().audio.log.end(),
+    EXPECT_TRUE(std::none_of(app->audio.log.begin(), app->audio.log.end(),
                              [](const std::string& l) { return l.rfind("music-play", 0) == 0; }));
 }
 
@@ -108,7 +108,7 @@ TEST_F(TitleTest, ModeSelectShowsTaggedMenusAndReturnSendsShowInterEveryTime) {
               (std::vector<std::string>{"btnFiveHundred_OFF", "btnOneThousand_OFF"}));
 
     for (int round = 0; round < 2; ++round) {
-        app().commands.clear();
+        app->commands.clear();
         tap("btnArcade_OFF");
         EXPECT_TRUE(hud->isVisible());
         EXPECT_FALSE(TitleLayer::sharedScene()->isVisible());
@@ -135,11 +135,11 @@ TEST_F(TitleTest, EachModeButtonStartsArcadePlayWithItsMode) {
         SetUp();
         start(TitleLayer::scene());
         tap("btnArcade_OFF");
-        app().audio.clear();
+        app->audio.clear();
         tap(c.frame);
         EXPECT_EQ(effects().at(0), "se_select.mp3");
         EXPECT_TRUE(director().isInTransition());
-        app().advance(1.1);
+        app->advance(1.1);
         ASSERT_NE(GameLayer::sharedScene(), nullptr);
         EXPECT_EQ(GameLayer::sharedScene()->getGameMode(), c.mode);
         EXPECT_EQ(TitleLayer::sharedScene(), nullptr);
@@ -196,7 +196,7 @@ TEST_F(TitleTest, StoryWordFindAndHelpButtonsLeaveThroughAFade) {
         start(TitleLayer::scene());
         tap(c.frame);
         EXPECT_TRUE(director().isInTransition());
-        app().advance(1.1);
+        app->advance(1.1);
         EXPECT_FALSE(director().isInTransition());
         EXPECT_TRUE(c.arrived(director().runningScene()));
         EXPECT_EQ(TitleLayer::sharedScene(), nullptr); // the title's layers are gone
@@ -205,15 +205,15 @@ TEST_F(TitleTest, StoryWordFindAndHelpButtonsLeaveThroughAFade) {
 
 TEST_F(TitleTest, TitleLetteringGrowsThenPulsesAfterTheEntry) {
     director().runWithScene(TitleLayer::scene());
-    app().advance(kFrame);
+    app->advance(kFrame);
     TitleLayer* title = TitleLayer::sharedScene();
     ASSERT_NE(title->titleString(), nullptr);
     EXPECT_LT(title->titleString()->scale(), 0.1f);
-    app().advance(0.5);
+    app->advance(0.5);
     EXPECT_NEAR(title->titleString()->scale(), 1.0f, 0.02f);
     float low = 2, high = 0;
     for (int i = 0; i < 90; ++i) {
-        app().advance(kFrame);
+        app->advance(kFrame);
         low = std::min(low, title->titleString()->scale());
         high = std::max(high, title->titleString()->scale());
     }

@@ -3,16 +3,12 @@
 // arcade scene, and small fixture boards laid over its top rows.
 #pragma once
 
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/backends/headless/HeadlessPlatform.h"
+#include "HeadlessGameTest.h"
 #include "engine/scene/Scene.h"
 #include "engine/widgets/BitmapLabel.h"
 #include "engine/widgets/Menu.h"
@@ -24,29 +20,16 @@
 #include "shell/Util.h"
 #include "state/GameSettings.h"
 
-class PlayScenario : public ::testing::Test {
+class PlayScenario : public HeadlessGameTest {
 protected:
-    static constexpr double kFrame = 1.0 / 60.0;
     // The entry animation and the first firing of the timers are over by then.
     static constexpr double kEntry = 3.5;
 
     void SetUp() override {
-        static int counter = 0;
-        dir_ = std::filesystem::temp_directory_path() /
-               ("velmoth-play-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(dir_);
         Util::setFixedSeed(1234);
-        app = std::make_unique<moth::HeadlessApp>(VELMOTH_FIXTURE_DIR "/game/play", dir_.string());
+        startEngine({VELMOTH_FIXTURE_DIR "/game/play"});
         std::string error;
         ASSERT_TRUE(app->engine().frames().addSheet("play_frames.plist", &error)) << error;
-    }
-
-    void TearDown() override {
-        app.reset();
-        GameSettings::end();
-        Util::end();
-        Util::clearFixedSeed();
-        std::filesystem::remove_all(dir_);
     }
 
     GameSettings* gs() { return GameSettings::sharedSettings(); }
@@ -97,9 +80,4 @@ protected:
         for (moth::Node* child : parent->children()) n += child->className() == className;
         return n;
     }
-
-    std::unique_ptr<moth::HeadlessApp> app;
-
-private:
-    std::filesystem::path dir_;
 };

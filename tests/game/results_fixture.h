@@ -4,17 +4,12 @@
 // small helpers to read labels and tap the buttons of a layer.
 #pragma once
 
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/backends/headless/HeadlessPlatform.h"
+#include "HeadlessGameTest.h"
 #include "engine/core/SceneQuery.h"
 #include "engine/scene/Scene.h"
 #include "engine/widgets/BitmapLabel.h"
@@ -22,41 +17,22 @@
 #include "shell/Util.h"
 #include "state/GameSettings.h"
 
-class ResultsScenario : public ::testing::Test {
+class ResultsScenario : public HeadlessGameTest {
 protected:
-    static constexpr double kFrame = 1.0 / 60.0;
-    static constexpr double kEpoch = 1'700'000'000.0;
     // The entry animation and the first firing of the timers are over by then.
     static constexpr double kEntry = 3.5;
 
     void SetUp() override {
-        static std::atomic<int> counter{0};
-        dir_ = std::filesystem::temp_directory_path() /
-               ("velmoth-results-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
         Util::setFixedSeed(1234);
         const std::string fixtures = VELMOTH_FIXTURE_DIR "/game";
-        app = std::make_unique<moth::HeadlessApp>(fixtures + "/results", dir_.string(), kEpoch);
         // The review button is an image file; the menu fixtures have one.
-        app->engine().files().setSearchPaths(
-            {fixtures + "/results", fixtures + "/play", fixtures + "/menus"});
+        startEngine({fixtures + "/results", fixtures + "/play", fixtures + "/menus"});
         std::string error;
         ASSERT_TRUE(app->engine().frames().addSheet("play_frames.plist", &error)) << error;
         ASSERT_TRUE(app->engine().frames().addSheet("results_frames.plist", &error)) << error;
     }
 
-    void TearDown() override {
-        app.reset();
-        GameSettings::end();
-        Util::end();
-        Util::clearFixedSeed();
-        std::filesystem::remove_all(dir_);
-    }
-
     GameSettings* gs() { return GameSettings::sharedSettings(); }
-    moth::Store& store() { return app->engine().store(); }
-    const std::filesystem::path& writableDir() const { return dir_; }
 
     void run(std::unique_ptr<moth::Scene> scene) {
         if (app->director().runningScene()) {
@@ -97,20 +73,4 @@ protected:
         }
         return nullptr;
     }
-    // Taps the centre of a menu item and lets the tap land.
-    void tapItem(moth::MenuItem* item) {
-        ASSERT_NE(item, nullptr);
-        const moth::Rect r = item->boundingBox();
-        app->tap(item->parent()->convertToWorldSpace({r.midX(), r.midY()}));
-        app->advance(3 * kFrame);
-    }
-    int effectCount(const std::string& file) const {
-        std::vector<std::string> e = app->audio.effects();
-        return static_cast<int>(std::count(e.begin(), e.end(), file));
-    }
-
-    std::unique_ptr<moth::HeadlessApp> app;
-
-private:
-    std::filesystem::path dir_;
 };

@@ -159,12 +159,10 @@ TEST_F(BoardTest, BadLevelListsGiveAPlayableBoardAndSayWhatWasWrongOnce) {
 }
 
 TEST_F(BoardTest, AListChangedOnDiskIsReadAgain) {
-    app().engine().files().setSearchPaths({dir_, spineFixtureDir()});
     auto writeList = [&](const std::string& extra) {
-        std::ofstream(writable("Custom.plist"))
-            << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
-               "<key>numIcons01</key><integer>1</integer>"
-            << extra << "</dict></plist>";
+        writeAsset("Custom.plist", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+                                   "<key>numIcons01</key><integer>1</integer>" +
+                                       extra + "</dict></plist>");
     };
     writeList("");
     generate(1, 9, "Custom.plist");
@@ -172,7 +170,7 @@ TEST_F(BoardTest, AListChangedOnDiskIsReadAgain) {
     writeList("<key>numTreasure01</key><integer>1</integer>");
     generate(1, 9, "Custom.plist");
     EXPECT_EQ(countCode(settings, 16), 1);
-    std::filesystem::remove(writable("Custom.plist"));
+    std::filesystem::remove(assetsDir() / "Custom.plist");
     testing::internal::CaptureStderr();
     generate(1, 9, "Custom.plist");
     testing::internal::GetCapturedStderr();

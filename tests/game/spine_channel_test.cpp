@@ -30,11 +30,11 @@ TEST_F(ChannelTest, EveryFacadeSendsOneCommandWithItsText) {
         {[] { AdController::showInter(); }, "showInter"},
     };
     for (const Case& c : cases) {
-        app().commands.clear();
+        app->commands.clear();
         c.call();
-        ASSERT_EQ(app().commands.sent.size(), 1u) << c.text;
-        EXPECT_EQ(app().commands.sent[0].first, c.text);
-        EXPECT_EQ(app().commands.sent[0].second, "command");
+        ASSERT_EQ(app->commands.sent.size(), 1u) << c.text;
+        EXPECT_EQ(app->commands.sent[0].first, c.text);
+        EXPECT_EQ(app->commands.sent[0].second, "command");
     }
 }
 
@@ -87,11 +87,11 @@ TEST_F(ChannelTest, EveryCueObeysTheSoundSwitch) {
     GameSettings* settings = GameSettings::sharedSettings();
     for (const Case& c : cases) {
         settings->setSound(c.sound);
-        app().audio.stopMusic();
-        if (c.musicPlaying) app().audio.playMusic("bgm_title.mp3", true);
-        app().audio.clear();
+        app->audio.stopMusic();
+        if (c.musicPlaying) app->audio.playMusic("bgm_title.mp3", true);
+        app->audio.clear();
         c.call();
-        EXPECT_EQ(app().audio.log, c.expected)
+        EXPECT_EQ(app->audio.log, c.expected)
             << c.name << " sound " << c.sound << " music " << c.musicPlaying;
     }
 }

@@ -33,7 +33,7 @@ TEST(MersenneTwisterTest, MatchesTheReferenceGenerator) {
 using UtilTest = SpineTest;
 
 TEST_F(UtilTest, TheClockSeedsTheTwisterInWholeSeconds) {
-    app().clock.setWall(1'700'000'123.75);
+    app->clock.setWall(1'700'000'123.75);
     MersenneTwister expected(1'700'000'123u);
     Util* util = Util::sharedUtil();
     for (int i = 0; i < 50; ++i) ASSERT_EQ(util->getRand(1000), expected.genrandInt32() % 1000);

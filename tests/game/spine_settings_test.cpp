@@ -31,7 +31,7 @@ void writeBytes(const std::string& path, const std::string& bytes) {
 class SettingsTest : public SpineTest {
 protected:
     // What storage holds now, read afresh from the file.
-    moth::Store stored() { return moth::Store(app().engine().store().path()); }
+    moth::Store stored() { return moth::Store(app->engine().store().path()); }
     moth::plist::Dict stageDict() {
         moth::plist::ParseResult r = moth::plist::readFile(stageFile());
         EXPECT_TRUE(r.ok()) << r.error;
@@ -76,7 +76,7 @@ TEST_F(SettingsTest, FirstStartWritesTheSeventeenDefaultsOnce) {
             EXPECT_DOUBLE_EQ(disk.getDouble(key), std::get<double>(value)) << key;
         }
     }
-    moth::plist::ParseResult file = moth::plist::readFile(app().engine().store().path());
+    moth::plist::ParseResult file = moth::plist::readFile(app->engine().store().path());
     ASSERT_TRUE(file.ok()) << file.error;
     EXPECT_EQ(file.value.dict().size(), 17u);
 
@@ -90,9 +90,9 @@ TEST_F(SettingsTest, FirstStartWritesTheSeventeenDefaultsOnce) {
 }
 
 TEST_F(SettingsTest, AStoreWithTheFirstStartMarkerGetsNoDefaults) {
-    app().engine().store().setBool("FirstKey", true);
+    app->engine().store().setBool("FirstKey", true);
     GameSettings::sharedSettings();
-    EXPECT_FALSE(app().engine().store().has("LifeKey"));
+    EXPECT_FALSE(app->engine().store().has("LifeKey"));
     EXPECT_FALSE(GameSettings::sharedSettings()->getSound()) << "a missing key reads false";
     EXPECT_EQ(GameSettings::sharedSettings()->getLife(), 0);
 }
@@ -147,7 +147,7 @@ TEST_F(SettingsTest, EverySetterWritesItsKeyAndFlushesButSetStage) {
 }
 
 TEST_F(SettingsTest, DeadTimeIsTheWallClockWithMicroseconds) {
-    app().clock.setWall(kEpoch + 12.25);
+    app->clock.setWall(kEpoch + 12.25);
     GameSettings::sharedSettings()->setDeadTime();
     EXPECT_DOUBLE_EQ(GameSettings::sharedSettings()->getDeadTime(), kEpoch + 12.25);
     EXPECT_DOUBLE_EQ(stored().getDouble("DeadKey"), kEpoch + 12.25);

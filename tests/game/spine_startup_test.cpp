@@ -38,10 +38,10 @@ int count(const std::vector<std::string>& log, const std::string& line) {
 class StartupTest : public SpineTest {
 protected:
     void launch(float frameHeight = 480) {
-        app().director().setFrameSize({320, frameHeight});
+        app->director().setFrameSize({320, frameHeight});
         // Start-up must set these itself, whatever the host left in them.
-        app().director().setDesignResolution({100, 100});
-        app().director().setAnimationInterval(1.0 / 30.0);
+        app->director().setDesignResolution({100, 100});
+        app->director().setAnimationInterval(1.0 / 30.0);
         ASSERT_TRUE(delegate.applicationDidFinishLaunching());
     }
     AppDelegate delegate;
@@ -49,18 +49,18 @@ protected:
 
 TEST_F(StartupTest, LaunchSetsTheViewLoadsSheetsAndSoundsThenRunsTheSplash) {
     launch();
-    EXPECT_TRUE(app().engine().hasView());
-    EXPECT_EQ(app().engine().viewName(), "My Game");
-    moth::Director& director = app().director();
+    EXPECT_TRUE(app->engine().hasView());
+    EXPECT_EQ(app->engine().viewName(), "My Game");
+    moth::Director& director = app->director();
     EXPECT_EQ(director.winSize(), moth::Size(320, 480));
     EXPECT_DOUBLE_EQ(director.animationInterval(), 1.0 / 60.0);
 
     std::vector<std::string> sheets;
     for (const char* base : kSheetBases) sheets.push_back(std::string(base) + ".plist");
-    EXPECT_EQ(app().engine().frames().sheetsLoaded(), sheets);
+    EXPECT_EQ(app->engine().frames().sheetsLoaded(), sheets);
 
     std::vector<std::string> preloads;
-    for (const std::string& line : app().audio.log)
+    for (const std::string& line : app->audio.log)
         if (line.rfind("preload-", 0) == 0 || line.rfind("music-volume", 0) == 0)
             preloads.push_back(line.rfind("music-volume", 0) == 0 ? "volume" : line);
     const std::vector<std::string> expected = {
@@ -91,7 +91,7 @@ TEST_F(StartupTest, LaunchSetsTheViewLoadsSheetsAndSoundsThenRunsTheSplash) {
         "preload-effect findse_star.mp3",
     };
     EXPECT_EQ(preloads, expected);
-    EXPECT_FLOAT_EQ(app().audio.musicVolume(), 0.3f);
+    EXPECT_FLOAT_EQ(app->audio.musicVolume(), 0.3f);
 
     moth::Node* splash = layerOf(director, "SplashLayer");
     ASSERT_NE(splash, nullptr);
@@ -102,13 +102,13 @@ TEST_F(StartupTest, LaunchSetsTheViewLoadsSheetsAndSoundsThenRunsTheSplash) {
     EXPECT_EQ(picture->displayName(), "Default.png");
     EXPECT_EQ(picture->position(), moth::Vec2(160, 240));
     EXPECT_EQ(picture->zOrder(), -1);
-    EXPECT_TRUE(app().commands.sent.empty());
+    EXPECT_TRUE(app->commands.sent.empty());
 }
 
 TEST_F(StartupTest, AViewTheHostMadeIsKept) {
-    app().engine().createView("Host window");
+    app->engine().createView("Host window");
     launch();
-    EXPECT_EQ(app().engine().viewName(), "Host window");
+    EXPECT_EQ(app->engine().viewName(), "Host window");
 }
 
 TEST_F(StartupTest, TallerThan480PixelsTakesTheHdSheets) {
@@ -118,76 +118,76 @@ TEST_F(StartupTest, TallerThan480PixelsTakesTheHdSheets) {
     };
     for (Case c : {Case{320, false}, Case{480, false}, Case{480.5f, true}, Case{481, true},
                    Case{1136, true}}) {
-        app().engine().frames().clear();
-        app().director().setFrameSize({320, c.height});
+        app->engine().frames().clear();
+        app->director().setFrameSize({320, c.height});
         Util::sharedUtil()->dataInit();
         for (const char* base : kSheetBases) {
             std::string normal = std::string("sheet_") + base;
-            EXPECT_EQ(app().engine().frames().has(normal + "-hd"), c.hd) << c.height << " " << base;
-            EXPECT_EQ(app().engine().frames().has(normal), !c.hd) << c.height << " " << base;
+            EXPECT_EQ(app->engine().frames().has(normal + "-hd"), c.hd) << c.height << " " << base;
+            EXPECT_EQ(app->engine().frames().has(normal), !c.hd) << c.height << " " << base;
         }
     }
 }
 
 TEST_F(StartupTest, SplashFadesIntoTheTitleAfterFourSeconds) {
     launch();
-    app().advance(3.95);
-    EXPECT_NE(layerOf(app().director(), "SplashLayer"), nullptr);
+    app->advance(3.95);
+    EXPECT_NE(layerOf(app->director(), "SplashLayer"), nullptr);
     EXPECT_EQ(TitleLayer::sharedScene(), nullptr) << "the title is not built before 4 s";
 
-    app().advance(0.1);
+    app->advance(0.1);
     ASSERT_NE(TitleLayer::sharedScene(), nullptr) << "the fade has begun with the title built";
-    EXPECT_TRUE(app().director().isInTransition());
+    EXPECT_TRUE(app->director().isInTransition());
 
-    app().advance(0.5);
-    EXPECT_FALSE(app().director().isInTransition());
-    EXPECT_EQ(layerOf(app().director(), "SplashLayer"), nullptr);
-    EXPECT_EQ(layerOf(app().director(), "TitleLayer"), TitleLayer::sharedScene());
-    EXPECT_EQ(layerOf(app().director(), "TitleHUD"), TitleLayer::sharedHUD());
+    app->advance(0.5);
+    EXPECT_FALSE(app->director().isInTransition());
+    EXPECT_EQ(layerOf(app->director(), "SplashLayer"), nullptr);
+    EXPECT_EQ(layerOf(app->director(), "TitleLayer"), TitleLayer::sharedScene());
+    EXPECT_EQ(layerOf(app->director(), "TitleHUD"), TitleLayer::sharedHUD());
 }
 
 TEST_F(StartupTest, TheBackgroundHoldsTheSplashAndEveryReturnAsksForTheFullScreenAd) {
     launch();
-    app().advance(2.0);
-    app().audio.clear();
+    app->advance(2.0);
+    app->audio.clear();
     delegate.applicationDidEnterBackground();
-    EXPECT_TRUE(app().director().isPaused());
-    EXPECT_FALSE(app().director().isAnimating());
-    EXPECT_EQ(count(app().audio.log, "music-pause"), 0) << "no music plays on the splash";
+    EXPECT_TRUE(app->director().isPaused());
+    EXPECT_FALSE(app->director().isAnimating());
+    EXPECT_EQ(count(app->audio.log, "music-pause"), 0) << "no music plays on the splash";
 
-    app().advance(30.0); // the wall clock runs on, the world does not
+    app->advance(30.0); // the wall clock runs on, the world does not
     delegate.applicationWillEnterForeground();
-    EXPECT_FALSE(app().director().isPaused());
-    EXPECT_TRUE(app().director().isAnimating());
-    EXPECT_EQ(app().commands.texts(), std::vector<std::string>{"showInter"});
-    EXPECT_EQ(count(app().audio.log, "music-resume"), 1) << "resumed whatever the switch says";
+    EXPECT_FALSE(app->director().isPaused());
+    EXPECT_TRUE(app->director().isAnimating());
+    EXPECT_EQ(app->commands.texts(), std::vector<std::string>{"showInter"});
+    EXPECT_EQ(count(app->audio.log, "music-resume"), 1) << "resumed whatever the switch says";
 
-    app().advance(1.9);
+    app->advance(1.9);
     EXPECT_EQ(TitleLayer::sharedScene(), nullptr) << "the splash waits 4 s of running time";
-    app().advance(0.2);
+    app->advance(0.2);
     EXPECT_NE(TitleLayer::sharedScene(), nullptr);
-    app().advance(1.0);
+    app->advance(1.0);
 
     // On the title the music plays: the background pauses it; each return asks for the ad.
-    ASSERT_TRUE(app().audio.isMusicPlaying());
+    ASSERT_TRUE(app->audio.isMusicPlaying());
     for (int round = 0; round < 2; ++round) {
-        app().audio.clear();
-        app().commands.clear();
+        app->audio.clear();
+        app->commands.clear();
         delegate.applicationDidEnterBackground();
-        EXPECT_EQ(app().audio.log, std::vector<std::string>{"music-pause"});
+        EXPECT_EQ(app->audio.log, std::vector<std::string>{"music-pause"});
         delegate.applicationWillEnterForeground();
-        EXPECT_EQ(count(app().audio.log, "music-resume"), 1);
-        EXPECT_EQ(app().commands.texts(), std::vector<std::string>{"showInter"});
+        EXPECT_EQ(count(app->audio.log, "music-resume"), 1);
+        EXPECT_EQ(app->commands.texts(), std::vector<std::string>{"showInter"});
     }
 }
 
 TEST_F(StartupTest, TheTitleSceneCreatesTheRecordsAndShowsItsPicture) {
     launch();
-    app().advance(5.0);
-    EXPECT_EQ(app().commands.texts(),
+    app->advance(5.0);
+    EXPECT_EQ(app->commands.texts(),
               (std::vector<std::string>{"stopAds", "showBannerBtm", "showIcon"}));
-    EXPECT_EQ(count(app().audio.log, "music-play bgm_title.mp3 loop"), 1);
-    EXPECT_TRUE(app().engine().store().getBool("FirstKey"));
+    EXPECT_EQ(count(app->audio.log, "music-play bgm_title.mp3 loop"), 1);
+    EXPECT_TRUE(app->engine().store().getBool("FirstKey"));
     EXPECT_TRUE(std::filesystem::exists(stageFile()));
 
     TitleLayer* title = TitleLayer::sharedScene();
@@ -210,23 +210,23 @@ TEST_F(StartupTest, TheTitleSceneCreatesTheRecordsAndShowsItsPicture) {
 
 TEST_F(StartupTest, RegistryPointersAreClearedWithTheirLayers) {
     GameSettings::sharedSettings()->setSound(false);
-    app().director().runWithScene(TitleLayer::scene());
-    app().advance(0.1);
+    app->director().runWithScene(TitleLayer::scene());
+    app->advance(0.1);
     TitleLayer* first = TitleLayer::sharedScene();
     ASSERT_NE(first, nullptr);
     ASSERT_NE(TitleLayer::sharedHUD(), nullptr);
 
     // Built again: the registry points at the new layers, and destroying the old ones
     // leaves it so.
-    app().director().replaceSceneWithFade(TitleLayer::scene(), 0.5f);
+    app->director().replaceSceneWithFade(TitleLayer::scene(), 0.5f);
     TitleLayer* second = TitleLayer::sharedScene();
     EXPECT_NE(second, first);
-    app().advance(1.0);
+    app->advance(1.0);
     EXPECT_EQ(TitleLayer::sharedScene(), second);
-    EXPECT_EQ(layerOf(app().director(), "TitleLayer"), second);
+    EXPECT_EQ(layerOf(app->director(), "TitleLayer"), second);
 
-    app().director().replaceScene(SplashLayer::createScene());
-    app().advance(0.1);
+    app->director().replaceScene(SplashLayer::createScene());
+    app->advance(0.1);
     EXPECT_EQ(TitleLayer::sharedScene(), nullptr);
     EXPECT_EQ(TitleLayer::sharedHUD(), nullptr);
 }
