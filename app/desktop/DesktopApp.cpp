@@ -60,6 +60,7 @@ DesktopApp::~DesktopApp() {
     input_.reset();
     taps_.reset();
     engine_.reset();
+    AppDelegate::releaseGameState();
     commands_.reset();
     audioLog_.reset();
     audio_.reset();

@@ -14,14 +14,12 @@
 #include "engine/core/Director.h"
 #include "engine/resources/Store.h"
 #include "engine/scene/Scene.h"
-#include "findgame/FindGameSettings.h"
 #include "hud/PlayHUD.h"
 #include "play/GRSprite.h"
 #include "play/GameLayer.h"
 #include "play/PlayerSprite.h"
 #include "shell/AppDelegate.h"
 #include "shell/Util.h"
-#include "state/BlockBoard.h"
 #include "state/GameSettings.h"
 #ifdef VELMOTH_REPLAY_PARSER
 #include "Script.h"
@@ -137,12 +135,7 @@ protected:
     }
     ~GameDriver() override {
         app_.reset();
-        FindGameSettings::end();
-        GameSettings::end();
-        Util::end();
-        Util::clearFixedSeed();
-        BlockBoard::setArcade(nullptr);
-        BlockBoard::setStory(nullptr);
+        AppDelegate::releaseGameState();
         fs::remove_all(dir_);
     }
 

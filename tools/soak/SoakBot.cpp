@@ -14,12 +14,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/widgets/Menu.h"
 #include "findgame/FindGameLayer.h"
-#include "findgame/FindGameSettings.h"
 #include "play/CustomSprite.h"
 #include "shell/AppDelegate.h"
 #include "shell/Util.h"
-#include "state/BlockBoard.h"
-#include "state/GameSettings.h"
 
 namespace {
 
@@ -311,12 +308,7 @@ SoakResult SoakBot::run() {
 
     app.reset();
     app_ = nullptr;
-    FindGameSettings::end();
-    GameSettings::end();
-    Util::end();
-    Util::clearFixedSeed();
-    BlockBoard::setArcade(nullptr);
-    BlockBoard::setStory(nullptr);
+    AppDelegate::releaseGameState();
     return result_;
 }
 

@@ -2,9 +2,12 @@
 #include "shell/AppDelegate.h"
 
 #include "engine/core/Engine.h"
+#include "findgame/FindGameSettings.h"
 #include "shell/AdController.h"
 #include "shell/SplashLayer.h"
 #include "shell/Util.h"
+#include "state/BlockBoard.h"
+#include "state/GameSettings.h"
 
 bool AppDelegate::applicationDidFinishLaunching() {
     moth::Engine& engine = moth::engine();
@@ -31,4 +34,13 @@ void AppDelegate::applicationWillEnterForeground() {
     // Resumed whatever the sound switch says: only a track that was playing is paused.
     engine.audio().resumeMusic();
     AdController::showInter();
+}
+
+void AppDelegate::releaseGameState() {
+    FindGameSettings::end();
+    GameSettings::end();
+    Util::end();
+    Util::clearFixedSeed();
+    BlockBoard::setArcade(nullptr);
+    BlockBoard::setStory(nullptr);
 }

@@ -13,4 +13,8 @@ public:
     bool applicationDidFinishLaunching();
     void applicationDidEnterBackground();
     void applicationWillEnterForeground();
+    // Drops the game's own singletons (settings, records, the random source, the board
+    // registries). Called once the engine has gone: its scenes still reach for them on the way
+    // out, and none may outlive it into the next engine.
+    static void releaseGameState();
 };
