@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/resources/Plist.h"
 #include "shell/Util.h"
+#include "state/LevelList.h"
 
 namespace {
 
@@ -46,16 +47,24 @@ StageGoals StageGoals::fromList(const moth::plist::Value& list, int stage) {
 }
 
 StageGoals StageGoals::read(int stage) {
-    std::string path = moth::engine().files().fullPathFor(kListFile);
-    if (path.empty()) {
+    // The shared parsed list: a story scene starting mid-session parses nothing.
+    LevelList::Failure failure;
+    std::shared_ptr<const moth::plist::Value> list = LevelList::load(kListFile, &failure);
+    if (list) return fromList(*list, stage);
+    switch (failure.fault) {
+    case LevelList::Fault::None:
+    case LevelList::Fault::NotFound:
         report("not found; every goal reads as 0");
-        return {};
+        break;
+    case LevelList::Fault::CannotRead:
+        report("cannot read " + failure.path + "; every goal reads as 0");
+        break;
+    case LevelList::Fault::NotPlist:
+        report(failure.path + ": " + failure.error + "; every goal reads as 0");
+        break;
+    case LevelList::Fault::NotDict:
+        report("not a dictionary; every goal reads as 0");
+        break;
     }
-    moth::plist::ParseResult parsed = moth::plist::readFile(path);
-    if (!parsed.ok() || !parsed.value.isDict()) {
-        report((parsed.ok() ? std::string("not a dictionary") : parsed.error) +
-               "; every goal reads as 0");
-        return {};
-    }
-    return fromList(parsed.value, stage);
+    return {};
 }

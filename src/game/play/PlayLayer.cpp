@@ -25,6 +25,7 @@
 #include "shell/SoundController.h"
 #include "shell/Util.h"
 #include "state/GameSettings.h"
+#include "state/LevelList.h"
 
 using namespace moth;
 using namespace playshared;
@@ -62,20 +63,10 @@ void PlayLayer::playEffect(const char* file) {
 }
 
 double PlayLayer::levelReal(const std::string& file, const char* format, int n) {
-    // Read once per file found: the lists are fixed content and time drops ask again.
-    static std::map<std::string, plist::Value> cache;
-    std::string where = engine().files().fullPathFor(file);
-    auto it = cache.find(where);
-    if (it == cache.end()) {
-        plist::Value root;
-        if (std::optional<std::string> text = engine().files().readAsset(file)) {
-            plist::ParseResult parsed = plist::parse(*text);
-            if (parsed.ok()) root = std::move(parsed.value);
-        }
-        it = cache.emplace(where, std::move(root)).first;
-    }
+    // The shared parsed list: the board set-up has read it already, a time drop parses nothing.
+    std::shared_ptr<const plist::Value> root = LevelList::load(file);
     std::string key = formatted(format, n);
-    const plist::Value* value = it->second.find(key);
+    const plist::Value* value = root ? root->find(key) : nullptr;
     double result = value ? value->asReal(-1.0) : -1.0;
     if (result <= 0.0) {
         constexpr double kSafeFallTime = 0.3; // keeps the board playable

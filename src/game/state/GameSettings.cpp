@@ -17,6 +17,7 @@
 #include "engine/resources/Plist.h"
 #include "shell/Util.h"
 #include "state/BlockBoard.h"
+#include "state/LevelList.h"
 
 namespace {
 
@@ -104,40 +105,25 @@ int localDateNumber() {
     return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
 }
 
-// A level list parsed once and kept while its file stays the same: a new board within a run
-// then costs no parsing. Null when the list is missing or unreadable (said once).
+// A level list from the shared cache; null when it is missing or unreadable (said once).
 std::shared_ptr<const moth::plist::Value> loadLevelList(const std::string& file) {
-    struct Cached {
-        std::filesystem::file_time_type time;
-        std::uintmax_t size;
-        std::shared_ptr<const moth::plist::Value> root;
-    };
-    static std::map<std::string, Cached> cache;
-
-    const std::string path = moth::engine().files().fullPathFor(file);
-    std::error_code ec;
-    auto time = path.empty() ? std::filesystem::file_time_type{}
-                             : std::filesystem::last_write_time(path, ec);
-    std::uintmax_t size = ec || path.empty() ? 0 : std::filesystem::file_size(path, ec);
-    auto hit = cache.find(path);
-    if (!path.empty() && !ec && hit != cache.end() && hit->second.time == time &&
-        hit->second.size == size)
-        return hit->second.root;
-
-    std::optional<std::string> text = moth::engine().files().readAsset(file);
-    if (!text) {
+    LevelList::Failure failure;
+    std::shared_ptr<const moth::plist::Value> root = LevelList::load(file, &failure);
+    switch (failure.fault) {
+    case LevelList::Fault::None:
+        break;
+    case LevelList::Fault::NotFound:
+    case LevelList::Fault::CannotRead:
         warnOnce("level list " + file + " is missing; its counts read as 0");
-        return nullptr;
+        break;
+    case LevelList::Fault::NotPlist:
+    case LevelList::Fault::NotDict: {
+        const std::string why =
+            failure.fault == LevelList::Fault::NotDict ? "not a dictionary" : failure.error;
+        warnOnce("level list " + file + " is unreadable (" + why + "); its counts read as 0");
+        break;
     }
-    moth::plist::ParseResult parsed = moth::plist::parse(*text);
-    if (!parsed.ok() || !parsed.value.isDict()) {
-        warnOnce("level list " + file + " is unreadable (" +
-                 (parsed.ok() ? std::string("not a dictionary") : parsed.error) +
-                 "); its counts read as 0");
-        return nullptr;
     }
-    auto root = std::make_shared<const moth::plist::Value>(std::move(parsed.value));
-    if (!path.empty() && !ec) cache[path] = Cached{time, size, root};
     return root;
 }
 
