@@ -134,11 +134,13 @@ private:
             return n->convertToWorldSpace({s.width / 2, s.height / 2});
         };
         if (a && b) {
-            app_->touchDown(centre(a));
+            // Both points now: a step of the stroke may replace the tiles (and free them).
+            const moth::Vec2 from = centre(a), to = centre(b);
+            app_->touchDown(from);
             app_->advance(1.0 / 60);
-            app_->touchMove(centre(b));
+            app_->touchMove(to);
             app_->advance(1.0 / 60);
-            app_->touchUp(centre(b));
+            app_->touchUp(to);
         } else {
             app_->tap({float(taps_() % 320), float(taps_() % 480)});
         }

@@ -155,10 +155,15 @@ bool SpriteFrameCache::addSheet(const std::string& plistName, std::string* error
         parsed.push_back(std::move(frame));
     }
 
+    bool replaced = false;
     for (auto& frame : parsed) {
         std::string name = frame.name;
-        frames_[name] = std::move(frame);
+        auto [it, added] = frames_.try_emplace(name);
+        replaced = replaced || !added;
+        it->second = std::move(frame);
     }
+    // Sprites showing a replaced frame keep its address but must rebuild their quads.
+    if (replaced) TextureCache::bumpRevision();
     sheets_.push_back(plistName);
     return true;
 }

@@ -37,11 +37,16 @@ Texture* TextureCache::add(const std::string& path, int pixelWidth, int pixelHei
         slot = std::make_unique<Texture>();
         slot->path = path;
     }
+    const int oldWidth = slot->pixelWidth, oldHeight = slot->pixelHeight;
+    const float oldPpp = slot->pointsPerPixel;
     if (pixelWidth > 0 && pixelHeight > 0) {
         slot->pixelWidth = pixelWidth;
         slot->pixelHeight = pixelHeight;
     }
     slot->pointsPerPixel = pointsPerPixel;
+    if (!added && (slot->pixelWidth != oldWidth || slot->pixelHeight != oldHeight ||
+                   slot->pointsPerPixel != oldPpp))
+        bumpRevision();
     if (added && renderer_) renderer_->prepareTexture(slot->ref());
     return slot.get();
 }

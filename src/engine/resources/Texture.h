@@ -1,6 +1,7 @@
 // A texture as the scene graph knows it: a file and its pixel size. Pixels live in the backend.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -38,10 +39,17 @@ public:
     Texture* find(const std::string& path) const;
     void clear() { textures_.clear(); }
 
+    // Changes whenever a registered texture or sprite frame is changed in place (a sheet or
+    // image registered again with other sizes): pictures that keep their quads between frames
+    // compare it to know when to rebuild them.
+    static std::uint32_t revision() { return revision_; }
+    static void bumpRevision() { ++revision_; }
+
 private:
     const FileUtils* files_ = nullptr;
     Renderer* renderer_ = nullptr;
     std::unordered_map<std::string, std::unique_ptr<Texture>> textures_;
+    static inline std::uint32_t revision_ = 0;
 };
 
 // Width and height from a PNG's IHDR chunk; false when the file is not a PNG.

@@ -179,7 +179,7 @@ std::unique_ptr<Node> Node::detachChild(Node* child) {
 
 // --- geometry -----------------------------------------------------------------------------
 
-Affine Node::nodeToParentTransform() const {
+void Node::computeTransform() const {
     Vec2 a = anchorPointInPoints();
     Vec2 origin = position_;
     if (ignoreAnchor_) origin += a;
@@ -200,7 +200,8 @@ Affine Node::nodeToParentTransform() const {
     // Pivot about the anchor: p -> m (p - a) + origin.
     m.tx = origin.x - (m.a * a.x + m.c * a.y);
     m.ty = origin.y - (m.b * a.x + m.d * a.y);
-    return m;
+    transform_ = m;
+    transformDirty_ = false;
 }
 
 Affine Node::nodeToWorldTransform() const {
@@ -326,16 +327,42 @@ void Node::setTouchEnabled(bool enabled) {
 
 // --- drawing ------------------------------------------------------------------------------
 
+namespace {
+
+// o / 255 for every byte opacity, the very quotients a division gives, without its latency
+// on every node of every frame.
+struct OpacityTable {
+    float value[256];
+    constexpr OpacityTable() : value() {
+        for (int i = 0; i < 256; ++i) value[i] = static_cast<float>(i) / 255.f;
+    }
+};
+constexpr OpacityTable kOpacity;
+
+} // namespace
+
 void Node::visit(RenderQueue& queue, const Affine& parentToWorld, float parentOpacity) {
     if (!visible_) return;
-    Affine world = parentToWorld * nodeToParentTransform();
-    float opacity = parentOpacity * (static_cast<float>(opacity_) / 255.f);
-    float childOpacity = cascadeOpacity_ ? opacity : parentOpacity;
+    const Affine world = parentToWorld * nodeToParentTransform();
+    const float opacity = parentOpacity * kOpacity.value[opacity_];
+    const float childOpacity = cascadeOpacity_ ? opacity : parentOpacity;
     sortChildrenIfNeeded();
-    std::size_t i = 0, n = children_.size();
-    for (; i < n && children_[i]->z_ < 0; ++i) children_[i]->visit(queue, world, childOpacity);
+    std::size_t i = 0;
+    const std::size_t n = children_.size();
+    for (; i < n && children_[i]->z_ < 0; ++i) visitChild(i, queue, world, childOpacity);
     draw(queue, world, opacity);
-    for (; i < n; ++i) children_[i]->visit(queue, world, childOpacity);
+    for (; i < n; ++i) visitChild(i, queue, world, childOpacity);
+}
+
+void Node::visitChild(std::size_t i, RenderQueue& queue, const Affine& world, float opacity) {
+    // The next sibling's hot lines are fetched while this one is drawn: nodes are scattered
+    // on the heap.
+    if (i + 1 < children_.size()) {
+        const char* next = reinterpret_cast<const char*>(children_[i + 1]);
+        __builtin_prefetch(next);
+        __builtin_prefetch(next + 64);
+    }
+    children_[i]->visit(queue, world, opacity);
 }
 
 } // namespace moth

@@ -26,6 +26,27 @@ struct Touch;
 using TimerCallback = std::function<void(float dt)>;
 
 class Node {
+    // What a draw reads of every node, first and together: two cache lines a node, where
+    // spread among the rest of the node it took five.
+    Node* parent_ = nullptr;
+    mutable std::vector<Node*> children_;
+    mutable Affine transform_; // parent <- node, valid unless transformDirty_
+    int z_ = 0;
+    mutable bool transformDirty_ = true;
+    mutable bool childrenDirty_ = false;
+    bool visible_ = true;
+    bool cascadeOpacity_ = true;
+    std::uint8_t opacity_ = 255;
+    Color3B color_;
+
+    Vec2 position_;
+    Vec2 anchor_;
+    Size contentSize_;
+    float scaleX_ = 1.f, scaleY_ = 1.f;
+    float rotationX_ = 0.f, rotationY_ = 0.f;
+    float skewX_ = 0.f, skewY_ = 0.f;
+    bool ignoreAnchor_ = false;
+
 public:
     Node();
     virtual ~Node();
@@ -76,42 +97,85 @@ public:
 
     // --- geometry -----------------------------------------------------------------------
     Vec2 position() const { return position_; }
-    void setPosition(Vec2 p) { position_ = p; }
-    void setPosition(float x, float y) { position_ = {x, y}; }
+    void setPosition(Vec2 p) {
+        position_ = p;
+        transformDirty_ = true;
+    }
+    void setPosition(float x, float y) {
+        position_ = {x, y};
+        transformDirty_ = true;
+    }
     float positionX() const { return position_.x; }
     float positionY() const { return position_.y; }
 
     Vec2 anchorPoint() const { return anchor_; }
-    void setAnchorPoint(Vec2 a) { anchor_ = a; }
+    void setAnchorPoint(Vec2 a) {
+        anchor_ = a;
+        transformDirty_ = true;
+    }
     // Layers and scenes ignore their anchor: their position is their bottom-left corner.
     bool ignoresAnchorForPosition() const { return ignoreAnchor_; }
-    void setIgnoreAnchorForPosition(bool v) { ignoreAnchor_ = v; }
+    void setIgnoreAnchorForPosition(bool v) {
+        ignoreAnchor_ = v;
+        transformDirty_ = true;
+    }
 
     Size contentSize() const { return contentSize_; }
-    virtual void setContentSize(Size s) { contentSize_ = s; }
+    // Overrides must call the base: it keeps the cached transform in step.
+    virtual void setContentSize(Size s) {
+        contentSize_ = s;
+        transformDirty_ = true;
+    }
 
     float scaleX() const { return scaleX_; }
     float scaleY() const { return scaleY_; }
     float scale() const { return scaleX_; }
-    void setScale(float s) { scaleX_ = scaleY_ = s; }
-    void setScaleX(float s) { scaleX_ = s; }
-    void setScaleY(float s) { scaleY_ = s; }
+    void setScale(float s) {
+        scaleX_ = scaleY_ = s;
+        transformDirty_ = true;
+    }
+    void setScaleX(float s) {
+        scaleX_ = s;
+        transformDirty_ = true;
+    }
+    void setScaleY(float s) {
+        scaleY_ = s;
+        transformDirty_ = true;
+    }
 
     // Degrees, clockwise. rotationX/rotationY rotate the two axes separately (a rotational
     // skew); setRotation sets both.
     float rotation() const { return rotationX_; }
     float rotationX() const { return rotationX_; }
     float rotationY() const { return rotationY_; }
-    void setRotation(float deg) { rotationX_ = rotationY_ = deg; }
-    void setRotationX(float deg) { rotationX_ = deg; }
-    void setRotationY(float deg) { rotationY_ = deg; }
+    void setRotation(float deg) {
+        rotationX_ = rotationY_ = deg;
+        transformDirty_ = true;
+    }
+    void setRotationX(float deg) {
+        rotationX_ = deg;
+        transformDirty_ = true;
+    }
+    void setRotationY(float deg) {
+        rotationY_ = deg;
+        transformDirty_ = true;
+    }
     float skewX() const { return skewX_; }
     float skewY() const { return skewY_; }
-    void setSkewX(float deg) { skewX_ = deg; }
-    void setSkewY(float deg) { skewY_ = deg; }
+    void setSkewX(float deg) {
+        skewX_ = deg;
+        transformDirty_ = true;
+    }
+    void setSkewY(float deg) {
+        skewY_ = deg;
+        transformDirty_ = true;
+    }
 
-    // Parent space <- node space.
-    Affine nodeToParentTransform() const;
+    // Parent space <- node space. Kept from the last call until a geometry setter runs.
+    const Affine& nodeToParentTransform() const {
+        if (transformDirty_) computeTransform();
+        return transform_;
+    }
     // World (design points) <- node space.
     Affine nodeToWorldTransform() const;
     Vec2 convertToWorldSpace(Vec2 nodePoint) const;
@@ -220,34 +284,19 @@ private:
     friend class Scheduler;
 
     void sortChildrenIfNeeded() const;
+    void computeTransform() const;
+    void visitChild(std::size_t i, RenderQueue& queue, const Affine& world, float opacity);
     void indexTag(Node* child);
     void unindexTag(Node* child);
     std::unique_ptr<Node> takeChild(Node* child);
     void stopEverythingInSubtree();
 
-    Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> owned_;
-    mutable std::vector<Node*> children_;
-    mutable bool childrenDirty_ = false;
     std::unordered_map<int, std::vector<Node*>> byTag_; // each list in arrival order
     static inline bool scanTagLookup_ = false;
 
     int tag_ = kNoTag;
-    int z_ = 0;
     std::uint64_t arrival_ = 0;
-
-    Vec2 position_;
-    Vec2 anchor_;
-    bool ignoreAnchor_ = false;
-    Size contentSize_;
-    float scaleX_ = 1.f, scaleY_ = 1.f;
-    float rotationX_ = 0.f, rotationY_ = 0.f;
-    float skewX_ = 0.f, skewY_ = 0.f;
-
-    bool visible_ = true;
-    std::uint8_t opacity_ = 255;
-    Color3B color_;
-    bool cascadeOpacity_ = true;
 
     bool running_ = false;
     bool paused_ = false;

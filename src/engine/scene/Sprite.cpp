@@ -55,6 +55,7 @@ bool Sprite::initWithImageFile(const std::string& imageFile) {
     }
     frame_ = nullptr;
     image_ = tex;
+    localDirty_ = true;
     displayName_ = imageFile;
     setContentSize({tex->pixelWidth * tex->pointsPerPixel, tex->pixelHeight * tex->pointsPerPixel});
     return true;
@@ -64,6 +65,7 @@ void Sprite::setSpriteFrame(const SpriteFrame* frame) {
     if (!frame) return;
     frame_ = frame;
     image_ = nullptr;
+    localDirty_ = true;
     displayName_ = frame->name;
     setContentSize(frame->sourceSize);
 }
@@ -84,16 +86,29 @@ TextureRef Sprite::textureRef() const {
     return {};
 }
 
-bool Sprite::pictureQuad(Vertex (&quad)[4], const Affine& nodeToWorld, float opacity) const {
+const Sprite::LocalQuad& Sprite::localQuad() const {
+    const Size content = contentSize();
+    if (localDirty_ || content.width != localSize_.width || content.height != localSize_.height ||
+        localRevision_ != TextureCache::revision())
+        buildLocalQuad();
+    return local_;
+}
+
+void Sprite::buildLocalQuad() const {
+    localDirty_ = false;
+    localSize_ = contentSize();
+    localRevision_ = TextureCache::revision();
+    local_.drawable = false;
     const Texture* tex = frame_ ? frame_->texture : image_;
-    if (!tex || tex->pixelWidth <= 0 || tex->pixelHeight <= 0) return false;
+    if (!tex || tex->pixelWidth <= 0 || tex->pixelHeight <= 0) return;
     const float tw = static_cast<float>(tex->pixelWidth), th = static_cast<float>(tex->pixelHeight);
-    Size content = contentSize();
+    const Size content = localSize_;
 
     // The picture's rect in node space and its texture corners (bottom-left, bottom-right,
     // top-left, top-right of the picture as shown).
     float x0, y0, w, h;
-    float u[4], v[4];
+    float* u = local_.u;
+    float* v = local_.v;
     if (frame_) {
         w = frame_->size.width;
         h = frame_->size.height;
@@ -136,20 +151,43 @@ bool Sprite::pictureQuad(Vertex (&quad)[4], const Affine& nodeToWorld, float opa
         std::swap(u[0], u[2]), std::swap(v[0], v[2]);
         std::swap(u[1], u[3]), std::swap(v[1], v[3]);
     }
-    const Vec2 corners[4] = {{x0, y0}, {x0 + w, y0}, {x0, y0 + h}, {x0 + w, y0 + h}};
+    local_.x0 = x0;
+    local_.y0 = y0;
+    local_.x1 = x0 + w;
+    local_.y1 = y0 + h;
+    local_.texture = tex->ref();
+    local_.drawable = true;
+}
+
+namespace {
+
+void placeQuad(Vertex* out, float x0, float y0, float x1, float y1, const float (&u)[4],
+               const float (&v)[4], const Affine& m, Color4B vc) {
+    const Vec2 corner[4] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
+    for (int i = 0; i < 4; ++i) {
+        Vec2 p = m.apply(corner[i]);
+        out[i] = Vertex{p.x, p.y, u[i], v[i], vc};
+    }
+}
+
+} // namespace
+
+bool Sprite::pictureQuad(Vertex (&quad)[4], const Affine& nodeToWorld, float opacity) const {
+    const LocalQuad& q = localQuad();
+    if (!q.drawable) return false;
     Color3B c = color();
     Color4B vc{c.r, c.g, c.b, static_cast<std::uint8_t>(opacity * 255.f + 0.5f)};
-    for (int i = 0; i < 4; ++i) {
-        Vec2 p = nodeToWorld.apply(corners[i]);
-        quad[i] = Vertex{p.x, p.y, u[i], v[i], vc};
-    }
+    placeQuad(quad, q.x0, q.y0, q.x1, q.y1, q.u, q.v, nodeToWorld, vc);
     return true;
 }
 
 void Sprite::draw(RenderQueue& queue, const Affine& nodeToWorld, float opacity) {
-    Vertex quad[4];
-    if (opacity <= 0.f || !pictureQuad(quad, nodeToWorld, opacity)) return;
-    queue.addQuad(textureRef(), blend_, quad);
+    if (opacity <= 0.f) return;
+    const LocalQuad& q = localQuad();
+    if (!q.drawable) return;
+    Color3B c = color();
+    Color4B vc{c.r, c.g, c.b, static_cast<std::uint8_t>(opacity * 255.f + 0.5f)};
+    placeQuad(queue.quadSlot(q.texture, blend_), q.x0, q.y0, q.x1, q.y1, q.u, q.v, nodeToWorld, vc);
 }
 
 void Sprite::appendDumpFields(std::string& json) const {

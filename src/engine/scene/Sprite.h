@@ -1,6 +1,7 @@
 // A picture: a sprite frame from a registered sheet, or a whole image file.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -29,8 +30,14 @@ public:
     // The frame or image name shown now ("" when none).
     const std::string& displayName() const { return displayName_; }
 
-    void setFlipX(bool f) { flipX_ = f; }
-    void setFlipY(bool f) { flipY_ = f; }
+    void setFlipX(bool f) {
+        flipX_ = f;
+        localDirty_ = true;
+    }
+    void setFlipY(bool f) {
+        flipY_ = f;
+        localDirty_ = true;
+    }
     void setBlendMode(BlendMode b) { blend_ = b; }
 
     void draw(RenderQueue& queue, const Affine& nodeToWorld, float opacity) override;
@@ -42,11 +49,29 @@ public:
     TextureRef textureRef() const;
 
 private:
+    // The picture in node space: corners and texture coordinates in quad order. Only the
+    // world transform and the tint change from frame to frame, so this is kept until the
+    // picture, a flip or the content size changes (or the sheets change underneath).
+    struct LocalQuad {
+        float x0, y0, x1, y1; // left, bottom, right, top
+        float u[4], v[4];
+        TextureRef texture;
+        bool drawable = false;
+    };
+    const LocalQuad& localQuad() const;
+    void buildLocalQuad() const;
+
+    // What draw reads first, together.
+    mutable LocalQuad local_;
+    mutable Size localSize_;
+    mutable std::uint32_t localRevision_ = 0;
+    mutable bool localDirty_ = true;
+    BlendMode blend_ = BlendMode::Normal;
+    bool flipX_ = false, flipY_ = false;
+
     const SpriteFrame* frame_ = nullptr;
     const Texture* image_ = nullptr; // whole-image sprites
     std::string displayName_;
-    bool flipX_ = false, flipY_ = false;
-    BlendMode blend_ = BlendMode::Normal;
 };
 
 } // namespace moth
