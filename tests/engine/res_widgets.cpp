@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
 #include "engine/backends/headless/HeadlessPlatform.h"
@@ -327,6 +328,30 @@ TEST_F(WidgetTest, AnEffectFileIsReadAgainOnlyWhenItChanges) {
     EXPECT_EQ(broken.desc().maxParticles, 0);
     EXPECT_FALSE(broken.isActive());
     testing::internal::GetCapturedStderr();
+}
+
+// Where an effect's texture was found is kept with the file, yet a texture put beside the
+// plist later is found, and an edited plist's new texture is used.
+TEST_F(WidgetTest, AnEffectsTextureIsFoundBesideItOnceItIsThere) {
+    const std::string file = tmp.dir() + "fx.plist";
+    auto write = [&](const std::string& texture) {
+        std::ofstream(file, std::ios::trunc)
+            << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>textureFileName</key>"
+            << "<string>" << texture << "</string></dict></plist>";
+    };
+    auto textureOf = [&] {
+        const Texture* t = ParticleEmitter(file).texture();
+        return t ? t->path : std::string("none");
+    };
+    write("font.png");
+    EXPECT_EQ(textureOf(), restest::fixtureDir() + "font.png"); // not beside it: the search path
+    std::filesystem::copy_file(restest::fixtureDir() + "font.png", tmp.dir() + "font.png");
+    EXPECT_EQ(textureOf(), tmp.dir() + "font.png");
+    EXPECT_EQ(textureOf(), tmp.dir() + "font.png");
+    write("sheet.png");
+    EXPECT_EQ(textureOf(), restest::fixtureDir() + "sheet.png");
+    write("font.png");
+    EXPECT_EQ(textureOf(), tmp.dir() + "font.png");
 }
 
 TEST_F(WidgetTest, EmittersWithOneSeedBehaveAlike) {

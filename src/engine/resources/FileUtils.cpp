@@ -1,6 +1,8 @@
 // Asset lookup along the search path, and the writable directory.
 #include "engine/resources/FileUtils.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <iostream>
 
@@ -17,9 +19,15 @@ std::string withSlash(std::string dir) {
     return dir;
 }
 
-bool isRegularFile(const std::string& path) {
-    std::error_code ec;
-    return fs::is_regular_file(path, ec);
+// One stat, no path object: effects and sprites look files up all through play.
+bool isRegularFile(const std::string& path, FileStamp* stamp = nullptr) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (stamp) {
+        stamp->modifiedNs = std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+        stamp->size = std::uint64_t(st.st_size);
+    }
+    return true;
 }
 
 } // namespace
@@ -59,20 +67,28 @@ void FileUtils::setWritablePath(const std::string& dir) {
 }
 
 std::string FileUtils::fullPathFor(const std::string& name) const {
+    return fullPathFor(name, nullptr);
+}
+
+std::string FileUtils::fullPathFor(const std::string& name, FileStamp* stamp) const {
     if (name.empty()) return {};
     if (name.front() == '/') {
         if (name.find('\0') != std::string::npos) return {};
-        return isRegularFile(name) ? name : std::string();
+        return isRegularFile(name, stamp) ? name : std::string();
     }
-    return assetPathFor(name);
+    return assetPathFor(name, stamp);
 }
 
 std::string FileUtils::assetPathFor(const std::string& name) const {
+    return assetPathFor(name, nullptr);
+}
+
+std::string FileUtils::assetPathFor(const std::string& name, FileStamp* stamp) const {
     // Names come from data files: nothing may climb out of the asset directories.
     if (!isSafeAssetName(name)) return {};
     for (const auto& dir : searchPaths_) {
         std::string p = dir + name;
-        if (isRegularFile(p)) return p;
+        if (isRegularFile(p, stamp)) return p;
     }
     return {};
 }

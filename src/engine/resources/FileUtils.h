@@ -1,11 +1,19 @@
 // Where files are: the asset search path (read-only content) and the writable directory.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace moth {
+
+// What tells one version of a file from the next: its modification time and size.
+struct FileStamp {
+    std::int64_t modifiedNs = 0;
+    std::uint64_t size = 0;
+    bool operator==(const FileStamp&) const = default;
+};
 
 class FileUtils {
 public:
@@ -19,6 +27,8 @@ public:
     // An absolute path is returned as is when the file exists; a relative name is looked up in
     // the search paths in order. Empty when no file is found or the name has a ".." component.
     std::string fullPathFor(const std::string& name) const;
+    // The same, and the found file's stamp from the very look-up (no second stat).
+    std::string fullPathFor(const std::string& name, FileStamp* stamp) const;
     bool exists(const std::string& path) const;
     bool assetExists(const std::string& name) const { return !fullPathFor(name).empty(); }
     // Reads an asset by its relative name (absolute names are refused).
@@ -26,6 +36,7 @@ public:
 
     // The search-path lookup alone: relative names only, none with ".." components.
     std::string assetPathFor(const std::string& name) const;
+    std::string assetPathFor(const std::string& name, FileStamp* stamp) const;
     // A relative name with no ".." component: asset names come from data files and must not
     // reach outside the asset directories.
     static bool isSafeAssetName(const std::string& name);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <iostream>
 #include <unordered_map>
 #include <unordered_set>
@@ -34,34 +33,30 @@ void reportOnce(const std::string& file, const std::string& why) {
 }
 
 // An effect is made many times a minute from the same file: its description is read once and
-// kept while the file stays as it was (same time and size).
-bool cachedDesc(const std::string& path, ParticleDesc& out, std::string& error) {
-    struct Cached {
-        std::filesystem::file_time_type time;
-        std::uintmax_t size;
-        ParticleDesc desc;
-        std::string error;
-    };
-    static std::unordered_map<std::string, Cached> cache;
-    std::error_code ec;
-    const auto time = std::filesystem::last_write_time(path, ec);
-    const std::uintmax_t size = ec ? 0 : std::filesystem::file_size(path, ec);
+// kept while the file stays as it was (same time and size, from the stat of the look-up
+// itself). So is where its texture was found when that was beside the plist, the first place
+// looked; a texture not there is looked for afresh each time, so one added later is found.
+struct CachedEffect {
+    FileStamp stamp;
+    ParticleDesc desc;
+    std::string error;
+    std::string textureBeside; // the texture's path next to the plist, if it was there
+};
+
+CachedEffect& cachedEffect(const std::string& path, const FileStamp& stamp) {
+    static std::unordered_map<std::string, CachedEffect> cache;
     auto hit = cache.find(path);
-    if (!ec && hit != cache.end() && hit->second.time == time && hit->second.size == size) {
-        out = hit->second.desc;
-        error = hit->second.error;
-        return error.empty();
-    }
+    if (hit != cache.end() && hit->second.stamp == stamp) return hit->second;
+    CachedEffect& c = cache[path];
+    c = CachedEffect{stamp, ParticleDesc{}, std::string(), std::string()};
     std::string text;
-    error.clear();
     if (!readWholeFile(path, text))
-        error = "not found";
-    else if (parseParticleDesc(text, out, &error))
-        error.clear();
-    else if (error.empty())
-        error = "unreadable";
-    if (!ec) cache[path] = Cached{time, size, out, error};
-    return error.empty();
+        c.error = "not found";
+    else if (parseParticleDesc(text, c.desc, &c.error))
+        c.error.clear();
+    else if (c.error.empty())
+        c.error = "unreadable";
+    return c;
 }
 
 float clamp01(float v) {
@@ -89,12 +84,16 @@ ParticleEmitter::ParticleEmitter(const ParticleDesc& desc) : desc_(desc), rng_(n
 
 ParticleEmitter::ParticleEmitter(const std::string& plistFile) : rng_(nextSeed()) {
     Engine& e = engine();
-    std::string path = e.files().fullPathFor(plistFile);
-    std::string error;
-    if (path.empty())
-        error = "not found";
-    else
-        cachedDesc(path, desc_, error);
+    FileStamp stamp;
+    const std::string path = e.files().fullPathFor(plistFile, &stamp);
+    std::string error = "not found";
+    CachedEffect* cached = nullptr;
+    if (!path.empty()) {
+        // The entry lives as long as the process; only a changed file replaces it.
+        cached = &cachedEffect(path, stamp);
+        error = cached->error;
+        if (error.empty()) desc_ = cached->desc;
+    }
     if (!error.empty()) {
         reportOnce(plistFile, error);
         desc_ = ParticleDesc{};
@@ -104,10 +103,16 @@ ParticleEmitter::ParticleEmitter(const std::string& plistFile) : rng_(nextSeed()
         return;
     }
     particles_.reserve(static_cast<std::size_t>(desc_.maxParticles));
-    if (!desc_.textureFileName.empty() && FileUtils::isSafeAssetName(desc_.textureFileName)) {
+    if (!cached->textureBeside.empty()) {
+        texture_ = e.textures().load(cached->textureBeside);
+    } else if (!desc_.textureFileName.empty() &&
+               FileUtils::isSafeAssetName(desc_.textureFileName)) {
         // The texture sits next to the plist; the search path is the fallback.
         std::string texPath = path.substr(0, path.find_last_of('/') + 1) + desc_.textureFileName;
-        if (!e.files().exists(texPath)) texPath = e.files().fullPathFor(desc_.textureFileName);
+        if (e.files().exists(texPath))
+            cached->textureBeside = texPath;
+        else
+            texPath = e.files().fullPathFor(desc_.textureFileName);
         if (!texPath.empty()) texture_ = e.textures().load(texPath);
     }
     if (!texture_) reportOnce(plistFile, "texture '" + desc_.textureFileName + "' not found");
@@ -158,11 +163,11 @@ Vec2 ParticleEmitter::sourcePosition() const {
     return relative_ ? Vec2{0, 0} : convertToWorldSpace({0, 0});
 }
 
-void ParticleEmitter::addParticle() {
+void ParticleEmitter::addParticle(Vec2 source) {
     const ParticleDesc& d = desc_;
     Particle p;
     p.timeToLive = std::max(0.f, d.lifespan + d.lifespanVariance * random11());
-    p.start = sourcePosition();
+    p.start = source;
     p.pos = p.start +
             Vec2(d.sourcePositionVariance.x * random11(), d.sourcePositionVariance.y * random11());
 
@@ -214,15 +219,26 @@ void ParticleEmitter::update(float dt) {
                                    ? 1.f / desc_.emissionRate
                                    : std::max(desc_.lifespan, 1e-4f) / static_cast<float>(max);
             if (particles_.size() < max) emitCounter_ += dt;
-            while (particles_.size() < max && emitCounter_ > rate) {
-                addParticle();
-                emitCounter_ -= rate;
+            if (particles_.size() < max && emitCounter_ > rate) {
+                // The node does not move within the step: one source for every birth in it.
+                const Vec2 source = sourcePosition();
+                while (particles_.size() < max && emitCounter_ > rate) {
+                    addParticle(source);
+                    emitCounter_ -= rate;
+                }
             }
         }
         elapsed_ += dt;
         if (desc_.duration >= 0.f && elapsed_ > desc_.duration) stopSystem();
     }
 
+    // Without radial or tangential acceleration (every particle's is exactly 0) those terms
+    // add only zeros: gravity alone moves the particle, by the very same sums.
+    const ParticleDesc& d = desc_;
+    const bool gravityOnly = d.emitterType == 0 && d.radialAcceleration == 0.f &&
+                             d.radialAccelVariance == 0.f && d.tangentialAcceleration == 0.f &&
+                             d.tangentialAccelVariance == 0.f;
+    const Vec2 gravityStep = d.gravity * dt;
     for (std::size_t i = 0; i < particles_.size();) {
         Particle& p = particles_[i];
         p.timeToLive -= dt;
@@ -231,7 +247,10 @@ void ParticleEmitter::update(float dt) {
             particles_.pop_back();
             continue;
         }
-        if (desc_.emitterType == 0) {
+        if (gravityOnly) {
+            p.dir += gravityStep;
+            p.pos += p.dir * dt;
+        } else if (desc_.emitterType == 0) {
             Vec2 radial;
             const Vec2 fromStart = p.pos - p.start;
             const float len = fromStart.length();
@@ -272,8 +291,14 @@ void ParticleEmitter::draw(RenderQueue& queue, const Affine& nodeToWorld, float 
     for (const Particle& p : particles_) {
         const float half = p.size * scale / 2.f;
         if (half <= 0.f) continue;
-        const float r = -p.rotation * kDegToRad; // clockwise degrees
-        const float c = std::cos(r) * half, s = std::sin(r) * half;
+        // Clockwise degrees. Unturned particles (most of them) need no trigonometry: cos 0 and
+        // sin 0 give these very corners.
+        float c = half, s = 0.f;
+        if (p.rotation != 0.f) {
+            const float r = -p.rotation * kDegToRad;
+            c = std::cos(r) * half;
+            s = std::sin(r) * half;
+        }
         const Vec2 centre = toWorld.apply(p.pos);
         auto at = [&](float x, float y) { return centre + Vec2(x * c - y * s, x * s + y * c); };
         const Vec2 bl = at(-1, -1), br = at(1, -1), tl = at(-1, 1), tr = at(1, 1);

@@ -47,7 +47,7 @@ public:
 
 private:
     struct Particle;
-    void addParticle();
+    void addParticle(Vec2 source);
     float random11();
     Vec2 sourcePosition() const;
 
