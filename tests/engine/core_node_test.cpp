@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -229,28 +230,33 @@ namespace moth::testing {
 namespace {
 
 // The O(1) tag index and the lazy drawing order against a plain scan, over a long seeded run
-// of adds, removals, re-tags and re-orders.
-TEST_F(NodeTest, TagIndexAndOrderAgreeWithAScanOfTheChildren) {
-    Scene* scene = runScene();
+// of adds, removals, re-tags and re-orders. `tags` is the pool the run draws from: a few
+// shared tags, or a board's worth of cells (the index grows, and removals shift long probe
+// runs back, wrapping round its end).
+void checkTagsAndOrderAgainstAScan(const std::function<void()>& step, Scene* scene,
+                                   const std::vector<int>& tags, int ops, int addWeight,
+                                   int laterAddWeight) {
     std::mt19937 rng(7);
     std::vector<Node*> byArrival; // the scan's view: children in order of arrival
     auto pick = [&]() { return byArrival[rng() % byArrival.size()]; };
-    for (int op = 0; op < 3000; ++op) {
-        int what = static_cast<int>(rng() % 10);
-        if (what < 4 || byArrival.empty()) {
-            int tag = static_cast<int>(rng() % 12);
+    auto anyTag = [&]() { return tags[rng() % tags.size()]; };
+    for (int op = 0; op < ops; ++op) {
+        const int weight = op < ops / 2 ? addWeight : laterAddWeight;
+        int what = static_cast<int>(rng() % (6 + weight));
+        if (what >= 6 || byArrival.empty()) {
+            int tag = anyTag();
             byArrival.push_back(
                 scene->addChild(std::make_unique<Node>(), static_cast<int>(rng() % 3) - 1, tag));
-        } else if (what < 6) {
+        } else if (what < 2) {
             Node* n = pick();
             std::erase(byArrival, n);
             n->removeFromParent();
-        } else if (what < 8) {
-            pick()->setTag(static_cast<int>(rng() % 12));
+        } else if (what < 4) {
+            pick()->setTag(anyTag());
         } else {
             pick()->setZOrder(static_cast<int>(rng() % 3) - 1);
         }
-        for (int tag = 0; tag < 12; ++tag) {
+        for (int tag : tags) {
             Node* expected = nullptr;
             for (Node* n : byArrival)
                 if (n->tag() == tag) {
@@ -268,8 +274,22 @@ TEST_F(NodeTest, TagIndexAndOrderAgreeWithAScanOfTheChildren) {
         std::stable_sort(order.begin(), order.end(),
                          [](Node* a, Node* b) { return a->zOrder() < b->zOrder(); });
         ASSERT_EQ(scene->children(), order) << "op " << op;
-        if (op % 50 == 0) steps(1); // let removed nodes go
+        if (op % 50 == 0) step(); // let removed nodes go
     }
+}
+
+TEST_F(NodeTest, TagIndexAndOrderAgreeWithAScanOfTheChildren) {
+    std::vector<int> few;
+    for (int tag = 0; tag < 12; ++tag) few.push_back(tag);
+    checkTagsAndOrderAgainstAScan([this] { steps(1); }, runScene(), few, 3000, 4, 4);
+}
+
+TEST_F(NodeTest, TagIndexOfABoardAgreesWithAScanAsItGrowsAndShrinks) {
+    std::vector<int> cells{-7, 0, 1 << 30};
+    for (int row = 0; row < 55; row += 3)
+        for (int column = 0; column < 8; ++column) cells.push_back(row * 100 + column);
+    // Adds outweigh removals in the first half, removals the adds in the second.
+    checkTagsAndOrderAgainstAScan([this] { steps(1); }, runScene(), cells, 1200, 10, 1);
 }
 
 } // namespace

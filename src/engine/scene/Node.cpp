@@ -92,21 +92,11 @@ void Node::sortChildrenIfNeeded() const {
 }
 
 void Node::indexTag(Node* child) {
-    if (child->tag_ == kNoTag) return;
-    std::vector<Node*>& list = byTag_[child->tag_];
-    // Almost always the newest child: a push_back. A re-tagged older child is slotted in.
-    auto at = std::upper_bound(list.begin(), list.end(), child, [](const Node* a, const Node* b) {
-        return a->arrival_ < b->arrival_;
-    });
-    list.insert(at, child);
+    if (child->tag_ != kNoTag) byTag_.add(child, child->tag_);
 }
 
 void Node::unindexTag(Node* child) {
-    if (child->tag_ == kNoTag) return;
-    auto it = byTag_.find(child->tag_);
-    if (it == byTag_.end()) return;
-    std::erase(it->second, child);
-    if (it->second.empty()) byTag_.erase(it);
+    if (child->tag_ != kNoTag) byTag_.remove(child, child->tag_, owned_);
 }
 
 Node* Node::getChildByTag(int tag) const {
@@ -115,8 +105,7 @@ Node* Node::getChildByTag(int tag) const {
             if (child->tag_ == tag) return child.get();
         return nullptr;
     }
-    auto it = byTag_.find(tag);
-    return it == byTag_.end() || it->second.empty() ? nullptr : it->second.front();
+    return byTag_.find(tag);
 }
 
 void Node::setTag(int tag) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/base/Types.h"
+#include "engine/scene/TagIndex.h"
 
 namespace moth {
 
@@ -292,7 +293,7 @@ private:
     void stopEverythingInSubtree();
 
     std::vector<std::unique_ptr<Node>> owned_;
-    std::unordered_map<int, std::vector<Node*>> byTag_; // each list in arrival order
+    TagIndex byTag_;
     static inline bool scanTagLookup_ = false;
 
     int tag_ = kNoTag;

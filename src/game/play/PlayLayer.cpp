@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/actions/Actions.h"
@@ -79,7 +80,11 @@ double PlayLayer::levelReal(const std::string& file, const char* format, int n) 
 // --- blocks by cell --------------------------------------------------------------------------
 
 GRSprite* PlayLayer::getGRSprite(int column, int row) const {
-    return dynamic_cast<GRSprite*>(getChildByTag(row * 100 + column));
+    Node* node = getChildByTag(row * 100 + column);
+    // The collision checks ask for whole columns every step, and nearly every answer is a
+    // plain block: its exact type is told apart without the full cast.
+    if (node && typeid(*node) == typeid(GRSprite)) return static_cast<GRSprite*>(node);
+    return dynamic_cast<GRSprite*>(node);
 }
 
 int PlayLayer::getGRSpriteStatus(int column, int row) {
