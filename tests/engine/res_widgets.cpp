@@ -130,6 +130,35 @@ TEST_F(WidgetTest, LabelDrawsTintedQuadsFromThePage) {
     EXPECT_TRUE(drawNode(missing).empty());
 }
 
+TEST_F(WidgetTest, LabelRedrawsNewTextAndAResizedPage) {
+    BitmapLabel label("A", "font.fnt");
+    label.setPosition(100, 50);
+    ASSERT_EQ(drawNode(label).size(), 1u);
+    // New text after a draw: drawn exactly as a label made with it.
+    label.setString("VA");
+    BitmapLabel fresh("VA", "font.fnt");
+    fresh.setPosition(100, 50);
+    auto quads = drawNode(label), want = drawNode(fresh);
+    ASSERT_EQ(quads.size(), 2u);
+    ASSERT_EQ(want.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i)
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(quads[i].v[k].x, want[i].v[k].x);
+            EXPECT_EQ(quads[i].v[k].y, want[i].v[k].y);
+            EXPECT_EQ(quads[i].v[k].u, want[i].v[k].u);
+            EXPECT_EQ(quads[i].v[k].v, want[i].v[k].v);
+        }
+    EXPECT_FLOAT_EQ(quads[0].v[0].u, 10.f / 32); // V sits at x 10 on the page
+
+    // The page registered again at twice the width: the texture corners follow.
+    app.engine().textures().add(restest::fixtureDir() + "font.png", 64, 32, 1.f);
+    quads = drawNode(label);
+    ASSERT_EQ(quads.size(), 2u);
+    EXPECT_FLOAT_EQ(quads[0].v[0].u, 10.f / 64);
+    EXPECT_FLOAT_EQ(quads[0].v[3].v, 0.f);
+    EXPECT_FLOAT_EQ(quads[0].v[0].v, 12.f / 32);
+}
+
 TEST_F(WidgetTest, BarShowsTheGrowingPartWithMatchingTextureCoordinates) {
     ProgressBar bar(Sprite::createWithImage("sheet.png")); // 64 x 32
     bar.setAnchorPoint({0, 0});

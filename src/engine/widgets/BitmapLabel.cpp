@@ -76,6 +76,7 @@ void BitmapLabel::setString(const std::string& text) {
 // Sizes are in the font's pixels, times the page's points per pixel.
 void BitmapLabel::layout() {
     placed_.clear();
+    quadsDirty_ = true;
     if (!font_) {
         setContentSize({0, 0});
         return;
@@ -130,27 +131,40 @@ void BitmapLabel::layout() {
     setContentSize({width * ppp, height * ppp});
 }
 
+void BitmapLabel::buildQuads(int pageWidth, int pageHeight) {
+    const float tw = static_cast<float>(pageWidth), th = static_cast<float>(pageHeight);
+    quads_.clear();
+    quads_.reserve(placed_.size());
+    for (const Placed& p : placed_)
+        quads_.push_back({p.localRect.minX(), p.localRect.minY(), p.localRect.maxX(),
+                          p.localRect.maxY(), p.pixelRect.minX() / tw, p.pixelRect.maxX() / tw,
+                          p.pixelRect.minY() / th, p.pixelRect.maxY() / th});
+    quadsPageWidth_ = pageWidth;
+    quadsPageHeight_ = pageHeight;
+    quadsDirty_ = false;
+}
+
 void BitmapLabel::draw(RenderQueue& queue, const Affine& nodeToWorld, float opacity) {
     if (!font_ || !font_->page || opacity <= 0.f || placed_.empty()) return;
     const Texture& page = *font_->page;
     if (page.pixelWidth <= 0 || page.pixelHeight <= 0) return;
-    const float tw = static_cast<float>(page.pixelWidth), th = static_cast<float>(page.pixelHeight);
+    if (quadsDirty_ || page.pixelWidth != quadsPageWidth_ || page.pixelHeight != quadsPageHeight_)
+        buildQuads(page.pixelWidth, page.pixelHeight);
     const Color3B c = color();
     const Color4B vc{c.r, c.g, c.b,
                      static_cast<std::uint8_t>(std::min(opacity, 1.f) * 255.f + 0.5f)};
     const TextureRef tex = page.ref();
-    for (const Placed& p : placed_) {
-        const float l = p.pixelRect.minX() / tw, r = p.pixelRect.maxX() / tw;
-        const float t = p.pixelRect.minY() / th, b = p.pixelRect.maxY() / th;
-        const Vec2 bl = nodeToWorld.apply({p.localRect.minX(), p.localRect.minY()});
-        const Vec2 br = nodeToWorld.apply({p.localRect.maxX(), p.localRect.minY()});
-        const Vec2 tl = nodeToWorld.apply({p.localRect.minX(), p.localRect.maxY()});
-        const Vec2 tr = nodeToWorld.apply({p.localRect.maxX(), p.localRect.maxY()});
-        const Vertex quad[4] = {{bl.x, bl.y, l, b, vc},
-                                {br.x, br.y, r, b, vc},
-                                {tl.x, tl.y, l, t, vc},
-                                {tr.x, tr.y, r, t, vc}};
-        queue.addQuad(tex, BlendMode::Normal, quad);
+    const Affine& m = nodeToWorld;
+    for (const GlyphQuad& q : quads_) {
+        const Vec2 bl = m.apply({q.x0, q.y0});
+        const Vec2 br = m.apply({q.x1, q.y0});
+        const Vec2 tl = m.apply({q.x0, q.y1});
+        const Vec2 tr = m.apply({q.x1, q.y1});
+        Vertex* v = queue.quadSlot(tex, BlendMode::Normal);
+        v[0] = {bl.x, bl.y, q.l, q.b, vc};
+        v[1] = {br.x, br.y, q.r, q.b, vc};
+        v[2] = {tl.x, tl.y, q.l, q.t, vc};
+        v[3] = {tr.x, tr.y, q.r, q.t, vc};
     }
 }
 

@@ -37,6 +37,17 @@ private:
         Rect localRect;
     };
     std::vector<Placed> placed_;
+    // Each glyph's quad in node space with its texture corners, for the page size it was
+    // made for: drawing then only applies the world transform. Rebuilt after a layout or when
+    // the page's size changes.
+    struct GlyphQuad {
+        float x0, y0, x1, y1; // left, bottom, right, top
+        float l, r, t, b;     // texture left, right, top, bottom
+    };
+    void buildQuads(int pageWidth, int pageHeight);
+    std::vector<GlyphQuad> quads_;
+    int quadsPageWidth_ = 0, quadsPageHeight_ = 0;
+    bool quadsDirty_ = true;
 };
 
 } // namespace moth
