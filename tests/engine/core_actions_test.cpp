@@ -2,6 +2,7 @@
 // newly started action first runs.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "core_fixture.h"
@@ -228,6 +229,46 @@ TEST_F(ActionsTest, AnActionStartedDuringAStepFirstRunsInTheNextOne) {
     EXPECT_EQ(late->positionX(), 0.f);
     director().step(1.f / 60.f);
     EXPECT_FLOAT_EQ(late->positionX(), 1.f);
+}
+
+// Nodes take their turns in the order they first ran an action, also once they were idle
+// for a while, and one given an action from a call-back runs it in the next step.
+TEST_F(ActionsTest, NodesTakeTurnsInTheOrderTheyFirstRanAnAction) {
+    Scene* scene = director().runningScene();
+    Node* a = scene->addChild(std::make_unique<Node>());
+    Node* b = scene->addChild(std::make_unique<Node>());
+    Node* c = scene->addChild(std::make_unique<Node>());
+    std::string log;
+    auto note = [&](char ch) { return CallFunc::create([&log, ch] { log += ch; }); };
+    a->runAction(note('a'));
+    b->runAction(note('b'));
+    steps(2);
+    EXPECT_EQ(log, "ab");
+    log.clear();
+    c->runAction(note('c'));
+    b->runAction(note('b'));
+    a->runAction(note('a'));
+    steps(1);
+    EXPECT_EQ(log, "abc");
+    log.clear();
+    c->runAction(CallFunc::create([&] {
+        log += 'c';
+        a->runAction(note('A'));
+    }));
+    b->runAction(note('b'));
+    steps(1);
+    EXPECT_EQ(log, "bc");
+    b->runAction(note('B'));
+    steps(1);
+    EXPECT_EQ(log, "bcAB");
+    // A node gone and a new one: the newcomer takes the last turn.
+    a->removeFromParent();
+    Node* d = scene->addChild(std::make_unique<Node>());
+    log.clear();
+    d->runAction(note('d'));
+    c->runAction(note('c'));
+    steps(1);
+    EXPECT_EQ(log, "cd");
 }
 
 TEST_F(ActionsTest, ActionsWaitUntilTheNodeRunsAndFreezeWhilePaused) {

@@ -19,10 +19,35 @@ ActionManager::~ActionManager() {
 ActionElement* ActionManager::elementFor(Node* node) {
     if (!node->actionSlot_) {
         elements_.push_back(std::make_unique<ActionElement>());
-        elements_.back()->node = node;
-        node->actionSlot_ = elements_.back().get();
+        ActionElement* e = elements_.back().get();
+        e->node = node;
+        e->order = nextOrder_++;
+        e->slot = elements_.size() - 1;
+        node->actionSlot_ = e;
     }
     return node->actionSlot_;
+}
+
+void ActionManager::insertActive(ActionElement* e) {
+    auto at = std::upper_bound(
+        active_.begin(), active_.end(), e,
+        [](const ActionElement* a, const ActionElement* b) { return a->order < b->order; });
+    active_.insert(at, e);
+}
+
+void ActionManager::activate(ActionElement& e) {
+    if (e.active) return;
+    e.active = true;
+    if (updating_ || compacting_)
+        pending_.push_back(&e);
+    else
+        insertActive(&e);
+}
+
+void ActionManager::markDirty(ActionElement& e) {
+    if (!e.dirty) dirty_.push_back(&e);
+    e.dirty = true;
+    needsCompact_ = true;
 }
 
 Action* ActionManager::addAction(std::unique_ptr<Action> action, Node* node) {
@@ -31,6 +56,7 @@ Action* ActionManager::addAction(std::unique_ptr<Action> action, Node* node) {
     Action* raw = action.get();
     raw->startWithTarget(node);
     e->entries.push_back({std::move(action), stepIndex_, false});
+    activate(*e);
     return raw;
 }
 
@@ -39,8 +65,7 @@ void ActionManager::kill(ActionElement& e, std::size_t i) {
     if (en.dead) return;
     en.dead = true;
     en.action->stop();
-    e.dirty = true;
-    needsCompact_ = true;
+    markDirty(e);
 }
 
 void ActionManager::removeAction(Action* action, Node* node) {
@@ -90,17 +115,16 @@ void ActionManager::nodeDestroyed(Node* node) {
     // The node is gone: no stop() (it would touch the node), just drop the entries later.
     for (auto& en : e->entries) en.dead = true;
     e->node = nullptr;
-    e->dirty = true;
     node->actionSlot_ = nullptr;
-    needsCompact_ = true;
+    markDirty(*e);
     if (!updating_) compact();
 }
 
 void ActionManager::update(float dt, std::uint64_t stepIndex) {
     updating_ = true;
-    // Elements added during the loop hold only actions born now; they are skipped anyway.
-    for (std::size_t i = 0; i < elements_.size(); ++i) {
-        ActionElement* e = elements_[i].get();
+    // The list holds still during the loop: activations wait, compaction comes after.
+    for (std::size_t i = 0; i < active_.size(); ++i) {
+        ActionElement* e = active_[i];
         Node* node = e->node;
         if (!node || e->entries.empty()) continue;
         if (!node->running_ || node->paused_ || node->enteredStep_ >= stepIndex) continue;
@@ -113,13 +137,14 @@ void ActionManager::update(float dt, std::uint64_t stepIndex) {
             ActionElement::Entry& en = e->entries[j];
             if (!en.dead && a->isDone()) {
                 en.dead = true;
-                e->dirty = true;
-                needsCompact_ = true;
+                markDirty(*e);
             }
             if (!node->running_ || node->paused_) break;
         }
     }
     updating_ = false;
+    for (ActionElement* e : pending_) insertActive(e);
+    pending_.clear();
     compact();
 }
 
@@ -129,9 +154,8 @@ void ActionManager::compact() {
     // A freed action may own things whose destructors stop further actions: loop until calm.
     while (needsCompact_) {
         needsCompact_ = false;
-        for (std::size_t i = 0; i < elements_.size(); ++i) {
-            ActionElement* e = elements_[i].get();
-            if (!e->dirty) continue;
+        sweeping_.swap(dirty_);
+        for (ActionElement* e : sweeping_) {
             e->dirty = false;
             std::size_t w = 0;
             for (std::size_t r = 0; r < e->entries.size(); ++r) {
@@ -145,9 +169,24 @@ void ActionManager::compact() {
                 doomed.reset();
             }
         }
-        std::erase_if(elements_, [](const std::unique_ptr<ActionElement>& e) {
-            return !e->node && e->entries.empty();
+        for (ActionElement* e : pending_) insertActive(e);
+        pending_.clear();
+        std::erase_if(active_, [](ActionElement* e) {
+            if (!e->entries.empty()) return false;
+            e->active = false;
+            return true;
         });
+        // Elements of gone nodes with nothing left are freed (swapped out of the storage).
+        for (ActionElement* e : sweeping_) {
+            if (e->node || !e->entries.empty() || e->dirty || e->active) continue;
+            const std::size_t slot = e->slot;
+            if (slot + 1 != elements_.size()) {
+                std::swap(elements_[slot], elements_.back());
+                elements_[slot]->slot = slot;
+            }
+            elements_.pop_back();
+        }
+        sweeping_.clear();
     }
     compacting_ = false;
 }

@@ -21,6 +21,9 @@ struct ActionElement {
     Node* node = nullptr; // null once the node is gone
     std::vector<Entry> entries;
     bool dirty = false;
+    bool active = false;     // in the manager's running list (it has, or had, entries)
+    std::uint64_t order = 0; // when the node first ran an action: nodes update in this order
+    std::size_t slot = 0;    // its place in the manager's storage
 };
 
 class ActionManager {
@@ -48,9 +51,21 @@ public:
 private:
     ActionElement* elementFor(Node* node);
     void kill(ActionElement& e, std::size_t i);
+    void markDirty(ActionElement& e);
+    void activate(ActionElement& e);
+    void insertActive(ActionElement* e);
     void compact();
 
+    // Storage, in no particular order; an element is freed once its node is gone and it holds
+    // no entry.
     std::vector<std::unique_ptr<ActionElement>> elements_;
+    // The elements with entries, in `order`: an update visits these alone, not every node
+    // that ever ran an action. Activations during an update or a compaction wait in
+    // `pending_` (their actions are born in this step and would not run in it anyway).
+    std::vector<ActionElement*> active_, pending_;
+    // Elements whose entries want compacting; `sweeping_` is the batch being compacted.
+    std::vector<ActionElement*> dirty_, sweeping_;
+    std::uint64_t nextOrder_ = 0;
     std::uint64_t stepIndex_ = 0;
     bool updating_ = false;
     bool needsCompact_ = false;
