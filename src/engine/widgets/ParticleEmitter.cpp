@@ -305,11 +305,12 @@ void ParticleEmitter::draw(RenderQueue& queue, const Affine& nodeToWorld, float 
         auto byte = [](float v) { return static_cast<std::uint8_t>(clamp01(v) * 255.f + 0.5f); };
         const Color4B col{byte(p.color.r), byte(p.color.g), byte(p.color.b),
                           byte(p.color.a * opacity)};
-        const Vertex quad[4] = {{bl.x, bl.y, 0, 1, col},
-                                {br.x, br.y, 1, 1, col},
-                                {tl.x, tl.y, 0, 0, col},
-                                {tr.x, tr.y, 1, 0, col}};
-        queue.addQuad(tex, desc_.blend, quad);
+        // Written straight into the batch: no quad on the stack to copy.
+        Vertex* v = queue.quadSlot(tex, desc_.blend);
+        v[0] = {bl.x, bl.y, 0, 1, col};
+        v[1] = {br.x, br.y, 1, 1, col};
+        v[2] = {tl.x, tl.y, 0, 0, col};
+        v[3] = {tr.x, tr.y, 1, 0, col};
     }
 }
 
