@@ -11,54 +11,63 @@ std::size_t TagIndex::home(int tag) const {
 }
 
 std::size_t TagIndex::slotOf(int tag) const {
-    const std::size_t mask = slots_.size() - 1;
+    const std::size_t mask = keys_.size() - 1;
     std::size_t i = home(tag);
-    while (slots_[i].count != 0 && slots_[i].tag != tag) i = (i + 1) & mask;
+    while (keys_[i] != kFree && keys_[i] != tag) i = (i + 1) & mask;
     return i;
 }
 
 Node* TagIndex::find(int tag) const {
-    if (used_ == 0) return nullptr;
-    const Slot& s = slots_[slotOf(tag)];
-    return s.count != 0 ? s.first : nullptr;
+    if (used_ == 0 || tag == kFree) return nullptr;
+    const std::size_t i = slotOf(tag);
+    return keys_[i] == kFree ? nullptr : holders_[i].first;
 }
 
 void TagIndex::grow() {
-    std::vector<Slot> old = std::move(slots_);
-    const std::size_t size = old.empty() ? 16 : old.size() * 2;
-    slots_.assign(size, Slot{});
+    std::vector<int> oldKeys = std::move(keys_);
+    std::vector<Holders> oldHolders = std::move(holders_);
+    const std::size_t size = oldKeys.empty() ? 16 : oldKeys.size() * 2;
+    keys_.assign(size, kFree);
+    holders_.assign(size, Holders{});
     shift_ = 32;
     for (std::size_t n = size; n > 1; n >>= 1) --shift_;
-    for (const Slot& s : old)
-        if (s.count != 0) slots_[slotOf(s.tag)] = s;
+    for (std::size_t j = 0; j < oldKeys.size(); ++j) {
+        if (oldKeys[j] == kFree) continue;
+        const std::size_t i = slotOf(oldKeys[j]);
+        keys_[i] = oldKeys[j];
+        holders_[i] = oldHolders[j];
+    }
 }
 
 void TagIndex::add(Node* child, int tag) {
+    if (tag == kFree) return;
     // At most three quarters full: probes stay short.
-    if ((used_ + 1) * 4 > slots_.size() * 3) grow();
-    Slot& s = slots_[slotOf(tag)];
-    if (s.count == 0) {
-        s = Slot{tag, 1, child};
+    if ((used_ + 1) * 4 > keys_.size() * 3) grow();
+    const std::size_t i = slotOf(tag);
+    Holders& h = holders_[i];
+    if (keys_[i] == kFree) {
+        keys_[i] = tag;
+        h = Holders{child, 1};
         ++used_;
         return;
     }
-    ++s.count;
+    ++h.count;
     // Usually the newest child; a re-tagged older one takes the lead.
-    if (child->arrivalOrder() < s.first->arrivalOrder()) s.first = child;
+    if (child->arrivalOrder() < h.first->arrivalOrder()) h.first = child;
 }
 
 void TagIndex::remove(const Node* child, int tag, const std::vector<std::unique_ptr<Node>>& owned) {
-    if (used_ == 0) return;
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t i = slotOf(tag);
-    Slot& s = slots_[i];
-    if (s.count == 0) return;
-    if (--s.count != 0) {
-        if (s.first == child) {
-            s.first = nullptr;
+    if (used_ == 0 || tag == kFree) return;
+    const std::size_t mask = keys_.size() - 1;
+    const std::size_t i = slotOf(tag);
+    if (keys_[i] == kFree) return;
+    Holders& h = holders_[i];
+    if (--h.count != 0) {
+        if (h.first == child) {
+            h.first = nullptr;
             for (const auto& c : owned) {
                 if (c.get() == child || c->tag() != tag) continue;
-                if (!s.first || c->arrivalOrder() < s.first->arrivalOrder()) s.first = c.get();
+                if (!h.first || c->arrivalOrder() < h.first->arrivalOrder()) h.first = c.get();
             }
         }
         return;
@@ -66,15 +75,17 @@ void TagIndex::remove(const Node* child, int tag, const std::vector<std::unique_
     // Backward shift: pull later entries of the run into the hole when their home allows.
     --used_;
     std::size_t hole = i;
-    for (std::size_t j = (i + 1) & mask; slots_[j].count != 0; j = (j + 1) & mask) {
-        const std::size_t h = home(slots_[j].tag);
+    for (std::size_t j = (i + 1) & mask; keys_[j] != kFree; j = (j + 1) & mask) {
+        const std::size_t at = home(keys_[j]);
         // The entry may move to the hole unless its home lies cyclically in (hole, j].
-        const bool homeAfterHole = hole <= j ? (hole < h && h <= j) : (hole < h || h <= j);
+        const bool homeAfterHole = hole <= j ? (hole < at && at <= j) : (hole < at || at <= j);
         if (homeAfterHole) continue;
-        slots_[hole] = slots_[j];
+        keys_[hole] = keys_[j];
+        holders_[hole] = holders_[j];
         hole = j;
     }
-    slots_[hole] = Slot{};
+    keys_[hole] = kFree;
+    holders_[hole] = Holders{};
 }
 
 } // namespace moth
