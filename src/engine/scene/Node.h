@@ -28,7 +28,7 @@ using TimerCallback = std::function<void(float dt)>;
 
 class Node {
     // What a draw reads of every node, first and together: two cache lines a node, where
-    // spread among the rest of the node it took five.
+    // spread through the node they took four or five.
     Node* parent_ = nullptr;
     mutable std::vector<Node*> children_;
     mutable Affine transform_; // parent <- node, valid unless transformDirty_
