@@ -1,6 +1,7 @@
 // Drawing widgets on the headless backend: label layout, bar geometry, particle simulation.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -381,6 +382,46 @@ TEST_F(WidgetTest, AnEffectsTextureIsFoundBesideItOnceItIsThere) {
     EXPECT_EQ(textureOf(), restest::fixtureDir() + "sheet.png");
     write("font.png");
     EXPECT_EQ(textureOf(), tmp.dir() + "font.png");
+}
+
+// An effect file left alone for a while is trusted for a few uses between checks, yet an
+// edit to it is seen within those few; a name's look-up is never trusted when a file put in
+// an earlier search directory could come before it, nor when it found nothing.
+TEST_F(WidgetTest, ASettledEffectFileIsCheckedAgainWithinAFewUses) {
+    namespace fs = std::filesystem;
+    const std::string file = tmp.dir() + "settled.plist";
+    auto write = [&](const std::string& path, int max, int ageSeconds) {
+        std::ofstream(path, std::ios::trunc)
+            << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>maxParticles</key>"
+            << "<integer>" << max << "</integer></dict></plist>";
+        fs::last_write_time(path,
+                            fs::file_time_type::clock::now() - std::chrono::seconds(ageSeconds));
+    };
+    testing::internal::CaptureStderr(); // these effects have no texture
+    write(file, 11, 3600);
+    EXPECT_EQ(ParticleEmitter(file).desc().maxParticles, 11);
+    write(file, 22, 3500); // same size, another time
+    int stale = 0;
+    while (stale < 100 && ParticleEmitter(file).desc().maxParticles == 11) ++stale;
+    EXPECT_LT(stale, 32);
+    for (int i = 0; i < 40; ++i) ASSERT_EQ(ParticleEmitter(file).desc().maxParticles, 22);
+
+    fs::create_directories(tmp.dir() + "a");
+    fs::create_directories(tmp.dir() + "b");
+    app.engine().files().setSearchPaths({tmp.dir() + "a", tmp.dir() + "b"});
+    write(tmp.dir() + "b/shade.plist", 33, 3600);
+    EXPECT_EQ(ParticleEmitter("shade.plist").desc().maxParticles, 33);
+    write(tmp.dir() + "a/shade.plist", 44, 3600); // now first on the search path
+    EXPECT_EQ(ParticleEmitter("shade.plist").desc().maxParticles, 44);
+    EXPECT_EQ(ParticleEmitter("late.plist").desc().maxParticles, 0);
+    write(tmp.dir() + "a/late.plist", 55, 3600);
+    EXPECT_EQ(ParticleEmitter("late.plist").desc().maxParticles, 55);
+    // Another search path is another look-up.
+    fs::create_directories(tmp.dir() + "c");
+    write(tmp.dir() + "c/late.plist", 66, 3600);
+    app.engine().files().setSearchPaths({tmp.dir() + "c"});
+    EXPECT_EQ(ParticleEmitter("late.plist").desc().maxParticles, 66);
+    testing::internal::GetCapturedStderr();
 }
 
 TEST_F(WidgetTest, EmittersWithOneSeedBehaveAlike) {

@@ -3,10 +3,12 @@
 #include "engine/widgets/ParticleEmitter.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <iostream>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/RenderQueue.h"
@@ -59,6 +61,51 @@ CachedEffect& cachedEffect(const std::string& path, const FileStamp& stamp) {
     return c;
 }
 
+// A name's look-up is kept for a few uses when that is safe: the file was found first on the
+// search path (or by an absolute name), so no later file can come before it, and it had not
+// been written for a while. Such a file is checked again on every kTrustedUses-th use; a
+// fresh or missing one on every use, so an edit or a file put there later is seen.
+struct KnownName {
+    std::vector<std::string> searchPaths; // the look-up this answered
+    std::string path;
+    CachedEffect* effect = nullptr;
+    int usesLeft = 0;
+};
+
+constexpr int kTrustedUses = 31;
+constexpr std::int64_t kSettledNs = 2'000'000'000;
+
+bool settled(const FileStamp& stamp) {
+    const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count();
+    return stamp.modifiedNs < now - kSettledNs;
+}
+
+// The path and effect for a name, with a stat only when the look-up is not trusted.
+CachedEffect* lookUpEffect(const FileUtils& files, const std::string& name, std::string& path) {
+    static std::unordered_map<std::string, KnownName> known;
+    auto hit = known.find(name);
+    if (hit != known.end() && hit->second.usesLeft > 0 &&
+        hit->second.searchPaths == files.searchPaths()) {
+        --hit->second.usesLeft;
+        path = hit->second.path;
+        return hit->second.effect;
+    }
+    FileStamp stamp;
+    path = files.fullPathFor(name, &stamp);
+    if (path.empty()) return nullptr;
+    CachedEffect* effect = &cachedEffect(path, stamp);
+    const bool first = name.front() == '/' ||
+                       (!files.searchPaths().empty() && path == files.searchPaths()[0] + name);
+    KnownName& k = known[name];
+    k.searchPaths = files.searchPaths();
+    k.path = path;
+    k.effect = effect;
+    k.usesLeft = first && settled(stamp) ? kTrustedUses : 0;
+    return effect;
+}
+
 float clamp01(float v) {
     return std::clamp(v, 0.f, 1.f);
 }
@@ -84,16 +131,11 @@ ParticleEmitter::ParticleEmitter(const ParticleDesc& desc) : desc_(desc), rng_(n
 
 ParticleEmitter::ParticleEmitter(const std::string& plistFile) : rng_(nextSeed()) {
     Engine& e = engine();
-    FileStamp stamp;
-    const std::string path = e.files().fullPathFor(plistFile, &stamp);
-    std::string error = "not found";
-    CachedEffect* cached = nullptr;
-    if (!path.empty()) {
-        // The entry lives as long as the process; only a changed file replaces it.
-        cached = &cachedEffect(path, stamp);
-        error = cached->error;
-        if (error.empty()) desc_ = cached->desc;
-    }
+    std::string path;
+    // Entries live as long as the process; only a changed file replaces one.
+    CachedEffect* cached = lookUpEffect(e.files(), plistFile, path);
+    std::string error = cached ? cached->error : "not found";
+    if (cached && error.empty()) desc_ = cached->desc;
     if (!error.empty()) {
         reportOnce(plistFile, error);
         desc_ = ParticleDesc{};
