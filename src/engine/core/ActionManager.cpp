@@ -14,6 +14,10 @@ ActionManager::ActionManager() = default;
 ActionManager::~ActionManager() {
     for (auto& e : elements_)
         if (e->node) e->node->actionSlot_ = nullptr;
+    // Freed here, while the lists are still alive: an action's destructor may end a node.
+    active_.clear();
+    pending_.clear();
+    elements_.clear();
 }
 
 ActionElement* ActionManager::elementFor(Node* node) {
