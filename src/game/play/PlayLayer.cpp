@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -245,11 +246,24 @@ void PlayLayer::playerFirstMoveAnimationDone(int step) {
 void PlayLayer::startPlayTimers() {
     schedule(
         "checkPlayerDrop", [this](float dt) { checkPlayerDrop(dt); }, 0.2f);
+    // An interval shorter than a frame fires twice in some steps, back to back, with nothing
+    // run between: a check that changed nothing the first time would find the same again.
+    constexpr std::uint64_t kNever = ~std::uint64_t(0);
     schedule(
         "checkCollisionWithAllDropGround",
-        [this](float dt) { checkCollisionWithAllDropGround(dt); }, collisionInterval());
+        [this, idleStep = kNever](float) mutable {
+            const std::uint64_t step = engine().director().stepIndex();
+            if (step == idleStep) return;
+            idleStep = collideWithDropGround() ? kNever : step;
+        },
+        collisionInterval());
     schedule(
-        "checkPlayerCollisionUnder", [this](float dt) { checkPlayerCollisionUnder(dt); },
+        "checkPlayerCollisionUnder",
+        [this, idleStep = kNever](float) mutable {
+            const std::uint64_t step = engine().director().stepIndex();
+            if (step == idleStep) return;
+            idleStep = collectUnderPlayer() ? kNever : step;
+        },
         collisionInterval());
     schedule(
         "checkPlayerHP", [this](float dt) { checkPlayerHP(dt); }, 1.0f);
@@ -536,11 +550,15 @@ void PlayLayer::collectItems(int column, int row, GRSprite* item, bool& fallChec
 }
 
 void PlayLayer::checkCollisionWithAllDropGround(float) {
+    collideWithDropGround();
+}
+
+bool PlayLayer::collideWithDropGround() {
     GameSettings* gs = settings();
     int c = playerColumn();
     int s = gs->getStartY();
-    if (s == 53 || c < 0 || c >= kColumns) return;
-    bool fallCheckDue = false;
+    if (s == 53 || c < 0 || c >= kColumns) return false;
+    bool acted = false, fallCheckDue = false;
     Rect playerRect = getRect(player_->position());
     for (int n = s + 1; n <= kTopRow; ++n) {
         GRSprite* block = getGRSprite(c, n);
@@ -552,21 +570,29 @@ void PlayLayer::checkCollisionWithAllDropGround(float) {
         int code = block->getTmpColor();
         if (!isItem(code)) {
             gameOver(); // a falling ground block reached into the player
-            return;
+            return true;
         }
-        if (gs->board[c][n] == code) collectItems(c, n, block, fallCheckDue);
+        if (gs->board[c][n] == code) {
+            collectItems(c, n, block, fallCheckDue);
+            acted = true;
+        }
     }
     if (fallCheckDue) {
         gs->setMapBoard();
         makeDropForSprite();
     }
+    return acted;
 }
 
 void PlayLayer::checkPlayerCollisionUnder(float) {
+    collectUnderPlayer();
+}
+
+bool PlayLayer::collectUnderPlayer() {
     GameSettings* gs = settings();
     int c = playerColumn();
-    if (c < 0 || c >= kColumns) return;
-    bool fallCheckDue = false;
+    if (c < 0 || c >= kColumns) return false;
+    bool acted = false, fallCheckDue = false;
     Rect playerRect = getRect(player_->position());
     for (int row = std::min(gs->getStartY() + 10, kTopRow); row >= 5; --row) {
         GRSprite* block = getGRSprite(c, row);
@@ -574,12 +600,14 @@ void PlayLayer::checkPlayerCollisionUnder(float) {
         if (getCollisionDown(getRect(block->position()), playerRect) != 4 &&
             isItem(block->getTmpColor())) {
             collectItems(c, row, block, fallCheckDue);
+            acted = true;
         }
     }
     if (fallCheckDue) {
         gs->setMapBoard();
         makeDropForSprite();
     }
+    return acted;
 }
 
 // --- removal and falls -----------------------------------------------------------------------

@@ -68,6 +68,9 @@ public:
     void playerSpriteDropAnimationDone();
     void checkCollisionWithAllDropGround(float dt);
     void checkPlayerCollisionUnder(float dt);
+    // The same checks, true when they changed anything (collected, ended the run).
+    bool collideWithDropGround();
+    bool collectUnderPlayer();
 
     // --- removal and falls ---------------------------------------------------------------
     void removeSprite(moth::Vec2 cell, int flag, float delay);
