@@ -384,43 +384,56 @@ TEST_F(WidgetTest, AnEffectsTextureIsFoundBesideItOnceItIsThere) {
     EXPECT_EQ(textureOf(), tmp.dir() + "font.png");
 }
 
-// An effect file left alone for a while is trusted for a few uses between checks, yet an
-// edit to it is seen within those few; a name's look-up is never trusted when a file put in
-// an earlier search directory could come before it, nor when it found nothing.
+// An effect file that has stayed the same for a while of the engine's time is trusted for a
+// few uses between checks, yet an edit to it is seen within those few; a name's look-up is
+// never trusted when a file put in an earlier search directory could come before it, nor when
+// it found nothing, nor while the file is fresh.
 TEST_F(WidgetTest, ASettledEffectFileIsCheckedAgainWithinAFewUses) {
     namespace fs = std::filesystem;
     const std::string file = tmp.dir() + "settled.plist";
-    auto write = [&](const std::string& path, int max, int ageSeconds) {
+    auto write = [&](const std::string& path, int max) {
         std::ofstream(path, std::ios::trunc)
             << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>maxParticles</key>"
             << "<integer>" << max << "</integer></dict></plist>";
-        fs::last_write_time(path,
-                            fs::file_time_type::clock::now() - std::chrono::seconds(ageSeconds));
+    };
+    auto maxOf = [](const std::string& name) { return ParticleEmitter(name).desc().maxParticles; };
+    // Edits land on a later modification time, as an editor's would.
+    auto age = [&](const std::string& path, int seconds) {
+        fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(seconds));
     };
     testing::internal::CaptureStderr(); // these effects have no texture
-    write(file, 11, 3600);
-    EXPECT_EQ(ParticleEmitter(file).desc().maxParticles, 11);
-    write(file, 22, 3500); // same size, another time
+    write(file, 11);
+    EXPECT_EQ(maxOf(file), 11);
+    write(file, 77); // fresh: every use looks again
+    age(file, 1);
+    EXPECT_EQ(maxOf(file), 77);
+    app.clock.advance(3); // now it has stayed the same for a while
+    EXPECT_EQ(maxOf(file), 77);
+    write(file, 22); // same size, another time
+    age(file, 2);
     int stale = 0;
-    while (stale < 100 && ParticleEmitter(file).desc().maxParticles == 11) ++stale;
-    EXPECT_LT(stale, 32);
-    for (int i = 0; i < 40; ++i) ASSERT_EQ(ParticleEmitter(file).desc().maxParticles, 22);
+    while (stale < 100 && maxOf(file) == 77) ++stale;
+    EXPECT_GT(stale, 0);  // trusted for a few uses...
+    EXPECT_LT(stale, 32); // ...and no more
+    for (int i = 0; i < 40; ++i) ASSERT_EQ(maxOf(file), 22);
 
     fs::create_directories(tmp.dir() + "a");
     fs::create_directories(tmp.dir() + "b");
     app.engine().files().setSearchPaths({tmp.dir() + "a", tmp.dir() + "b"});
-    write(tmp.dir() + "b/shade.plist", 33, 3600);
-    EXPECT_EQ(ParticleEmitter("shade.plist").desc().maxParticles, 33);
-    write(tmp.dir() + "a/shade.plist", 44, 3600); // now first on the search path
-    EXPECT_EQ(ParticleEmitter("shade.plist").desc().maxParticles, 44);
-    EXPECT_EQ(ParticleEmitter("late.plist").desc().maxParticles, 0);
-    write(tmp.dir() + "a/late.plist", 55, 3600);
-    EXPECT_EQ(ParticleEmitter("late.plist").desc().maxParticles, 55);
+    write(tmp.dir() + "b/shade.plist", 33);
+    EXPECT_EQ(maxOf("shade.plist"), 33);
+    app.clock.advance(3);
+    EXPECT_EQ(maxOf("shade.plist"), 33);
+    write(tmp.dir() + "a/shade.plist", 44); // now first on the search path
+    EXPECT_EQ(maxOf("shade.plist"), 44);
+    EXPECT_EQ(maxOf("late.plist"), 0);
+    write(tmp.dir() + "a/late.plist", 55);
+    EXPECT_EQ(maxOf("late.plist"), 55);
     // Another search path is another look-up.
     fs::create_directories(tmp.dir() + "c");
-    write(tmp.dir() + "c/late.plist", 66, 3600);
+    write(tmp.dir() + "c/late.plist", 66);
     app.engine().files().setSearchPaths({tmp.dir() + "c"});
-    EXPECT_EQ(ParticleEmitter("late.plist").desc().maxParticles, 66);
+    EXPECT_EQ(maxOf("late.plist"), 66);
     testing::internal::GetCapturedStderr();
 }
 

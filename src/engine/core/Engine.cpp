@@ -11,6 +11,8 @@ Engine* currentEngine = nullptr;
 } // namespace
 
 Engine::Engine(PlatformServices services) : services_(std::move(services)) {
+    static std::uint64_t engines = 0;
+    serial_ = ++engines;
     // The caches find their files through this engine's search path.
     textures_.bind(&files_);
     textures_.bindRenderer(services_.renderer);

@@ -3,6 +3,7 @@
 // per test (headless), which installs itself as the current engine.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -49,6 +50,9 @@ public:
     Store& store();
 
     Clock& clock() { return *services_.clock; }
+    bool hasClock() const { return services_.clock != nullptr; }
+    // Tells this engine from every other one of the process, even one at the same address.
+    std::uint64_t serial() const { return serial_; }
     Audio& audio() { return *services_.audio; }
     CommandChannel& commands() { return *services_.commands; }
     Renderer* renderer() { return services_.renderer; }
@@ -70,6 +74,7 @@ private:
     std::unique_ptr<Store> store_;
     bool hasView_ = false;
     std::string viewName_;
+    std::uint64_t serial_;
     Director director_; // last: its scenes are destroyed before the caches they use
 };
 

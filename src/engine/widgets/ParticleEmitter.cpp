@@ -3,7 +3,6 @@
 #include "engine/widgets/ParticleEmitter.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <iostream>
 #include <unordered_map>
@@ -62,31 +61,29 @@ CachedEffect& cachedEffect(const std::string& path, const FileStamp& stamp) {
 }
 
 // A name's look-up is kept for a few uses when that is safe: the file was found first on the
-// search path (or by an absolute name), so no later file can come before it, and it had not
-// been written for a while. Such a file is checked again on every kTrustedUses-th use; a
-// fresh or missing one on every use, so an edit or a file put there later is seen.
+// search path (or by an absolute name), so no later file can come before it, and it has stayed
+// the same over a while of this engine's time. Such a file is checked again on every
+// kTrustedUses-th use; a fresh or missing one on every use, so an edit or a file put there
+// later is seen.
 struct KnownName {
+    std::uint64_t engine = 0;             // the engine whose clock sameSince reads
     std::vector<std::string> searchPaths; // the look-up this answered
     std::string path;
+    FileStamp stamp;
+    double sameSince = 0; // monotonic seconds since which path and stamp have not changed
     CachedEffect* effect = nullptr;
     int usesLeft = 0;
 };
 
 constexpr int kTrustedUses = 31;
-constexpr std::int64_t kSettledNs = 2'000'000'000;
-
-bool settled(const FileStamp& stamp) {
-    const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                 std::chrono::system_clock::now().time_since_epoch())
-                                 .count();
-    return stamp.modifiedNs < now - kSettledNs;
-}
+constexpr double kSettledSeconds = 2.0;
 
 // The path and effect for a name, with a stat only when the look-up is not trusted.
-CachedEffect* lookUpEffect(const FileUtils& files, const std::string& name, std::string& path) {
+CachedEffect* lookUpEffect(Engine& e, const std::string& name, std::string& path) {
     static std::unordered_map<std::string, KnownName> known;
+    const FileUtils& files = e.files();
     auto hit = known.find(name);
-    if (hit != known.end() && hit->second.usesLeft > 0 &&
+    if (hit != known.end() && hit->second.usesLeft > 0 && hit->second.engine == e.serial() &&
         hit->second.searchPaths == files.searchPaths()) {
         --hit->second.usesLeft;
         path = hit->second.path;
@@ -94,15 +91,25 @@ CachedEffect* lookUpEffect(const FileUtils& files, const std::string& name, std:
     }
     FileStamp stamp;
     path = files.fullPathFor(name, &stamp);
-    if (path.empty()) return nullptr;
+    if (path.empty()) {
+        if (hit != known.end()) known.erase(hit);
+        return nullptr;
+    }
     CachedEffect* effect = &cachedEffect(path, stamp);
-    const bool first = name.front() == '/' ||
-                       (!files.searchPaths().empty() && path == files.searchPaths()[0] + name);
+    const double now = e.hasClock() ? e.clock().monotonicSeconds() : 0.0;
     KnownName& k = known[name];
-    k.searchPaths = files.searchPaths();
-    k.path = path;
+    if (k.engine != e.serial() || k.searchPaths != files.searchPaths() || k.path != path ||
+        !(k.stamp == stamp)) {
+        k.engine = e.serial();
+        k.searchPaths = files.searchPaths();
+        k.path = path;
+        k.stamp = stamp;
+        k.sameSince = now;
+    }
     k.effect = effect;
-    k.usesLeft = first && settled(stamp) ? kTrustedUses : 0;
+    const bool first = (!name.empty() && name.front() == '/') ||
+                       (!files.searchPaths().empty() && path == files.searchPaths()[0] + name);
+    k.usesLeft = first && now - k.sameSince >= kSettledSeconds ? kTrustedUses : 0;
     return effect;
 }
 
@@ -133,7 +140,7 @@ ParticleEmitter::ParticleEmitter(const std::string& plistFile) : rng_(nextSeed()
     Engine& e = engine();
     std::string path;
     // Entries live as long as the process; only a changed file replaces one.
-    CachedEffect* cached = lookUpEffect(e.files(), plistFile, path);
+    CachedEffect* cached = lookUpEffect(e, plistFile, path);
     std::string error = cached ? cached->error : "not found";
     if (cached && error.empty()) desc_ = cached->desc;
     if (!error.empty()) {
