@@ -296,13 +296,18 @@ else:
     for s in short:
         o.append(f"- {s}")
     o.append("")
-    o.append("Where the drawn simulation falls short, the profile (`perf record` of sim_bench, "
-             "time attack) puts about half of each frame in drawing: `Node::visit`, "
-             "`Sprite::pictureQuad`, `RenderQueue::addQuad`, `Node::nodeToParentTransform` and "
-             "the particle systems' update and draw, a few microseconds each per frame for "
-             "about 300 quads (the engine-alone frame of section 2). Drawing every frame of a "
-             "headless soak is a choice: nothing the game decides depends on it, and the "
-             "world-only figure is the simulation's speed." +
+    o.append("Where the drawn simulation falls short, the profile (callgrind and `perf record` "
+             "of the bot's time-attack and infinite games) shows a frame of about 86,000 "
+             "instructions, two thirds of them drawing: `Sprite::draw` (about 135 instructions "
+             "for each of some 140 sprites), `ParticleEmitter::draw` (about 190 for each of some "
+             "90 particles) and `Node::visit` (about 75 for each of some 200 nodes), run at about "
+             "3.5 instructions a cycle. Transforms, sprite quads and glyph quads are already kept "
+             "between frames and quads are written in place. Leaving out pictures wholly outside "
+             "the frame was tried: the test cost more than it saved (two sprites in five are off "
+             "screen). An inline sine and cosine for the turning particles saved nothing "
+             "measurable. The two heaviest games sit at about 1,850-2,100x drawn from run to run "
+             "on this machine. Drawing every frame of a headless run is a choice: nothing the "
+             "game decides depends on it, and the world-only figure is the simulation's speed." +
              ("" if world_ok else " The world-only figures move by a third from run to run on "
               "this shared machine (CPU time is still stretched by other jobs' cache and memory "
               "traffic); the rows short of 2000x here went past it in quieter runs."))
