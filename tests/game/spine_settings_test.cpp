@@ -297,11 +297,11 @@ TEST_F(SettingsTest, ADamagedStageFileReadsZeroThenIsSetAsideAtTheNextStart) {
 TEST_F(SettingsTest, AnInterruptedStageWriteKeepsTheLastGoodFile) {
     GameSettings* s = GameSettings::sharedSettings();
     s->writeStagePlist(3, "2");
-    moth::setAtomicWriteCrashBeforeRename(true);
+    moth::setAtomicWriteFault(moth::AtomicWriteFault::CrashBeforeRename);
     testing::internal::CaptureStderr();
     s->writeStagePlist(3, "3");
     testing::internal::GetCapturedStderr();
-    moth::setAtomicWriteCrashBeforeRename(false);
+    moth::setAtomicWriteFault(moth::AtomicWriteFault::None);
     EXPECT_EQ(s->getStagePlist(3), "2");
     EXPECT_EQ(GameSettings::checkNumStars(), 2);
 }

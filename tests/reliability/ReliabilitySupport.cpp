@@ -1,5 +1,7 @@
 // The reliability tests' process runner.
 #include "ReliabilitySupport.h"
+#include <csignal>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <fcntl.h>
@@ -36,7 +38,8 @@ void reportCase(const std::string& group, const std::string& name, int failuresB
     std::fflush(stdout);
 }
 
-RunResult runProgram(const std::vector<std::string>& args, const std::string& scratchDir) {
+RunResult runProgram(const std::vector<std::string>& args, const std::string& scratchDir,
+                     long fileSizeLimit) {
     const std::string outPath = scratchDir + "/run.out", errPath = scratchDir + "/run.err";
     pid_t pid = fork();
     if (pid == 0) {
@@ -44,6 +47,12 @@ RunResult runProgram(const std::vector<std::string>& args, const std::string& sc
         int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(out, 1);
         dup2(err, 2);
+        if (fileSizeLimit > 0) {
+            // Ignored signals stay ignored across exec: writes fail with EFBIG instead.
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit r{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
+            setrlimit(RLIMIT_FSIZE, &r);
+        }
         std::vector<char*> argv;
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);

@@ -58,6 +58,8 @@ void reportCase(const std::string& group, const std::string& name, int failuresB
                 const std::string& said);
 
 // Runs a program to its end with stdout and stderr captured (through files: no pipe limits).
-RunResult runProgram(const std::vector<std::string>& args, const std::string& scratchDir);
+// A non-zero `fileSizeLimit` makes every write past that many bytes fail, as on a full disk.
+RunResult runProgram(const std::vector<std::string>& args, const std::string& scratchDir,
+                     long fileSizeLimit = 0);
 
 } // namespace reltest
