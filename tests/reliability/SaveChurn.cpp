@@ -5,7 +5,7 @@
 //              [--refuse-temporary-files yes]
 //
 // Iteration i (counting on from the store's "BestScore") sets "BestScore", "BestDistance" and
-// "TotalCoinKey" to i and saves them with setNumStar(i) in one flush, then writes the stage
+// "TotalCoinKey" to i and saves them with setLife(i) in one flush, then writes the stage
 // entry (i % 98) + 1 as "i". Prints "ready" once the settings exist, "saved i" after each
 // iteration and "done" after N of them.
 #include <csignal>
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
         store.setInt("BestScore", i);
         store.setInt("BestDistance", i);
         store.setDouble("TotalCoinKey", i);
-        gs->setNumStar(i);
+        gs->setLife(i);
         gs->writeStagePlist(i % 98 + 1, std::to_string(i));
         std::printf("saved %d\n", i);
         std::fflush(stdout);
