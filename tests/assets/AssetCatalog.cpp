@@ -146,7 +146,7 @@ std::vector<std::string> AssetCatalog::sounds() {
         "se_chain",   "se_attack",         "se_coin",       "se_bomb",
         "se_xline",   "se_yline",          "findse_blink",  "findse_down",
         "findse_end", "findse_game_start", "findse_move",   "findse_ng",
-        "findse_ok",  "findse_select",     "findse_star"};
+        "findse_ok",  "findse_select",     "findse_star",   "se_steel"};
     for (auto& n : s) n += ".mp3";
     return s;
 }
