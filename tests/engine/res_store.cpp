@@ -6,10 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "TempDir.h"
 #include "engine/resources/AtomicFile.h"
 #include "engine/resources/Plist.h"
 #include "engine/resources/Store.h"
-#include "res_TempDir.h"
 
 using namespace moth;
 namespace fs = std::filesystem;
@@ -36,7 +36,7 @@ std::string plistOf(const std::string& body) {
 } // namespace
 
 TEST(ResStore, TypedValuesSurviveFlushAndReload) {
-    restest::TempDir dir;
+    fixtures::TempDir dir;
     const std::string path = dir.file("store.plist");
     {
         Store s(path);
@@ -61,14 +61,14 @@ TEST(ResStore, TypedValuesSurviveFlushAndReload) {
     EXPECT_DOUBLE_EQ(s.getDouble("time"), 1700000000.25);
 
     // The file is the plist the format names: typed elements, not strings.
-    const std::string xml = restest::readText(path);
+    const std::string xml = fixtures::readText(path);
     EXPECT_NE(xml.find("<key>sound</key>\n\t<true/>"), std::string::npos);
     EXPECT_NE(xml.find("<key>best</key>\n\t<integer>123456</integer>"), std::string::npos);
     EXPECT_NE(xml.find("<key>time</key>\n\t<real>1700000000.25</real>"), std::string::npos);
 }
 
 TEST(ResStore, ReadingAnotherTypeConverts) {
-    restest::TempDir dir;
+    fixtures::TempDir dir;
     Store s(dir.file("store.plist"));
     s.setInt("i", 3);
     s.setDouble("d", 2.75);
@@ -85,7 +85,7 @@ TEST(ResStore, ReadingAnotherTypeConverts) {
 }
 
 TEST(ResStore, CrashBeforeRenameKeepsTheOldContent) {
-    restest::TempDir dir;
+    fixtures::TempDir dir;
     const std::string path = dir.file("store.plist");
     {
         Store s(path);
@@ -116,14 +116,14 @@ TEST(ResStore, CorruptFileIsKeptAsideAndReportedOnce) {
     const char* bad[] = {"<plist><dict><key>a</key><integer>1", "not xml at all",
                          "<plist><array><true/></array></plist>", ""};
     for (const char* content : bad) {
-        restest::TempDir dir;
+        fixtures::TempDir dir;
         const std::string path = dir.file("store.plist");
         dir.write("store.plist", content);
         testing::internal::CaptureStderr();
         Store s(path);
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_FALSE(s.has("a")) << content;
-        EXPECT_EQ(restest::readText(path + ".corrupt"), content);
+        EXPECT_EQ(fixtures::readText(path + ".corrupt"), content);
         EXPECT_FALSE(fs::exists(path));
         EXPECT_NE(err.find("store.plist"), std::string::npos) << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
@@ -139,27 +139,27 @@ TEST(ResStore, FailedWriteIsReportedOnceAndOldFileStays) {
     const struct {
         const char* what;
         bool needsNonRoot;
-        std::function<void(const restest::TempDir&)> breakIt, mendIt;
+        std::function<void(const fixtures::TempDir&)> breakIt, mendIt;
     } failures[] = {
         {"read-only directory", true,
-         [](const restest::TempDir& d) {
+         [](const fixtures::TempDir& d) {
              fs::permissions(d.path, fs::perms::owner_read | fs::perms::owner_exec);
          },
-         [](const restest::TempDir& d) { fs::permissions(d.path, fs::perms::owner_all); }},
+         [](const fixtures::TempDir& d) { fs::permissions(d.path, fs::perms::owner_all); }},
         {"temporary file refused", false,
-         [](const restest::TempDir&) { setAtomicWriteFault(AtomicWriteFault::CannotCreate); },
-         [](const restest::TempDir&) { setAtomicWriteFault(AtomicWriteFault::None); }},
+         [](const fixtures::TempDir&) { setAtomicWriteFault(AtomicWriteFault::CannotCreate); },
+         [](const fixtures::TempDir&) { setAtomicWriteFault(AtomicWriteFault::None); }},
     };
     for (const auto& f : failures) {
         if (f.needsNonRoot && ::geteuid() == 0) continue;
-        restest::TempDir dir;
+        fixtures::TempDir dir;
         const std::string path = dir.file("store.plist");
         {
             Store s(path);
             s.setInt("level", 4);
             ASSERT_TRUE(s.flush());
         }
-        const std::string good = restest::readText(path);
+        const std::string good = fixtures::readText(path);
         Store s(path);
         f.breakIt(dir);
         s.setInt("level", 5);
@@ -169,7 +169,7 @@ TEST(ResStore, FailedWriteIsReportedOnceAndOldFileStays) {
         std::string err = testing::internal::GetCapturedStderr();
         f.mendIt(dir);
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << f.what << ": " << err;
-        EXPECT_EQ(restest::readText(path), good) << f.what;
+        EXPECT_EQ(fixtures::readText(path), good) << f.what;
         EXPECT_EQ(s.getInt("level"), 5);  // the game goes on with the new value in memory
         EXPECT_TRUE(s.flush()) << f.what; // and saves it once the disk takes it again
         EXPECT_EQ(Store(path).getInt("level"), 5) << f.what;
@@ -177,7 +177,7 @@ TEST(ResStore, FailedWriteIsReportedOnceAndOldFileStays) {
 }
 
 TEST(ResAtomicFile, ReportsWhyAndLeavesTheOldFile) {
-    restest::TempDir dir;
+    fixtures::TempDir dir;
     const std::string path = dir.file("f.txt");
     ASSERT_TRUE(writeFileAtomic(path, "old"));
     std::string error;
@@ -188,7 +188,7 @@ TEST(ResAtomicFile, ReportsWhyAndLeavesTheOldFile) {
     EXPECT_FALSE(writeFileAtomic(dir.file("taken"), "x", &error)); // cannot rename over a dir
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(temporariesBeside(dir.file("taken")), 0);
-    EXPECT_EQ(restest::readText(path), "old");
+    EXPECT_EQ(fixtures::readText(path), "old");
     ASSERT_TRUE(writeFileAtomic(path, std::string("new\0bytes", 9)));
     std::string back;
     ASSERT_TRUE(readWholeFile(path, back));
@@ -200,28 +200,28 @@ TEST(ResAtomicFile, ReportsWhyAndLeavesTheOldFile) {
 TEST(ResStore, NonRegularStoresAreSetAsideWithoutBlocking) {
     const struct {
         const char* what;
-        std::function<void(const restest::TempDir&)> make;
+        std::function<void(const fixtures::TempDir&)> make;
     } cases[] = {
         {"a FIFO",
-         [](const restest::TempDir& d) { ASSERT_EQ(::mkfifo(d.file("s").c_str(), 0600), 0); }},
-        {"a directory", [](const restest::TempDir& d) { fs::create_directory(d.file("s")); }},
+         [](const fixtures::TempDir& d) { ASSERT_EQ(::mkfifo(d.file("s").c_str(), 0600), 0); }},
+        {"a directory", [](const fixtures::TempDir& d) { fs::create_directory(d.file("s")); }},
         // A directory at the store's name beside an earlier copy in the way: one true message.
         {"a directory beside an earlier .corrupt directory",
-         [](const restest::TempDir& d) {
+         [](const fixtures::TempDir& d) {
              fs::create_directory(d.file("s"));
              fs::create_directory(d.file("s.corrupt"));
          }},
         {"a link to a FIFO",
-         [](const restest::TempDir& d) {
+         [](const fixtures::TempDir& d) {
              ASSERT_EQ(::mkfifo(d.file("fifo").c_str(), 0600), 0);
              fs::create_symlink(d.file("fifo"), d.file("s"));
          }},
         {"a link to a device",
-         [](const restest::TempDir& d) { fs::create_symlink("/dev/zero", d.file("s")); }},
+         [](const fixtures::TempDir& d) { fs::create_symlink("/dev/zero", d.file("s")); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        restest::TempDir dir;
+        fixtures::TempDir dir;
         c.make(dir);
         testing::internal::CaptureStderr();
         Store s(dir.file("s")); // a blocking open of the FIFO would hang the test here
@@ -252,7 +252,7 @@ TEST(ResStore, BadEntriesFallBackAloneAndTheRestIsKept) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        restest::TempDir dir;
+        fixtures::TempDir dir;
         dir.write("s", plistOf("<key>BestScore</key><integer>4100</integer><key>bad</key>" +
                                c.entry + "<key>SoundKey</key><true/>"));
         testing::internal::CaptureStderr();
@@ -270,7 +270,7 @@ TEST(ResStore, BadEntriesFallBackAloneAndTheRestIsKept) {
 // Numbers past int are kept as reals (the game brings them into range); strings and
 // containers read as missing, are said once, and are written back untouched.
 TEST(ResStore, WideNumbersAndForeignTypesAreKept) {
-    restest::TempDir dir;
+    fixtures::TempDir dir;
     dir.write("s", plistOf("<key>TotalCoinKey</key><integer>9223372036854775807</integer>"
                            "<key>FirstKey</key><string>YES</string>"));
     testing::internal::CaptureStderr();
@@ -283,29 +283,29 @@ TEST(ResStore, WideNumbersAndForeignTypesAreKept) {
     EXPECT_EQ(linesOf(err), 1) << err;
     s.setInt("other", 1);
     ASSERT_TRUE(s.flush());
-    EXPECT_NE(restest::readText(dir.file("s")).find("<string>YES</string>"), std::string::npos);
+    EXPECT_NE(fixtures::readText(dir.file("s")).find("<string>YES</string>"), std::string::npos);
 }
 
 // A second fault never replaces the copy of the first; the copies stop at a few.
 TEST(ResStore, EveryCorruptStoreIsKeptUnderItsOwnName) {
-    restest::TempDir dir;
+    fixtures::TempDir dir;
     for (int n = 1; n <= Store::kMaxCorruptCopies + 2; ++n) {
         dir.write("s", "bad " + std::to_string(n));
         testing::internal::CaptureStderr();
         Store s(dir.file("s"));
         testing::internal::GetCapturedStderr();
     }
-    EXPECT_EQ(restest::readText(dir.file("s.corrupt")), "bad 1");
-    EXPECT_EQ(restest::readText(dir.file("s.corrupt.2")), "bad 2");
+    EXPECT_EQ(fixtures::readText(dir.file("s.corrupt")), "bad 1");
+    EXPECT_EQ(fixtures::readText(dir.file("s.corrupt.2")), "bad 2");
     const std::string last = "s.corrupt." + std::to_string(Store::kMaxCorruptCopies);
-    EXPECT_EQ(restest::readText(dir.file(last)),
+    EXPECT_EQ(fixtures::readText(dir.file(last)),
               "bad " + std::to_string(Store::kMaxCorruptCopies + 2));
     EXPECT_FALSE(fs::exists(dir.file("s.corrupt." + std::to_string(Store::kMaxCorruptCopies + 1))));
 }
 
 // Setters inside a batch reach the file in one write at its end.
 TEST(ResStore, ABatchWritesOnce) {
-    restest::TempDir dir;
+    fixtures::TempDir dir;
     Store s(dir.file("s"));
     {
         Store::Batch batch(s);
@@ -325,7 +325,7 @@ TEST(ResStore, ABatchWritesOnce) {
 
 // A link planted where a temporary file could go is never written through.
 TEST(ResAtomicFile, NeverWritesThroughAPlantedLink) {
-    restest::TempDir dir;
+    fixtures::TempDir dir;
     dir.write("victim", "precious");
     const std::string path = dir.file("store.plist");
     fs::create_symlink(dir.file("victim"), path + ".tmp");
@@ -334,13 +334,13 @@ TEST(ResAtomicFile, NeverWritesThroughAPlantedLink) {
                                                    std::to_string(::getpid()) + "." +
                                                    std::to_string(i));
     for (int i = 0; i < 6; ++i) ASSERT_TRUE(writeFileAtomic(path, "new"));
-    EXPECT_EQ(restest::readText(dir.file("victim")), "precious");
+    EXPECT_EQ(fixtures::readText(dir.file("victim")), "precious");
     EXPECT_EQ(pathKind(path), PathKind::Regular);
-    EXPECT_EQ(restest::readText(path), "new");
+    EXPECT_EQ(fixtures::readText(path), "new");
 }
 
 TEST(ResAtomicFile, TheReaderRefusesWhatIsNotASmallRegularFile) {
-    restest::TempDir dir;
+    fixtures::TempDir dir;
     ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
     dir.write("big", std::string(2000, 'x'));
     const struct {

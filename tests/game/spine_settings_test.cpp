@@ -10,10 +10,10 @@
 #include <sys/stat.h>
 #include <variant>
 
+#include "SpineTest.h"
 #include "engine/resources/AtomicFile.h"
 #include "engine/resources/Plist.h"
 #include "engine/resources/Store.h"
-#include "spine_fixture.h"
 
 namespace {
 
