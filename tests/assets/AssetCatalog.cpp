@@ -101,6 +101,10 @@ std::vector<std::string> AssetCatalog::frames() {
                 "btnHelp",        "btnMyApps",   "btnSound",  "btnTimeAttack", "btnFiveHundred",
                 "btnOneThousand", "btnInfinite", "btnReturn", "btnLink",       "findbtnHint",
                 "findbtnHome",    "findbtnYes",  "findbtnNo", "findbtnTitle",  "findbtnRetry"});
+    // The word-find mode select.
+    buttons(f, {"findbtnFour", "findbtnFive", "findbtnSix", "findbtnMinutes", "findbtnCategory",
+                "findbtnMath", "findbtnSocial", "findbtnKanjiOne", "findbtnKanjiTwo",
+                "findbtnScience", "findbtnFree"});
     range(f, "cate%02d", 0, 4);
     // Character codes of the filler alphabets; the puzzles' own codes are checked separately.
     for (int code = 0; code <= 41; ++code)
