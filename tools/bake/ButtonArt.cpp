@@ -64,14 +64,29 @@ void ButtonArt::captionButton(Canvas& c, int w, int h, const std::string& text, 
 void ButtonArt::addButtons(Sheet& sheet) {
     // Caption buttons of the menus and boards.
     const Caption wide[] = {
-        {"btnBack", "Back", kGreen},          {"btnRetry", "Retry", kOrange},
-        {"btnTitle", "Title", kBlue},         {"btnStage", "Stages", kBrown},
-        {"btnNext", "Next", kGreen},          {"btnPuzzle", "Story", kOrange},
-        {"btnArcade", "Arcade", kRed},        {"btnMinigame", "Word Find", kChalk},
-        {"btnMyApps", "More Apps", kPurple},  {"btnTimeAttack", "Time Attack", kRed},
-        {"btnFiveHundred", "500 m", kOrange}, {"btnOneThousand", "1000 m", kBrown},
-        {"btnInfinite", "Endless", kPurple},  {"btnReturn", "Return", kBlue},
-        {"findbtnTitle", "Title", kBlue},     {"findbtnRetry", "Retry", kOrange},
+        {"btnBack", "Back", kGreen},
+        {"btnRetry", "Retry", kOrange},
+        {"btnTitle", "Title", kBlue},
+        {"btnStage", "Stages", kBrown},
+        {"btnNext", "Next", kGreen},
+        {"btnPuzzle", "Story", kOrange},
+        {"btnArcade", "Arcade", kRed},
+        {"btnMinigame", "Word Find", kChalk},
+        {"btnMyApps", "More Apps", kPurple},
+        {"btnTimeAttack", "Time Attack", kRed},
+        {"btnFiveHundred", "500 m", kOrange},
+        {"btnOneThousand", "1000 m", kBrown},
+        {"btnInfinite", "Endless", kPurple},
+        {"btnReturn", "Return", kBlue},
+        {"findbtnTitle", "Title", kBlue},
+        {"findbtnRetry", "Retry", kOrange},
+        // The categories of the word-find mode select.
+        {"findbtnMath", "Math", kBlue},
+        {"findbtnSocial", "Social", kOrange},
+        {"findbtnKanjiOne", "Kanji I", kRed},
+        {"findbtnKanjiTwo", "Kanji II", kRed},
+        {"findbtnScience", "Science", kGreen},
+        {"findbtnFree", "Free", kPurple},
     };
     for (const Caption& b : wide)
         for (int pressed = 0; pressed < 2; ++pressed)
@@ -101,17 +116,6 @@ void ButtonArt::addButtons(Sheet& sheet) {
                           c.text(b.sub, Face::Sans, 13, 70, 36 + drop, kCream, 1.2,
                                  kChalk.shade(0.3), 118);
                       });
-    const Caption subjects[] = {
-        {"findbtnMath", "Math", kBlue},        {"findbtnSocial", "Social", kOrange},
-        {"findbtnKanjiOne", "Kanji I", kRed},  {"findbtnKanjiTwo", "Kanji II", kRed},
-        {"findbtnScience", "Science", kGreen}, {"findbtnFree", "Free", kPurple},
-    };
-    for (const Caption& b : subjects)
-        for (int pressed = 0; pressed < 2; ++pressed)
-            sheet.add(
-                std::string(b.name) + (pressed ? "_ON" : "_OFF"), 140, 56,
-                [b, pressed](Canvas& c) { captionButton(c, 140, 56, b.text, b.colour, pressed); });
-
     const Caption small[] = {
         {"btnYes", "Yes", kGreen},  {"btnNo", "No", kRed},         {"btnOK", "OK", kBlue},
         {"btnBuy", "Buy", kOrange}, {"findbtnYes", "Yes", kGreen}, {"findbtnNo", "No", kRed},

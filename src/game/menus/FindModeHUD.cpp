@@ -99,15 +99,7 @@ FindModeHUD::FindModeHUD() {
     }
 
     // The same way back as the arcade select's, with the review button beside it.
-    auto returnButton = menuButton("btnReturn", tap(&FindModeHUD::returnTapped));
-    const float returnHeight = returnButton->contentSize().height;
-    auto review = moth::MenuItemImage::create("btnReview_OFF.png", "btnReview_ON.png",
-                                              tap(&FindModeHUD::reviewTapped));
-    review->setScale(0.4f);
-    auto bottom = moth::Menu::create(std::move(returnButton), std::move(review));
-    bottom->alignItemsHorizontallyWithPadding(20);
-    bottom->setPosition(140, returnHeight + 43);
-    addChild(std::move(bottom));
+    addChild(returnAndReviewMenu(tap(&FindModeHUD::returnTapped), tap(&FindModeHUD::reviewTapped)));
 
     showPage(false);
     setVisible(false);
