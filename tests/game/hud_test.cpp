@@ -1,6 +1,6 @@
 // The play HUD: the side-tap interval (on the monotonic clock), pause, button visibility,
 // gauges, banners, pop-ups and flying items, and the twin HUD's own advertising.
-#include "play_fixture.h"
+#include "PlayScenario.h"
 
 #include "hud/GameStoryHUD.h"
 #include "hud/StopLayer.h"

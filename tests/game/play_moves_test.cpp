@@ -1,7 +1,7 @@
 // The player's moves on small fixture boards: digging (lone blocks, groups, hard and break
 // blocks), walking and the falling-block band, the player's fall, the crush test and the
 // pick-up of items.
-#include "play_fixture.h"
+#include "PlayScenario.h"
 
 #include <algorithm>
 

@@ -11,7 +11,7 @@
 #include "menus/TitleLayer.h"
 #include "shell/AppDelegate.h"
 #include "shell/SplashLayer.h"
-#include "spine_fixture.h"
+#include "SpineTest.h"
 
 namespace {
 
