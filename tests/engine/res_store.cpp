@@ -5,10 +5,10 @@
 #include <functional>
 #include <unistd.h>
 
+#include "TempDir.h"
 #include "engine/resources/AtomicFile.h"
 #include "engine/resources/Plist.h"
 #include "engine/resources/Store.h"
-#include "TempDir.h"
 
 using namespace moth;
 namespace fs = std::filesystem;

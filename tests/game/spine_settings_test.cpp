@@ -8,10 +8,10 @@
 #include <sstream>
 #include <variant>
 
+#include "SpineTest.h"
 #include "engine/resources/AtomicFile.h"
 #include "engine/resources/Plist.h"
 #include "engine/resources/Store.h"
-#include "SpineTest.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "play/CustomSprite.h"
 #include "shell/AppDelegate.h"
 #include "shell/Util.h"
+#include "state/GameCodes.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ double SoakBot::focusFactor(const std::string& name, const std::string& screen) 
         else if (titleButton)
             f = 0.02;
         else if (modeButton)
-            f = (mode >= 0 && mode < 4 && startsWith(name, kModes[mode])) ? 60 : 0.01;
+            f = (Mode::isArcade(mode) && startsWith(name, kModes[mode])) ? 60 : 0.01;
         else if (startsWith(name, "btnReturn"))
             f = 0.05;
     } else if (focus == "story") {

@@ -127,15 +127,15 @@ void PlayHUD::sideTap(int direction) {
 }
 
 void PlayHUD::leftTapped(Node*) {
-    sideTap(0);
+    sideTap(Direction::kLeft);
 }
 void PlayHUD::rightTapped(Node*) {
-    sideTap(1);
+    sideTap(Direction::kRight);
 }
 
 void PlayHUD::downTapped(Node*) {
     if (stopLayerVisible()) return;
-    if (PlayLayer* layer = playLayer()) layer->movePlayer(2);
+    if (PlayLayer* layer = playLayer()) layer->movePlayer(Direction::kDown);
     lastTapTime_ = monotonic_sec();
 }
 

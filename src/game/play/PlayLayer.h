@@ -49,7 +49,7 @@ public:
     void checkDisplayPosition(float dt);
 
     // --- moves and collisions ------------------------------------------------------------
-    void movePlayer(int direction); // 0 left, 1 right, 2 down
+    void movePlayer(int direction); // a Direction
     void moveLeft();
     void moveRight();
     void moveDown();

@@ -160,8 +160,8 @@ private:
 };
 
 constexpr int kCells = GameSettings::kColumns * GameSettings::kRows;
-// Cell codes 0..17 exist; more colours than that would name blocks that do not exist.
-constexpr int kMaxIcons = 18;
+// More colours than there are cell codes would name blocks that do not exist.
+constexpr int kMaxIcons = Cell::kCodes;
 
 } // namespace
 
@@ -515,9 +515,12 @@ void GameSettings::initBoard(const std::string& file) {
     const struct {
         int code;
         int times;
-    } kinds[] = {{7, numLife},     {8, numMax},   {17, numBomb},    {10, numTDrop},  {11, numTLife},
-                 {5, numHard},     {12, numAtk},  {9, numCoin},     {13, numRandom}, {14, numStar},
-                 {15, numThunder}, {4, numBreak}, {16, numTreasure}};
+    } kinds[] = {
+        {Cell::kLife, numLife},        {Cell::kMaxLife, numMax},     {Cell::kBomb, numBomb},
+        {Cell::kTimeDrop, numTDrop},   {Cell::kTimeLife, numTLife},  {Cell::kHard, numHard},
+        {Cell::kAttack, numAtk},       {Cell::kCoin, numCoin},       {Cell::kRandom, numRandom},
+        {Cell::kStar, numStar},        {Cell::kThunder, numThunder}, {Cell::kBreak, numBreak},
+        {Cell::kTreasure, numTreasure}};
     Util* util = Util::sharedUtil();
     for (const auto& kind : kinds) {
         for (int i = 0; i < kind.times; ++i) {
