@@ -146,7 +146,8 @@ constexpr const char* kTitleScript = "4.8 dump title.json\n"
                                      "8.0 tap 160 400\n9.0 dump later.json\n";
 constexpr const char* kStageScript = "5.0 tap-frame btnPuzzle_OFF\n"
                                      "7.0 tap-frame stage_button00_OFF\n9.0 dump later.json\n";
-constexpr const char* kWordScript = "5.0 tap-frame btnMinigame_OFF\n7.0 tap 41 40\n"
+constexpr const char* kWordScript = "5.0 tap-frame btnMinigame_OFF\n"
+                                    "5.3 tap-frame findbtnFour_OFF\n7.0 tap 41 40\n"
                                     "7.2 tap 121 40\n8.0 down 41 40\n8.1 move 121 40\n"
                                     "8.2 up 121 40\n9.0 dump later.json\n";
 constexpr const char* kPlayScript = "3.5 key down\n4.0 key left\n4.5 key down\n5.0 key right\n"

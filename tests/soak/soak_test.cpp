@@ -14,6 +14,7 @@
 #include "engine/core/Director.h"
 #include "engine/resources/Store.h"
 #include "engine/scene/Scene.h"
+#include "findgame/FindGameModes.h"
 #include "hud/PlayHUD.h"
 #include "play/GRSprite.h"
 #include "play/GameLayer.h"
@@ -98,6 +99,17 @@ TEST_P(SoakTest, PlaysWithoutBreakingAnInvariant) {
     } else if (focus == "findgame") {
         EXPECT_GT(secondsOn("FindGameLayer"), 40);
         EXPECT_GT(r.traces, 5);
+        EXPECT_GE(r.findGames.size(), 2u) << "more than one word-find choice";
+    } else if (focus.rfind("findgame", 0) == 0) {
+        // One choice of the mode select, modes first and then categories.
+        const std::size_t row = std::stoul(focus.substr(8));
+        const auto modes = FindGameModes::modes();
+        const char* button = row < modes.size()
+                                 ? modes[row].button
+                                 : FindGameModes::categories()[row - modes.size()].button;
+        EXPECT_GT(r.findGames.count(button), 0u) << button << " is played";
+        EXPECT_GT(secondsOn("FindGameLayer"), 30);
+        EXPECT_GT(r.traces, 5);
     } else if (focus == "story") {
         EXPECT_GT(secondsOn("StageLayer"), 5);
         EXPECT_GT(secondsOn("GameStoryLayer"), 50) << "stages are played";
@@ -114,7 +126,12 @@ INSTANTIATE_TEST_SUITE_P(Screens, SoakTest,
                          ::testing::Values(Focus{"", 1}, Focus{"arcade0", 2}, Focus{"arcade1", 3},
                                            Focus{"arcade2", 4}, Focus{"arcade3", 5},
                                            Focus{"story", 6}, Focus{"findgame", 7},
-                                           Focus{"menus", 8},
+                                           Focus{"menus", 8}, Focus{"findgame0", 9, 60},
+                                           Focus{"findgame1", 10, 60}, Focus{"findgame2", 11, 60},
+                                           Focus{"findgame3", 12, 60}, Focus{"findgame4", 13, 60},
+                                           Focus{"findgame5", 14, 60}, Focus{"findgame6", 15, 60},
+                                           Focus{"findgame7", 16, 60}, Focus{"findgame8", 17, 60},
+                                           Focus{"findgame9", 18, 60},
                                            // Once collected a falling item while a time drop
                                            // moved it, clearing another block's cell.
                                            Focus{"", 20064, 215}),

@@ -64,20 +64,58 @@ void ButtonArt::captionButton(Canvas& c, int w, int h, const std::string& text, 
 void ButtonArt::addButtons(Sheet& sheet) {
     // Caption buttons of the menus and boards.
     const Caption wide[] = {
-        {"btnBack", "Back", kGreen},          {"btnRetry", "Retry", kOrange},
-        {"btnTitle", "Title", kBlue},         {"btnStage", "Stages", kBrown},
-        {"btnNext", "Next", kGreen},          {"btnPuzzle", "Story", kOrange},
-        {"btnArcade", "Arcade", kRed},        {"btnMinigame", "Word Find", kChalk},
-        {"btnMyApps", "More Apps", kPurple},  {"btnTimeAttack", "Time Attack", kRed},
-        {"btnFiveHundred", "500 m", kOrange}, {"btnOneThousand", "1000 m", kBrown},
-        {"btnInfinite", "Endless", kPurple},  {"btnReturn", "Return", kBlue},
-        {"findbtnTitle", "Title", kBlue},     {"findbtnRetry", "Retry", kOrange},
+        {"btnBack", "Back", kGreen},
+        {"btnRetry", "Retry", kOrange},
+        {"btnTitle", "Title", kBlue},
+        {"btnStage", "Stages", kBrown},
+        {"btnNext", "Next", kGreen},
+        {"btnPuzzle", "Story", kOrange},
+        {"btnArcade", "Arcade", kRed},
+        {"btnMinigame", "Word Find", kChalk},
+        {"btnMyApps", "More Apps", kPurple},
+        {"btnTimeAttack", "Time Attack", kRed},
+        {"btnFiveHundred", "500 m", kOrange},
+        {"btnOneThousand", "1000 m", kBrown},
+        {"btnInfinite", "Endless", kPurple},
+        {"btnReturn", "Return", kBlue},
+        {"findbtnTitle", "Title", kBlue},
+        {"findbtnRetry", "Retry", kOrange},
+        // The categories of the word-find mode select.
+        {"findbtnMath", "Math", kBlue},
+        {"findbtnSocial", "Social", kOrange},
+        {"findbtnKanjiOne", "Kanji I", kRed},
+        {"findbtnKanjiTwo", "Kanji II", kRed},
+        {"findbtnScience", "Science", kGreen},
+        {"findbtnFree", "Free", kPurple},
     };
     for (const Caption& b : wide)
         for (int pressed = 0; pressed < 2; ++pressed)
             sheet.add(
                 std::string(b.name) + (pressed ? "_ON" : "_OFF"), 140, 56,
                 [b, pressed](Canvas& c) { captionButton(c, 140, 56, b.text, b.colour, pressed); });
+    // The word-find mode select: the grid or the time in large type, what it asks beneath.
+    const struct {
+        const char* name;
+        const char* text;
+        const char* sub;
+    } modes[] = {
+        {"findbtnFour", "4 x 4", "10 words"},
+        {"findbtnFive", "5 x 5", "10 words"},
+        {"findbtnSix", "6 x 6", "10 words"},
+        {"findbtnMinutes", "2 Minutes", "most words"},
+        {"findbtnCategory", "Categories", "5 subjects"},
+    };
+    for (const auto& b : modes)
+        for (int pressed = 0; pressed < 2; ++pressed)
+            sheet.add(std::string(b.name) + (pressed ? "_ON" : "_OFF"), 140, 56,
+                      [b, pressed](Canvas& c) {
+                          body(c, 140, 56, 56 * 0.35, kChalk, pressed);
+                          const double drop = pressed ? kPressDrop : 0;
+                          c.text(b.text, Face::Sans, 22, 70, 17 + drop, {1, 1, 1}, 2.0,
+                                 kChalk.shade(0.3), 118);
+                          c.text(b.sub, Face::Sans, 13, 70, 36 + drop, kCream, 1.2,
+                                 kChalk.shade(0.3), 118);
+                      });
     const Caption small[] = {
         {"btnYes", "Yes", kGreen},  {"btnNo", "No", kRed},         {"btnOK", "OK", kBlue},
         {"btnBuy", "Buy", kOrange}, {"findbtnYes", "Yes", kGreen}, {"findbtnNo", "No", kRed},

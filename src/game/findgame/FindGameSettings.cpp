@@ -10,6 +10,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/resources/Plist.h"
+#include "findgame/FindGameModes.h"
 #include "shell/Util.h"
 
 namespace {
@@ -403,49 +404,17 @@ bool FindGameSettings::isMathCategory() const {
 }
 
 std::string FindGameSettings::getPuzzleFileName() const {
-    switch (mode) {
-    case 2:
-        return "LevelListSix.plist";
-    case 3:
-        return "LevelListFive.plist";
-    case 4:
-        switch (categoryMode) {
-        case 0:
-            return "MathAnswer.plist";
-        case 1:
-            return "CategorySocial.plist";
-        case 2:
-            return categoryNumber == 5 ? "CategoryJapanese1.plist" : "CategoryJapanese2.plist";
-        case 3:
-            return "CategoryScien.plist";
-        default:
-            return "CategoryNone.plist";
-        }
-    default:
-        return "LevelListFour.plist";
-    }
+    const FindGameChoice* row = FindGameModes::rowFor(*this);
+    return row ? row->puzzleFile : "LevelListFour.plist";
 }
 
 void FindGameSettings::initQuestionBoard(int /*level*/, int /*questionKind*/,
                                          const std::string& fileName) {
-    switch (mode) {
-    case 0:
-        maxGridNumX = maxGridNumY = 4;
-        maxSizeX = maxSizeY = 80.0f;
-        scaleDown = 0.8f;
-        break;
-    case 3:
-        maxGridNumX = maxGridNumY = 5;
-        maxSizeX = maxSizeY = 64.0f;
-        scaleDown = 0.64f;
-        break;
-    case 2:
-        maxGridNumX = maxGridNumY = 6;
-        maxSizeX = maxSizeY = 53.333f;
-        scaleDown = 0.53333f;
-        break;
-    default:
-        break;
+    // Modes without a grid of their own keep the one they have.
+    if (const FindGameChoice* row = FindGameModes::rowFor(*this); row && row->grid > 0) {
+        maxGridNumX = maxGridNumY = row->grid;
+        maxSizeX = maxSizeY = row->cellSize;
+        scaleDown = row->scaleDown;
     }
     rebuildGridPoints();
 
