@@ -54,16 +54,20 @@ void GameLayer::initGame() {
 }
 
 bool GameLayer::checkGame() {
-    int distance = settings()->getDistance();
+    int goal = goalDistance();
+    return goal > 0 && settings()->getDistance() >= goal; // the infinite run has none
+}
+
+int GameLayer::goalDistance() const {
     switch (gameMode_) {
     case 0:
-        return distance >= 1000;
+        return 1000;
     case 1:
-        return distance >= 50;
+        return 50;
     case 2:
-        return distance >= 100;
+        return 100;
     default:
-        return false; // the infinite run never reaches a goal
+        return 0;
     }
 }
 
