@@ -16,6 +16,7 @@
 #include "engine/core/Engine.h"
 #include "engine/resources/Plist.h"
 #include "shell/Util.h"
+#include "state/ArcadeModes.h"
 #include "state/BlockBoard.h"
 #include "state/LevelList.h"
 
@@ -184,17 +185,15 @@ void GameSettings::end() {
 GameSettings::GameSettings() {
     moth::Store& s = store();
     if (!s.getBool("FirstKey")) {
-        s.setDouble("BestFiveScore", 0);
-        s.setDouble("BestInfiniteScore", 0);
-        s.setDouble("BestThousandScore", 0);
-        s.setInt("BestScore", 0);
+        for (const ArcadeMode& mode : kArcadeModes)
+            for (int i = 0; i < mode.recordCount; ++i)
+                setRecord(mode.records[i], mode.records[i].firstValue);
+        s.setDouble("BestInfiniteScore", 0); // kept for old saves; no mode records it
         s.setBool("SoundKey", true);
         s.setBool("VibrationKey", true);
         s.setInt("LevelKey", 1);
         s.setInt("StageKey", 1);
         s.setBool("FirstKey", true);
-        s.setInt("BestDistance", 0);
-        s.setDouble("BestTime", 99999);
         s.setInt("LoginTimeKey", localDateNumber());
         s.setDouble("TotalCoinKey", 0);
         s.setBool("HelpKey", false);
@@ -391,6 +390,24 @@ void GameSettings::setBestDistance(int v) {
     store().setInt("BestDistance", v);
     store().flush();
 }
+double GameSettings::getRecord(const ArcadeRecord& record) {
+    return record.real ? store().getDouble(record.key) : store().getInt(record.key);
+}
+
+void GameSettings::setRecord(const ArcadeRecord& record, double v) {
+    if (record.real) {
+        store().setDouble(record.key, v);
+    } else {
+        store().setInt(record.key, static_cast<int>(v));
+    }
+}
+
+bool GameSettings::beatsRecord(const ArcadeRecord& record, double best, double value) {
+    if (best == -1) return false; // the store could not be read: keep what it holds
+    if (record.lowerIsBetter) return value != 0 && best > value; // 0: no time, a run lost
+    return static_cast<int>(best) < value;
+}
+
 double GameSettings::getBestFiveHundredScore() {
     return store().getDouble("BestFiveScore");
 }
