@@ -128,6 +128,16 @@ void ButtonArt::addButtons(Sheet& sheet) {
             sheet.add(
                 std::string(b.name) + (pressed ? "_ON" : "_OFF"), 110, 50,
                 [b, pressed](Canvas& c) { captionButton(c, 110, 50, b.text, b.colour, pressed); });
+    // Retry and Title as the arcade pause dialog shows them, stretched to 1.5 times their
+    // height: drawn squeezed by as much, so on screen the caption keeps its proportions.
+    const Caption tall[] = {{"btnRetryTall", "Retry", kOrange}, {"btnTitleTall", "Title", kBlue}};
+    for (const Caption& b : tall)
+        for (int pressed = 0; pressed < 2; ++pressed)
+            sheet.add(std::string(b.name) + (pressed ? "_ON" : "_OFF"), 140, 56,
+                      [b, pressed](Canvas& c) {
+                          c.scale(1, 1 / 1.5);
+                          captionButton(c, 140, 84, b.text, b.colour, pressed);
+                      });
     // The link button shows its "_ON" frame at rest, so both frames read as a banner.
     for (int pressed = 0; pressed < 2; ++pressed)
         sheet.add(
@@ -157,6 +167,12 @@ void ButtonArt::addButtons(Sheet& sheet) {
     const IconButton icons[] = {
         {"btnHome", kGreen,
          [](Canvas& c, double x, double y, double s) { Icons::house(c, x, y, s, kCream); }},
+        {"btnPause", kGreen,
+         [](Canvas& c, double x, double y, double s) {
+             for (double dx : {-0.17, 0.17})
+                 c.roundRect(x + dx * s - s * 0.1, y - s * 0.3, s * 0.2, s * 0.6, s * 0.05);
+             c.fill(kCream);
+         }},
         {"findbtnHome", kChalk,
          [](Canvas& c, double x, double y, double s) { Icons::house(c, x, y, s, kCream); }},
         {"btnShop", kOrange,

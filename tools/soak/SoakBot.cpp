@@ -159,7 +159,7 @@ double SoakBot::focusFactor(const std::string& name, const std::string& screen) 
     const double stay = elapsed() - screenSince_;
     const double limit = isPlayScreen(screen) ? (focus.empty() ? 90 : 240) : 40;
     if (stay > limit && isWayOut(name)) f *= 30;
-    if (stay > limit && isPlayScreen(screen) && startsWith(name, "btnHome")) f *= 10;
+    if (stay > limit && isPlayScreen(screen) && startsWith(name, "btnPause")) f *= 10;
     return f;
 }
 
