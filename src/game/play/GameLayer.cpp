@@ -7,6 +7,7 @@
 #include "play/BackgroundLayer.h"
 #include "play/PlayRegistry.h"
 #include "shell/AdController.h"
+#include "state/ArcadeModes.h"
 #include "state/GameSettings.h"
 
 GameLayer::GameLayer(int mode) : PlayLayer(0), gameMode_(mode) {
@@ -41,9 +42,7 @@ StopLayer* GameLayer::sharedStopLayer() {
 }
 
 std::string GameLayer::levelListFor(int mode) {
-    if (mode == 2) return "LevelListHard.plist";
-    if (mode == 1) return "LevelListCoin.plist";
-    return "LevelList.plist";
+    return arcadeMode(mode).levelList;
 }
 
 void GameLayer::initGame() {
@@ -54,21 +53,13 @@ void GameLayer::initGame() {
 }
 
 bool GameLayer::checkGame() {
-    int goal = goalDistance();
-    return goal > 0 && settings()->getDistance() >= goal; // the infinite run has none
+    // A goal of 0: the run never reaches one.
+    const int goal = goalDistance();
+    return goal > 0 && settings()->getDistance() >= goal;
 }
 
 int GameLayer::goalDistance() const {
-    switch (gameMode_) {
-    case 0:
-        return 1000;
-    case 1:
-        return 50;
-    case 2:
-        return 100;
-    default:
-        return 0;
-    }
+    return arcadeMode(gameMode_).goalDepth;
 }
 
 const char* GameLayer::blockFrameFormat() const {
