@@ -5,6 +5,9 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/base/RealText.h"
+#include "game/state/GameCodes.h"
+
 namespace {
 
 template <class T>
@@ -13,6 +16,11 @@ bool parseNumber(const std::string& s, T& out) {
     const char* end = s.data() + s.size();
     auto [p, ec] = std::from_chars(s.data(), end, out);
     return ec == std::errc() && p == end;
+}
+
+// Reals through the engine's reader: not every C++ library has floating-point <charconv>.
+bool parseNumber(const std::string& s, double& out) {
+    return moth::parseReal(s, out);
 }
 
 enum class Arg { None, Text, Scale, Seed, Epoch, Mode };
@@ -73,8 +81,9 @@ std::string apply(Options& o, const std::string& name, const std::string& v) {
         o.epoch = s;
     } else if (name == "--start-arcade") {
         int m = 0;
-        if (!parseNumber(v, m) || m < 0 || m > 3)
-            return "--start-arcade takes an arcade mode from 0 to 3, not '" + v + "'";
+        if (!parseNumber(v, m) || !Mode::isArcade(m))
+            return "--start-arcade takes an arcade mode from 0 to " +
+                   std::to_string(Mode::kArcadeModes - 1) + ", not '" + v + "'";
         o.startArcade = m;
     }
     return {};

@@ -2,7 +2,7 @@
 // cleared down to five rows under the item's row, hard blocks turned into items, play back.
 #include <set>
 
-#include "play_fixture.h"
+#include "PlayScenario.h"
 
 using moth::Vec2;
 
@@ -81,7 +81,7 @@ TEST_F(Attack, TheTenthAttackItemFiresTheGaugeReadsZeroAndPlayComesBack) {
     EXPECT_TRUE(layer->getGRSprite(0, 54)->isPaused());
     EXPECT_EQ(layer->getPlayer()->zOrder(), 2);
     float x = layer->getPlayer()->positionX();
-    layer->movePlayer(0);
+    layer->movePlayer(Direction::kLeft);
     EXPECT_FLOAT_EQ(layer->getPlayer()->positionX(), x) << "no move during the attack";
 
     // 47 frames of 0.05 s, then the cut-in.

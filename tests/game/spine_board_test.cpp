@@ -6,8 +6,8 @@
 #include <fstream>
 #include <map>
 
+#include "SpineTest.h"
 #include "shell/MersenneTwister.h"
-#include "spine_fixture.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // read again rather than served stale.
 #include <string>
 
+#include "SpineTest.h"
 #include "menus/StageGoals.h"
-#include "spine_fixture.h"
 #include "state/LevelList.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <random>
 #include <set>
 
+#include "SpineTest.h"
 #include "shell/MersenneTwister.h"
-#include "spine_fixture.h"
 
 TEST(MersenneTwisterTest, MatchesTheReferenceGenerator) {
     MersenneTwister unseeded;

@@ -9,6 +9,7 @@
 
 #include <pugixml.hpp>
 
+#include "engine/base/RealText.h"
 #include "engine/resources/AtomicFile.h"
 
 namespace moth::plist {
@@ -47,16 +48,6 @@ bool parseReal(const std::string& text, double& out) {
     return true;
 }
 
-std::string formatReal(double d) {
-    if (std::isnan(d)) return "nan";
-    if (std::isinf(d)) return d > 0 ? "inf" : "-inf";
-    char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d); // shortest text that reads back
-    if (ec != std::errc()) return "0";
-    std::string s(buf, end);
-    return s;
-}
-
 // Text as the writer can carry it: XML 1.0 has no control characters but tab, newline and
 // carriage return, and the writer drops the others. Dropping them on reading too keeps a tree
 // that was read the same once saved and read again (two keys can no longer differ only there).
@@ -70,9 +61,12 @@ std::string xmlText(const char* s) {
     return out;
 }
 
-bool parseValue(const pugi::xml_node& node, Value& out, int depth, std::string& error);
+bool parseValue(const pugi::xml_node& node, Value& out, int depth, std::string& error,
+                std::vector<std::string>* skipped = nullptr);
 
-bool parseDict(const pugi::xml_node& node, Value& out, int depth, std::string& error) {
+// `skipped`, when given, collects the entries whose values do not read instead of failing.
+bool parseDict(const pugi::xml_node& node, Value& out, int depth, std::string& error,
+               std::vector<std::string>* skipped) {
     Dict dict;
     pugi::xml_node child = node.first_child();
     auto nextElement = [](pugi::xml_node n) {
@@ -91,7 +85,13 @@ bool parseDict(const pugi::xml_node& node, Value& out, int depth, std::string& e
             return false;
         }
         Value v;
-        if (!parseValue(valueNode, v, depth + 1, error)) return false;
+        if (!parseValue(valueNode, v, depth + 1, error)) {
+            if (!skipped) return false;
+            skipped->push_back("key '" + key + "': " + error);
+            error.clear();
+            child = valueNode;
+            continue;
+        }
         dict[key] = std::move(v);
         child = valueNode;
     }
@@ -99,13 +99,14 @@ bool parseDict(const pugi::xml_node& node, Value& out, int depth, std::string& e
     return true;
 }
 
-bool parseValue(const pugi::xml_node& node, Value& out, int depth, std::string& error) {
+bool parseValue(const pugi::xml_node& node, Value& out, int depth, std::string& error,
+                std::vector<std::string>* skipped) {
     if (depth > kMaxDepth) {
         error = "nesting too deep";
         return false;
     }
     const std::string name = node.name();
-    if (name == "dict") return parseDict(node, out, depth, error);
+    if (name == "dict") return parseDict(node, out, depth, error, skipped);
     if (name == "array") {
         Array array;
         for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
@@ -338,7 +339,9 @@ const Value* Value::find(const std::string& key) const {
     return it == d.end() ? nullptr : &it->second;
 }
 
-ParseResult parse(const std::string& xml) {
+namespace {
+
+ParseResult parseDocument(const std::string& xml, bool keepGoodEntries) {
     ParseResult result;
     pugi::xml_document doc;
     // Whitespace-only text must survive inside <string>; it is skipped between elements.
@@ -368,7 +371,8 @@ ParseResult parse(const std::string& xml) {
         return result;
     }
     std::string error;
-    if (!parseValue(valueNode, result.value, 0, error)) {
+    if (!parseValue(valueNode, result.value, 0, error,
+                    keepGoodEntries ? &result.skipped : nullptr)) {
         result.value = Value();
         result.error = error;
         if (result.error.empty()) result.error = "malformed plist";
@@ -376,16 +380,34 @@ ParseResult parse(const std::string& xml) {
     return result;
 }
 
-ParseResult readFile(const std::string& path) {
-    std::string bytes;
-    if (!readWholeFile(path, bytes)) {
+ParseResult readDocument(const std::string& path, bool keepGoodEntries) {
+    std::string bytes, why;
+    if (!readWholeFile(path, bytes, &why)) {
         ParseResult r;
-        r.error = "cannot read " + path;
+        r.error = "cannot read " + path + " (" + why + ")";
         return r;
     }
-    ParseResult r = parse(bytes);
+    ParseResult r = parseDocument(bytes, keepGoodEntries);
     if (!r.ok()) r.error = path + ": " + r.error;
     return r;
+}
+
+} // namespace
+
+ParseResult parse(const std::string& xml) {
+    return parseDocument(xml, false);
+}
+
+ParseResult parseKeepingGoodEntries(const std::string& xml) {
+    return parseDocument(xml, true);
+}
+
+ParseResult readFile(const std::string& path) {
+    return readDocument(path, false);
+}
+
+ParseResult readFileKeepingGoodEntries(const std::string& path) {
+    return readDocument(path, true);
 }
 
 std::string write(const Value& root) {
