@@ -150,7 +150,7 @@ TEST_F(HUDTest, APauseSurvivesTheBackgroundUntilBackIsPressed) {
     run();
     gs()->setSound(true);
     app->audio.playMusic("bgm.mp3", true);
-    ASSERT_TRUE(app->tapFrame("btnHome_OFF"));
+    ASSERT_TRUE(app->tapFrame("btnPause_OFF"));
     app->advance(kFrame * 2);
     ASSERT_TRUE(app->director().isPaused());
     ASSERT_FALSE(app->audio.isMusicPlaying());

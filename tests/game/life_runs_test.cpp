@@ -192,7 +192,7 @@ TEST_F(LifeAndRuns, The500And1000MetreRunsWinAtTheirLastClearGroundWithTheRunsTi
         double away = 0;
         if (c.awhileAway) {
             app->advance(2.0);
-            ASSERT_TRUE(app->tapFrame("btnHome_OFF"));
+            ASSERT_TRUE(app->tapFrame("btnPause_OFF"));
             app->advance(30.0);
             GameLayer::sharedStopLayer()->backTapped(nullptr);
             AppDelegate delegate;
@@ -242,7 +242,7 @@ TEST_F(LifeAndRuns, The500And1000MetreRunsWinAtTheirLastClearGroundWithTheRunsTi
         EXPECT_FALSE(GameLayer::sharedStopLayer()->isVisible());
         // From the goal on, the pause button does nothing: a pause could lead away from the
         // result and lose the clear. (The tap takes two steps.)
-        EXPECT_TRUE(app->tapFrame("btnHome_OFF"));
+        EXPECT_TRUE(app->tapFrame("btnPause_OFF"));
         EXPECT_FALSE(app->director().isPaused());
         EXPECT_FALSE(gs()->getWait());
         EXPECT_FALSE(GameLayer::sharedStopLayer()->isVisible());
