@@ -146,6 +146,43 @@ TEST_F(HUDTest, PauseFreezesTheRunShowsTheStopLayerAndSendsTheAds) {
     EXPECT_FLOAT_EQ(playerX(), x) << "no moves behind the pause layer";
 }
 
+TEST_F(HUDTest, APauseSurvivesTheBackgroundUntilBackIsPressed) {
+    run();
+    gs()->setSound(true);
+    app->audio.playMusic("bgm.mp3", true);
+    ASSERT_TRUE(app->tapFrame("btnPause_OFF"));
+    app->advance(kFrame * 2);
+    ASSERT_TRUE(app->director().isPaused());
+    ASSERT_FALSE(app->audio.isMusicPlaying());
+    const int life = gs()->getHP();
+
+    AppDelegate delegate;
+    for (int round = 0; round < 2; ++round) {
+        app->audio.clear();
+        delegate.applicationDidEnterBackground();
+        app->advance(20.0);
+        delegate.applicationWillEnterForeground();
+        EXPECT_TRUE(app->director().isPaused()) << "the player's pause stands";
+        EXPECT_FALSE(app->audio.isMusicPlaying());
+        EXPECT_EQ(std::count(app->audio.log.begin(), app->audio.log.end(), "music-resume"), 0);
+        app->advance(5.0);
+        EXPECT_EQ(gs()->getHP(), life) << "no drain behind the pause dialog";
+        EXPECT_TRUE(GameLayer::sharedStopLayer()->isVisible());
+    }
+
+    GameLayer::sharedStopLayer()->backTapped(nullptr);
+    EXPECT_FALSE(app->director().isPaused());
+    EXPECT_TRUE(app->audio.isMusicPlaying());
+    app->advance(1.05);
+    EXPECT_EQ(gs()->getHP(), life - 1);
+
+    // A running game the background found running comes back running.
+    delegate.applicationDidEnterBackground();
+    delegate.applicationWillEnterForeground();
+    EXPECT_FALSE(app->director().isPaused());
+    EXPECT_TRUE(app->audio.isMusicPlaying());
+}
+
 TEST_F(HUDTest, PauseAfterGameOverDoesNothing) {
     run();
     gs()->setGameOver(true);

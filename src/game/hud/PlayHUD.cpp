@@ -196,6 +196,8 @@ void PlayHUD::downTapped(Node*) {
 void PlayHUD::stopTapped(Node*) {
     GameSettings* gs = GameSettings::sharedSettings();
     if (gs->getGameOver()) return;
+    // A pause in the finish could lead away from the result and lose the clear.
+    if (PlayLayer* layer = playLayer(); layer != nullptr && layer->isGoalReached()) return;
     SoundController::stopTapped();
     setButtonVisible(false);
     if (PlayStopLayer* layer = stopLayer()) layer->setVisible(true);

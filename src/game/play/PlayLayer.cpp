@@ -176,6 +176,7 @@ void PlayLayer::startRun(const std::string& levelListFile, int settingsMode) {
     gs->setAnimation(false);
     gs->setGameOver(false);
     startTime_ = endTime_ = 0;
+    goalReached_ = false;
     timeDropCount_ = 30;
     slowDrainCount_ = 30;
     slowDrain_ = false;
@@ -292,7 +293,7 @@ void PlayLayer::startAnimationDone() {
     schedule(
         "checkDisplayPosition", [this](float dt) { checkDisplayPosition(dt); }, 0.5f);
     player_->setStatus(GRSprite::kResting);
-    startTime_ = monotonic_sec();
+    startTime_ = running_sec();
 }
 
 void PlayLayer::checkDisplayPosition(float) {
@@ -390,7 +391,10 @@ void PlayLayer::moveDown() {
 
     if (block->getTmpColor() == Cell::kClearGround) {
         player_->setStatus(GRSprite::kMoving);
-        if (checkGame()) endTime_ = monotonic_sec();
+        if (checkGame()) {
+            endTime_ = running_sec();
+            goalReached_ = true;
+        }
         clearGroundDigged();
         return;
     }
@@ -566,7 +570,8 @@ void PlayLayer::makePlayerDropAnimation(Vec2 target, int rows, bool) {
 
 void PlayLayer::playerSpriteDropAnimationDone() {
     player_->setStatus(GRSprite::kResting);
-    player_->setStandAnimation();
+    // The attack's frames run untagged: a stand started beside them would show through.
+    if (!settings()->isAttacking()) player_->setStandAnimation();
 }
 
 // --- crush and pick-up -----------------------------------------------------------------------

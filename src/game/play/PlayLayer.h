@@ -133,6 +133,8 @@ public:
     void setFirstBoard(bool v) { firstBoard_ = v; }
     double getStartTime() const { return startTime_; }
     double getEndTime() const { return endTime_; }
+    // The run's last clear ground is dug: from then on the run only plays out its finish.
+    bool isGoalReached() const { return goalReached_; }
     double getDropTime() const { return dropTime_; }
     void setDropTime(double t) { dropTime_ = t; }
     int getTimeDropCount() const { return timeDropCount_; }
@@ -198,8 +200,10 @@ private:
     bool firstBoard_ = true;
 
 protected:
-    // On the monotonic clock: a device clock changed during a run must not change its time.
+    // On the running clock: a device clock changed during a run must not change its time,
+    // and a pause or the background adds none.
     double startTime_ = 0, endTime_ = 0;
+    bool goalReached_ = false;
     int clearRowsLeft_ = 0;
     double dropTime_ = 0.3;
     int timeDropCount_ = 30;
