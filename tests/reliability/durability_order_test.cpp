@@ -110,15 +110,23 @@ TEST(Durability, TheOrderCheckRefusesEveryWrongOrder) {
 // The game's own saves, traced: every save of the store and of the stage records in order.
 TEST(Durability, EverySaveWritesSyncsRenamesAndSyncsTheDirectory) {
     if (!haveStrace()) GTEST_SKIP() << "strace is not installed (scripts/setup installs it)";
-    const int before = reltest::failuresSoFar();
+    const int failures = reltest::failuresSoFar();
     reltest::TempDir dir;
     std::filesystem::create_directories(dir.file("data"));
     const std::string log = dir.file("strace.log");
+    // The leak checker cannot run under a tracer; in a sanitizer build it would fail the run.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string before_options = asan ? asan : "";
+    setenv("ASAN_OPTIONS", (before_options + ":detect_leaks=0").c_str(), 1);
     reltest::RunResult run = reltest::runProgram(
         {"/usr/bin/strace", "-f", "-qq", "-o", log, "-e",
          "trace=open,openat,write,fsync,fdatasync,close,rename,renameat,renameat2",
          VELMOTH_SAVE_CHURN, dir.file("data"), VELMOTH_ASSET_DIR, "--iterations", "3"},
         dir.path.string());
+    if (asan)
+        setenv("ASAN_OPTIONS", before_options.c_str(), 1);
+    else
+        unsetenv("ASAN_OPTIONS");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string traced = reltest::readText(log);
     std::string said;
@@ -132,6 +140,6 @@ TEST(Durability, EverySaveWritesSyncsRenamesAndSyncsTheDirectory) {
         said += std::string(name) + ": " + std::to_string(saves) + " saves, " +
                 std::to_string(problems.size()) + " out of order" + (*name == 's' ? "; " : "");
     }
-    reltest::reportCase("durability", "write, sync the file, rename, sync the directory", before,
+    reltest::reportCase("durability", "write, sync the file, rename, sync the directory", failures,
                         said);
 }
