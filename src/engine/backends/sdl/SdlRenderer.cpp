@@ -84,6 +84,13 @@ void SdlRenderer::beginFrame(Color4B clear) {
 
 void SdlRenderer::prepareTexture(const TextureRef& ref) {
     if (!ref.path || ref.path->empty() || textures_.count(*ref.path)) return;
+    // A picture too large to decode is refused here, at once and on the game's thread, so the
+    // refusal is said when the sheet is loaded and no worker ever starts on it.
+    int w = 0, h = 0;
+    if (readPngSize(*ref.path, w, h) && (w > kMaxImageSide || h > kMaxImageSide)) {
+        upload(*ref.path, Decoded{nullptr, checkPngForDecoding(*ref.path)});
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         const std::string& path = *ref.path;
