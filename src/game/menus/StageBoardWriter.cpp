@@ -9,16 +9,11 @@
 #include "engine/scene/Node.h"
 #include "engine/widgets/BitmapLabel.h"
 #include "menus/StageGoals.h"
+#include "shell/Format.h"
 
 namespace {
 
 constexpr const char* kFont = "score.fnt";
-
-std::string formatInt(const char* format, int v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, format, v);
-    return buf;
-}
 
 std::string formatMinutes(int seconds) {
     char buf[32];
