@@ -10,23 +10,29 @@
 #include <vector>
 
 #include "E2eSupport.h"
+#include "game/state/ArcadeModes.h"
 
 namespace {
 
 using namespace e2e;
 
 struct Mode {
-    const char* button;
+    std::string button;
     const char* scoreRecord;    // store key of the mode's best score, or null
     const char* distanceRecord; // store key of the mode's best depth, or null
 };
 
-const Mode kModes[] = {
-    {"btnTimeAttack_OFF", nullptr, nullptr},
-    {"btnFiveHundred_OFF", "BestFiveScore", nullptr},
-    {"btnOneThousand_OFF", "BestThousandScore", nullptr},
-    {"btnInfinite_OFF", "BestScore", "BestDistance"},
-};
+// Every arcade mode of the game's table.
+std::vector<Mode> arcadeModes() {
+    std::vector<Mode> modes;
+    for (const ArcadeMode& m : kArcadeModes) {
+        const ArcadeRecord* score = arcadeRecord(m.mode, RecordStat::Score);
+        const ArcadeRecord* depth = arcadeRecord(m.mode, RecordStat::Depth);
+        modes.push_back({std::string(m.button) + "_OFF", score ? score->key : nullptr,
+                         depth ? depth->key : nullptr});
+    }
+    return modes;
+}
 
 // The number shown after `caption` (a label text or a frame) in the result screen (the StopLayer
 // part of a dump).
@@ -137,7 +143,7 @@ TEST_P(ArcadeFlow, PlayPauseResumeResultTitleAndTheRecordOnRelaunch) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EachMode, ArcadeFlow, ::testing::ValuesIn(kModes),
+INSTANTIATE_TEST_SUITE_P(EachMode, ArcadeFlow, ::testing::ValuesIn(arcadeModes()),
                          [](const ::testing::TestParamInfo<Mode>& info) {
                              std::string name = info.param.button;
                              return name.substr(3, name.size() - 7);

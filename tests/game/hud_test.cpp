@@ -127,7 +127,7 @@ TEST_F(HUDTest, DirectionButtonsAreWiredToTheMoves) {
 TEST_F(HUDTest, PauseFreezesTheRunShowsTheStopLayerAndSendsTheAds) {
     run();
     gs()->setSound(true);
-    EXPECT_TRUE(app->tapFrame("btnHome_OFF"));
+    EXPECT_TRUE(app->tapFrame("btnPause_OFF"));
     app->advance(kFrame * 2);
     EXPECT_TRUE(app->director().isPaused());
     EXPECT_TRUE(GameLayer::sharedStopLayer()->isVisible());

@@ -227,14 +227,19 @@ TEST(HostileRun, TheGamePlaysOnWhenNoSaveCanBeWritten) {
         SCOPED_TRACE(*start ? "arcade play" : "title");
         const int before = reltest::failuresSoFar();
         reltest::TempDir dir;
-        fs::create_directories(dir.path / "data" / "store.plist.tmp");
-        fs::create_directories(dir.path / "data" / "FindWord.plist.tmp");
-        dir.write("script.txt", inDir(*start ? kPlayScript : kTitleScript, dir));
+        fs::create_directories(dir.path / "data");
+        // A full disk: no file grows past a few hundred bytes (both saves are larger), and the
+        // script writes no dumps, which could not be written either.
+        std::string script;
+        std::istringstream lines(*start ? kPlayScript : kTitleScript);
+        for (std::string line; std::getline(lines, line);)
+            if (line.find(" dump ") == std::string::npos) script += line + "\n";
+        dir.write("script.txt", script);
         std::vector<std::string> args = {
             VELMOTH_BINARY,    "--headless", "--seed",         "3",        "--assets",
             VELMOTH_ASSET_DIR, "--data-dir", dir.file("data"), "--script", dir.file("script.txt")};
         if (*start) args.insert(args.end(), {"--start-arcade", start});
-        reltest::RunResult run = reltest::runProgram(args, dir.path.string());
+        reltest::RunResult run = reltest::runProgram(args, dir.path.string(), 600);
         EXPECT_EQ(run.exitCode, 0) << run.err;
         std::istringstream in(run.err);
         int storeLines = 0;

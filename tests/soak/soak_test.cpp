@@ -91,8 +91,11 @@ TEST_P(SoakTest, PlaysWithoutBreakingAnInvariant) {
         EXPECT_GT(tapsOf("btnDown_OFF"), 120);
         EXPECT_GE(r.maxDepth, 15) << "the bot digs down";
         EXPECT_GT(r.boardFrames, 3000);
-        EXPECT_GT(tapsOf("btnHome_OFF"), 0) << "it pauses";
-        EXPECT_GT(tapsOf("btnRetry_OFF") + tapsOf("btnTitle_OFF"), 0) << "and retries or leaves";
+        EXPECT_GT(tapsOf("btnPause_OFF"), 0) << "it pauses";
+        EXPECT_GT(tapsOf("btnRetry_OFF") + tapsOf("btnTitle_OFF") + tapsOf("btnRetryTall_OFF") +
+                      tapsOf("btnTitleTall_OFF"),
+                  0)
+            << "and retries or leaves";
     } else if (focus == "findgame") {
         EXPECT_GT(secondsOn("FindGameLayer"), 40);
         EXPECT_GT(r.traces, 5);
@@ -253,11 +256,11 @@ TEST_F(SoakLeakTest, HundredCyclesOfTitlePlayRetryTitle) {
         ASSERT_EQ(screen(), "GameLayer");
         app().tapFrame("btnDown_OFF");
         app().advance(0.5);
-        press("btnHome_OFF");
-        press("btnRetry_OFF", 0.7);
+        press("btnPause_OFF");
+        press("btnRetryTall_OFF", 0.7);
         ASSERT_EQ(screen(), "GameLayer");
-        press("btnHome_OFF");
-        press("btnTitle_OFF", 0.7);
+        press("btnPause_OFF");
+        press("btnTitleTall_OFF", 0.7);
     }
     ASSERT_EQ(screen(), "TitleLayer");
 }

@@ -3,8 +3,10 @@
 
 #include <cstdio>
 #include <functional>
+#include <iterator>
 
 #include "Icons.h"
+#include "game/state/ArcadeModes.h"
 
 namespace bake {
 namespace {
@@ -64,19 +66,16 @@ void ButtonArt::captionButton(Canvas& c, int w, int h, const std::string& text, 
 void ButtonArt::addButtons(Sheet& sheet) {
     // Caption buttons of the menus and boards.
     const Caption wide[] = {
-        {"btnBack", "Back", kGreen},
-        {"btnRetry", "Retry", kOrange},
-        {"btnTitle", "Title", kBlue},
-        {"btnStage", "Stages", kBrown},
-        {"btnNext", "Next", kGreen},
-        {"btnPuzzle", "Story", kOrange},
-        {"btnArcade", "Arcade", kRed},
-        {"btnMinigame", "Word Find", kChalk},
+        {"btnBack", "Back", kGreen},         {"btnRetry", "Retry", kOrange},
+        {"btnTitle", "Title", kBlue},        {"btnStage", "Stages", kBrown},
+        {"btnNext", "Next", kGreen},         {"btnPuzzle", "Story", kOrange},
+        {"btnArcade", "Arcade", kRed},       {"btnMinigame", "Word Find", kChalk},
         {"btnMyApps", "More Apps", kPurple},
-        {"btnTimeAttack", "Time Attack", kRed},
-        {"btnFiveHundred", "500 m", kOrange},
-        {"btnOneThousand", "1000 m", kBrown},
-        {"btnInfinite", "Endless", kPurple},
+    };
+    // The arcade modes' buttons, named and captioned by the mode table, one colour each.
+    const Rgb modeColours[] = {kRed, kOrange, kBrown, kPurple};
+    static_assert(std::size(modeColours) == std::size(kArcadeModes), "a colour per arcade mode");
+    const Caption afterModes[] = {
         {"btnReturn", "Return", kBlue},
         {"findbtnTitle", "Title", kBlue},
         {"findbtnRetry", "Retry", kOrange},
@@ -88,11 +87,15 @@ void ButtonArt::addButtons(Sheet& sheet) {
         {"findbtnScience", "Science", kGreen},
         {"findbtnFree", "Free", kPurple},
     };
-    for (const Caption& b : wide)
+    auto addWide = [&sheet](const Caption& b) {
         for (int pressed = 0; pressed < 2; ++pressed)
             sheet.add(
                 std::string(b.name) + (pressed ? "_ON" : "_OFF"), 140, 56,
                 [b, pressed](Canvas& c) { captionButton(c, 140, 56, b.text, b.colour, pressed); });
+    };
+    for (const Caption& b : wide) addWide(b);
+    for (const ArcadeMode& m : kArcadeModes) addWide({m.button, m.caption, modeColours[m.mode]});
+    for (const Caption& b : afterModes) addWide(b);
     // The word-find mode select: the grid or the time in large type, what it asks beneath.
     const struct {
         const char* name;
@@ -125,6 +128,16 @@ void ButtonArt::addButtons(Sheet& sheet) {
             sheet.add(
                 std::string(b.name) + (pressed ? "_ON" : "_OFF"), 110, 50,
                 [b, pressed](Canvas& c) { captionButton(c, 110, 50, b.text, b.colour, pressed); });
+    // Retry and Title as the arcade pause dialog shows them, stretched to 1.5 times their
+    // height: drawn squeezed by as much, so on screen the caption keeps its proportions.
+    const Caption tall[] = {{"btnRetryTall", "Retry", kOrange}, {"btnTitleTall", "Title", kBlue}};
+    for (const Caption& b : tall)
+        for (int pressed = 0; pressed < 2; ++pressed)
+            sheet.add(std::string(b.name) + (pressed ? "_ON" : "_OFF"), 140, 56,
+                      [b, pressed](Canvas& c) {
+                          c.scale(1, 1 / 1.5);
+                          captionButton(c, 140, 84, b.text, b.colour, pressed);
+                      });
     // The link button shows its "_ON" frame at rest, so both frames read as a banner.
     for (int pressed = 0; pressed < 2; ++pressed)
         sheet.add(
@@ -154,6 +167,12 @@ void ButtonArt::addButtons(Sheet& sheet) {
     const IconButton icons[] = {
         {"btnHome", kGreen,
          [](Canvas& c, double x, double y, double s) { Icons::house(c, x, y, s, kCream); }},
+        {"btnPause", kGreen,
+         [](Canvas& c, double x, double y, double s) {
+             for (double dx : {-0.17, 0.17})
+                 c.roundRect(x + dx * s - s * 0.1, y - s * 0.3, s * 0.2, s * 0.6, s * 0.05);
+             c.fill(kCream);
+         }},
         {"findbtnHome", kChalk,
          [](Canvas& c, double x, double y, double s) { Icons::house(c, x, y, s, kCream); }},
         {"btnShop", kOrange,

@@ -6,12 +6,14 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 #include <set>
 
 #include "engine/core/Engine.h"
 #include "engine/resources/Plist.h"
 #include "findgame/FindGameModes.h"
 #include "shell/Util.h"
+#include "state/StoreRecords.h"
 
 namespace {
 
@@ -123,13 +125,21 @@ void FindGameSettings::end() {
 }
 
 FindGameSettings::FindGameSettings() {
+    using K = moth::Store::Kind;
+    constexpr double kMostInt = std::numeric_limits<int>::max();
+    // Absent keys get their first-start value; present ones are brought into range. The help
+    // flag and the life count have none: they are checked only when there.
+    std::vector<RecordSpec> records;
+    for (const char* key : {kBestTimeKey, kBestScoreKey, kBestAllKey, kBestTwentyKey, kBestMathKey,
+                            kBestGymKey, kBestNoneKey, kBestSocialKey, kBestScienKey})
+        records.push_back({key, K::Int, 0, 0, kMostInt});
+    records.push_back({kPuzzleLevelKey, K::Int, 1, 0, kMostInt});
+    records.push_back({kFirstKey, K::Bool, 1, 0, 1});
+    records.push_back({kHelpKey, K::Bool, 0, 0, 1, false});
+    records.push_back({kNumLifeKey, K::Int, 0, 0, kMostInt, false});
     moth::Store& s = store();
+    StoreRecords::settle(s, records);
     if (!s.getBool(kFirstKey)) {
-        for (const char* key :
-             {kBestTimeKey, kBestScoreKey, kBestAllKey, kBestTwentyKey, kBestMathKey, kBestGymKey,
-              kBestNoneKey, kBestSocialKey, kBestScienKey})
-            s.setInt(key, 0);
-        s.setInt(kPuzzleLevelKey, 1);
         s.setBool(kFirstKey, true);
         s.flush();
     }

@@ -68,8 +68,8 @@ PlayHUD::PlayHUD() {
     directions->setPosition(W / 2, h / 2 + 43);
     directionMenu_ = addChild(std::move(directions), 0);
 
-    auto home =
-        MenuItemSprite::create("btnHome_OFF", "btnHome_ON", [this](MenuItem* s) { stopTapped(s); });
+    auto home = MenuItemSprite::create("btnPause_OFF", "btnPause_ON",
+                                       [this](MenuItem* s) { stopTapped(s); });
     home->setScale(0.7f);
     float w = home->contentSize().width;
     auto pause = Menu::create(std::move(home));
