@@ -67,7 +67,7 @@ protected:
 };
 
 TEST_P(ArcadeFlow, PlayPauseResumeResultTitleAndTheRecordOnRelaunch) {
-    if (!haveAssets()) GTEST_SKIP() << "no baked assets in " << VELMOTH_ASSET_DIR;
+    ASSERT_TRUE(haveAssets()) << "no baked assets in " << VELMOTH_ASSET_DIR;
     const Mode mode = GetParam();
     std::string script = opening() + dumpAt(9, "play") + "9.5 key down\n10 key down\n" +
                          "10.5 key left\n11 key down\n11.5 key right\n12 key down\n" +
@@ -155,7 +155,7 @@ class ArcadeApp : public Session {};
 // Straight down through the 500 m board: the clear ground dug, "Finish!", then the result with
 // the run's time, the coin bonus of a cleared run and the mode's new record.
 TEST_F(ArcadeFinish, FiveHundredMetresDugThroughShowTheTimeTheBonusAndTheRecord) {
-    if (!haveAssets()) GTEST_SKIP() << "no baked assets in " << VELMOTH_ASSET_DIR;
+    ASSERT_TRUE(haveAssets()) << "no baked assets in " << VELMOTH_ASSET_DIR;
     Script script;
     script.at(5, "tap-frame btnArcade_OFF").at(5.5, "tap-frame btnFiveHundred_OFF");
     for (double t = 9.5; t < 60; t += 0.25) script.at(t, "key down");
@@ -199,7 +199,7 @@ TEST_F(ArcadeFinish, FiveHundredMetresDugThroughShowTheTimeTheBonusAndTheRecord)
 // resumes only the paused effects; a second launch keeps the switch and starts no music until
 // the toggle is turned on again.
 TEST_F(ArcadeApp, SoundTurnedOffSilencesPlayAndStaysOffOnRelaunch) {
-    if (!haveAssets()) GTEST_SKIP() << "no baked assets in " << VELMOTH_ASSET_DIR;
+    ASSERT_TRUE(haveAssets()) << "no baked assets in " << VELMOTH_ASSET_DIR;
     ASSERT_EQ(run("5 tap-frame btnSound_ON\n6 tap-frame btnArcade_OFF\n"
                   "6.5 tap-frame btnInfinite_OFF\n10 key down\n10.5 key down\n11 key pause\n"
                   "12 tap-frame btnBack_OFF\n13 quit\n"),
@@ -219,7 +219,7 @@ TEST_F(ArcadeApp, SoundTurnedOffSilencesPlayAndStaysOffOnRelaunch) {
 // A minute in the background stops the run's clock: the life has not drained on coming back,
 // and the run's end comes that minute later. Coming back asks for an advertisement.
 TEST_F(ArcadeApp, AMinuteInTheBackgroundStopsTheLifeDrain) {
-    if (!haveAssets()) GTEST_SKIP() << "no baked assets in " << VELMOTH_ASSET_DIR;
+    ASSERT_TRUE(haveAssets()) << "no baked assets in " << VELMOTH_ASSET_DIR;
     ASSERT_EQ(run("5 tap-frame btnArcade_OFF\n5.5 tap-frame btnInfinite_OFF\n" +
                   dumpAt(10, "before") + "10.5 background\n70.5 foreground\n" +
                   dumpAt(71, "after") + dumpAt(125, "late") + dumpAt(185, "result")),
