@@ -20,14 +20,6 @@
 
 using namespace moth;
 
-namespace {
-
-std::string integerText(int v) {
-    return std::to_string(v);
-}
-
-} // namespace
-
 StopLayer::StopLayer(bool tall) {
     const Size win = engine().director().winSize();
     const float W = win.width, H = win.height;
@@ -140,6 +132,9 @@ void StopLayer::showGameOver() {
     // Once per scene: a second call would pay the coins twice.
     if (resultShown_) return;
     resultShown_ = true;
+    // The run's records and its coins reach the disk in one write: a kill between separate
+    // flushes would keep a depth record without the score and coins of the same run.
+    moth::Store::Batch oneWrite(engine().store());
 
     GameSettings* gs = GameSettings::sharedSettings();
     const Size win = engine().director().winSize();
@@ -174,12 +169,12 @@ void StopLayer::showGameOver() {
     BitmapLabel* unitLabel = sheet.unit("M", 0);
     unitLabel->setPosition(unitLabel->positionX(),
                            H - 110 - unitLabel->contentSize().height / 2 + 10);
-    BitmapLabel* depthValue = sheet.value(integerText(distance), unitLabel->positionY());
+    BitmapLabel* depthValue = sheet.value(std::to_string(distance), unitLabel->positionY());
     checkRecord(mode, RecordStat::Depth, distance, depthCaption, depthValue);
 
     // Score.
     BitmapLabel* scoreCaption = sheet.caption("Score", depthCaption->positionY() - 70);
-    BitmapLabel* scoreValue = sheet.value(integerText(score), depthValue->positionY() - 70);
+    BitmapLabel* scoreValue = sheet.value(std::to_string(score), depthValue->positionY() - 70);
     checkRecord(mode, RecordStat::Score, score, scoreCaption, scoreValue);
 
     // Time.
