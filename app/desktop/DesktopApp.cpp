@@ -138,6 +138,8 @@ bool DesktopApp::setUp() {
     renderer_ = std::make_unique<moth::SdlRenderer>(window_->renderer());
     renderer_->setPresentOnEnd(!opt_.headless);
     renderer_->setKeepFrame(!opt_.headless); // a stopped game's window can still be repainted
+    // Headless, a picture is decoded only when a screenshot or the background draws it.
+    renderer_->setDecodeAhead(!opt_.headless);
 
     // Clock: the OS; or a virtual one from --epoch (default: now) that moves in whole steps,
     // headless and while recording, so that a replay sees the very same times.

@@ -54,6 +54,10 @@ SdlRenderer::~SdlRenderer() {
     changed_.notify_all();
     for (std::thread& w : workers_) w.join();
     for (auto& [path, d] : decoded_) SDL_FreeSurface(d.surface);
+    if (uploading_) {
+        SDL_FreeSurface(uploading_->surface);
+        SDL_DestroyTexture(uploading_->texture);
+    }
     copies_.reset();
     if (white_) SDL_DestroyTexture(white_);
     if (frame_) SDL_DestroyTexture(frame_);
@@ -74,13 +78,14 @@ void SdlRenderer::beginFrame(Color4B clear) {
     clear_ = clear;
     clearPending_ = true;
     if (copies_) copies_->beginFrame(w, h);
-    // One finished sheet a frame keeps every frame short while the rest decode.
-    uploadDecoded(1);
+    // Finished sheets go up in bands within a few milliseconds a frame, so no frame waits
+    // for a whole 2048 x 2048 upload while the rest decode.
+    uploadSome(kUploadBudgetSeconds);
     ++frames_;
 }
 
 void SdlRenderer::prepareTexture(const TextureRef& ref) {
-    if (!ref.path || ref.path->empty() || textures_.count(*ref.path)) return;
+    if (!decodeAhead_ || !ref.path || ref.path->empty() || textures_.count(*ref.path)) return;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         const std::string& path = *ref.path;
@@ -105,7 +110,7 @@ void SdlRenderer::prepareTexture(const TextureRef& ref) {
 
 std::size_t SdlRenderer::texturesPending() {
     std::lock_guard<std::mutex> lock(mutex_);
-    return queue_.size() + decoded_.size() + decoding_.size();
+    return queue_.size() + decoded_.size() + decoding_.size() + (uploading_ ? 1 : 0);
 }
 
 void SdlRenderer::decodeLoop() {
@@ -128,17 +133,60 @@ void SdlRenderer::decodeLoop() {
     SDL_TLSCleanup();
 }
 
-void SdlRenderer::uploadDecoded(std::size_t most) {
-    std::vector<std::pair<std::string, Decoded>> ready;
+bool SdlRenderer::startUpload() {
+    Decoded d;
+    std::string path;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        while (!decoded_.empty() && ready.size() < most) {
-            auto node = decoded_.extract(decoded_.begin());
-            ready.emplace_back(std::move(node.key()), std::move(node.mapped()));
-        }
+        if (decoded_.empty()) return false;
+        auto node = decoded_.extract(decoded_.begin());
+        path = std::move(node.key());
+        d = std::move(node.mapped());
     }
-    for (auto& [path, d] : ready)
-        if (!textures_.count(path)) upload(path, std::move(d));
+    if (textures_.count(path) || !d.surface) {
+        if (!textures_.count(path))
+            upload(path, std::move(d)); // reports the failure
+        else
+            SDL_FreeSurface(d.surface);
+        return true;
+    }
+    SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_STATIC, d.surface->w, d.surface->h);
+    if (!tex) {
+        d.error = SDL_GetError();
+        SDL_FreeSurface(d.surface);
+        d.surface = nullptr;
+        upload(path, std::move(d));
+        return true;
+    }
+    uploading_ = Uploading{std::move(path), d.surface, tex, 0};
+    return true;
+}
+
+bool SdlRenderer::uploadBand() {
+    Uploading& u = *uploading_;
+    const int rows = std::min(kUploadBandRows, u.surface->h - u.row);
+    const SDL_Rect band{0, u.row, u.surface->w, rows};
+    SDL_UpdateTexture(u.texture, &band,
+                      static_cast<const Uint8*>(u.surface->pixels) +
+                          std::size_t(u.row) * u.surface->pitch,
+                      u.surface->pitch);
+    u.row += rows;
+    if (u.row < u.surface->h) return false;
+    SDL_SetTextureScaleMode(u.texture, SDL_ScaleModeLinear);
+    SDL_FreeSurface(u.surface); // the pixels live in the texture now
+    textures_[u.path] = u.texture;
+    uploading_.reset();
+    return true;
+}
+
+void SdlRenderer::uploadSome(double seconds) {
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const double perSecond = double(SDL_GetPerformanceFrequency());
+    while (double(SDL_GetPerformanceCounter() - start) / perSecond < seconds) {
+        if (!uploading_ && !startUpload()) return;
+        if (uploading_) uploadBand();
+    }
 }
 
 SdlRenderer::Decoded SdlRenderer::decode(const std::string& path) {
@@ -200,6 +248,11 @@ bool SdlRenderer::showKeptFrame() {
 SDL_Texture* SdlRenderer::texture(const std::string& path) {
     auto it = textures_.find(path);
     if (it != textures_.end()) return it->second;
+    if (uploading_ && uploading_->path == path) {
+        while (!uploadBand()) {
+        }
+        return textures_[path];
+    }
     // Needed now: taken from the worker if it has it (waiting if it is on it), else decoded
     // here at once rather than behind the rest of the queue.
     {
