@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "FrameTiming.h"
 #include "Options.h"
 #include "Script.h"
 #include "engine/backends/sdl/SdlInput.h"
@@ -68,6 +69,7 @@ private:
     moth::FrameStepper stepper_;
     std::vector<moth::InputEvent> inputEvents_;
     std::ofstream recordFile_;
+    FrameTiming timing_;
 
     bool sdlVideo_ = false, sdlImage_ = false;
     std::unique_ptr<moth::SdlWindow> window_;

@@ -3,6 +3,12 @@
 
 #include <SDL_image.h>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -99,6 +105,10 @@ void SdlRenderer::prepareTexture(const TextureRef& ref) {
         const std::size_t most = std::clamp<std::size_t>(cores > 1 ? cores - 1 : 1, 1, 4);
         if (workers_.size() < std::min(most, queue_.size() + decoding_.size()))
             workers_.emplace_back([this] {
+#ifdef __linux__
+                // Below the drawing thread: a shown frame never waits behind a decode.
+                setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
+#endif
                 decodeLoop();
                 // SDL keeps a per-thread error buffer (IMG_Load failing sets it); threads
                 // it did not create must free it themselves.
