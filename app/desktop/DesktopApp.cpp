@@ -277,7 +277,8 @@ void DesktopApp::draw() {
     const moth::Scene* scene = engine_->director().runningScene();
     const bool layer = scene && !scene->children().empty();
     timing_.shown(layer ? scene->children().front()->className() : "none",
-                  FrameTiming::threadCpu() - cpu);
+                  FrameTiming::threadCpu() - cpu, renderer_->residentBytes(),
+                  renderer_->releases());
     if (renderer_->texturesPending() == 0) timing_.ready();
 }
 

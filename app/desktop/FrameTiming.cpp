@@ -38,9 +38,16 @@ double FrameTiming::sinceExec() const {
     return (clockSeconds(CLOCK_REALTIME) - origin_) * 1000.0;
 }
 
-void FrameTiming::shown(const std::string& scene, double drawCpu) {
+void FrameTiming::shown(const std::string& scene, double drawCpu, std::size_t bytes,
+                        std::size_t released) {
     if (!out_) return;
     char line[160];
+    if (scene != scene_) {
+        scene_ = scene;
+        std::snprintf(line, sizeof line, "scene %.3f %s held_mb %.1f released %zu\n", sinceExec(),
+                      scene.c_str(), double(bytes) / (1 << 20), released);
+        out_ << line;
+    }
     std::snprintf(line, sizeof line, "frame %.3f %.4f %s\n", sinceExec(), drawCpu * 1000.0,
                   scene.c_str());
     out_ << line;

@@ -15,7 +15,8 @@ public:
     // CPU seconds of this thread so far.
     static double threadCpu();
     // A frame has just been shown: its drawing took `drawCpu` seconds of this thread.
-    void shown(const std::string& scene, double drawCpu);
+    // Logs the pictures held (`bytes`) and let go so far whenever the scene changes.
+    void shown(const std::string& scene, double drawCpu, std::size_t bytes, std::size_t released);
     // A step of start-up has ended.
     void phase(const char* name);
     // Every picture registered so far is decoded and uploaded (logged once).
@@ -27,4 +28,5 @@ private:
     double origin_ = 0; // CLOCK_REALTIME seconds
     bool ready_ = false;
     unsigned long frames_ = 0;
+    std::string scene_;
 };

@@ -92,13 +92,19 @@ void SdlRenderer::beginFrame(Color4B clear) {
 
 void SdlRenderer::prepareTexture(const TextureRef& ref) {
     if (!decodeAhead_ || !ref.path || ref.path->empty() || textures_.count(*ref.path)) return;
+    // Registered ahead of any screen: decoded while there is room, else when a screen wants it.
+    const std::size_t bytes = std::size_t(ref.pixelWidth) * std::size_t(ref.pixelHeight) * 4;
+    if (!wanted_.count(*ref.path) && residentBytes() + aheadBytes_ + bytes > kResidentBytes) return;
+    if (queueDecode(*ref.path)) aheadBytes_ += bytes;
+}
+
+bool SdlRenderer::queueDecode(const std::string& path) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        const std::string& path = *ref.path;
-        if (decoded_.count(path) ||
+        if ((uploading_ && uploading_->path == path) || decoded_.count(path) ||
             std::find(decoding_.begin(), decoding_.end(), path) != decoding_.end() ||
             std::find(queue_.begin(), queue_.end(), path) != queue_.end())
-            return;
+            return false;
         queue_.push_back(path);
         // Decoding is most of the start-up; a few cores share it, leaving one to the game.
         const unsigned cores = std::thread::hardware_concurrency();
@@ -116,6 +122,57 @@ void SdlRenderer::prepareTexture(const TextureRef& ref) {
             });
     }
     changed_.notify_all();
+    return true;
+}
+
+void SdlRenderer::sceneTextures(std::span<const TextureRef> textures) {
+    if (!decodeAhead_) return; // headless: pictures are decoded when drawn and kept
+    wanted_.clear();
+    for (const TextureRef& t : textures)
+        if (t.path && !t.path->empty()) wanted_.insert(*t.path);
+    // Wanted and not here: brought back while the fade still shows the last screen.
+    for (const std::string& path : wanted_)
+        if (!textures_.count(path)) queueDecode(path);
+    trimResident();
+}
+
+std::size_t SdlRenderer::residentBytes() const {
+    std::size_t sum = 0;
+    for (const auto& [path, tex] : textures_) sum += textureBytes(tex);
+    return sum;
+}
+
+std::size_t SdlRenderer::textureBytes(SDL_Texture* tex) {
+    int w = 0, h = 0;
+    if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
+    return std::size_t(w) * std::size_t(h) * 4;
+}
+
+void SdlRenderer::trimResident() {
+    std::size_t resident = residentBytes();
+    while (resident > kResidentBytes) {
+        // The picture drawn longest ago that no scene on screen can show.
+        auto victim = textures_.end();
+        std::uint64_t oldest = frames_;
+        for (auto it = textures_.begin(); it != textures_.end(); ++it) {
+            if (!it->second || wanted_.count(it->first) ||
+                textureBytes(it->second) < kLeastReleased)
+                continue;
+            auto drawn = lastDrawn_.find(it->first);
+            const std::uint64_t at = drawn == lastDrawn_.end() ? 0 : drawn->second;
+            if (at < oldest) {
+                oldest = at;
+                victim = it;
+            }
+        }
+        if (victim == textures_.end()) return;
+        resident -= textureBytes(victim->second);
+        if (copies_) copies_->forget(victim->second);
+        SDL_DestroyTexture(victim->second);
+        released_.insert(victim->first);
+        textures_.erase(victim);
+        ++releases_;
+    }
 }
 
 std::size_t SdlRenderer::texturesPending() {
@@ -126,7 +183,10 @@ std::size_t SdlRenderer::texturesPending() {
 void SdlRenderer::decodeLoop() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+        // At most a couple of decoded sheets wait for their upload: each is 16 MB at -hd.
+        changed_.wait(lock, [this] {
+            return stop_ || (!queue_.empty() && decoded_.size() + decoding_.size() < kMostInFlight);
+        });
         if (stop_) break;
         const std::string path = queue_.front();
         queue_.pop_front();
@@ -153,6 +213,7 @@ bool SdlRenderer::startUpload() {
         path = std::move(node.key());
         d = std::move(node.mapped());
     }
+    changed_.notify_all(); // room for the next decode
     if (textures_.count(path) || !d.surface) {
         if (!textures_.count(path))
             upload(path, std::move(d)); // reports the failure
@@ -186,7 +247,10 @@ bool SdlRenderer::uploadBand() {
     SDL_SetTextureScaleMode(u.texture, SDL_ScaleModeLinear);
     SDL_FreeSurface(u.surface); // the pixels live in the texture now
     textures_[u.path] = u.texture;
+    released_.erase(u.path);
+    aheadBytes_ -= std::min(aheadBytes_, textureBytes(u.texture));
     uploading_.reset();
+    trimResident();
     return true;
 }
 
@@ -277,6 +341,7 @@ SDL_Texture* SdlRenderer::texture(const std::string& path) {
             Decoded d = std::move(done->second);
             decoded_.erase(done);
             lock.unlock();
+            changed_.notify_all();
             return upload(path, std::move(d));
         }
     }
@@ -306,7 +371,16 @@ void SdlRenderer::drawQuads(const QuadBatch& batch) {
 
     // Plain quads use a white pixel: SDL's software path ignores the draw blend mode for
     // untextured geometry, while texture blend modes hold on every renderer.
-    SDL_Texture* tex = batch.texture.path ? texture(*batch.texture.path) : white();
+    SDL_Texture* tex = white();
+    if (batch.texture.path) {
+        const std::string& path = *batch.texture.path;
+        // A picture let go and wanted again without warning comes back on a worker; until
+        // then it is left out rather than stalling the frame.
+        if (decodeAhead_ && !textures_.count(path) && released_.count(path) && queueDecode(path))
+            return;
+        tex = texture(path);
+        lastDrawn_[path] = frames_;
+    }
     if (!tex) return; // a missing picture is left out
     SDL_SetTextureBlendMode(tex, toSdl(batch.blend));
 
