@@ -49,7 +49,7 @@ public:
     void checkDisplayPosition(float dt);
 
     // --- moves and collisions ------------------------------------------------------------
-    void movePlayer(int direction); // 0 left, 1 right, 2 down
+    void movePlayer(int direction); // a Direction
     void moveLeft();
     void moveRight();
     void moveDown();
@@ -118,6 +118,9 @@ public:
 
     // --- state ---------------------------------------------------------------------------
     PlayerSprite* getPlayer() const { return player_; }
+    // The window height at which a box of `size` centred on (x, y) no longer covers the
+    // player: y itself when it already clears it, else just above the player's head.
+    float clearOfPlayerY(moth::Vec2 windowPoint, moth::Size size) const;
     bool isInputBusy() const { return inputBusy_; }
     int getLowestY() const { return lowestY_; }
     int getDisplayRow() const { return displayRow_; }
@@ -125,6 +128,8 @@ public:
     void setFirstBoard(bool v) { firstBoard_ = v; }
     double getStartTime() const { return startTime_; }
     double getEndTime() const { return endTime_; }
+    // The run's last clear ground is dug: from then on the run only plays out its finish.
+    bool isGoalReached() const { return goalReached_; }
     double getDropTime() const { return dropTime_; }
     void setDropTime(double t) { dropTime_ = t; }
     int getTimeDropCount() const { return timeDropCount_; }
@@ -175,6 +180,9 @@ private:
     void digBlock(GRSprite* block, int column, int row, int code, Dig move);
     void collectItems(int column, int row, GRSprite* item, bool& fallCheckDue);
     void walk(float dx);
+    // A dig into a break block: a shake and a dull sound, nothing else.
+    void refuseDig(GRSprite* block);
+    static constexpr int kRefuseShakeTag = 4004;
     int playerColumn() const;
 
     int playerMode_;
@@ -187,8 +195,10 @@ private:
     bool firstBoard_ = true;
 
 protected:
-    // On the monotonic clock: a device clock changed during a run must not change its time.
+    // On the running clock: a device clock changed during a run must not change its time,
+    // and a pause or the background adds none.
     double startTime_ = 0, endTime_ = 0;
+    bool goalReached_ = false;
     int clearRowsLeft_ = 0;
     double dropTime_ = 0.3;
     int timeDropCount_ = 30;
