@@ -54,8 +54,12 @@ void GameLayer::initGame() {
 
 bool GameLayer::checkGame() {
     // A goal of 0: the run never reaches one.
-    const int goal = arcadeMode(gameMode_).goalDepth;
+    const int goal = goalDistance();
     return goal > 0 && settings()->getDistance() >= goal;
+}
+
+int GameLayer::goalDistance() const {
+    return arcadeMode(gameMode_).goalDepth;
 }
 
 const char* GameLayer::blockFrameFormat() const {

@@ -106,6 +106,11 @@ int PlayLayer::playerColumn() const {
     return static_cast<int>(settings()->getArrayPoint(player_->position()).x);
 }
 
+double PlayLayer::runSeconds() const {
+    if (startTime_ <= 0) return 0;
+    return (endTime_ > 0 ? endTime_ : monotonic_sec()) - startTime_;
+}
+
 float PlayLayer::clearOfPlayerY(Vec2 at, Size size) const {
     if (!player_) return at.y;
     // The miner fills its cell; a small gap keeps the text off his helmet.

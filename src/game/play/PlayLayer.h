@@ -115,6 +115,11 @@ public:
     // The end of the "Finish!" label: the run's time, then the result screen.
     void finishStringAnimationDone(moth::Node* label);
     virtual bool checkGame() = 0;
+    // What the HUD's run panel shows: the depth the run must reach (0: none), whether the
+    // run is timed, and its time so far (held once the goal is reached).
+    virtual int goalDistance() const = 0;
+    virtual bool timesTheRun() const = 0;
+    double runSeconds() const;
 
     // --- state ---------------------------------------------------------------------------
     PlayerSprite* getPlayer() const { return player_; }
