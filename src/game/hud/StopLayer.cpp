@@ -58,7 +58,7 @@ StopLayer::StopLayer(bool tall) {
                               menuButton("btnLine", [this](MenuItem* s) { lineTapped(s); }));
     share->alignItemsHorizontallyWithPadding(20);
     share->setPosition(0.5f * W, 0.74f * H);
-    addChild(std::move(share), 0);
+    addChild(std::move(share), 0, kShareMenuTag);
 
     auto reviewItem = MenuItemImage::create("btnReview_OFF.png", "btnReview_ON.png",
                                             [this](MenuItem* s) { reviewTapped(s); });
@@ -66,7 +66,7 @@ StopLayer::StopLayer(bool tall) {
     auto review = Menu::create(std::move(reviewItem));
     review->alignItemsHorizontallyWithPadding(20);
     review->setPosition(0.5f * W, 0.27f * H);
-    addChild(std::move(review), 0);
+    addChild(std::move(review), 0, kReviewMenuTag);
 
     setVisible(false);
 }
@@ -156,6 +156,10 @@ void StopLayer::showGameOver() {
     removeChildByTag(kFirstMenuTag);
     removeChildByTag(kSecondMenuTag);
     removeChildByTag(kPausedTag);
+    // The result board hides the dialog's share row and review button: what cannot be seen
+    // must not take a touch.
+    removeChildByTag(kShareMenuTag);
+    removeChildByTag(kReviewMenuTag);
 
     auto board = Sprite::createWithFrame("result");
     board->setPosition(W / 2, H / 2);
