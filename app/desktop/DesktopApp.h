@@ -13,6 +13,7 @@
 #include "Script.h"
 #include "engine/backends/sdl/SdlInput.h"
 #include "engine/core/FrameStepper.h"
+#include "engine/resources/DataDirLock.h"
 
 namespace moth {
 class Engine;
@@ -70,6 +71,7 @@ private:
     std::vector<moth::InputEvent> inputEvents_;
     std::ofstream recordFile_;
     FrameTiming timing_;
+    moth::DataDirLock dataLock_; // held for the whole run
 
     bool sdlVideo_ = false, sdlImage_ = false;
     std::unique_ptr<moth::SdlWindow> window_;

@@ -267,3 +267,19 @@ TEST_F(ArcadeResultTest, BackDuringAnAttackLeavesTheDirectionButtonsHidden) {
     EXPECT_TRUE(GameLayer::sharedHUD()->pauseMenu()->isVisible());
     EXPECT_FALSE(GameLayer::sharedHUD()->directionMenu()->isVisible());
 }
+
+// A result with a depth record, a score record and coins saves them in one write: a kill
+// cannot keep one of them without the others.
+TEST_F(ArcadeResultTest, ARunsRecordsAndCoinsAreSavedInOneWrite) {
+    startArcade(3);
+    store().setInt("BestDistance", 10);
+    store().setInt("BestScore", 100);
+    const int before = store().writeCount();
+    finish(250, 4000, 0, 17);
+    EXPECT_EQ(count(stop(), "New"), 2);
+    EXPECT_EQ(store().writeCount() - before, 1);
+    moth::Store disk(store().path());
+    EXPECT_EQ(disk.getInt("BestDistance"), 250);
+    EXPECT_EQ(disk.getInt("BestScore"), 4000);
+    EXPECT_DOUBLE_EQ(disk.getDouble("TotalCoinKey"), store().getDouble("TotalCoinKey"));
+}

@@ -337,3 +337,17 @@ TEST_F(StoryResultTest, AGameOverEndsInAFailureThroughTheBanner) {
     EXPECT_EQ(count(board(), "--:--"), 1);
     EXPECT_EQ(store().getInt("LifeKey"), 3);
 }
+
+// A failed last life spends the life, adds the coins and stamps the time of death: one write.
+TEST_F(StoryResultTest, AResultsStoreChangesAreSavedInOneWrite) {
+    startStage(5);
+    store().setInt("LifeKey", 1);
+    app->advance(2.0);
+    const int before = store().writeCount();
+    finish(100, 0, 6);
+    EXPECT_EQ(store().writeCount() - before, 1);
+    moth::Store disk(store().path());
+    EXPECT_EQ(disk.getInt("LifeKey"), 0);
+    EXPECT_GT(disk.getDouble("DeadKey"), kEpoch);
+    EXPECT_DOUBLE_EQ(disk.getDouble("TotalCoinKey"), store().getDouble("TotalCoinKey"));
+}

@@ -140,6 +140,9 @@ void StopLayer::showGameOver() {
     // Once per scene: a second call would pay the coins twice.
     if (resultShown_) return;
     resultShown_ = true;
+    // The run's records and its coins reach the disk in one write: a kill between separate
+    // flushes would keep a depth record without the score and coins of the same run.
+    moth::Store::Batch oneWrite(engine().store());
 
     GameSettings* gs = GameSettings::sharedSettings();
     const Size win = engine().director().winSize();
