@@ -4,6 +4,7 @@
 
 #include "hud/StopLayer.h"
 #include "play/BackgroundLayer.h"
+#include "play/PlayRegistry.h"
 #include "play/StoryBackground.h"
 
 using moth::Vec2;
@@ -30,7 +31,7 @@ TEST_F(PlayScenario, SceneHoldsFourLayersInTheirOrderAndRegistersThem) {
     EXPECT_EQ(GameLayer::sharedHUD(), nullptr);
     EXPECT_EQ(GameLayer::sharedBackground(), nullptr);
     EXPECT_EQ(GameLayer::sharedStopLayer(), nullptr);
-    EXPECT_EQ(BlockBoard::arcade(), nullptr);
+    EXPECT_EQ(PlayRegistry::arcade().board, nullptr);
 }
 
 TEST_F(PlayScenario, LevelListFollowsTheMode) {
@@ -77,7 +78,7 @@ TEST_F(PlayScenario, EntryDropsThePlayerOntoTheTopRowAndRefusesTaps) {
     EXPECT_TRUE(app->tapFrame("btnDown_OFF"));
     app->advance(0.3);
     EXPECT_FLOAT_EQ(player->positionX(), 181); // no step during the entry
-    EXPECT_FALSE(layer->isScheduled("checkPlayerDrop"));
+    EXPECT_FALSE(layer->isScheduled(PlayLayer::kDropTimer));
     EXPECT_EQ(layer->getStartTime(), 0);
 
     app->advance(kEntry - 1.3);
@@ -89,8 +90,8 @@ TEST_F(PlayScenario, EntryDropsThePlayerOntoTheTopRowAndRefusesTaps) {
     EXPECT_NE(GameLayer::sharedHUD()->getChildByTag(PlayHUD::kStartTag), nullptr);
     EXPECT_GT(layer->getStartTime(), 0);
     for (const char* timer :
-         {"checkPlayerDrop", "checkCollisionWithAllDropGround", "checkPlayerCollisionUnder",
-          "checkPlayerHP", "checkDisplayPosition"}) {
+         {PlayLayer::kDropTimer, PlayLayer::kFallingGroundTimer, PlayLayer::kPickUpTimer,
+          PlayLayer::kLifeTimer, PlayLayer::kCameraTimer}) {
         EXPECT_TRUE(layer->isScheduled(timer)) << timer;
     }
     EXPECT_EQ(gs()->getStartY(), 54);
@@ -195,8 +196,8 @@ TEST_F(PlayScenario, FinishGameStopsTheRunAndTakesTheLowerRowsAway) {
     layer->testTick(); // row 44 exists now
     GameLayer::sharedHUD()->addGameOverString();
     layer->finishGame();
-    EXPECT_FALSE(layer->isScheduled("checkPlayerDrop"));
-    EXPECT_FALSE(layer->isScheduled("checkDisplayPosition"));
+    EXPECT_FALSE(layer->isScheduled(PlayLayer::kDropTimer));
+    EXPECT_FALSE(layer->isScheduled(PlayLayer::kCameraTimer));
     for (int c = 0; c < 8; ++c) {
         EXPECT_EQ(layer->getGRSprite(c, 44), nullptr);
         EXPECT_EQ(layer->getGRSprite(c, 49), nullptr);
@@ -253,7 +254,7 @@ TEST(PlayWithoutContent, AnEmptyAssetDirectoryNeitherCrashesNorStopsTheRun) {
             layer->movePlayer(i % 3);
             app.advance(0.25);
         }
-        EXPECT_TRUE(layer->isScheduled("checkPlayerDrop"));
+        EXPECT_TRUE(layer->isScheduled(PlayLayer::kDropTimer));
     }
     GameSettings::end();
     std::filesystem::remove_all(dir);
