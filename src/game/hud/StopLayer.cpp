@@ -137,7 +137,7 @@ void StopLayer::checkRecord(int mode, RecordStat stat, double value, const Bitma
     // What it beat, under the badge; a first record beats only the first-start value.
     if (before != record->firstValue) {
         std::string was =
-            stat == RecordStat::Time ? timeText(before) : integerText(static_cast<int>(before));
+            stat == RecordStat::Time ? timeText(before) : std::to_string(static_cast<int>(before));
         BitmapLabel* previous = addLabel(this, "was " + was, "score.fnt", 0.22f, {0, 0});
         previous->setPosition(badge->positionX(),
                               badge->positionY() - half - 2 -
