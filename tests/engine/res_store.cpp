@@ -5,10 +5,10 @@
 #include <functional>
 #include <unistd.h>
 
+#include "TempDir.h"
 #include "engine/resources/AtomicFile.h"
 #include "engine/resources/Plist.h"
 #include "engine/resources/Store.h"
-#include "TempDir.h"
 
 using namespace moth;
 namespace fs = std::filesystem;
@@ -169,4 +169,23 @@ TEST(ResAtomicFile, ReportsWhyAndLeavesTheOldFile) {
     std::string back;
     ASSERT_TRUE(readWholeFile(path, back));
     EXPECT_EQ(back, std::string("new\0bytes", 9));
+}
+
+TEST(ResAtomicFile, TellsTheObserverOfEveryReplacedFileAndOnlyThose) {
+    fixtures::TempDir dir;
+    std::vector<std::string> told;
+    setAtomicWriteObserver([&](const std::string& p) { told.push_back(p); });
+    const std::string path = dir.file("store.plist");
+    {
+        Store s(path);
+        s.setInt("coins", 3);
+        EXPECT_TRUE(s.flush());
+    }
+    EXPECT_FALSE(writeFileAtomic(dir.file("no/such/dir/f.txt"), "x")); // failed: not told
+    setAtomicWriteCrashBeforeRename(true);
+    EXPECT_FALSE(writeFileAtomic(path, "torn"));
+    setAtomicWriteCrashBeforeRename(false);
+    setAtomicWriteObserver(nullptr);
+    EXPECT_TRUE(writeFileAtomic(dir.file("later.txt"), "x")); // no observer any more
+    EXPECT_EQ(told, std::vector<std::string>{path});
 }

@@ -39,7 +39,17 @@ bool writeAll(int fd, const std::string& bytes) {
     return true;
 }
 
+// Set once by the platform at start-up.
+std::function<void(const std::string&)>& writeObserver() {
+    static std::function<void(const std::string&)> observer;
+    return observer;
+}
+
 } // namespace
+
+void setAtomicWriteObserver(std::function<void(const std::string& path)> observer) {
+    writeObserver() = std::move(observer);
+}
 
 void setAtomicWriteCrashBeforeRename(bool crash) {
     crashBeforeRename = crash;
@@ -85,6 +95,7 @@ bool writeFileAtomic(const std::string& path, const std::string& bytes, std::str
         ::fsync(dir);
         ::close(dir);
     }
+    if (writeObserver()) writeObserver()(path);
     return true;
 }
 

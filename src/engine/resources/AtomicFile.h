@@ -1,6 +1,7 @@
 // Replaces a file so that a crash at any moment leaves either the old or the new content.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace moth {
@@ -13,6 +14,10 @@ bool writeFileAtomic(const std::string& path, const std::string& bytes,
 // Test hook: when set, writeFileAtomic stops after the temporary file is written and synced,
 // as if the process died before the rename. Returns false from the write.
 void setAtomicWriteCrashBeforeRename(bool crash);
+
+// Called with the path after every file writeFileAtomic replaced, on the writing thread: a
+// platform whose disk is not the last word (a browser's IndexedDB) writes the file on from there.
+void setAtomicWriteObserver(std::function<void(const std::string& path)> observer);
 
 bool readWholeFile(const std::string& path, std::string& out);
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/backends/sdl/BrowserImages.h"
+
 namespace moth {
 
 namespace {
@@ -64,6 +66,12 @@ void SdlRenderer::beginFrame(Color4B clear) {
 
 void SdlRenderer::prepareTexture(const TextureRef& ref) {
     if (!ref.path || ref.path->empty() || textures_.count(*ref.path)) return;
+#ifdef __EMSCRIPTEN__
+    // No threads: the page decodes; beginFrame() uploads one finished picture a frame.
+    if (std::find(queue_.begin(), queue_.end(), *ref.path) == queue_.end())
+        queue_.push_back(*ref.path);
+    return;
+#endif
     {
         std::lock_guard<std::mutex> lock(mutex_);
         const std::string& path = *ref.path;
@@ -112,6 +120,18 @@ void SdlRenderer::decodeLoop() {
 }
 
 void SdlRenderer::uploadDecoded(std::size_t most) {
+#ifdef __EMSCRIPTEN__
+    // The first queued picture the page has decoded; the others wait their turn.
+    for (auto it = queue_.begin(); it != queue_.end() && most > 0; ++it) {
+        if (!BrowserImages::ready(*it)) continue;
+        const std::string path = *it;
+        queue_.erase(it);
+        if (!textures_.count(path)) texture(path);
+        --most;
+        break;
+    }
+    return;
+#endif
     std::vector<std::pair<std::string, Decoded>> ready;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -183,6 +203,15 @@ bool SdlRenderer::showKeptFrame() {
 SDL_Texture* SdlRenderer::texture(const std::string& path) {
     auto it = textures_.find(path);
     if (it != textures_.end()) return it->second;
+#ifdef __EMSCRIPTEN__
+    auto queued = std::find(queue_.begin(), queue_.end(), path);
+    if (queued != queue_.end()) queue_.erase(queued);
+    if (SDL_Texture* fromPage = BrowserImages::upload(renderer_, path)) {
+        textures_.emplace(path, fromPage);
+        return fromPage;
+    }
+    return upload(path, decode(path)); // not decoded by the page: the slow way, still right
+#endif
     // Needed now: taken from the worker if it has it (waiting if it is on it), else decoded
     // here at once rather than behind the rest of the queue.
     {
