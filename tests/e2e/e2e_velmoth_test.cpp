@@ -206,7 +206,7 @@ TEST_F(Velmoth, TapFrameOnThePauseButtonPausesPlayAndAKeyDoesTheSame) {
     if (!haveAssets()) GTEST_SKIP() << "no baked assets";
     const std::string logs = "--start-arcade 0 --commands-log '" + path("commands.log") +
                              "' --audio-log '" + path("audio.log") + "'";
-    Result r = play("2 dump " + path("before.json") + "\n2 tap-frame btnHome_OFF\n3 dump " +
+    Result r = play("2 dump " + path("before.json") + "\n2 tap-frame btnPause_OFF\n3 dump " +
                         path("tapped.json") + "\n",
                     logs);
     ASSERT_EQ(r.code, 0) << r.err;

@@ -418,10 +418,12 @@ TEST_F(FindGameTest, CategoryIntroThenQuestionRowOfEachCategory) {
     }
 }
 
-TEST_F(FindGameTest, TitleButtonOpensModeZeroThroughAFade) {
+TEST_F(FindGameTest, TitleFourByFourChoiceOpensModeZeroThroughAFade) {
     app->director().runWithScene(TitleLayer::scene());
     app->advance(0.1);
     ASSERT_TRUE(app->tapFrame("btnMinigame_OFF"));
+    app->advance(0.1);
+    ASSERT_TRUE(app->tapFrame("findbtnFour_OFF"));
     app->advance(0.5);
     EXPECT_TRUE(app->director().isInTransition());
     app->advance(0.6);

@@ -79,7 +79,7 @@ TEST_F(Attack, TheTenthAttackItemFiresTheGaugeReadsZeroAndPlayComesBack) {
     EXPECT_TRUE(layer->getGRSprite(0, 54)->isPaused());
     EXPECT_EQ(layer->getPlayer()->zOrder(), 2);
     float x = layer->getPlayer()->positionX();
-    layer->movePlayer(0);
+    layer->movePlayer(Direction::kLeft);
     EXPECT_FLOAT_EQ(layer->getPlayer()->positionX(), x) << "no move during the attack";
 
     // 47 frames of 0.05 s, then the cut-in.

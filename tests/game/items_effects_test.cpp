@@ -188,7 +188,7 @@ TEST_F(Items, StarClearsItsRowButItemsAndClearGroundAndTheBlocksAboveFall) {
         bool lastIsItem = row52[7] == '9';
         GameLayer* layer = run(board(row52));
         // The star is the cell beside the player; walk into it.
-        layer->movePlayer(0);
+        layer->movePlayer(Direction::kLeft);
         app->advance(2 * kFrame);
         EXPECT_TRUE(played(app->audio, "se_yline.mp3"));
         int removed = lastIsItem ? 3 : 4;
@@ -234,7 +234,7 @@ TEST_F(Items, ThunderClearsThreeRowsBelowToTwoAboveWithinTheBoard) {
     }
     std::vector<GRSprite*> band;
     for (int r : {51, 50, 49}) band.push_back(layer->getGRSprite(3, r));
-    layer->movePlayer(0);
+    layer->movePlayer(Direction::kLeft);
     app->advance(2 * kFrame);
     EXPECT_TRUE(played(app->audio, "se_xline.mp3"));
     EXPECT_EQ(emitters(layer), 3);
@@ -270,7 +270,7 @@ TEST_F(Items, BombClearsAroundItselfButItemsAndTheBlocksAboveFall) {
         gone.push_back(layer->getGRSprite(c, r));
     for (auto [c, r] : {std::pair{2, 53}, {3, 53}, {2, 51}})
         kept.push_back(layer->getGRSprite(c, r));
-    layer->movePlayer(0);
+    layer->movePlayer(Direction::kLeft);
     app->advance(2 * kFrame);
     EXPECT_TRUE(played(app->audio, "se_bomb.mp3"));
     EXPECT_EQ(emitters(layer), 3);

@@ -53,7 +53,7 @@ protected:
             }
             bool clearGround = under->getTmpColor() == 6;
             double now = app->clock.monotonicSeconds();
-            layer->movePlayer(2);
+            layer->movePlayer(Direction::kDown);
             if (clearGround) return now;
         }
         ADD_FAILURE() << "the clear ground was not reached; the player stands on row "
@@ -90,21 +90,21 @@ TEST_F(LifeAndRuns, DamageAndCureColourTheLifeLabel) {
     PlayHUD* hud = GameLayer::sharedHUD();
     gs()->setHP(25);
 
-    layer->movePlayer(2);
-    layer->movePlayer(2);
+    layer->movePlayer(Direction::kDown);
+    layer->movePlayer(Direction::kDown);
     EXPECT_EQ(gs()->getHP(), 5);
     EXPECT_EQ(hud->lifeLabel()->color(), moth::colors::red);
     app->advance(0.6); // the player drops into row 54, between the two items
     ASSERT_EQ(gs()->getStartY(), 53);
 
-    layer->movePlayer(0);
+    layer->movePlayer(Direction::kLeft);
     app->advance(2 * kFrame);
     EXPECT_EQ(gs()->getHP(), 15);
     EXPECT_EQ(hud->lifeLabel()->getString(), "15");
     EXPECT_EQ(hud->lifeLabel()->color(), moth::colors::red);
 
-    layer->movePlayer(1);
-    layer->movePlayer(1);
+    layer->movePlayer(Direction::kRight);
+    layer->movePlayer(Direction::kRight);
     app->advance(2 * kFrame);
     EXPECT_EQ(gs()->getHP(), 100);
     EXPECT_EQ(hud->lifeLabel()->getString(), "100");

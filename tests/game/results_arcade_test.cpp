@@ -41,10 +41,18 @@ TEST_F(ArcadeResultTest, PauseDialogHasItsButtonsAndBackResumesTheRun) {
     ASSERT_NE(run, nullptr);
     EXPECT_EQ(back->position(), Vec2(0.25f * W, 0.5f * H));
     EXPECT_EQ(run->position(), Vec2(0.75f * W, 0.5f * H));
-    moth::MenuItem* retry = button(run, "btnRetry");
+    // Stretched to 1.5 times their height, with art drawn for the stretch.
+    moth::MenuItem* retry = button(run, "btnRetryTall");
     ASSERT_NE(retry, nullptr);
     EXPECT_FLOAT_EQ(retry->scaleY(), 1.5f);
-    EXPECT_GT(retry->positionY(), button(run, "btnTitle")->positionY()); // Retry on top
+    EXPECT_GT(retry->positionY(), button(run, "btnTitleTall")->positionY()); // Retry on top
+    // The heading names the screen.
+    moth::Node* heading = stop()->getChildByTag(StopLayer::kPausedTag);
+    ASSERT_NE(heading, nullptr);
+    ASSERT_FALSE(heading->children().empty());
+    auto* paused = dynamic_cast<moth::BitmapLabel*>(heading->children().front());
+    ASSERT_NE(paused, nullptr);
+    EXPECT_EQ(paused->getString(), "Paused");
     for (const char* share : {"btnFacebook", "btnTwitter", "btnLine"})
         EXPECT_EQ(button(stop(), share)->parent()->position(), Vec2(0.5f * W, 0.74f * H));
     EXPECT_EQ(button(stop(), "btnReview")->parent()->position(), Vec2(0.5f * W, 0.27f * H));
@@ -169,7 +177,8 @@ TEST_F(ArcadeResultTest, ResultLayoutPutsBadgesOnTheirRowsAndTheButtonsBelow) {
     EXPECT_EQ(buttons->position(), Vec2(W / 2, 0.18f * H));
     EXPECT_NE(button(buttons, "btnRetry"), nullptr);
     EXPECT_NE(button(buttons, "btnTitle"), nullptr);
-    EXPECT_NE(button(stop(), "btnTwitter"), nullptr); // the share row stays
+    EXPECT_EQ(stop()->getChildByTag(StopLayer::kPausedTag), nullptr); // no longer paused
+    EXPECT_NE(button(stop(), "btnTwitter"), nullptr);                 // the share row stays
 
     // A second call (banner and finish both reaching it) pays nothing twice.
     double total = store().getDouble("TotalCoinKey");
@@ -206,7 +215,7 @@ TEST_F(ArcadeResultTest, TitleFromThePauseDialogLeavesAFreshSettingsObjectMarked
     startArcade(1);
     gs()->setScore(4321);
     GameLayer::sharedHUD()->stopTapped(nullptr);
-    tapItem(button(stop()->getChildByTag(StopLayer::kSecondMenuTag), "btnTitle"));
+    tapItem(button(stop()->getChildByTag(StopLayer::kSecondMenuTag), "btnTitleTall"));
     EXPECT_FALSE(app->director().isPaused());
     EXPECT_TRUE(gs()->getGameOver());
     EXPECT_EQ(gs()->getScore(), 0);

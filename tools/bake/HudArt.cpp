@@ -52,11 +52,15 @@ void HudArt::addTo(Sheet& s) {
     s.add("life_inner", 90, 150, [](Canvas& c) { gaugeInner(c, kHeart); });
     s.add("slide_outer", 90, 150, [](Canvas& c) { gaugeOuter(c, Rgb::hex(0x3B7DD8)); });
     s.add("slide_inner", 90, 150, [](Canvas& c) { gaugeInner(c, Rgb::hex(0x4FA3F7)); });
+    // The plate under the pause dialog's heading; it hides the read-outs behind it.
+    s.add("pause_plate", 200, 56, [](Canvas& c) { c.panel(4, 4, 192, 48, kWood, kPaper); });
     s.add("coin", 100, 100, [](Canvas& c) { Icons::coin(c, 50, 50, 96); });
     s.add("player_life", 100, 100, [](Canvas& c) { Icons::miner(c, 50, 52, 96); });
     s.add("view_star01", 100, 100, [](Canvas& c) { Icons::star(c, 50, 50, 96, true); });
     s.add("view_star02", 100, 100, [](Canvas& c) { Icons::star(c, 50, 50, 96, false); });
-    s.add("life_plus", 200, 70, [](Canvas& c) { popup(c, 200, 70, "Life +10", kHeart, 7); });
+    // Both the life item and the attack item show this one: it says only what is true of
+    // both (ten more in the gauge the item flies into), in neither item's colour.
+    s.add("life_plus", 200, 70, [](Canvas& c) { popup(c, 200, 70, "+10", kGold.shade(0.75), 0); });
     s.add("life_max", 200, 70, [](Canvas& c) { popup(c, 200, 70, "Life MAX", kHeart, 8); });
     s.add("life_minus", 200, 70,
           [](Canvas& c) { popup(c, 200, 70, "Life -20", Rgb::hex(0x6B5B53), 0); });

@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/widgets/ParticleEmitter.h"
 #include "findgame/FindGameHUD.h"
+#include "findgame/FindGameModes.h"
 #include "findgame/FindGameSettings.h"
 #include "findgame/FindGameSound.h"
 #include "play/CustomSprite.h"
@@ -153,11 +154,8 @@ void FindGameLayer::initGame() {
 }
 
 std::string FindGameLayer::getFileName() {
-    questionKind = FindGameSettings::kWordQuestion;
-    if (settings()->getMode() == 4) {
-        if (settings()->getCategoryMode() == 0) questionKind = FindGameSettings::kMathQuestion;
-        if (settings()->getCategoryMode() == 2) questionKind = FindGameSettings::kKanjiQuestion;
-    }
+    const FindGameChoice* row = FindGameModes::rowFor(*settings());
+    questionKind = row ? row->questionKind : FindGameSettings::kWordQuestion;
     return settings()->getPuzzleFileName();
 }
 

@@ -68,8 +68,8 @@ PlayHUD::PlayHUD() {
     directions->setPosition(W / 2, h / 2 + 43);
     directionMenu_ = addChild(std::move(directions), 0);
 
-    auto home =
-        MenuItemSprite::create("btnHome_OFF", "btnHome_ON", [this](MenuItem* s) { stopTapped(s); });
+    auto home = MenuItemSprite::create("btnPause_OFF", "btnPause_ON",
+                                       [this](MenuItem* s) { stopTapped(s); });
     home->setScale(0.7f);
     float w = home->contentSize().width;
     auto pause = Menu::create(std::move(home));
@@ -127,15 +127,15 @@ void PlayHUD::sideTap(int direction) {
 }
 
 void PlayHUD::leftTapped(Node*) {
-    sideTap(0);
+    sideTap(Direction::kLeft);
 }
 void PlayHUD::rightTapped(Node*) {
-    sideTap(1);
+    sideTap(Direction::kRight);
 }
 
 void PlayHUD::downTapped(Node*) {
     if (stopLayerVisible()) return;
-    if (PlayLayer* layer = playLayer()) layer->movePlayer(2);
+    if (PlayLayer* layer = playLayer()) layer->movePlayer(Direction::kDown);
     lastTapTime_ = monotonic_sec();
 }
 
@@ -230,9 +230,14 @@ void PlayHUD::addPopUp(const std::string& frame, Vec2 point, float referenceWidt
     if (referenceWidth < 0) referenceWidth = popUp->contentSize().width;
     float margin = referenceWidth * 0.5f * 0.6f;
     float x = popUpX(point.x, margin, window().width);
-    popUp->setPosition(x, point.y);
+    // It rises from above the miner, never across him.
+    float y = point.y;
+    if (PlayLayer* layer = playLayer())
+        y = layer->clearOfPlayerY(Vec2(x, y), Size(popUp->contentSize().width * 0.6f,
+                                                   popUp->contentSize().height * 0.6f));
+    popUp->setPosition(x, y);
     popUp->setScale(0.6f);
-    popUp->runAction(Sequence::create(MoveTo::create(0.5f, Vec2(x, point.y + 50)),
+    popUp->runAction(Sequence::create(MoveTo::create(0.5f, Vec2(x, y + 50)),
                                       CallFunc::create([onEnd] {
                                           if (onEnd) onEnd();
                                       }),

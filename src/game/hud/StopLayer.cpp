@@ -31,8 +31,11 @@ StopLayer::StopLayer(bool tall) {
     const Size win = engine().director().winSize();
     const float W = win.width, H = win.height;
 
-    auto retry = menuButton("btnRetry", [this](MenuItem* s) { retryTapped(s); });
-    auto title = menuButton("btnTitle", [this](MenuItem* s) { titleTapped(s); });
+    // Stretched buttons take the art drawn for the stretch, so their captions read normally.
+    auto retry =
+        menuButton(tall ? "btnRetryTall" : "btnRetry", [this](MenuItem* s) { retryTapped(s); });
+    auto title =
+        menuButton(tall ? "btnTitleTall" : "btnTitle", [this](MenuItem* s) { titleTapped(s); });
     if (tall) {
         retry->setScaleY(1.5f);
         title->setScaleY(1.5f);
@@ -41,6 +44,13 @@ StopLayer::StopLayer(bool tall) {
     ways.push_back(std::move(retry));
     ways.push_back(std::move(title));
     addPauseDialog(menuButton("btnBack", [this](MenuItem* s) { backTapped(s); }), std::move(ways));
+
+    // The heading says what this screen is, on a plate that hides the read-outs behind it.
+    auto plate = Sprite::createWithFrame("pause_plate");
+    plate->setPosition(0.5f * W, 0.9f * H);
+    Size plateSize = plate->contentSize();
+    addLabel(plate.get(), "Paused", "score.fnt", 0.4f, {plateSize.width / 2, plateSize.height / 2});
+    addChild(std::move(plate), 0, kPausedTag);
 
     auto share = Menu::create(menuButton("btnFacebook", [this](MenuItem* s) { facebookTapped(s); }),
                               menuButton("btnTwitter", [this](MenuItem* s) { twitterTapped(s); }),
@@ -134,6 +144,7 @@ void StopLayer::showGameOver() {
     }
     removeChildByTag(kFirstMenuTag);
     removeChildByTag(kSecondMenuTag);
+    removeChildByTag(kPausedTag);
 
     auto board = Sprite::createWithFrame("result");
     board->setPosition(W / 2, H / 2);

@@ -36,15 +36,7 @@ TitleHUD::TitleHUD() {
     right->setPosition(win.width * 0.75f, win.height * 0.5f);
     addChild(std::move(right), 0, kRightModesTag);
 
-    auto returnButton = menuButton("btnReturn", tap(&TitleHUD::returnTapped));
-    const float returnHeight = returnButton->contentSize().height;
-    auto review = moth::MenuItemImage::create("btnReview_OFF.png", "btnReview_ON.png",
-                                              tap(&TitleHUD::reviewTapped));
-    review->setScale(0.4f);
-    auto bottom = moth::Menu::create(std::move(returnButton), std::move(review));
-    bottom->alignItemsHorizontallyWithPadding(20);
-    bottom->setPosition(140, returnHeight + 43);
-    addChild(std::move(bottom));
+    addChild(returnAndReviewMenu(tap(&TitleHUD::returnTapped), tap(&TitleHUD::reviewTapped)));
 
     setVisible(false);
 }

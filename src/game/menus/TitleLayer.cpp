@@ -1,4 +1,4 @@
-// The title screen's menu and the scene that holds it with the arcade mode select.
+// The title screen's menu and the scene that holds it with the arcade and word-find mode selects.
 #include "menus/TitleLayer.h"
 
 #include <vector>
@@ -7,7 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/Menu.h"
-#include "findgame/FindGameLayer.h"
+#include "menus/FindModeHUD.h"
 #include "menus/HelpLayer.h"
 #include "menus/MenuButton.h"
 #include "menus/StageLayer.h"
@@ -25,7 +25,8 @@ constexpr float kLeaveFade = 1.0f;
 std::unique_ptr<moth::Scene> TitleLayer::scene() {
     auto scene = std::make_unique<moth::Scene>();
     scene->addChild(std::make_unique<TitleLayer>(), 0);
-    scene->addChild(std::make_unique<TitleHUD>(), 0); // added second: drawn above
+    scene->addChild(std::make_unique<TitleHUD>(), 0); // added later: drawn above
+    scene->addChild(std::make_unique<FindModeHUD>(), 0);
     return scene;
 }
 
@@ -124,11 +125,8 @@ void TitleLayer::arcadeTapped(moth::MenuItem*) {
 
 void TitleLayer::miniGameTapped(moth::MenuItem*) {
     SoundController::selectTapped();
-    openFindGame();
-}
-
-void TitleLayer::openFindGame() {
-    moth::engine().director().replaceSceneWithFade(FindGameLayer::scene(), kLeaveFade);
+    setVisible(false);
+    if (FindModeHUD* select = FindModeHUD::shared()) select->show();
 }
 
 void TitleLayer::helpTapped(moth::MenuItem*) {

@@ -1,5 +1,6 @@
 // The title screen's menu: story, arcade, word-find, help, sharing and the sound switch. The
-// title scene holds this layer and, above it, the arcade mode select (TitleHUD).
+// title scene holds this layer and, above it, the arcade mode select (TitleHUD) and the
+// word-find mode select (FindModeHUD).
 #pragma once
 
 #include <memory>
@@ -45,9 +46,6 @@ public:
     moth::Sprite* titleString() const { return titleString_; }
 
 private:
-    // The word-find game, through a 1 s fade.
-    void openFindGame();
-
     static inline TitleLayer* sharedScene_ = nullptr;
     moth::MenuItemToggle* soundToggle_ = nullptr;
     moth::Sprite* titleString_ = nullptr;

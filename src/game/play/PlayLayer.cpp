@@ -106,6 +106,19 @@ int PlayLayer::playerColumn() const {
     return static_cast<int>(settings()->getArrayPoint(player_->position()).x);
 }
 
+float PlayLayer::clearOfPlayerY(Vec2 at, Size size) const {
+    if (!player_) return at.y;
+    // The miner fills its cell; a small gap keeps the text off his helmet.
+    constexpr float kGap = 4.f;
+    Vec2 p = convertToWorldSpace(player_->position());
+    float half = kCellSize / 2;
+    bool besideHim = std::fabs(at.x - p.x) >= size.width / 2 + half;
+    bool aboveHim = at.y - size.height / 2 >= p.y + half + kGap;
+    bool belowHim = at.y + size.height / 2 <= p.y - half;
+    if (besideHim || aboveHim || belowHim) return at.y;
+    return p.y + half + kGap + size.height / 2;
+}
+
 // --- building rows ---------------------------------------------------------------------------
 
 GRSprite* PlayLayer::addBlock(int column, int row, Vec2 at) {
@@ -113,7 +126,7 @@ GRSprite* PlayLayer::addBlock(int column, int row, Vec2 at) {
     auto block = std::make_unique<GRSprite>();
     block->setInit(blockFrameName(code));
     block->setTmpColor(code);
-    block->setHP(code == 5 ? 2 : 1);
+    block->setHP(code == Cell::kHard ? 2 : 1);
     block->setScale(kBlockScale);
     block->setStatus(GRSprite::kResting);
     block->setPosition(at);
@@ -291,13 +304,13 @@ void PlayLayer::movePlayer(int direction) {
     }
     inputBusy_ = true;
     switch (direction) {
-    case 0:
+    case Direction::kLeft:
         moveLeft();
         break;
-    case 1:
+    case Direction::kRight:
         moveRight();
         break;
-    case 2:
+    case Direction::kDown:
         moveDown();
         break;
     default:
@@ -323,7 +336,7 @@ void PlayLayer::digBlock(GRSprite* block, int column, int row, int code, Dig mov
     }
 
     if (hits > 0) { // a hard block cracks on its first hit
-        if (code == 5) {
+        if (code == Cell::kHard) {
             block->setInit("hground_break01");
             makeHardGroundParticle(block->position());
         }
@@ -332,12 +345,12 @@ void PlayLayer::digBlock(GRSprite* block, int column, int row, int code, Dig mov
     }
 
     Vec2 cell{float(column), float(row)};
-    if (code == 5) { // a hard block breaks, and costs life
+    if (code == Cell::kHard) { // a hard block breaks, and costs life
         playEffect("se_break_wood.mp3");
         Vec2 window = convertToWorldSpace(block->position());
-        addComboParticle(column, row, 5);
+        addComboParticle(column, row, Cell::kHard);
         removeSprite(cell, -1, 0);
-        gs->board[column][row] = -1;
+        gs->board[column][row] = Cell::kNone;
         setHPDamage(20);
         if (PlayHUD* h = hud()) h->addHPDamageSprite(window);
         return;
@@ -349,14 +362,14 @@ void PlayLayer::digBlock(GRSprite* block, int column, int row, int code, Dig mov
     if (group.empty()) {
         addComboParticle(column, row, code);
         removeSprite(cell, -1, 0);
-        gs->board[column][row] = -1;
+        gs->board[column][row] = Cell::kNone;
         return;
     }
     for (std::size_t i = 0; i < group.size(); ++i) {
         int pc = int(group[i].x), pr = int(group[i].y);
         addComboParticle(pc, pr, code);
         removeSprite(group[i], i + 1 == group.size() ? -1 : 0, 0);
-        gs->board[pc][pr] = -1;
+        gs->board[pc][pr] = Cell::kNone;
     }
 }
 
@@ -370,15 +383,27 @@ void PlayLayer::moveDown() {
     GRSprite* block = getGRSprite(c, r);
     if (block == nullptr || block->positionY() > player_->positionY()) return;
 
-    if (block->getTmpColor() == 6) {
+    if (block->getTmpColor() == Cell::kClearGround) {
         player_->setStatus(GRSprite::kMoving);
         if (checkGame()) endTime_ = monotonic_sec();
         clearGroundDigged();
         return;
     }
-    if (block->getTmpColor() == 4) return; // break blocks cannot be dug
+    if (block->getTmpColor() == Cell::kBreak) return refuseDig(block); // break blocks cannot be dug
     digBlock(block, c, r, code, Dig::Down);
     player_->setStatus(GRSprite::kResting);
+}
+
+void PlayLayer::refuseDig(GRSprite* block) {
+    // The steel plate only shudders and clanks, so the player knows the dig was refused. It
+    // turns rather than moves: a fall that starts meanwhile takes its position as it is.
+    playEffect("se_steel.mp3");
+    block->stopActionByTag(kRefuseShakeTag);
+    block->setRotation(0);
+    auto shake = Sequence::create(RotateBy::create(0.04f, 7), RotateBy::create(0.08f, -14),
+                                  RotateBy::create(0.08f, 12), RotateBy::create(0.05f, -5));
+    shake->setTag(kRefuseShakeTag);
+    block->runAction(std::move(shake));
 }
 
 void PlayLayer::walk(float dx) {
@@ -400,7 +425,9 @@ void PlayLayer::moveLeft() {
     int code = block->getTmpColor();
     if (isItem(code)) {
         walk(-kCellSize); // the pick-up test collects it
-    } else if (code != 4) {
+    } else if (code == Cell::kBreak) {
+        refuseDig(block);
+    } else {
         digBlock(block, c - 1, r, code, Dig::Left);
     }
 }
@@ -420,7 +447,9 @@ void PlayLayer::moveRight() {
     int code = block->getTmpColor();
     if (isItem(code)) {
         walk(kCellSize);
-    } else if (code != 4) {
+    } else if (code == Cell::kBreak) {
+        refuseDig(block);
+    } else {
         digBlock(block, c + 1, r, code, Dig::Right);
     }
 }
@@ -432,19 +461,19 @@ Rect PlayLayer::getRect(Vec2 centre, float, float, float) {
 }
 
 int PlayLayer::getCollisionRight(const Rect& a, const Rect& b) {
-    return (b.maxX() > a.minX() && b.maxY() > a.minY()) ? 1 : 4;
+    return (b.maxX() > a.minX() && b.maxY() > a.minY()) ? Collision::kRight : Collision::kNone;
 }
 
 int PlayLayer::getCollisionLeft(const Rect& a, const Rect& b) {
-    return (b.minX() < a.maxX() && b.maxY() > a.minY()) ? 2 : 4;
+    return (b.minX() < a.maxX() && b.maxY() > a.minY()) ? Collision::kLeft : Collision::kNone;
 }
 
 int PlayLayer::getCollisionDown(const Rect& a, const Rect& b) {
-    return b.minY() < a.maxY() ? 0 : 4;
+    return b.minY() < a.maxY() ? Collision::kDown : Collision::kNone;
 }
 
 int PlayLayer::getCollisionTop(const Rect& a, const Rect& b) {
-    return a.minY() + 20.f < b.maxY() ? 3 : 4;
+    return a.minY() + 20.f < b.maxY() ? Collision::kTop : Collision::kNone;
 }
 
 namespace {
@@ -458,7 +487,7 @@ bool blocksStep(GRSprite* block, PlayerSprite* player, float dx, bool right) {
     Rect b = PlayLayer::getRect(player->position() + Vec2(dx, 0));
     int hit = right ? PlayLayer::getCollisionRight(a, b) : PlayLayer::getCollisionLeft(a, b);
     int code = block->getTmpColor();
-    return hit != 4 && code >= 0 && code <= 5;
+    return hit != Collision::kNone && Cell::isGround(code);
 }
 
 } // namespace
@@ -566,7 +595,7 @@ bool PlayLayer::collideWithDropGround() {
             block->positionY() < player_->positionY()) {
             continue;
         }
-        if (getCollisionTop(getRect(block->position()), playerRect) == 4) continue;
+        if (getCollisionTop(getRect(block->position()), playerRect) == Collision::kNone) continue;
         int code = block->getTmpColor();
         if (!isItem(code)) {
             gameOver(); // a falling ground block reached into the player
@@ -597,7 +626,7 @@ bool PlayLayer::collectUnderPlayer() {
     for (int row = std::min(gs->getStartY() + 10, kTopRow); row >= 5; --row) {
         GRSprite* block = getGRSprite(c, row);
         if (block == nullptr || block->positionY() > player_->positionY()) continue;
-        if (getCollisionDown(getRect(block->position()), playerRect) != 4 &&
+        if (getCollisionDown(getRect(block->position()), playerRect) != Collision::kNone &&
             isItem(block->getTmpColor())) {
             collectItems(c, row, block, fallCheckDue);
             acted = true;
@@ -709,7 +738,7 @@ void PlayLayer::dropAnimationDone(GRSprite* block, int) {
             }
         }
         removeSprite(group[i], i + 1 == group.size() ? -1 : 0, 0);
-        gs->board[pc][pr] = -1;
+        gs->board[pc][pr] = Cell::kNone;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/widgets/ParticleEmitter.h"
+#include "state/GameCodes.h"
 #include "state/GameSettings.h"
 
 namespace playshared {
@@ -17,7 +18,7 @@ constexpr int kColumns = GameSettings::kColumns;
 constexpr int kTopRow = GameSettings::kRows - 1;
 
 inline bool isItem(int code) {
-    return code >= 7 && code <= 17;
+    return Cell::isItem(code);
 }
 
 inline std::string formatted(const char* format, int n) {

@@ -18,6 +18,7 @@
 #include "shell/Util.h"
 #include "state/BlockBoard.h"
 #include "state/LevelList.h"
+#include "state/StoreRecords.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ SettingsInstance* g_settings = nullptr;
 
 constexpr const char* kStageFile = "FindWord.plist";
 constexpr int kStageEntries = 98;
+constexpr int kStoryStages = 99;
 constexpr int kTopRow = GameSettings::kRows - 1;
 constexpr int kClearGroundRows = 5;
 constexpr int kCellSize = 40;
@@ -79,16 +81,28 @@ bool setAsideBadStageFile() {
     if (read.ok() && read.value.isDict()) return false;
     std::string why = read.ok() ? "not a dictionary" : read.error;
     if (why.find(path) == std::string::npos) why = path + ": " + why;
-    std::string aside = path + ".corrupt";
-    std::error_code error;
-    std::filesystem::rename(path, aside, error);
-    if (error) {
-        warnOnce("stage records " + why + "; cannot keep it as " + aside + ": " + error.message() +
+    // Its own name beside earlier copies: a second fault must not replace the first's copy.
+    const std::string outcome = moth::Store::setAside(path);
+    if (outcome.rfind("kept as ", 0) != 0) {
+        warnOnce("stage records " + why + "; it " + outcome +
                  "; stars read as 0 and are not written");
         return false;
     }
-    warnOnce("stage records " + why + "; kept as " + aside + ", a fresh record file begins");
+    warnOnce("stage records " + why + "; " + outcome + ", a fresh record file begins");
     return true;
+}
+
+// A stage's stars as the file holds them; anything but 0..3 reads as 0, said once.
+int starsIn(const moth::plist::Dict& dict, int stage) {
+    auto it = dict.find(stageKey(stage));
+    if (it == dict.end()) return 0;
+    constexpr std::int64_t bad = std::numeric_limits<std::int64_t>::min();
+    const std::int64_t n = it->second.asInt(bad);
+    if (n >= 0 && n <= 3) return static_cast<int>(n);
+    // As the stage select shows a damaged entry: no stars.
+    warnOnce("stage records: " + stageKey(stage) + " = '" + it->second.asString() +
+             "' is not 0..3 stars; read as 0");
+    return 0;
 }
 
 void writeStageFile(const moth::plist::Dict& dict) {
@@ -160,8 +174,8 @@ private:
 };
 
 constexpr int kCells = GameSettings::kColumns * GameSettings::kRows;
-// Cell codes 0..17 exist; more colours than that would name blocks that do not exist.
-constexpr int kMaxIcons = 18;
+// More colours than there are cell codes would name blocks that do not exist.
+constexpr int kMaxIcons = Cell::kCodes;
 
 } // namespace
 
@@ -182,25 +196,41 @@ void GameSettings::end() {
 }
 
 GameSettings::GameSettings() {
+    using K = moth::Store::Kind;
+    constexpr double kMostInt = std::numeric_limits<int>::max();
+    // Far above what play earns, and short enough for every label that shows it.
+    constexpr double kMostCoins = 999999999;
+    constexpr double kMostLives = 999999999;
+    constexpr double kFirstBestTime = 99999;
+    // A record of -1 is one no run beats; anything lower is damage.
+    constexpr double kNever = -1;
+    const double today = localDateNumber();
+    // In first-start order; the ranges are what the screens can show and the rules produce.
+    const std::vector<RecordSpec> records = {
+        {"BestFiveScore", K::Double, 0, kNever, kMostInt},
+        {"BestInfiniteScore", K::Double, 0, kNever, kMostInt},
+        {"BestThousandScore", K::Double, 0, kNever, kMostInt},
+        {"BestScore", K::Int, 0, kNever, kMostInt},
+        {"SoundKey", K::Bool, 1, 0, 1},
+        {"VibrationKey", K::Bool, 1, 0, 1},
+        {"LevelKey", K::Int, 1, 1, kStoryStages + 1},
+        {"StageKey", K::Int, 1, 1, kStoryStages},
+        {"FirstKey", K::Bool, 1, 0, 1},
+        {"BestDistance", K::Int, 0, kNever, kMostInt},
+        {"BestTime", K::Double, kFirstBestTime, kNever, kFirstBestTime},
+        {"LoginTimeKey", K::Int, today, 0, kMostInt},
+        {"TotalCoinKey", K::Double, 0, 0, kMostCoins},
+        {"HelpKey", K::Bool, 0, 0, 1},
+        // A life cannot have been spent in the future (a day's slack for clock changes).
+        {"DeadKey", K::Double, 0, 0, gettimeofday_sec() + 86400},
+        {"LifeKey", K::Int, 5, 0, kMostLives},
+        {"NumStarKey", K::Int, 0, 0, 3 * kStageEntries},
+    };
     moth::Store& s = store();
+    StoreRecords::settle(s, records);
+    // Present but false: the defaults of the keys that were absent are in; it is not new now.
     if (!s.getBool("FirstKey")) {
-        s.setDouble("BestFiveScore", 0);
-        s.setDouble("BestInfiniteScore", 0);
-        s.setDouble("BestThousandScore", 0);
-        s.setInt("BestScore", 0);
-        s.setBool("SoundKey", true);
-        s.setBool("VibrationKey", true);
-        s.setInt("LevelKey", 1);
-        s.setInt("StageKey", 1);
         s.setBool("FirstKey", true);
-        s.setInt("BestDistance", 0);
-        s.setDouble("BestTime", 99999);
-        s.setInt("LoginTimeKey", localDateNumber());
-        s.setDouble("TotalCoinKey", 0);
-        s.setBool("HelpKey", false);
-        s.setDouble("DeadKey", 0);
-        s.setInt("LifeKey", 5);
-        s.setInt("NumStarKey", 0);
         s.flush();
     }
     if (setAsideBadStageFile() || !isStagePlistExist()) writeStagePlistFirstTime();
@@ -443,19 +473,14 @@ void GameSettings::writeStagePlist(int stage, const std::string& text) {
 std::string GameSettings::getStagePlist(int stage) {
     std::optional<moth::plist::Dict> dict = readStageFile();
     if (!dict) return "0";
-    auto it = dict->find(stageKey(stage));
-    if (it == dict->end()) return "0";
-    return it->second.asString("0");
+    return std::to_string(starsIn(*dict, stage));
 }
 
 int GameSettings::checkNumStars() {
     std::optional<moth::plist::Dict> dict = readStageFile();
     if (!dict) return 0;
     int total = 0;
-    for (int stage = 1; stage <= kStageEntries; ++stage) {
-        auto it = dict->find(stageKey(stage));
-        if (it != dict->end()) total += static_cast<int>(it->second.asInt(0));
-    }
+    for (int stage = 1; stage <= kStageEntries; ++stage) total += starsIn(*dict, stage);
     return total;
 }
 
@@ -515,9 +540,12 @@ void GameSettings::initBoard(const std::string& file) {
     const struct {
         int code;
         int times;
-    } kinds[] = {{7, numLife},     {8, numMax},   {17, numBomb},    {10, numTDrop},  {11, numTLife},
-                 {5, numHard},     {12, numAtk},  {9, numCoin},     {13, numRandom}, {14, numStar},
-                 {15, numThunder}, {4, numBreak}, {16, numTreasure}};
+    } kinds[] = {
+        {Cell::kLife, numLife},        {Cell::kMaxLife, numMax},     {Cell::kBomb, numBomb},
+        {Cell::kTimeDrop, numTDrop},   {Cell::kTimeLife, numTLife},  {Cell::kHard, numHard},
+        {Cell::kAttack, numAtk},       {Cell::kCoin, numCoin},       {Cell::kRandom, numRandom},
+        {Cell::kStar, numStar},        {Cell::kThunder, numThunder}, {Cell::kBreak, numBreak},
+        {Cell::kTreasure, numTreasure}};
     Util* util = Util::sharedUtil();
     for (const auto& kind : kinds) {
         for (int i = 0; i < kind.times; ++i) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/Types.h"
+#include "state/GameCodes.h"
 
 class GameSettings {
 public:

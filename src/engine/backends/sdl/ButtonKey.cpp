@@ -12,7 +12,7 @@ const char* buttonFrameName(ButtonKey key) {
     case ButtonKey::Right:
         return "btnRight_OFF";
     case ButtonKey::Pause:
-        return "btnHome_OFF";
+        return "btnPause_OFF";
     }
     return "";
 }

@@ -8,7 +8,7 @@ namespace moth {
 
 enum class ButtonKey { Left, Down, Right, Pause };
 
-// "btnLeft_OFF", "btnDown_OFF", "btnRight_OFF", "btnHome_OFF".
+// "btnLeft_OFF", "btnDown_OFF", "btnRight_OFF", "btnPause_OFF".
 const char* buttonFrameName(ButtonKey key);
 // "left", "down", "right", "pause": the words of scripts and records.
 const char* buttonKeyWord(ButtonKey key);
