@@ -79,7 +79,7 @@ protected:
 } // namespace
 
 TEST_F(VelmothFindGame, TitleToResultWithATraceAMissAndHints) {
-    if (!fs::exists(fs::path(VELMOTH_ASSET_DIR) / "FindWord_FindWord.plist")) GTEST_SKIP();
+    ASSERT_TRUE(fs::exists(fs::path(VELMOTH_ASSET_DIR) / "FindWord_FindWord.plist"));
     // The splash gives way to the title at 4 s; the word-find button fades into the game, whose
     // countdown starts play about 4 s after the fade.
     const std::string opening =

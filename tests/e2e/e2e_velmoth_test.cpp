@@ -95,7 +95,7 @@ int channelDiff(Uint32 a, Uint32 b) {
 }
 
 TEST_F(Velmoth, SplashScreenshotShowsTheSplashPicture) {
-    if (!haveAssets()) GTEST_SKIP() << "no baked assets in " << VELMOTH_ASSET_DIR;
+    ASSERT_TRUE(haveAssets()) << "no baked assets in " << VELMOTH_ASSET_DIR;
     const Result r =
         play("1 screenshot " + path("splash.png") + "\n1 dump " + path("splash.json") + "\n");
     ASSERT_EQ(r.code, 0) << r.err;
@@ -132,7 +132,7 @@ TEST_F(Velmoth, SplashScreenshotShowsTheSplashPicture) {
 }
 
 TEST_F(Velmoth, BackgroundStopsTheSplashClockAndForegroundAsksForAnAd) {
-    if (!haveAssets()) GTEST_SKIP() << "no baked assets";
+    ASSERT_TRUE(haveAssets()) << "no baked assets";
     const Result r = play("1 background\n"
                           "3 dump " +
                               path("bg.json") +
@@ -171,12 +171,12 @@ std::string withoutTime(const std::string& dump) {
 }
 
 TEST_F(Velmoth, TapFrameOnAButtonPlaysTheCueAndActs) {
-    if (!haveAssets()) GTEST_SKIP() << "no baked assets";
+    ASSERT_TRUE(haveAssets()) << "no baked assets";
     const std::string idle =
         "6 dump " + path("before.json") + "\n8 dump " + path("idle.json") + "\n";
     ASSERT_EQ(play(idle, "--commands-log '" + path("idle.log") + "'").code, 0);
     const std::vector<std::string> frames = buttonFrames(readAll(path("before.json")));
-    if (frames.empty()) GTEST_SKIP() << "the title shows no buttons in this build";
+    ASSERT_FALSE(frames.empty()) << "the title shows no buttons in this build";
     // The dump also lists buttons of hidden layers: take the first one a tap can reach.
     std::string button;
     Result r;
@@ -192,7 +192,7 @@ TEST_F(Velmoth, TapFrameOnAButtonPlaysTheCueAndActs) {
         }
         EXPECT_NE(r.err.find("tap-frame " + frame), std::string::npos) << r.err;
     }
-    if (button.empty()) GTEST_SKIP() << "no title button can be tapped in this build";
+    ASSERT_FALSE(button.empty()) << "no title button can be tapped in this build";
     // Every button plays the select cue (sound is on at first start), then does its work:
     // the screen changes or a command goes out.
     EXPECT_NE(readAll(path("audio.log")).find("effect se_select.mp3"), std::string::npos) << button;
@@ -203,7 +203,7 @@ TEST_F(Velmoth, TapFrameOnAButtonPlaysTheCueAndActs) {
 }
 
 TEST_F(Velmoth, TapFrameOnThePauseButtonPausesPlayAndAKeyDoesTheSame) {
-    if (!haveAssets()) GTEST_SKIP() << "no baked assets";
+    ASSERT_TRUE(haveAssets()) << "no baked assets";
     const std::string logs = "--start-arcade 0 --commands-log '" + path("commands.log") +
                              "' --audio-log '" + path("audio.log") + "'";
     Result r = play("2 dump " + path("before.json") + "\n2 tap-frame btnPause_OFF\n3 dump " +
@@ -231,7 +231,7 @@ TEST_F(Velmoth, TapFrameOnThePauseButtonPausesPlayAndAKeyDoesTheSame) {
 }
 
 TEST_F(Velmoth, TapFrameFailsNamingTheLineWhenNoButtonShowsTheFrame) {
-    if (!haveAssets()) GTEST_SKIP() << "no baked assets";
+    ASSERT_TRUE(haveAssets()) << "no baked assets";
     const Result r = play("0.5 dump " + path("a.json") + "\n1 tap-frame btnNothing_OFF\n2 dump " +
                           path("b.json") + "\n");
     EXPECT_EQ(r.code, 1);
@@ -242,7 +242,7 @@ TEST_F(Velmoth, TapFrameFailsNamingTheLineWhenNoButtonShowsTheFrame) {
 }
 
 TEST_F(Velmoth, RecordedSessionReplaysToTheSameState) {
-    if (!haveAssets()) GTEST_SKIP() << "no baked assets";
+    ASSERT_TRUE(haveAssets()) << "no baked assets";
     // Arcade play on a seeded board: digs, walks, a drag, a trip to the background.
     const std::string input = "1 key down\n1.5 key down\n2 key left\n2.2 down 100 100\n"
                               "2.3 move 120 140\n2.4 up 120 140\n2.5 background\n"
@@ -305,7 +305,7 @@ TEST_F(Velmoth, SetUpFailuresSayWhatIsMissing) {
 }
 
 TEST_F(Velmoth, WindowedSessionPlaysWithSoundAndItsRecordReplaysHeadless) {
-    if (!haveAssets()) GTEST_SKIP() << "no baked assets";
+    ASSERT_TRUE(haveAssets()) << "no baked assets";
     // SDL's offscreen video and dummy audio: the real window loop and mixer, nothing shown.
     // No GL driver is loaded (its own leaks would fail the sanitizer build): SDL draws into
     // the window's framebuffer with its software renderer.

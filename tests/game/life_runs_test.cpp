@@ -76,7 +76,10 @@ protected:
         GameLayer* layer = startArcade(mode);
         layBoard(layer, {});
         makeColumnDiggable(layer, 4);
-        while (!layer->isScheduled("checkPlayerDrop")) app->advance(kFrame);
+        const double until = app->director().totalTime() + 10.0;
+        while (!layer->isScheduled("checkPlayerDrop") && app->director().totalTime() < until)
+            app->advance(kFrame);
+        EXPECT_TRUE(layer->isScheduled("checkPlayerDrop")) << "the entry did not end";
         return app->clock.monotonicSeconds();
     }
 };
@@ -174,15 +177,29 @@ TEST_F(LifeAndRuns, The500And1000MetreRunsWinAtTheirLastClearGroundWithTheRunsTi
     struct Case {
         int mode, boards;
         bool clockSetBack; // the wall clock is set back an hour during the run
+        bool awhileAway;   // 30 s in the pause dialog and 20 s in the background
     };
-    for (Case c : {Case{1, 1, false}, Case{1, 1, true}, Case{2, 2, false}}) {
-        SCOPED_TRACE(testing::Message()
-                     << "mode " << c.mode << " clock set back " << c.clockSetBack);
+    for (Case c : {Case{1, 1, false, false}, Case{1, 1, true, false}, Case{2, 2, false, false},
+                   Case{1, 1, false, true}}) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " clock set back " << c.clockSetBack
+                                        << " away " << c.awhileAway);
         double entryEnd = startRun(c.mode);
         GameLayer* layer = GameLayer::sharedScene();
         if (c.clockSetBack) {
             app->advance(3.0);
             app->clock.setWall(app->clock.wallSeconds() - 3600);
+        }
+        double away = 0;
+        if (c.awhileAway) {
+            app->advance(2.0);
+            ASSERT_TRUE(app->tapFrame("btnPause_OFF"));
+            app->advance(30.0);
+            GameLayer::sharedStopLayer()->backTapped(nullptr);
+            AppDelegate delegate;
+            delegate.applicationDidEnterBackground();
+            app->advance(20.0);
+            delegate.applicationWillEnterForeground();
+            away = 50.0 + kFrame; // the step of the tap's release stood paused as well
         }
         for (int board = 1; board < c.boards; ++board) {
             digToClearGround(layer);
@@ -223,11 +240,17 @@ TEST_F(LifeAndRuns, The500And1000MetreRunsWinAtTheirLastClearGroundWithTheRunsTi
         EXPECT_TRUE(finish);
         EXPECT_EQ(player()->getStatus(), GRSprite::kMoving) << "no move is taken any more";
         EXPECT_FALSE(GameLayer::sharedStopLayer()->isVisible());
+        // From the goal on, the pause button does nothing: a pause could lead away from the
+        // result and lose the clear. (The tap takes two steps.)
+        EXPECT_TRUE(app->tapFrame("btnPause_OFF"));
+        EXPECT_FALSE(app->director().isPaused());
+        EXPECT_FALSE(gs()->getWait());
+        EXPECT_FALSE(GameLayer::sharedStopLayer()->isVisible());
 
-        app->advance(4.5);
+        app->advance(4.5 - 2 * kFrame);
         EXPECT_TRUE(gs()->getGameOver());
         EXPECT_TRUE(GameLayer::sharedStopLayer()->isVisible());
-        EXPECT_NEAR(gs()->getTime(), dug - entryEnd, 1.5 * kFrame);
+        EXPECT_NEAR(gs()->getTime(), dug - entryEnd - away, 1.5 * kFrame);
         EXPECT_GT(gs()->getTime(), 10.0);
         EXPECT_EQ(gs()->getHP(), life) << "no life tick after the dig";
         restart();

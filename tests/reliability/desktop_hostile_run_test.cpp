@@ -178,7 +178,7 @@ struct HostileCase {
 } // namespace
 
 TEST(HostileRun, TheGamePlaysOnDamagedContent) {
-    if (!fs::exists(fs::path(VELMOTH_ASSET_DIR) / "LevelList.plist")) GTEST_SKIP();
+    ASSERT_TRUE(fs::exists(fs::path(VELMOTH_ASSET_DIR) / "LevelList.plist"));
     const HostileCase runs[] = {
         {"data lists, stage select", false, "", kStageScript, "StoryLevelList.plist"},
         {"data lists, word find", false, "", kWordScript, "LevelListFour.plist"},
@@ -222,7 +222,7 @@ TEST(HostileRun, TheGamePlaysOnDamagedContent) {
 // The disk refuses every save from the first start on: the game still runs through the title
 // into play, and the refusal is said once.
 TEST(HostileRun, TheGamePlaysOnWhenNoSaveCanBeWritten) {
-    if (!fs::exists(fs::path(VELMOTH_ASSET_DIR) / "LevelList.plist")) GTEST_SKIP();
+    ASSERT_TRUE(fs::exists(fs::path(VELMOTH_ASSET_DIR) / "LevelList.plist"));
     for (const char* start : {"", "0"}) {
         SCOPED_TRACE(*start ? "arcade play" : "title");
         const int before = reltest::failuresSoFar();

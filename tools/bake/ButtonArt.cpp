@@ -3,8 +3,10 @@
 
 #include <cstdio>
 #include <functional>
+#include <iterator>
 
 #include "Icons.h"
+#include "game/state/ArcadeModes.h"
 
 namespace bake {
 namespace {
@@ -64,19 +66,16 @@ void ButtonArt::captionButton(Canvas& c, int w, int h, const std::string& text, 
 void ButtonArt::addButtons(Sheet& sheet) {
     // Caption buttons of the menus and boards.
     const Caption wide[] = {
-        {"btnBack", "Back", kGreen},
-        {"btnRetry", "Retry", kOrange},
-        {"btnTitle", "Title", kBlue},
-        {"btnStage", "Stages", kBrown},
-        {"btnNext", "Next", kGreen},
-        {"btnPuzzle", "Story", kOrange},
-        {"btnArcade", "Arcade", kRed},
-        {"btnMinigame", "Word Find", kChalk},
+        {"btnBack", "Back", kGreen},         {"btnRetry", "Retry", kOrange},
+        {"btnTitle", "Title", kBlue},        {"btnStage", "Stages", kBrown},
+        {"btnNext", "Next", kGreen},         {"btnPuzzle", "Story", kOrange},
+        {"btnArcade", "Arcade", kRed},       {"btnMinigame", "Word Find", kChalk},
         {"btnMyApps", "More Apps", kPurple},
-        {"btnTimeAttack", "Time Attack", kRed},
-        {"btnFiveHundred", "500 m", kOrange},
-        {"btnOneThousand", "1000 m", kBrown},
-        {"btnInfinite", "Endless", kPurple},
+    };
+    // The arcade modes' buttons, named and captioned by the mode table, one colour each.
+    const Rgb modeColours[] = {kRed, kOrange, kBrown, kPurple};
+    static_assert(std::size(modeColours) == std::size(kArcadeModes), "a colour per arcade mode");
+    const Caption afterModes[] = {
         {"btnReturn", "Return", kBlue},
         {"findbtnTitle", "Title", kBlue},
         {"findbtnRetry", "Retry", kOrange},
@@ -88,11 +87,15 @@ void ButtonArt::addButtons(Sheet& sheet) {
         {"findbtnScience", "Science", kGreen},
         {"findbtnFree", "Free", kPurple},
     };
-    for (const Caption& b : wide)
+    auto addWide = [&sheet](const Caption& b) {
         for (int pressed = 0; pressed < 2; ++pressed)
             sheet.add(
                 std::string(b.name) + (pressed ? "_ON" : "_OFF"), 140, 56,
                 [b, pressed](Canvas& c) { captionButton(c, 140, 56, b.text, b.colour, pressed); });
+    };
+    for (const Caption& b : wide) addWide(b);
+    for (const ArcadeMode& m : kArcadeModes) addWide({m.button, m.caption, modeColours[m.mode]});
+    for (const Caption& b : afterModes) addWide(b);
     // The word-find mode select: the grid or the time in large type, what it asks beneath.
     const struct {
         const char* name;

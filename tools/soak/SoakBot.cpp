@@ -19,7 +19,7 @@
 #include "play/CustomSprite.h"
 #include "shell/AppDelegate.h"
 #include "shell/Util.h"
-#include "state/GameCodes.h"
+#include "state/ArcadeModes.h"
 
 namespace {
 
@@ -98,12 +98,12 @@ double SoakBot::baseWeight(const std::string& name) {
 double SoakBot::focusFactor(const std::string& name, const std::string& screen) const {
     double f = 1;
     const std::string& focus = opt_.focus;
-    static const char* const kModes[] = {"btnTimeAttack", "btnFiveHundred", "btnOneThousand",
-                                         "btnInfinite"};
+
     const bool titleButton = startsWith(name, "btnPuzzle") || startsWith(name, "btnArcade") ||
                              startsWith(name, "btnMinigame") || startsWith(name, "btnHelp");
-    const bool modeButton = std::any_of(std::begin(kModes), std::end(kModes),
-                                        [&](const char* m) { return startsWith(name, m); });
+    const bool modeButton =
+        std::any_of(std::begin(kArcadeModes), std::end(kArcadeModes),
+                    [&](const ArcadeMode& m) { return startsWith(name, m.button); });
     const bool stageButton = startsWith(name, "stage_button");
     if (startsWith(focus, "arcade")) {
         const int mode = focus.size() > 6 ? focus[6] - '0' : 0;
@@ -112,7 +112,7 @@ double SoakBot::focusFactor(const std::string& name, const std::string& screen) 
         else if (titleButton)
             f = 0.02;
         else if (modeButton)
-            f = (Mode::isArcade(mode) && startsWith(name, kModes[mode])) ? 60 : 0.01;
+            f = (Mode::isArcade(mode) && startsWith(name, kArcadeModes[mode].button)) ? 60 : 0.01;
         else if (startsWith(name, "btnReturn"))
             f = 0.05;
     } else if (focus == "story") {

@@ -55,6 +55,10 @@ std::unique_ptr<moth::MenuItemSprite> button(const std::string& off, const std::
 
 } // namespace
 
+FindGameHUD::~FindGameHUD() {
+    FindGameLayer::forgetHUD(this);
+}
+
 FindGameHUD::FindGameHUD() {
     const moth::Size w = win();
     const bool answers = FindGameLayer::isAnswerCountMode(settings()->getMode());

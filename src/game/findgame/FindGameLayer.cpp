@@ -335,19 +335,26 @@ void FindGameLayer::addTouchWordSprite(const std::vector<moth::Vec2>& points) {
         addChild(std::move(sprite), 5, tag);
         x = std::trunc(x + 0.12f * width + 10);
     }
+    // A longer row shown before (the hints' letters) must not outlive a shorter trace.
+    clearTraceRow(static_cast<int>(points.size()));
 }
 
-void FindGameLayer::removeTouchWordSprite(const std::vector<moth::Vec2>& points) {
-    for (std::size_t i = 0; i < points.size(); ++i)
-        removeChildByTag(kTraceTag + static_cast<int>(i));
+void FindGameLayer::removeTouchWordSprite(const std::vector<moth::Vec2>&) {
+    clearTraceRow(0);
+}
+
+void FindGameLayer::clearTraceRow(int from) {
+    for (int i = from; i < traceRowLength_; ++i) removeChildByTag(kTraceTag + i);
+    traceRowLength_ = from;
 }
 
 // --- tracing -----------------------------------------------------------------------------------
 
 bool FindGameLayer::touchRefused() const {
     const FindGameHUD* hud = sharedHUD();
-    return (hud && hud->isQuitDialogVisible()) || settings()->getGameOver() || touchLocked ||
-           finished_;
+    // No touch behind any pause board: the help board leaves tiles uncovered.
+    return (hud && (hud->isQuitDialogVisible() || hud->isHelpDialogVisible())) ||
+           settings()->getGameOver() || touchLocked || finished_;
 }
 
 bool FindGameLayer::onTouchBegan(const moth::Touch& t) {
@@ -433,6 +440,7 @@ void FindGameLayer::addOKSprite() {
 
 void FindGameLayer::scaleupAllWordPanel(const std::vector<moth::Vec2>& points) {
     FindGameSound::playEffect("findse_blink.mp3");
+    answerBlinking_ = points;
     for (std::size_t i = 0; i < points.size(); ++i) {
         const int x = static_cast<int>(points[i].x), y = static_cast<int>(points[i].y);
         if (moth::Node* old = getChildByTag(tileTag(x, y))) removeChild(old);
@@ -451,6 +459,7 @@ void FindGameLayer::wordpanelAnimationDone(CustomSprite* tile, bool isLast) {
     removeChild(tile);
     addParticle(this, "effect01.plist", at, 10, moth::Node::kNoTag);
     if (!isLast) return;
+    answerBlinking_.clear();
     FindGameSettings* s = settings();
     // The clock may have run out during the blink: that game is over already.
     if (s->getGameOver()) return;
@@ -588,6 +597,14 @@ void FindGameLayer::infiniteTimerTick(float) {
 
 void FindGameLayer::endByTimeUp() {
     if (FindGameHUD* hud = sharedHUD()) hud->setTimerString(0);
+    // An answer still blinking stays on the board, shown, under "timeUp".
+    for (moth::Vec2 cell : answerBlinking_) {
+        if (moth::Node* tile = getChildByTag(tileTag(int(cell.x), int(cell.y)))) {
+            tile->stopAllActions();
+            tile->setVisible(true);
+        }
+    }
+    answerBlinking_.clear();
     stopAllActions();
     unscheduleAllCallbacks();
     settings()->setGameOver(true);

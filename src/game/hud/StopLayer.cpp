@@ -15,6 +15,7 @@
 #include "shell/AdController.h"
 #include "shell/SocialController.h"
 #include "shell/SoundController.h"
+#include "state/ArcadeModes.h"
 #include "state/GameSettings.h"
 
 using namespace moth;
@@ -90,7 +91,7 @@ void StopLayer::retryTapped(Node*) {
     SoundController::selectTapped();
     resumeLoop();
     int mode = gameMode();
-    if (mode < 0) mode = 0;
+    if (!Mode::isArcade(mode)) mode = Mode::kTimeAttack;
     restartRun([mode] { return GameLayer::scene(mode); });
 }
 
@@ -123,6 +124,16 @@ void StopLayer::reviewTapped(Node*) {
 void StopLayer::addBadge(const std::string& text, Vec2 at) {
     BitmapLabel* badge = addLabel(this, text, "gold.fnt", 0.3f, at);
     badge->runAction(getJumpForever(5, 10, 10));
+}
+
+void StopLayer::checkRecord(int mode, RecordStat stat, double value, const BitmapLabel* caption,
+                            const BitmapLabel* shown) {
+    const ArcadeRecord* record = arcadeRecord(mode, stat);
+    if (record == nullptr) return;
+    GameSettings* gs = GameSettings::sharedSettings();
+    if (!GameSettings::beatsRecord(*record, gs->getRecord(*record), value)) return;
+    addBadge("New", {caption->positionX(), shown->positionY()});
+    gs->setRecord(*record, value);
 }
 
 void StopLayer::showGameOver() {
@@ -160,40 +171,17 @@ void StopLayer::showGameOver() {
     unitLabel->setPosition(unitLabel->positionX(),
                            H - 110 - unitLabel->contentSize().height / 2 + 10);
     BitmapLabel* depthValue = sheet.value(integerText(distance), unitLabel->positionY());
-    if (mode == 3) {
-        int best = gs->getBestDistance();
-        if (best != -1 && best < distance) {
-            addBadge("New", {depthCaption->positionX(), depthValue->positionY()});
-            gs->setBestDistance(distance);
-        }
-    }
+    checkRecord(mode, RecordStat::Depth, distance, depthCaption, depthValue);
 
     // Score.
     BitmapLabel* scoreCaption = sheet.caption("Score", depthCaption->positionY() - 70);
     BitmapLabel* scoreValue = sheet.value(integerText(score), depthValue->positionY() - 70);
-    bool hasScoreRecord = mode >= 1 && mode <= 3;
-    if (hasScoreRecord) {
-        int best = mode == 1   ? static_cast<int>(gs->getBestFiveHundredScore())
-                   : mode == 2 ? static_cast<int>(gs->getBestThousandScore())
-                               : gs->getBestScore();
-        if (best != -1 && best < score) {
-            addBadge("New", {scoreCaption->positionX(), scoreValue->positionY()});
-            if (mode == 1) gs->setBestFiveHundredScore(score);
-            if (mode == 2) gs->setBestThousandScore(score);
-            if (mode == 3) gs->setBestScore(score);
-        }
-    }
+    checkRecord(mode, RecordStat::Score, score, scoreCaption, scoreValue);
 
     // Time.
     BitmapLabel* timeCaption = sheet.caption("Time", scoreCaption->positionY() - 70);
     BitmapLabel* timeValue = sheet.value(timeText(time), scoreValue->positionY() - 70);
-    if (mode == 0) {
-        double best = gs->getBestTime();
-        if (best != -1 && time != 0 && best > time) {
-            addBadge("New", {timeCaption->positionX(), timeValue->positionY()});
-            gs->setBestTime(time);
-        }
-    }
+    checkRecord(mode, RecordStat::Time, time, timeCaption, timeValue);
 
     // Coins, with the bonus of a run that reached its goal.
     const float coinY = sheet.coinIcon(0.45f, 0.3f * H)->positionY();

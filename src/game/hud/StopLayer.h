@@ -4,6 +4,7 @@
 #pragma once
 
 #include "hud/PlayStopLayer.h"
+#include "state/ArcadeModes.h"
 
 class StopLayer : public PlayStopLayer {
 public:
@@ -35,6 +36,9 @@ private:
     // The mode of the run on the play layer (-1 without one: no record is touched).
     int gameMode() const;
     void addBadge(const std::string& text, moth::Vec2 at);
+    // Beats the mode's record of `stat`, if it keeps one, with a "New" badge on the row.
+    void checkRecord(int mode, RecordStat stat, double value, const moth::BitmapLabel* caption,
+                     const moth::BitmapLabel* shown);
 
     bool resultShown_ = false;
 };

@@ -35,6 +35,8 @@ public:
     static std::string levelListFor(int mode);
 
     bool checkGame() override;
+    int goalDistance() const override;
+    bool timesTheRun() const override { return gameMode_ == 0; }
 
 protected:
     const char* blockFrameFormat() const override;

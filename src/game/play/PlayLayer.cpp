@@ -106,6 +106,11 @@ int PlayLayer::playerColumn() const {
     return static_cast<int>(settings()->getArrayPoint(player_->position()).x);
 }
 
+double PlayLayer::runSeconds() const {
+    if (startTime_ <= 0) return 0;
+    return (endTime_ > 0 ? endTime_ : monotonic_sec()) - startTime_;
+}
+
 float PlayLayer::clearOfPlayerY(Vec2 at, Size size) const {
     if (!player_) return at.y;
     // The miner fills its cell; a small gap keeps the text off his helmet.
@@ -171,6 +176,7 @@ void PlayLayer::startRun(const std::string& levelListFile, int settingsMode) {
     gs->setAnimation(false);
     gs->setGameOver(false);
     startTime_ = endTime_ = 0;
+    goalReached_ = false;
     timeDropCount_ = 30;
     slowDrainCount_ = 30;
     slowDrain_ = false;
@@ -287,7 +293,7 @@ void PlayLayer::startAnimationDone() {
     schedule(
         "checkDisplayPosition", [this](float dt) { checkDisplayPosition(dt); }, 0.5f);
     player_->setStatus(GRSprite::kResting);
-    startTime_ = monotonic_sec();
+    startTime_ = running_sec();
 }
 
 void PlayLayer::checkDisplayPosition(float) {
@@ -385,7 +391,10 @@ void PlayLayer::moveDown() {
 
     if (block->getTmpColor() == Cell::kClearGround) {
         player_->setStatus(GRSprite::kMoving);
-        if (checkGame()) endTime_ = monotonic_sec();
+        if (checkGame()) {
+            endTime_ = running_sec();
+            goalReached_ = true;
+        }
         clearGroundDigged();
         return;
     }
@@ -561,7 +570,8 @@ void PlayLayer::makePlayerDropAnimation(Vec2 target, int rows, bool) {
 
 void PlayLayer::playerSpriteDropAnimationDone() {
     player_->setStatus(GRSprite::kResting);
-    player_->setStandAnimation();
+    // The attack's frames run untagged: a stand started beside them would show through.
+    if (!settings()->isAttacking()) player_->setStandAnimation();
 }
 
 // --- crush and pick-up -----------------------------------------------------------------------

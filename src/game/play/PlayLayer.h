@@ -115,6 +115,11 @@ public:
     // The end of the "Finish!" label: the run's time, then the result screen.
     void finishStringAnimationDone(moth::Node* label);
     virtual bool checkGame() = 0;
+    // What the HUD's run panel shows: the depth the run must reach (0: none), whether the
+    // run is timed, and its time so far (held once the goal is reached).
+    virtual int goalDistance() const = 0;
+    virtual bool timesTheRun() const = 0;
+    double runSeconds() const;
 
     // --- state ---------------------------------------------------------------------------
     PlayerSprite* getPlayer() const { return player_; }
@@ -128,6 +133,8 @@ public:
     void setFirstBoard(bool v) { firstBoard_ = v; }
     double getStartTime() const { return startTime_; }
     double getEndTime() const { return endTime_; }
+    // The run's last clear ground is dug: from then on the run only plays out its finish.
+    bool isGoalReached() const { return goalReached_; }
     double getDropTime() const { return dropTime_; }
     void setDropTime(double t) { dropTime_ = t; }
     int getTimeDropCount() const { return timeDropCount_; }
@@ -193,8 +200,10 @@ private:
     bool firstBoard_ = true;
 
 protected:
-    // On the monotonic clock: a device clock changed during a run must not change its time.
+    // On the running clock: a device clock changed during a run must not change its time,
+    // and a pause or the background adds none.
     double startTime_ = 0, endTime_ = 0;
+    bool goalReached_ = false;
     int clearRowsLeft_ = 0;
     double dropTime_ = 0.3;
     int timeDropCount_ = 30;

@@ -51,7 +51,7 @@ bool PlayLayer::checkItem(GRSprite* item) {
         playEffect("se_coin.mp3");
         if (gs->getCoin() <= 998) gs->setCoin(gs->getCoin() + 1);
         if (h) {
-            h->coinLabel()->setString(std::to_string(static_cast<int>(gs->getCoin())));
+            h->setCoinString(static_cast<int>(gs->getCoin()));
             h->setItemCoinSprite(Cell::kCoin, point);
         }
         score += 100;
@@ -203,7 +203,7 @@ void PlayLayer::makeEffectRandomOutcome(int outcome, int column, int row, Vec2 p
         if (h) h->setItemCoinSprite(Cell::kCoin, point);
         if (gs->getCoin() <= 100) {
             gs->setCoin(gs->getCoin() + 1);
-            if (h) h->coinLabel()->setString(std::to_string(static_cast<int>(gs->getCoin())));
+            if (h) h->setCoinString(static_cast<int>(gs->getCoin()));
         }
     } else if (outcome == 6) {
         if (util->getRandInt(0, 1) == 1) {

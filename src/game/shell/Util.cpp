@@ -129,6 +129,10 @@ double monotonic_sec() {
     return moth::engine().clock().monotonicSeconds();
 }
 
+double running_sec() {
+    return moth::engine().director().runningTime();
+}
+
 namespace {
 std::set<std::string>& saidMessages() {
     static std::set<std::string> said;

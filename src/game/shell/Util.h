@@ -33,6 +33,8 @@ private:
 double gettimeofday_sec();
 // A clock that never goes back, for intervals within a run.
 double monotonic_sec();
+// Seconds the world has run, paused and background time left out: a run's clock.
+double running_sec();
 
 // Says what was wrong with some content on stderr, once per distinct message in the process.
 void warnOnce(const std::string& message);

@@ -16,6 +16,7 @@
 #include "engine/core/Engine.h"
 #include "engine/resources/Plist.h"
 #include "shell/Util.h"
+#include "state/ArcadeModes.h"
 #include "state/BlockBoard.h"
 #include "state/LevelList.h"
 #include "state/StoreRecords.h"
@@ -201,23 +202,26 @@ GameSettings::GameSettings() {
     // Far above what play earns, and short enough for every label that shows it.
     constexpr double kMostCoins = 999999999;
     constexpr double kMostLives = 999999999;
-    constexpr double kFirstBestTime = 99999;
     // A record of -1 is one no run beats; anything lower is damage.
     constexpr double kNever = -1;
     const double today = localDateNumber();
-    // In first-start order; the ranges are what the screens can show and the rules produce.
-    const std::vector<RecordSpec> records = {
-        {"BestFiveScore", K::Double, 0, kNever, kMostInt},
-        {"BestInfiniteScore", K::Double, 0, kNever, kMostInt},
-        {"BestThousandScore", K::Double, 0, kNever, kMostInt},
-        {"BestScore", K::Int, 0, kNever, kMostInt},
+    // The arcade modes' records first, then the rest in first-start order; the ranges are what
+    // the screens can show and the rules produce.
+    std::vector<RecordSpec> records;
+    for (const ArcadeMode& mode : kArcadeModes)
+        for (int i = 0; i < mode.recordCount; ++i) {
+            const ArcadeRecord& r = mode.records[i];
+            // A time starts at the worst one a record can hold; scores and depths at 0.
+            records.push_back({r.key, r.real ? K::Double : K::Int, r.firstValue, kNever,
+                               r.lowerIsBetter ? r.firstValue : kMostInt});
+        }
+    const std::vector<RecordSpec> rest = {
+        {"BestInfiniteScore", K::Double, 0, kNever, kMostInt}, // old saves'; no mode records it
         {"SoundKey", K::Bool, 1, 0, 1},
         {"VibrationKey", K::Bool, 1, 0, 1},
         {"LevelKey", K::Int, 1, 1, kStoryStages + 1},
         {"StageKey", K::Int, 1, 1, kStoryStages},
         {"FirstKey", K::Bool, 1, 0, 1},
-        {"BestDistance", K::Int, 0, kNever, kMostInt},
-        {"BestTime", K::Double, kFirstBestTime, kNever, kFirstBestTime},
         {"LoginTimeKey", K::Int, today, 0, kMostInt},
         {"TotalCoinKey", K::Double, 0, 0, kMostCoins},
         {"HelpKey", K::Bool, 0, 0, 1},
@@ -226,6 +230,7 @@ GameSettings::GameSettings() {
         {"LifeKey", K::Int, 5, 0, kMostLives},
         {"NumStarKey", K::Int, 0, 0, 3 * kStageEntries},
     };
+    records.insert(records.end(), rest.begin(), rest.end());
     moth::Store& s = store();
     StoreRecords::settle(s, records);
     // Present but false: the defaults of the keys that were absent are in; it is not new now.
@@ -421,6 +426,24 @@ void GameSettings::setBestDistance(int v) {
     store().setInt("BestDistance", v);
     store().flush();
 }
+double GameSettings::getRecord(const ArcadeRecord& record) {
+    return record.real ? store().getDouble(record.key) : store().getInt(record.key);
+}
+
+void GameSettings::setRecord(const ArcadeRecord& record, double v) {
+    if (record.real) {
+        store().setDouble(record.key, v);
+    } else {
+        store().setInt(record.key, static_cast<int>(v));
+    }
+}
+
+bool GameSettings::beatsRecord(const ArcadeRecord& record, double best, double value) {
+    if (best == -1) return false; // the store could not be read: keep what it holds
+    if (record.lowerIsBetter) return value != 0 && best > value; // 0: no time, a run lost
+    return static_cast<int>(best) < value;
+}
+
 double GameSettings::getBestFiveHundredScore() {
     return store().getDouble("BestFiveScore");
 }
