@@ -2,6 +2,8 @@
 // events reach the game.
 #include "DesktopApp.h"
 
+#include "engine/resources/AtomicFile.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -43,15 +45,6 @@ void fail(const std::string& msg) {
     std::fprintf(stderr, "velmoth: %s\n", msg.c_str());
 }
 
-bool readFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return true;
-}
-
 } // namespace
 
 DesktopApp::DesktopApp(Options options) : opt_(std::move(options)) {}
@@ -79,9 +72,9 @@ double DesktopApp::now() const {
 bool DesktopApp::setUp() {
     // Everything that can be refused is checked before anything starts.
     if (!opt_.scriptFile.empty()) {
-        std::string text;
-        if (!readFile(opt_.scriptFile, text)) {
-            fail("cannot read the script " + opt_.scriptFile);
+        std::string text, why;
+        if (!moth::readWholeFile(opt_.scriptFile, text, &why, kMaxScriptBytes)) {
+            fail("cannot read the script " + opt_.scriptFile + ": " + why);
             exitCode_ = 2;
             return false;
         }
@@ -104,6 +97,14 @@ bool DesktopApp::setUp() {
     const std::string dataDir = prepareDataDir(opt_.dataDir, error);
     if (dataDir.empty()) {
         fail(error);
+        return false;
+    }
+    // Two games on one directory would each replace the other's saves. The second one stops
+    // here, before it reads anything; a directory that cannot hold a lock file cannot hold
+    // saves either, and the store says that itself when it first fails to write.
+    bool inUse = false;
+    if (!dataLock_.acquire(dataDir, &error, &inUse) && inUse) {
+        fail(error + "; quit the other one first, or give this one its own --data-dir");
         return false;
     }
 

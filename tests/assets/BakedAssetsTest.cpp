@@ -150,6 +150,21 @@ TEST(BakedParticles, ParseAndEndByThemselves) {
     }
 }
 
+TEST(BakedFiles, FullScreenPicturesHaveHdTwinsAtTwiceThePixels) {
+    BakedAssets& a = BakedAssets::get();
+    for (const std::string& name : AssetCatalog::images()) {
+        if (name.starts_with("btnReview")) continue; // a button, not a screen
+        SCOPED_TRACE(name);
+        std::string hd = name.substr(0, name.size() - 4) + "-hd.png";
+        int w = 0, h = 0, hw = 0, hh = 0;
+        ASSERT_TRUE(moth::readPngSize(a.dir + "/" + name, w, h));
+        ASSERT_TRUE(moth::readPngSize(a.dir + "/" + hd, hw, hh));
+        EXPECT_EQ(w, 320);
+        EXPECT_EQ(hw, 2 * w);
+        EXPECT_EQ(hh, 2 * h);
+    }
+}
+
 TEST(BakedFiles, PicturesAndSoundsAreRealFiles) {
     BakedAssets& a = BakedAssets::get();
     for (const std::string& name : AssetCatalog::images()) {

@@ -67,7 +67,8 @@ TEST_F(StartupE2E, TheHelpPagesLeadFromTheTitleBackToIt) {
         const std::string dump = readAll(dir / ("help" + std::to_string(page) + ".json"));
         EXPECT_NE(dump.find("\"HelpLayer\""), std::string::npos) << dump;
         // Page N lies on top of the pages before it, and exactly one prompt is shown.
-        EXPECT_NE(dump.find("help0" + std::to_string(page) + ".png"), std::string::npos);
+        // The window is 640 x 960 pixels: the pages baked at twice the pixels are shown.
+        EXPECT_NE(dump.find("help0" + std::to_string(page) + "-hd.png"), std::string::npos);
         std::size_t prompts = 0;
         for (std::size_t at = dump.find("\"text\":\"Touch\""); at != std::string::npos;
              at = dump.find("\"text\":\"Touch\"", at + 1))

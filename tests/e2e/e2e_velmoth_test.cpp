@@ -111,7 +111,7 @@ TEST_F(Velmoth, SplashScreenshotShowsTheSplashPicture) {
     EXPECT_GT(colours.size(), 20u);
 
     // The splash picture sits at the centre of the window: its centre pixel is the window's.
-    SDL_Surface* splash = loadArgb((fs::path(VELMOTH_ASSET_DIR) / "Default.png").string());
+    SDL_Surface* splash = loadArgb((fs::path(VELMOTH_ASSET_DIR) / "Default-hd.png").string());
     ASSERT_NE(splash, nullptr);
     EXPECT_LE(channelDiff(pixel(shot, 320, 480), pixel(splash, splash->w / 2, splash->h / 2)), 24);
     // A picture of the design size (320 x 480 points) covers the window at twice its pixels
@@ -127,7 +127,8 @@ TEST_F(Velmoth, SplashScreenshotShowsTheSplashPicture) {
     SDL_FreeSurface(shot);
 
     const std::string dump = readAll(path("splash.json"));
-    EXPECT_NE(dump.find("\"frame\":\"Default.png\""), std::string::npos) << dump.substr(0, 400);
+    // The window is 640 x 960 pixels: the splash is the picture baked at twice the pixels.
+    EXPECT_NE(dump.find("\"frame\":\"Default-hd.png\""), std::string::npos) << dump.substr(0, 400);
     EXPECT_NE(dump.find("\"paused\":false"), std::string::npos);
 }
 
@@ -147,8 +148,8 @@ TEST_F(Velmoth, BackgroundStopsTheSplashClockAndForegroundAsksForAnAd) {
                               path("audio.log") + "'");
     ASSERT_EQ(r.code, 0) << r.err;
     // Two seconds in the background do not count: at 5 s only 3 s of the 4 s delay ran.
-    EXPECT_NE(readAll(path("still.json")).find("\"frame\":\"Default.png\""), std::string::npos);
-    EXPECT_EQ(readAll(path("after.json")).find("\"frame\":\"Default.png\""), std::string::npos);
+    EXPECT_NE(readAll(path("still.json")).find("\"frame\":\"Default-hd.png\""), std::string::npos);
+    EXPECT_EQ(readAll(path("after.json")).find("\"frame\":\"Default-hd.png\""), std::string::npos);
     const std::string commands = readAll(path("commands.log"));
     EXPECT_EQ(commands.rfind("showInter\n", 0), 0u) << commands; // the first command
     const std::string audio = readAll(path("audio.log"));

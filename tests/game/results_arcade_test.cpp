@@ -91,6 +91,25 @@ TEST_F(ArcadeResultTest, ShareAndReviewButtonsSendTheirCommands) {
     }
 }
 
+TEST_F(ArcadeResultTest, OnlyTheResultsOwnButtonsTakeTouches) {
+    startArcade(3);
+    finish(120, 800, 0, 3);
+    app->commands.clear();
+    app->audio.clear();
+    // Where the pause dialog's share row and review button were, under the opaque board.
+    for (Vec2 at : {Vec2(100, 355), Vec2(160, 355), Vec2(220, 355), Vec2(160, 130)}) {
+        app->tap(at);
+        app->advance(2 * kFrame);
+    }
+    EXPECT_TRUE(app->commands.texts().empty());
+    EXPECT_EQ(effectCount("se_select.mp3"), 0);
+    for (const char* hidden :
+         {"btnFacebook_OFF", "btnTwitter_OFF", "btnLine_OFF", "btnReview_OFF.png"})
+        EXPECT_FALSE(touchable(hidden)) << hidden;
+    EXPECT_TRUE(touchable("btnRetry_OFF"));
+    EXPECT_TRUE(touchable("btnTitle_OFF"));
+}
+
 TEST_F(ArcadeResultTest, ResultRowsAndRecordsFollowTheMode) {
     struct Case {
         const char* name;
@@ -178,7 +197,9 @@ TEST_F(ArcadeResultTest, ResultLayoutPutsBadgesOnTheirRowsAndTheButtonsBelow) {
     EXPECT_NE(button(buttons, "btnRetry"), nullptr);
     EXPECT_NE(button(buttons, "btnTitle"), nullptr);
     EXPECT_EQ(stop()->getChildByTag(StopLayer::kPausedTag), nullptr); // no longer paused
-    EXPECT_NE(button(stop(), "btnTwitter"), nullptr);                 // the share row stays
+    // The opaque board hides the share row and review button: they leave with the dialog.
+    EXPECT_EQ(button(stop(), "btnTwitter"), nullptr);
+    EXPECT_EQ(button(stop(), "btnReview"), nullptr);
 
     // A second call (banner and finish both reaching it) pays nothing twice.
     double total = store().getDouble("TotalCoinKey");
@@ -245,4 +266,20 @@ TEST_F(ArcadeResultTest, BackDuringAnAttackLeavesTheDirectionButtonsHidden) {
     EXPECT_FALSE(stop()->isVisible());
     EXPECT_TRUE(GameLayer::sharedHUD()->pauseMenu()->isVisible());
     EXPECT_FALSE(GameLayer::sharedHUD()->directionMenu()->isVisible());
+}
+
+// A result with a depth record, a score record and coins saves them in one write: a kill
+// cannot keep one of them without the others.
+TEST_F(ArcadeResultTest, ARunsRecordsAndCoinsAreSavedInOneWrite) {
+    startArcade(3);
+    store().setInt("BestDistance", 10);
+    store().setInt("BestScore", 100);
+    const int before = store().writeCount();
+    finish(250, 4000, 0, 17);
+    EXPECT_EQ(count(stop(), "New"), 2);
+    EXPECT_EQ(store().writeCount() - before, 1);
+    moth::Store disk(store().path());
+    EXPECT_EQ(disk.getInt("BestDistance"), 250);
+    EXPECT_EQ(disk.getInt("BestScore"), 4000);
+    EXPECT_DOUBLE_EQ(disk.getDouble("TotalCoinKey"), store().getDouble("TotalCoinKey"));
 }

@@ -129,6 +129,26 @@ bool writeFileAtomic(const std::string& path, const std::string& bytes, std::str
     return true;
 }
 
+bool writeFileChecked(const std::string& path, const std::string& bytes, std::string* error) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        setError(error, "cannot create", path, errno);
+        return false;
+    }
+    // A full disk often shows only at close (delayed allocation), so that is checked too.
+    if (!writeAll(fd, bytes)) {
+        const int err = errno;
+        ::close(fd);
+        setError(error, "cannot write", path, err);
+        return false;
+    }
+    if (::close(fd) != 0) {
+        setError(error, "cannot write", path, errno);
+        return false;
+    }
+    return true;
+}
+
 void removeStaleTemporaries(const std::string& path) {
     const std::string prefix = temporaryPrefixFor(path);
     const std::string dir = directoryOf(path);

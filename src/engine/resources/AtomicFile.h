@@ -41,6 +41,11 @@ constexpr std::size_t kMaxReadBytes = 16u << 20;
 bool readWholeFile(const std::string& path, std::string& out, std::string* error = nullptr,
                    std::size_t limit = kMaxReadBytes);
 
+// Writes `bytes` to `path` in place (for outputs such as screenshots, which may be a pipe or a
+// device the caller named): every failed write or close is reported, none taken for success.
+bool writeFileChecked(const std::string& path, const std::string& bytes,
+                      std::string* error = nullptr);
+
 // What kind of thing is at `path`, looked at without following a final link or opening it.
 enum class PathKind { Missing, Regular, Directory, Other };
 PathKind pathKind(const std::string& path);

@@ -166,6 +166,7 @@ bool Store::flush() {
 
 bool Store::write() {
     flushPending_ = false;
+    ++writeCount_;
     plist::Value root{plist::Dict{}};
     plist::Dict& dict = root.dict();
     for (const auto& [key, v] : foreign_) dict[key] = v;

@@ -59,6 +59,8 @@ public:
     const std::string& lastWriteError() const { return lastWriteError_; }
 
     const std::string& path() const { return path_; }
+    // Writes attempted so far, failed ones included: lets a test see that one action saved once.
+    int writeCount() const { return writeCount_; }
 
     // Moves whatever is at `path` aside under its first free ".corrupt" name and returns one
     // sentence saying what happened ("kept as X" or "could not be moved aside: why").
@@ -76,6 +78,7 @@ private:
     std::string lastWriteError_;
     int batchDepth_ = 0;
     bool flushPending_ = false;
+    int writeCount_ = 0;
 };
 
 } // namespace moth

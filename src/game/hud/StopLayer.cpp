@@ -58,7 +58,7 @@ StopLayer::StopLayer(bool tall) {
                               menuButton("btnLine", [this](MenuItem* s) { lineTapped(s); }));
     share->alignItemsHorizontallyWithPadding(20);
     share->setPosition(0.5f * W, 0.74f * H);
-    addChild(std::move(share), 0);
+    addChild(std::move(share), 0, kShareMenuTag);
 
     auto reviewItem = MenuItemImage::create("btnReview_OFF.png", "btnReview_ON.png",
                                             [this](MenuItem* s) { reviewTapped(s); });
@@ -66,7 +66,7 @@ StopLayer::StopLayer(bool tall) {
     auto review = Menu::create(std::move(reviewItem));
     review->alignItemsHorizontallyWithPadding(20);
     review->setPosition(0.5f * W, 0.27f * H);
-    addChild(std::move(review), 0);
+    addChild(std::move(review), 0, kReviewMenuTag);
 
     setVisible(false);
 }
@@ -140,6 +140,9 @@ void StopLayer::showGameOver() {
     // Once per scene: a second call would pay the coins twice.
     if (resultShown_) return;
     resultShown_ = true;
+    // The run's records and its coins reach the disk in one write: a kill between separate
+    // flushes would keep a depth record without the score and coins of the same run.
+    moth::Store::Batch oneWrite(engine().store());
 
     GameSettings* gs = GameSettings::sharedSettings();
     const Size win = engine().director().winSize();
@@ -156,6 +159,10 @@ void StopLayer::showGameOver() {
     removeChildByTag(kFirstMenuTag);
     removeChildByTag(kSecondMenuTag);
     removeChildByTag(kPausedTag);
+    // The result board hides the dialog's share row and review button: what cannot be seen
+    // must not take a touch.
+    removeChildByTag(kShareMenuTag);
+    removeChildByTag(kReviewMenuTag);
 
     auto board = Sprite::createWithFrame("result");
     board->setPosition(W / 2, H / 2);

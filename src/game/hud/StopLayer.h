@@ -27,6 +27,8 @@ public:
     static constexpr int kFirstMenuTag = kBackMenuTag; // Back; on the result Retry and Title
     static constexpr int kSecondMenuTag = kRunMenuTag; // Retry and Title of the pause dialog
     static constexpr int kPausedTag = 300;             // the pause dialog's heading
+    static constexpr int kShareMenuTag = 301;          // the pause dialog's share row
+    static constexpr int kReviewMenuTag = 302;         // and its review button
     static constexpr int kCoinBonus = 10;              // for a run that reached its goal
 
 protected:

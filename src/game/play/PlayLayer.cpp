@@ -108,7 +108,7 @@ int PlayLayer::playerColumn() const {
 
 double PlayLayer::runSeconds() const {
     if (startTime_ <= 0) return 0;
-    return (endTime_ > 0 ? endTime_ : monotonic_sec()) - startTime_;
+    return (endTime_ > 0 ? endTime_ : running_sec()) - startTime_;
 }
 
 float PlayLayer::clearOfPlayerY(Vec2 at, Size size) const {

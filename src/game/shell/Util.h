@@ -23,6 +23,10 @@ public:
 
     // The sheet list in registration order, for frame heights of `frameHeight` pixels.
     static const char* sheetName(int index, float frameHeight);
+    // A full-screen picture file as start-up chose the sheets: its "-hd" twin for frame
+    // heights above 480 pixels when that twin exists, else `file` itself.
+    static std::string imageName(const std::string& file, float frameHeight);
+    static std::string imageName(const std::string& file);
     static constexpr int kSheetCount = 14;
 
 private:
