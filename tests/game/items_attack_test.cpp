@@ -16,9 +16,9 @@ bool layerShows(moth::Node* layer, const std::string& frame) {
     return false;
 }
 
-const char* const kPlayTimers[] = {"checkPlayerDrop", "checkCollisionWithAllDropGround",
-                                   "checkPlayerCollisionUnder", "checkPlayerHP",
-                                   "checkDisplayPosition"};
+const char* const kPlayTimers[] = {PlayLayer::kDropTimer, PlayLayer::kFallingGroundTimer,
+                                   PlayLayer::kPickUpTimer, PlayLayer::kLifeTimer,
+                                   PlayLayer::kCameraTimer};
 
 } // namespace
 
@@ -75,7 +75,7 @@ TEST_F(Attack, TheTenthAttackItemFiresTheGaugeReadsZeroAndPlayComesBack) {
     EXPECT_EQ(hud->atkLabel()->getString(), "0");
     EXPECT_FALSE(hud->directionMenu()->isVisible());
     for (const char* timer : kPlayTimers) EXPECT_FALSE(layer->isScheduled(timer)) << timer;
-    EXPECT_FALSE(layer->isScheduled("checkTimeDropTick"));
+    EXPECT_FALSE(layer->isScheduled(PlayLayer::kTimeDropTimer));
     EXPECT_EQ(hud->getChildByTag(PlayHUD::kTimeDropTag), nullptr);
     EXPECT_DOUBLE_EQ(layer->getDropTime(), 0.2);
     EXPECT_TRUE(layer->getGRSprite(0, 54)->isPaused());

@@ -77,9 +77,9 @@ protected:
         layBoard(layer, {});
         makeColumnDiggable(layer, 4);
         const double until = app->director().totalTime() + 10.0;
-        while (!layer->isScheduled("checkPlayerDrop") && app->director().totalTime() < until)
+        while (!layer->isScheduled(PlayLayer::kDropTimer) && app->director().totalTime() < until)
             app->advance(kFrame);
-        EXPECT_TRUE(layer->isScheduled("checkPlayerDrop")) << "the entry did not end";
+        EXPECT_TRUE(layer->isScheduled(PlayLayer::kDropTimer)) << "the entry did not end";
         return app->clock.monotonicSeconds();
     }
 };
@@ -89,7 +89,7 @@ TEST_F(LifeAndRuns, DamageAndCureColourTheLifeLabel) {
     GameLayer* layer = startArcade(3);
     layBoard(layer, {"01275812"});
     app->advance(kEntry);
-    layer->unschedule("checkPlayerHP");
+    layer->unschedule(PlayLayer::kLifeTimer);
     PlayHUD* hud = GameLayer::sharedHUD();
     gs()->setHP(25);
 
@@ -127,7 +127,7 @@ TEST_F(LifeAndRuns, LifeOneEndsTheRunAtTheNextTickWithLifeZero) {
     EXPECT_TRUE(gs()->getGameOver());
     EXPECT_EQ(gs()->getHP(), 0);
     EXPECT_EQ(gs()->getTime(), 0);
-    EXPECT_FALSE(layer->isScheduled("checkPlayerHP"));
+    EXPECT_FALSE(layer->isScheduled(PlayLayer::kLifeTimer));
     EXPECT_NE(player()->getActionByTag(PlayerSprite::kDeadTag), nullptr);
     app->advance(4.1); // the "GameOver" banner, then the result
     EXPECT_TRUE(GameLayer::sharedStopLayer()->isVisible());
@@ -210,7 +210,7 @@ TEST_F(LifeAndRuns, The500And1000MetreRunsWinAtTheirLastClearGroundWithTheRunsTi
         }
         double dug = digToClearGround(layer);
         EXPECT_EQ(gs()->getDistance(), 50 * c.boards);
-        EXPECT_FALSE(layer->isScheduled("checkPlayerHP"));
+        EXPECT_FALSE(layer->isScheduled(PlayLayer::kLifeTimer));
         EXPECT_NE(GameLayer::sharedHUD()->getChildByTag(PlayHUD::kClearTag), nullptr);
         int life = gs()->getHP();
         for (int r = 5; r <= 54; ++r) ASSERT_EQ(layer->getGRSprite(3, r), nullptr) << r;
@@ -289,7 +289,7 @@ TEST_F(LifeAndRuns, InfiniteRunGoesOnToLevel99AndStaysThere) {
         EXPECT_EQ(gs()->getHP(), life);
         EXPECT_EQ(gs()->getMode(), 3);
         EXPECT_EQ(player()->getStatus(), GRSprite::kResting) << "play goes on";
-        EXPECT_TRUE(layer->isScheduled("checkPlayerHP"));
+        EXPECT_TRUE(layer->isScheduled(PlayLayer::kLifeTimer));
         GRSprite* under = layer->getGRSprite(4, 54);
         ASSERT_NE(under, nullptr);
         EXPECT_FLOAT_EQ(player()->positionY(), under->positionY() + 40) << "on the new top row";

@@ -208,7 +208,7 @@ TEST_F(PlayMoves, FallingGroundBlockCrushesThePlayerButAFallingItemIsCollected) 
         app->advance(1.0);
         ASSERT_EQ(gs()->getStartY(), 52);
         ASSERT_FLOAT_EQ(player()->positionY(), 140);
-        layer->unschedule("checkPlayerHP"); // so that any change of life would be the crush's
+        layer->unschedule(PlayLayer::kLifeTimer); // so that any change of life would be the crush's
         int life = gs()->getHP();
 
         // A block appears above the player's cell and is let fall onto it.
@@ -222,7 +222,7 @@ TEST_F(PlayMoves, FallingGroundBlockCrushesThePlayerButAFallingItemIsCollected) 
             EXPECT_TRUE(gs()->getGameOver());
             EXPECT_EQ(gs()->getHP(), life);
             EXPECT_NE(player()->getActionByTag(PlayerSprite::kDeadTag), nullptr);
-            EXPECT_FALSE(layer->isScheduled("checkPlayerDrop"));
+            EXPECT_FALSE(layer->isScheduled(PlayLayer::kDropTimer));
             EXPECT_NE(GameLayer::sharedHUD()->getChildByTag(PlayHUD::kGameOverTag), nullptr);
         } else {
             EXPECT_FALSE(gs()->getGameOver());

@@ -14,6 +14,7 @@
 #include "findgame/FindGameSound.h"
 #include "play/CustomSprite.h"
 #include "shell/AdController.h"
+#include "shell/Format.h"
 
 namespace {
 
@@ -28,12 +29,6 @@ FindGameSettings* settings() {
 
 moth::Size win() {
     return moth::engine().director().winSize();
-}
-
-std::string frameName(const char* format, int code) {
-    char name[32];
-    std::snprintf(name, sizeof name, format, code);
-    return name;
 }
 
 std::unique_ptr<CustomSprite> customSprite(const std::string& frame) {
@@ -261,7 +256,7 @@ void FindGameLayer::addQuestionSprite(std::unique_ptr<moth::Node> sprite, int ta
 void FindGameLayer::addKanjiSprite() {
     const FindGameSettings* s = settings();
     std::string frame = "k";
-    for (int i = 0; i < s->questionLength; ++i) frame += frameName("%03d", s->questionVector[i]);
+    for (int i = 0; i < s->questionLength; ++i) frame += formatInt("%03d", s->questionVector[i]);
     auto sprite = customSprite(frame);
     sprite->setScale(0.5f);
     addQuestionSprite(std::move(sprite), kQuestionTag, win().width / 2,
@@ -283,7 +278,7 @@ void FindGameLayer::addWordSprite() {
     const float y = std::trunc(win().height * 0.74f);
     float x = std::trunc(win().width / 2 - (math ? layout.mathOffset : layout.wordOffset));
     for (std::size_t i = 0; i < codes.size(); ++i) {
-        auto sprite = customSprite(frameName("h%03d", codes[i]));
+        auto sprite = customSprite(formatInt("h%03d", codes[i]));
         sprite->setScale(layout.scale);
         const float width = sprite->contentSize().width;
         addQuestionSprite(std::move(sprite), kQuestionTag + static_cast<int>(i), x, y);
@@ -299,7 +294,7 @@ CustomSprite* FindGameLayer::tileAt(int x, int y) const {
 
 CustomSprite* FindGameLayer::makeTile(int x, int y, bool highlighted, int z) {
     const moth::Vec2 cell{static_cast<float>(x), static_cast<float>(y)};
-    auto tile = customSprite(frameName(highlighted ? "word%03dtouch" : "word%03d", cellCode(cell)));
+    auto tile = customSprite(formatInt(highlighted ? "word%03dtouch" : "word%03d", cellCode(cell)));
     tile->setScale(settings()->getScaleDown());
     tile->setPosition(settings()->getLocationPoint(cell));
     return addChild(std::move(tile), z, tileTag(x, y));
@@ -328,7 +323,7 @@ void FindGameLayer::addTouchWordSprite(const std::vector<moth::Vec2>& points) {
     for (std::size_t i = 0; i < points.size(); ++i) {
         const int tag = kTraceTag + static_cast<int>(i);
         removeChildByTag(tag);
-        auto sprite = customSprite(frameName("h%03d", cellCode(points[i])));
+        auto sprite = customSprite(formatInt("h%03d", cellCode(points[i])));
         sprite->setScale(0.12f);
         sprite->setPosition(x, y);
         const float width = sprite->contentSize().width;

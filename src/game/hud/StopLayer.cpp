@@ -20,14 +20,6 @@
 
 using namespace moth;
 
-namespace {
-
-std::string integerText(int v) {
-    return std::to_string(v);
-}
-
-} // namespace
-
 StopLayer::StopLayer(bool tall) {
     const Size win = engine().director().winSize();
     const float W = win.width, H = win.height;
@@ -177,12 +169,12 @@ void StopLayer::showGameOver() {
     BitmapLabel* unitLabel = sheet.unit("M", 0);
     unitLabel->setPosition(unitLabel->positionX(),
                            H - 110 - unitLabel->contentSize().height / 2 + 10);
-    BitmapLabel* depthValue = sheet.value(integerText(distance), unitLabel->positionY());
+    BitmapLabel* depthValue = sheet.value(std::to_string(distance), unitLabel->positionY());
     checkRecord(mode, RecordStat::Depth, distance, depthCaption, depthValue);
 
     // Score.
     BitmapLabel* scoreCaption = sheet.caption("Score", depthCaption->positionY() - 70);
-    BitmapLabel* scoreValue = sheet.value(integerText(score), depthValue->positionY() - 70);
+    BitmapLabel* scoreValue = sheet.value(std::to_string(score), depthValue->positionY() - 70);
     checkRecord(mode, RecordStat::Score, score, scoreCaption, scoreValue);
 
     // Time.

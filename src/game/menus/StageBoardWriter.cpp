@@ -11,16 +11,11 @@
 #include "engine/widgets/BitmapLabel.h"
 #include "engine/widgets/Menu.h"
 #include "menus/StageGoals.h"
+#include "shell/Format.h"
 
 namespace {
 
 constexpr const char* kFont = "score.fnt";
-
-std::string formatInt(const char* format, int v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, format, v);
-    return buf;
-}
 
 std::string formatMinutes(int seconds) {
     char buf[32];

@@ -81,7 +81,6 @@ TitleLayer::TitleLayer() {
     auto toggle =
         std::make_unique<moth::MenuItemToggle>(std::move(states), tap(&TitleLayer::soundTapped));
     toggle->setSelectedIndex(soundOn ? 1 : 0);
-    soundToggle_ = toggle.get();
 
     auto share = moth::Menu::create(menuButton("btnFacebook", tap(&TitleLayer::facebookTapped)),
                                     menuButton("btnTwitter", tap(&TitleLayer::twitterTapped)),

@@ -10,7 +10,6 @@
 
 namespace moth {
 class MenuItem;
-class MenuItemToggle;
 class Sprite;
 } // namespace moth
 
@@ -41,12 +40,10 @@ public:
     void lineTapped(moth::MenuItem* sender);
     void soundTapped(moth::MenuItem* sender);
 
-    moth::MenuItemToggle* soundToggle() const { return soundToggle_; }
     // The pulsing title lettering, added once the entry transition has finished.
     moth::Sprite* titleString() const { return titleString_; }
 
 private:
     static inline TitleLayer* sharedScene_ = nullptr;
-    moth::MenuItemToggle* soundToggle_ = nullptr;
     moth::Sprite* titleString_ = nullptr;
 };

@@ -29,7 +29,6 @@ public:
 
     void initGame();
     int getGameMode() const { return gameMode_; }
-    void setGameMode(int mode) { gameMode_ = mode; }
     const std::string& getLevelListFile() const { return levelListFile_; }
     // The level list each arcade mode digs through.
     static std::string levelListFor(int mode);

@@ -67,7 +67,7 @@ void PlayLayer::playEffect(const char* file) {
 double PlayLayer::levelReal(const std::string& file, const char* format, int n) {
     // The shared parsed list: the board set-up has read it already, a time drop parses nothing.
     std::shared_ptr<const plist::Value> root = LevelList::load(file);
-    std::string key = formatted(format, n);
+    std::string key = formatInt(format, n);
     const plist::Value* value = root ? root->find(key) : nullptr;
     double result = value ? value->asReal(-1.0) : -1.0;
     if (result <= 0.0) {
@@ -99,7 +99,7 @@ int PlayLayer::getGRSpriteColor(int column, int row) {
 }
 
 std::string PlayLayer::blockFrameName(int code) const {
-    return formatted(blockFrameFormat(), code);
+    return formatInt(blockFrameFormat(), code);
 }
 
 int PlayLayer::playerColumn() const {
@@ -264,12 +264,12 @@ void PlayLayer::playerFirstMoveAnimationDone(int step) {
 
 void PlayLayer::startPlayTimers() {
     schedule(
-        "checkPlayerDrop", [this](float dt) { checkPlayerDrop(dt); }, 0.2f);
+        kDropTimer, [this](float dt) { checkPlayerDrop(dt); }, 0.2f);
     // An interval shorter than a frame fires twice in some steps, back to back, with nothing
     // run between: a check that changed nothing the first time would find the same again.
     constexpr std::uint64_t kNever = ~std::uint64_t(0);
     schedule(
-        "checkCollisionWithAllDropGround",
+        kFallingGroundTimer,
         [this, idleStep = kNever](float) mutable {
             const std::uint64_t step = engine().director().stepIndex();
             if (step == idleStep) return;
@@ -277,7 +277,7 @@ void PlayLayer::startPlayTimers() {
         },
         collisionInterval());
     schedule(
-        "checkPlayerCollisionUnder",
+        kPickUpTimer,
         [this, idleStep = kNever](float) mutable {
             const std::uint64_t step = engine().director().stepIndex();
             if (step == idleStep) return;
@@ -285,13 +285,13 @@ void PlayLayer::startPlayTimers() {
         },
         collisionInterval());
     schedule(
-        "checkPlayerHP", [this](float dt) { checkPlayerHP(dt); }, 1.0f);
+        kLifeTimer, [this](float dt) { checkPlayerHP(dt); }, 1.0f);
 }
 
 void PlayLayer::startAnimationDone() {
     startPlayTimers();
     schedule(
-        "checkDisplayPosition", [this](float dt) { checkDisplayPosition(dt); }, 0.5f);
+        kCameraTimer, [this](float dt) { checkDisplayPosition(dt); }, 0.5f);
     player_->setStatus(GRSprite::kResting);
     startTime_ = running_sec();
 }
@@ -674,7 +674,7 @@ void PlayLayer::removeSpriteAnimationDone(GRSprite* block, int flag) {
 void PlayLayer::addComboParticle(int column, int row, int code) {
     GRSprite* block = getGRSprite(column, row);
     if (block == nullptr || code < 0 || code > 5) return;
-    addParticle(this, formatted("remove%02d.plist", code), block->position(), 1);
+    addParticle(this, formatInt("remove%02d.plist", code), block->position(), 1);
 }
 
 void PlayLayer::makeHardGroundParticle(Vec2 point) {
@@ -702,7 +702,6 @@ void PlayLayer::makeDropForSprite() {
             block->setDistance(d);
             Vec2 p = block->position();
             block->setTag((r - a) * 100 + c);
-            block->setDropStartPoint(p);
             Vec2 target(p.x, p.y - 40.f * float(a) - std::fabs(remaining));
             block->setDropTargetPoint(target);
             auto t = static_cast<float>(dropTime_ * (d + 1));
@@ -744,7 +743,7 @@ void PlayLayer::dropAnimationDone(GRSprite* block, int) {
         int pc = int(group[i].x), pr = int(group[i].y);
         if (GRSprite* member = getGRSprite(pc, pr)) {
             if (convertToWorldSpace(member->position()).y < windowHeight) {
-                addParticle(this, formatted("combo%02d.plist", colour), member->position(), 1);
+                addParticle(this, formatInt("combo%02d.plist", colour), member->position(), 1);
             }
         }
         removeSprite(group[i], i + 1 == group.size() ? -1 : 0, 0);

@@ -19,6 +19,14 @@ class PlayStopLayer;
 
 class PlayLayer : public moth::Layer, public BlockBoard {
 public:
+    // The play timers by name: the finish and the attack stop some of them, tests look at them.
+    static constexpr const char* kDropTimer = "checkPlayerDrop";                          // 0.2 s
+    static constexpr const char* kFallingGroundTimer = "checkCollisionWithAllDropGround"; // 0.01 s
+    static constexpr const char* kPickUpTimer = "checkPlayerCollisionUnder";              // 0.01 s
+    static constexpr const char* kLifeTimer = "checkPlayerHP";                            // 1 s
+    static constexpr const char* kCameraTimer = "checkDisplayPosition";                   // 0.5 s
+    static constexpr const char* kTimeDropTimer = "checkTimeDropTick";                    // 1 s
+
     ~PlayLayer() override;
     std::string className() const override { return "PlayLayer"; }
 
@@ -126,13 +134,11 @@ public:
     // The window height at which a box of `size` centred on (x, y) no longer covers the
     // player: y itself when it already clears it, else just above the player's head.
     float clearOfPlayerY(moth::Vec2 windowPoint, moth::Size size) const;
-    bool isInputBusy() const { return inputBusy_; }
     int getLowestY() const { return lowestY_; }
     int getDisplayRow() const { return displayRow_; }
     bool isFirstBoard() const { return firstBoard_; }
     void setFirstBoard(bool v) { firstBoard_ = v; }
     double getStartTime() const { return startTime_; }
-    double getEndTime() const { return endTime_; }
     // The run's last clear ground is dug: from then on the run only plays out its finish.
     bool isGoalReached() const { return goalReached_; }
     double getDropTime() const { return dropTime_; }

@@ -238,9 +238,9 @@ void PlayLayer::startTimeDrop() {
     gs->setMapBoard();
     makeDropForSprite();
     // A second time drop while one runs keeps the one timer and its count.
-    if (!isScheduled("checkTimeDropTick")) {
+    if (!isScheduled(kTimeDropTimer)) {
         schedule(
-            "checkTimeDropTick", [this](float dt) { checkTimeDropTick(dt); }, 1.0f);
+            kTimeDropTimer, [this](float dt) { checkTimeDropTick(dt); }, 1.0f);
     }
 }
 
@@ -249,7 +249,7 @@ void PlayLayer::checkTimeDropTick(float) {
     if (timeDropCount_ == 30 && h) h->setTimeDropParticle();
     --timeDropCount_;
     if (timeDropCount_ > 0) return;
-    unschedule("checkTimeDropTick");
+    unschedule(kTimeDropTimer);
     timeDropCount_ = 30;
     dropTime_ = restoredDropTime();
     settings()->setMapBoard();
@@ -260,8 +260,7 @@ void PlayLayer::checkTimeDropTick(float) {
 // --- attack ----------------------------------------------------------------------------------
 
 void PlayLayer::stopPlayTimers() {
-    for (const char* key : {"checkCollisionWithAllDropGround", "checkPlayerCollisionUnder",
-                            "checkPlayerHP", "checkPlayerDrop"}) {
+    for (const char* key : {kFallingGroundTimer, kPickUpTimer, kLifeTimer, kDropTimer}) {
         unschedule(key);
     }
 }
@@ -270,8 +269,8 @@ void PlayLayer::makeAtkAnimation() {
     PlayHUD* h = hud();
     if (h) h->setThreeButtonVisible(false);
     stopPlayTimers();
-    unschedule("checkDisplayPosition");
-    unschedule("checkTimeDropTick");
+    unschedule(kCameraTimer);
+    unschedule(kTimeDropTimer);
 
     timeDropCount_ = 30;
     dropTime_ = restoredDropTime();
@@ -289,10 +288,10 @@ void PlayLayer::makeAtkAnimation() {
     player_->setZOrder(highest.value_or(0) + 2);
 
     std::vector<std::string> frames;
-    for (int i = 0; i <= 6; ++i) frames.push_back(formatted("wattack%02d", i));
+    for (int i = 0; i <= 6; ++i) frames.push_back(formatInt("wattack%02d", i));
     for (int i = 0; i < 20; ++i) {
-        frames.push_back(formatted("wattack%02d", 5));
-        frames.push_back(formatted("wattack%02d", 6));
+        frames.push_back(formatInt("wattack%02d", 5));
+        frames.push_back(formatInt("wattack%02d", 6));
     }
     // A dig or stand animation left running would fight it for the frame.
     player_->stopAllAnimation();
@@ -334,14 +333,14 @@ void PlayLayer::playerAttackAnimationDone() {
             int colour = block->getTmpColor();
             if (colour >= Cell::kFirstColour && colour <= Cell::kBreak) {
                 gs->board[c][r] = Cell::kNone;
-                addParticle(this, formatted("remove%02d.plist", colour), block->position(), 1);
+                addParticle(this, formatInt("remove%02d.plist", colour), block->position(), 1);
                 removeChild(block);
             } else if (colour == Cell::kHard) {
                 // Hard blocks in the band turn into a life item (one in three) or a coin.
                 int code = Util::sharedUtil()->getRand(3) == 0 ? Cell::kLife : Cell::kCoin;
                 gs->board[c][r] = code;
                 block->setTmpColor(code);
-                block->setInit(formatted("zoo%02d", code));
+                block->setInit(formatInt("zoo%02d", code));
             }
         }
         // Every block of the column carries on, those left in the band too: a block still
@@ -352,7 +351,7 @@ void PlayLayer::playerAttackAnimationDone() {
     }
     startPlayTimers();
     schedule(
-        "checkDisplayPosition", [this](float dt) { checkDisplayPosition(dt); }, 0.5f);
+        kCameraTimer, [this](float dt) { checkDisplayPosition(dt); }, 0.5f);
     gs->setAttacking(false);
     if (PlayHUD* h = hud()) h->setThreeButtonVisible(true);
     gs->setMapBoard();

@@ -15,6 +15,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/resources/Plist.h"
+#include "shell/Format.h"
 #include "shell/Util.h"
 #include "state/ArcadeModes.h"
 #include "state/BlockBoard.h"
@@ -47,14 +48,8 @@ std::string stagePath() {
     return moth::engine().files().writablePath() + kStageFile;
 }
 
-std::string numbered(const char* format, int n) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, format, n);
-    return buf;
-}
-
 std::string stageKey(int stage) {
-    return numbered("clear%02d", stage);
+    return formatInt("clear%02d", stage);
 }
 
 // The stage-record file as a dictionary, or nothing when it is missing or not a dictionary.
@@ -149,7 +144,7 @@ public:
         : file_(file), level_(level), root_(loadLevelList(file)) {}
 
     int count(const char* format, int fallback, int low, int high) const {
-        std::string key = numbered(format, level_);
+        std::string key = formatInt(format, level_);
         if (!root_) return fallback;
         const moth::plist::Value* v = root_->find(key);
         constexpr std::int64_t bad = std::numeric_limits<std::int64_t>::min();
