@@ -72,6 +72,28 @@
     return res;
   }
 
+  // The browser decodes off the main thread; the game uploads the result in one go. A
+  // picture that is not decoded in time is read from its file by the game itself.
+  const decoding = new Set();
+  function decodePicture(path, bytes) {
+    if (!window.createImageBitmap || images.has(path) || decoding.has(path)) return;
+    decoding.add(path);
+    createImageBitmap(new Blob([bytes], { type: 'image/png' }),
+      { premultiplyAlpha: 'none', colorSpaceConversion: 'none' })
+      .then((bitmap) => images.set(path, bitmap))
+      .catch(() => {})
+      .finally(() => decoding.delete(path));
+  }
+  // The game let a picture go to save memory and wants it back.
+  function decodeAgain(path) {
+    if (images.has(path) || decoding.has(path)) return;
+    try {
+      decodePicture(path, Module.FS.readFile(path));
+    } catch (e) {
+      // No such file: the game reports it when it reads the file itself.
+    }
+  }
+
   async function loadAssets() {
     const list = await (await fetchOk('assets.json', 'the file list')).json();
     const names = filesForThisScreen(list.files.map((f) => f.name));
@@ -81,14 +103,7 @@
       const bytes = new Uint8Array(await (await fetchOk(url, name)).arrayBuffer());
       usedFiles.push(url);
       Module.FS.writeFile(ASSETS + '/' + name, bytes);
-      if (/\.png$/.test(name) && window.createImageBitmap) {
-        // The browser decodes off the main thread; the game uploads the result in one go.
-        // A picture that is not decoded in time is read from the file by the game itself.
-        createImageBitmap(new Blob([bytes], { type: 'image/png' }),
-          { premultiplyAlpha: 'none', colorSpaceConversion: 'none' })
-          .then((bitmap) => images.set(ASSETS + '/' + name, bitmap))
-          .catch(() => {});
-      }
+      if (/\.png$/.test(name)) decodePicture(ASSETS + '/' + name, bytes);
     }));
   }
 
@@ -226,6 +241,7 @@
     // The game's stderr: what it says of bad content is a warning, not a page error.
     printErr: (line) => console.warn(line),
     velmothImages: images,
+    velmothDecode: decodeAgain,
     velmothCanvasSize: () => laidOut,
     velmothPersist: persist,
     velmothRatio: window.devicePixelRatio,

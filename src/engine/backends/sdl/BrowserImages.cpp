@@ -10,6 +10,14 @@ namespace moth {
 
 #ifdef __EMSCRIPTEN__
 
+void BrowserImages::request(const std::string& path) {
+    EM_ASM(
+        {
+            if (Module["velmothDecode"]) Module["velmothDecode"](UTF8ToString($0));
+        },
+        path.c_str());
+}
+
 bool BrowserImages::ready(const std::string& path) {
     return EM_ASM_INT(
                {
@@ -69,6 +77,8 @@ SDL_Texture* BrowserImages::upload(SDL_Renderer* renderer, const std::string& pa
 }
 
 #else
+
+void BrowserImages::request(const std::string&) {}
 
 bool BrowserImages::ready(const std::string&) {
     return false;

@@ -11,6 +11,8 @@ namespace moth {
 
 class BrowserImages {
 public:
+    // Asks the page to decode the file (again) unless it has it or is on it.
+    static void request(const std::string& path);
     // Whether the page holds decoded pixels for this file (always false off the browser).
     static bool ready(const std::string& path);
     // A texture of the page's decoded pixels, which the page then lets go; null when it has
