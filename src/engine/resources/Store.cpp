@@ -116,9 +116,11 @@ bool Store::flush() {
             std::cerr << "store: could not save (" << error << "); keeping the last saved file"
                       << std::endl;
         reportedWriteFailure_ = true;
+        writeError_ = error.empty() ? std::string("cannot write ") + path_ : error;
         return false;
     }
     reportedWriteFailure_ = false;
+    writeError_.clear();
     return true;
 }
 

@@ -28,12 +28,15 @@ public:
     bool flush();
 
     const std::string& path() const { return path_; }
+    // Why the last flush failed ("" when it wrote, or before the first).
+    const std::string& writeError() const { return writeError_; }
 
 private:
     using Entry = std::variant<bool, int, double>;
     std::string path_;
     std::map<std::string, Entry> values_;
     bool reportedWriteFailure_ = false;
+    std::string writeError_;
 };
 
 } // namespace moth

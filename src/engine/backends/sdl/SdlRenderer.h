@@ -28,7 +28,8 @@ public:
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
-    // Design area stretched over the whole output (exact fit); 320 x 480 by default.
+    // Design area shown at its own shape, centred on the output with bars (ViewFit);
+    // 320 x 480 by default.
     void setDesignSize(Size design) { design_ = design; }
     // Whether endFrame() shows the frame; off for offscreen targets and while capturing.
     void setPresentOnEnd(bool present) { present_ = present; }
@@ -72,6 +73,7 @@ private:
     void uploadDecoded(std::size_t most);
     SDL_Texture* white();
     void useFrameTarget(int w, int h);
+    void placeView(int w, int h, Color4B clear);
 
     SDL_Renderer* renderer_;
     SDL_Texture* white_ = nullptr;
@@ -80,8 +82,8 @@ private:
     SDL_Texture* frame_ = nullptr;
     Size design_{320.f, 480.f};
     bool present_ = true;
-    float sx_ = 1.f, sy_ = 1.f; // pixels per design point
-    float outHeight_ = 480.f;
+    float sx_ = 1.f, sy_ = 1.f;              // pixels per design point
+    float viewX_ = 0.f, viewBottom_ = 480.f; // the view's left and bottom edges, in pixels
     std::uint64_t frames_ = 0;
     std::unordered_map<std::string, SDL_Texture*> textures_; // null: failed, not retried
     std::vector<SDL_Vertex> vertices_;
