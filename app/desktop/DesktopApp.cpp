@@ -34,8 +34,6 @@ void onSignal(int) {
     gInterrupted = 1;
 }
 
-// More steps than this in one pass (a stall, a dragged window) are dropped, not caught up.
-constexpr int kMaxStepsPerFrame = 8;
 // Script times are read to the microsecond; an event is due at the first step not before it.
 constexpr double kTimeSlack = 1e-6;
 constexpr const char* kWindowTitle = "Velmoth";
@@ -431,75 +429,75 @@ void DesktopApp::loopHeadless() {
     while (!quit_ && !gInterrupted) tick();
 }
 
+void DesktopApp::pollInput() {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_EXPOSED &&
+            !engine_->director().isAnimating())
+            renderer_->showKeptFrame(); // the game stands still; its last frame stays
+        inputEvents_.clear();
+        input_->translate(ev, inputEvents_);
+        for (const moth::InputEvent& in : inputEvents_) {
+            ScriptEvent e;
+            using IK = moth::InputEvent::Kind;
+            using K = ScriptEvent::Kind;
+            switch (in.kind) {
+            case IK::Down:
+                e.kind = K::Down;
+                break;
+            case IK::Move:
+                e.kind = K::Move;
+                break;
+            case IK::Up:
+                e.kind = K::Up;
+                break;
+            case IK::KeyDown:
+                e.kind = K::KeyDown;
+                break;
+            case IK::KeyUp:
+                e.kind = K::KeyUp;
+                break;
+            case IK::Background:
+                e.kind = K::Background;
+                break;
+            case IK::Foreground:
+                e.kind = K::Foreground;
+                break;
+            case IK::Quit:
+                e.kind = K::Quit;
+                break;
+            case IK::ToggleFullscreen:
+                window_->toggleFullscreen();
+                continue;
+            }
+            e.point = in.point;
+            e.key = in.key;
+            apply(e);
+        }
+    }
+}
+
+int DesktopApp::frame(double realSeconds) {
+    const int due = stepper_.due(realSeconds);
+    int steps = 0;
+    while (steps < due && !quit_) {
+        tick();
+        ++steps;
+    }
+    if (steps > 0 && engine_->director().isAnimating()) {
+        followFrameSize();
+        draw();
+    }
+    return steps;
+}
+
 void DesktopApp::loopWindowed() {
-    std::vector<moth::InputEvent> events;
     const moth::SdlClock pacer; // real time, whatever clock the game reads
-    double last = pacer.monotonicSeconds();
-    double pending = 0;
+    stepper_.setStep(dt_);
+    stepper_.start(pacer.monotonicSeconds());
     while (!quit_) {
         if (!engine_->director().isAnimating()) SDL_WaitEventTimeout(nullptr, 10);
-        SDL_Event ev;
-        while (SDL_PollEvent(&ev)) {
-            if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_EXPOSED &&
-                !engine_->director().isAnimating())
-                renderer_->showKeptFrame(); // the game stands still; its last frame stays
-            events.clear();
-            input_->translate(ev, events);
-            for (const moth::InputEvent& in : events) {
-                ScriptEvent e;
-                using IK = moth::InputEvent::Kind;
-                using K = ScriptEvent::Kind;
-                switch (in.kind) {
-                case IK::Down:
-                    e.kind = K::Down;
-                    break;
-                case IK::Move:
-                    e.kind = K::Move;
-                    break;
-                case IK::Up:
-                    e.kind = K::Up;
-                    break;
-                case IK::KeyDown:
-                    e.kind = K::KeyDown;
-                    break;
-                case IK::KeyUp:
-                    e.kind = K::KeyUp;
-                    break;
-                case IK::Background:
-                    e.kind = K::Background;
-                    break;
-                case IK::Foreground:
-                    e.kind = K::Foreground;
-                    break;
-                case IK::Quit:
-                    e.kind = K::Quit;
-                    break;
-                case IK::ToggleFullscreen:
-                    window_->toggleFullscreen();
-                    continue;
-                }
-                e.point = in.point;
-                e.key = in.key;
-                apply(e);
-            }
-        }
-        const double t = pacer.monotonicSeconds();
-        pending += t - last;
-        last = t;
-        int steps = 0;
-        while (pending >= dt_ && !quit_) {
-            pending -= dt_;
-            tick();
-            if (++steps == kMaxStepsPerFrame) {
-                pending = 0;
-                break;
-            }
-        }
-        if (steps > 0 && engine_->director().isAnimating()) {
-            followFrameSize();
-            draw();
-        } else if (steps == 0) {
-            SDL_Delay(1);
-        }
+        pollInput();
+        if (frame(pacer.monotonicSeconds()) == 0) SDL_Delay(1);
     }
 }

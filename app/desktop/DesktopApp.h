@@ -10,6 +10,8 @@
 
 #include "Options.h"
 #include "Script.h"
+#include "engine/backends/sdl/SdlInput.h"
+#include "engine/core/FrameStepper.h"
 
 namespace moth {
 class Engine;
@@ -41,6 +43,11 @@ private:
     bool setUp();
     void loopWindowed();
     void loopHeadless();
+    // Live input from SDL's queue, through the same path as script events.
+    void pollInput();
+    // One frame, the same wherever the loop lives: the fixed steps real time asks for, then the
+    // drawing. Returns the steps run (0: nothing was due).
+    int frame(double realSeconds);
     void tick();
     void runDueScriptEvents();
     // Applies one event of the script or of live input; false stops the run with a failure.
@@ -64,6 +71,8 @@ private:
     bool background_ = false;
     std::uint64_t ticks_ = 0;
     double dt_ = 1.0 / 60.0;
+    moth::FrameStepper stepper_;
+    std::vector<moth::InputEvent> inputEvents_;
     std::ofstream recordFile_;
 
     bool sdlVideo_ = false, sdlImage_ = false;

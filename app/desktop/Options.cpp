@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/base/RealText.h"
+
 namespace {
 
 template <class T>
@@ -13,6 +15,11 @@ bool parseNumber(const std::string& s, T& out) {
     const char* end = s.data() + s.size();
     auto [p, ec] = std::from_chars(s.data(), end, out);
     return ec == std::errc() && p == end;
+}
+
+// Reals through the engine's reader: not every C++ library has floating-point <charconv>.
+bool parseNumber(const std::string& s, double& out) {
+    return moth::parseReal(s, out);
 }
 
 enum class Arg { None, Text, Scale, Seed, Epoch, Mode };

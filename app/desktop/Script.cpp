@@ -1,19 +1,17 @@
 // Script lines: "T event args". Numbers are read whole; a trailing word is an error.
 #include "Script.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
 
 #include "KeyNames.h"
+#include "engine/base/RealText.h"
 
 namespace {
 
 bool readFloat(const std::string& s, double& out) {
-    const char* end = s.data() + s.size();
-    auto [p, ec] = std::from_chars(s.data(), end, out);
-    return !s.empty() && ec == std::errc() && p == end && std::isfinite(out);
+    return moth::parseReal(s, out) && std::isfinite(out);
 }
 
 // A word as an error message shows it: printable ASCII, not too long.

@@ -10,33 +10,14 @@
 
 #include "DesktopCommands.h"
 #include "LoggingAudio.h"
+#include "TempDir.h"
 #include "UrlSettings.h"
 #include "engine/backends/sdl/SdlAudio.h"
 
 namespace {
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// A fresh directory of this process, removed with the object.
-struct TempDir {
-    explicit TempDir(const char* name)
-        : path(std::filesystem::temp_directory_path() /
-               ("velmoth_test_" + std::to_string(getpid()) + "_" + name)) {
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    std::string str() const { return path.string(); }
-    std::filesystem::path path;
-};
+using fixtures::readText;
+using fixtures::TempDir;
 
 TEST(UrlSettings, OnlyWebAddressesPass) {
     struct Case {
@@ -84,10 +65,10 @@ TEST(UrlSettings, FileReplacesDefaultsButRefusesOtherSchemesOnce) {
 
 TEST(UrlSettings, DefaultsFileIsWrittenWhenMissingAndReadsBackClean) {
     const TempDir tmp("links");
-    const std::string dir = tmp.str();
+    const std::string dir = tmp.path.string();
     UrlSettings first;
     first.loadFromDirectory(dir);
-    const std::string text = readAll(dir + "/links.conf");
+    const std::string text = readText(dir + "/links.conf");
     EXPECT_NE(text.find("review = https://"), std::string::npos);
     UrlSettings again;
     std::vector<std::string> warnings;
@@ -148,7 +129,7 @@ TEST(DesktopCommands, OpensPagesForShareReviewAndLinksOnly) {
 
 TEST(DesktopCommands, LogsEveryTextOneALineAppending) {
     const TempDir tmp("cmdlog");
-    const std::string dir = tmp.str();
+    const std::string dir = tmp.path.string();
     const std::string path = dir + "/commands.log";
     std::ofstream(path) << "earlier\n";
     DesktopCommands commands(UrlSettings(), {}); // headless: opens nothing
@@ -157,7 +138,7 @@ TEST(DesktopCommands, LogsEveryTextOneALineAppending) {
     commands.send("stopAds", "command");
     commands.send("twitter@two\nlines", "command");
     commands.send("review", "command");
-    EXPECT_EQ(readAll(path), "earlier\nstopAds\ntwitter@two\\nlines\nreview\n");
+    EXPECT_EQ(readText(path), "earlier\nstopAds\ntwitter@two\\nlines\nreview\n");
     DesktopCommands bad(UrlSettings(), {});
     EXPECT_FALSE(bad.openLog(dir + "/no/such/dir/c.log", error));
     EXPECT_NE(error.find("no/such/dir"), std::string::npos);
@@ -165,7 +146,7 @@ TEST(DesktopCommands, LogsEveryTextOneALineAppending) {
 
 TEST(LoggingAudio, WritesOneLinePerCallAndKeepsThePlayerState) {
     const TempDir tmp("audiolog");
-    const std::string path = tmp.str() + "/audio.log";
+    const std::string path = tmp.path.string() + "/audio.log";
     moth::SdlAudio silent({}, false);
     LoggingAudio audio(silent);
     std::string error;
@@ -189,18 +170,18 @@ TEST(LoggingAudio, WritesOneLinePerCallAndKeepsThePlayerState) {
     audio.pauseAllEffects();
     audio.resumeAllEffects();
     EXPECT_FLOAT_EQ(audio.musicVolume(), 0.3f);
-    EXPECT_EQ(readAll(path), "preload-music bgm.mp3\n"
-                             "preload-effect se_select.mp3\n"
-                             "music-volume 0.3\n"
-                             "music-play bgm.mp3 loop\n"
-                             "music-pause\n"
-                             "music-resume\n"
-                             "music-stop\n"
-                             "music-resume\n"
-                             "music-play findbgm.mp3\n"
-                             "effect se_break.mp3\n"
-                             "effects-pause\n"
-                             "effects-resume\n");
+    EXPECT_EQ(readText(path), "preload-music bgm.mp3\n"
+                              "preload-effect se_select.mp3\n"
+                              "music-volume 0.3\n"
+                              "music-play bgm.mp3 loop\n"
+                              "music-pause\n"
+                              "music-resume\n"
+                              "music-stop\n"
+                              "music-resume\n"
+                              "music-play findbgm.mp3\n"
+                              "effect se_break.mp3\n"
+                              "effects-pause\n"
+                              "effects-resume\n");
 }
 
 } // namespace

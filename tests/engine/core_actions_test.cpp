@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core_fixture.h"
+#include "CoreFixture.h"
 #include "engine/actions/Actions.h"
 
 namespace moth::testing {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core_fixture.h"
+#include "CoreFixture.h"
 #include "engine/core/SceneQuery.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Sprite.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core_fixture.h"
+#include "CoreFixture.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core_fixture.h"
+#include "CoreFixture.h"
 
 namespace moth::testing {
 namespace {

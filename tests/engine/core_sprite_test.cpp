@@ -2,7 +2,7 @@
 // finding menu items by picture name.
 #include <gtest/gtest.h>
 
-#include "core_fixture.h"
+#include "CoreFixture.h"
 #include "engine/actions/Animate.h"
 #include "engine/core/SceneQuery.h"
 #include "engine/scene/ColorLayer.h"

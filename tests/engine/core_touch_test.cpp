@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core_fixture.h"
+#include "CoreFixture.h"
 #include "engine/core/SceneQuery.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"

@@ -5,14 +5,14 @@
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/ParticleDesc.h"
 #include "engine/resources/Plist.h"
-#include "res_TempDir.h"
+#include "TempDir.h"
 
 using namespace moth;
 
 TEST(ResFont, ParsesMetricsGlyphsAndKerning) {
     BitmapFont font;
     std::string error;
-    ASSERT_TRUE(parseFnt(restest::readText(restest::fixtureDir() + "font.fnt"), font, &error))
+    ASSERT_TRUE(parseFnt(fixtures::readText(fixtures::fixtureDir() + "font.fnt"), font, &error))
         << error;
     EXPECT_EQ(font.lineHeight, 20);
     EXPECT_EQ(font.base, 16);
@@ -77,10 +77,10 @@ TEST(ResFont, MalformedFontsAreRefused) {
 }
 
 TEST(ResFont, CacheLoadsThePageAndSaysOnceWhatFailed) {
-    restest::TempDir tmp;
+    fixtures::TempDir tmp;
     tmp.write("broken.fnt", "info face=x\n");
     FileUtils files;
-    files.setSearchPaths({tmp.dir(), restest::fixtureDir()});
+    files.setSearchPaths({tmp.dir(), fixtures::fixtureDir()});
     TextureCache textures;
     textures.bind(&files);
     FontCache fonts;
@@ -89,7 +89,7 @@ TEST(ResFont, CacheLoadsThePageAndSaysOnceWhatFailed) {
     const BitmapFont* font = fonts.get("font.fnt");
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(fonts.get("font.fnt"), font);
-    EXPECT_EQ(font->pageFile, restest::fixtureDir() + "font.png");
+    EXPECT_EQ(font->pageFile, fixtures::fixtureDir() + "font.png");
     ASSERT_NE(font->page, nullptr);
     EXPECT_EQ(font->page->pixelWidth, 32);
 
@@ -213,8 +213,8 @@ TEST(ResParticle, BlendModesAndBadInput) {
 // Torn or cut-off files are what a crash mid-copy leaves: every prefix of a good file must be
 // read or refused cleanly (the sanitizer build checks "cleanly").
 TEST(ResReaders, EveryTruncationIsReadOrRefused) {
-    const std::string fnt = restest::readText(restest::fixtureDir() + "font.fnt");
-    const std::string sheet = restest::readText(restest::fixtureDir() + "sheet.plist");
+    const std::string fnt = fixtures::readText(fixtures::fixtureDir() + "font.fnt");
+    const std::string sheet = fixtures::readText(fixtures::fixtureDir() + "sheet.plist");
     ASSERT_FALSE(fnt.empty());
     ASSERT_FALSE(sheet.empty());
     std::size_t refusedFnt = 0, refusedPlist = 0;

@@ -6,7 +6,7 @@
 
 #include "engine/resources/AtomicFile.h"
 #include "engine/resources/Plist.h"
-#include "res_TempDir.h"
+#include "TempDir.h"
 
 using namespace moth;
 using plist::Array;
@@ -141,7 +141,7 @@ TEST(ResPlist, LenientReadersConvertOrFallBack) {
 }
 
 TEST(ResPlist, FileRoundTripAndMissingFile) {
-    restest::TempDir dir;
+    fixtures::TempDir dir;
     std::string path = dir.file("t.plist");
     std::string error;
     ASSERT_TRUE(plist::writeFile(path, sampleTree(), &error)) << error;

@@ -4,7 +4,7 @@
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/resources/Texture.h"
-#include "res_TempDir.h"
+#include "TempDir.h"
 
 using namespace moth;
 
@@ -14,9 +14,9 @@ struct SheetFixture : testing::Test {
     FileUtils files;
     TextureCache textures;
     SpriteFrameCache frames;
-    restest::TempDir tmp;
+    fixtures::TempDir tmp;
     SheetFixture() {
-        files.setSearchPaths({tmp.dir(), restest::fixtureDir()});
+        files.setSearchPaths({tmp.dir(), fixtures::fixtureDir()});
         textures.bind(&files);
         frames.bind(&files, &textures);
     }
@@ -31,7 +31,7 @@ struct SheetFixture : testing::Test {
 TEST_F(SheetFixture, FileLookupFollowsTheSearchPathAndRefusesEscapes) {
     tmp.write("sheet.png", "shadows the fixture");
     EXPECT_EQ(files.fullPathFor("sheet.png"), tmp.file("sheet.png"));
-    EXPECT_EQ(files.fullPathFor("font.fnt"), restest::fixtureDir() + "font.fnt");
+    EXPECT_EQ(files.fullPathFor("font.fnt"), fixtures::fixtureDir() + "font.fnt");
     EXPECT_EQ(files.fullPathFor("nope.png"), "");
     EXPECT_EQ(files.fullPathFor(tmp.file("sheet.png")), tmp.file("sheet.png"));
 
@@ -50,19 +50,19 @@ TEST_F(SheetFixture, FileLookupFollowsTheSearchPathAndRefusesEscapes) {
 
 TEST_F(SheetFixture, PngSizeComesFromTheHeader) {
     int w = 0, h = 0;
-    ASSERT_TRUE(readPngSize(restest::fixtureDir() + "sheet-hd.png", w, h));
+    ASSERT_TRUE(readPngSize(fixtures::fixtureDir() + "sheet-hd.png", w, h));
     EXPECT_EQ(w, 128);
     EXPECT_EQ(h, 64);
     tmp.write("fake.png", "\x89PNG\r\n\x1a\nnot really");
     tmp.write("short.png", "\x89PN");
     EXPECT_FALSE(readPngSize(tmp.file("fake.png"), w, h));
     EXPECT_FALSE(readPngSize(tmp.file("short.png"), w, h));
-    EXPECT_FALSE(readPngSize(restest::fixtureDir() + "font.fnt", w, h));
+    EXPECT_FALSE(readPngSize(fixtures::fixtureDir() + "font.fnt", w, h));
     EXPECT_FALSE(readPngSize(tmp.file("missing.png"), w, h));
 
     Texture* t = textures.load("font.png");
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->path, restest::fixtureDir() + "font.png");
+    EXPECT_EQ(t->path, fixtures::fixtureDir() + "font.png");
     EXPECT_EQ(t->pixelWidth, 32);
     EXPECT_EQ(textures.load(t->path), t);
     EXPECT_EQ(textures.load("fake.png"), nullptr);

@@ -8,13 +8,13 @@
 #include "engine/resources/AtomicFile.h"
 #include "engine/resources/Plist.h"
 #include "engine/resources/Store.h"
-#include "res_TempDir.h"
+#include "TempDir.h"
 
 using namespace moth;
 namespace fs = std::filesystem;
 
 TEST(ResStore, TypedValuesSurviveFlushAndReload) {
-    restest::TempDir dir;
+    fixtures::TempDir dir;
     const std::string path = dir.file("store.plist");
     {
         Store s(path);
@@ -39,14 +39,14 @@ TEST(ResStore, TypedValuesSurviveFlushAndReload) {
     EXPECT_DOUBLE_EQ(s.getDouble("time"), 1700000000.25);
 
     // The file is the plist the format names: typed elements, not strings.
-    const std::string xml = restest::readText(path);
+    const std::string xml = fixtures::readText(path);
     EXPECT_NE(xml.find("<key>sound</key>\n\t<true/>"), std::string::npos);
     EXPECT_NE(xml.find("<key>best</key>\n\t<integer>123456</integer>"), std::string::npos);
     EXPECT_NE(xml.find("<key>time</key>\n\t<real>1700000000.25</real>"), std::string::npos);
 }
 
 TEST(ResStore, ReadingAnotherTypeConverts) {
-    restest::TempDir dir;
+    fixtures::TempDir dir;
     Store s(dir.file("store.plist"));
     s.setInt("i", 3);
     s.setDouble("d", 2.75);
@@ -63,7 +63,7 @@ TEST(ResStore, ReadingAnotherTypeConverts) {
 }
 
 TEST(ResStore, CrashBeforeRenameKeepsTheOldContent) {
-    restest::TempDir dir;
+    fixtures::TempDir dir;
     const std::string path = dir.file("store.plist");
     {
         Store s(path);
@@ -92,14 +92,14 @@ TEST(ResStore, CorruptFileIsKeptAsideAndReportedOnce) {
     const char* bad[] = {"<plist><dict><key>a</key><integer>1", "not xml at all",
                          "<plist><array><true/></array></plist>", ""};
     for (const char* content : bad) {
-        restest::TempDir dir;
+        fixtures::TempDir dir;
         const std::string path = dir.file("store.plist");
         dir.write("store.plist", content);
         testing::internal::CaptureStderr();
         Store s(path);
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_FALSE(s.has("a")) << content;
-        EXPECT_EQ(restest::readText(path + ".corrupt"), content);
+        EXPECT_EQ(fixtures::readText(path + ".corrupt"), content);
         EXPECT_FALSE(fs::exists(path));
         EXPECT_NE(err.find("store.plist"), std::string::npos) << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
@@ -115,27 +115,27 @@ TEST(ResStore, FailedWriteIsReportedOnceAndOldFileStays) {
     const struct {
         const char* what;
         bool needsNonRoot;
-        std::function<void(const restest::TempDir&)> breakIt, mendIt;
+        std::function<void(const fixtures::TempDir&)> breakIt, mendIt;
     } failures[] = {
         {"read-only directory", true,
-         [](const restest::TempDir& d) {
+         [](const fixtures::TempDir& d) {
              fs::permissions(d.path, fs::perms::owner_read | fs::perms::owner_exec);
          },
-         [](const restest::TempDir& d) { fs::permissions(d.path, fs::perms::owner_all); }},
+         [](const fixtures::TempDir& d) { fs::permissions(d.path, fs::perms::owner_all); }},
         {"temporary path blocked", false,
-         [](const restest::TempDir& d) { fs::create_directory(d.file("store.plist.tmp")); },
-         [](const restest::TempDir& d) { fs::remove(d.file("store.plist.tmp")); }},
+         [](const fixtures::TempDir& d) { fs::create_directory(d.file("store.plist.tmp")); },
+         [](const fixtures::TempDir& d) { fs::remove(d.file("store.plist.tmp")); }},
     };
     for (const auto& f : failures) {
         if (f.needsNonRoot && ::geteuid() == 0) continue;
-        restest::TempDir dir;
+        fixtures::TempDir dir;
         const std::string path = dir.file("store.plist");
         {
             Store s(path);
             s.setInt("level", 4);
             ASSERT_TRUE(s.flush());
         }
-        const std::string good = restest::readText(path);
+        const std::string good = fixtures::readText(path);
         Store s(path);
         f.breakIt(dir);
         s.setInt("level", 5);
@@ -145,7 +145,7 @@ TEST(ResStore, FailedWriteIsReportedOnceAndOldFileStays) {
         std::string err = testing::internal::GetCapturedStderr();
         f.mendIt(dir);
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << f.what << ": " << err;
-        EXPECT_EQ(restest::readText(path), good) << f.what;
+        EXPECT_EQ(fixtures::readText(path), good) << f.what;
         EXPECT_EQ(s.getInt("level"), 5);  // the game goes on with the new value in memory
         EXPECT_TRUE(s.flush()) << f.what; // and saves it once the disk takes it again
         EXPECT_EQ(Store(path).getInt("level"), 5) << f.what;
@@ -153,7 +153,7 @@ TEST(ResStore, FailedWriteIsReportedOnceAndOldFileStays) {
 }
 
 TEST(ResAtomicFile, ReportsWhyAndLeavesTheOldFile) {
-    restest::TempDir dir;
+    fixtures::TempDir dir;
     const std::string path = dir.file("f.txt");
     ASSERT_TRUE(writeFileAtomic(path, "old"));
     std::string error;
@@ -164,7 +164,7 @@ TEST(ResAtomicFile, ReportsWhyAndLeavesTheOldFile) {
     EXPECT_FALSE(writeFileAtomic(dir.file("taken"), "x", &error)); // cannot rename over a dir
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(fs::exists(dir.file("taken.tmp")));
-    EXPECT_EQ(restest::readText(path), "old");
+    EXPECT_EQ(fixtures::readText(path), "old");
     ASSERT_TRUE(writeFileAtomic(path, std::string("new\0bytes", 9)));
     std::string back;
     ASSERT_TRUE(readWholeFile(path, back));

@@ -14,7 +14,7 @@
 #include "engine/widgets/BitmapLabel.h"
 #include "engine/widgets/ParticleEmitter.h"
 #include "engine/widgets/ProgressBar.h"
-#include "res_TempDir.h"
+#include "TempDir.h"
 
 using namespace moth;
 
@@ -52,8 +52,8 @@ std::vector<CapturingRenderer::Quad> drawNode(Node& node, float opacity = 1.f) {
 }
 
 struct WidgetTest : testing::Test {
-    restest::TempDir tmp;
-    HeadlessApp app{restest::fixtureDir(), tmp.dir()};
+    fixtures::TempDir tmp;
+    HeadlessApp app{fixtures::fixtureDir(), tmp.dir()};
     Scene* scene = nullptr;
     WidgetTest() {
         auto s = std::make_unique<Scene>();
@@ -105,7 +105,7 @@ TEST_F(WidgetTest, LabelDrawsTintedQuadsFromThePage) {
     auto quads = drawNode(label);
     ASSERT_EQ(quads.size(), 1u);
     const auto& q = quads[0];
-    EXPECT_EQ(q.texture, restest::fixtureDir() + "font.png");
+    EXPECT_EQ(q.texture, fixtures::fixtureDir() + "font.png");
     // Anchor (0.5, 0.5) of an 11 x 20 label at (100, 50): its origin is at (94.5, 40).
     EXPECT_FLOAT_EQ(q.v[0].x, 95.5f);
     EXPECT_FLOAT_EQ(q.v[0].y, 46.f);
@@ -152,7 +152,7 @@ TEST_F(WidgetTest, LabelRedrawsNewTextAndAResizedPage) {
     EXPECT_FLOAT_EQ(quads[0].v[0].u, 10.f / 32); // V sits at x 10 on the page
 
     // The page registered again at twice the width: the texture corners follow.
-    app.engine().textures().add(restest::fixtureDir() + "font.png", 64, 32, 1.f);
+    app.engine().textures().add(fixtures::fixtureDir() + "font.png", 64, 32, 1.f);
     quads = drawNode(label);
     ASSERT_EQ(quads.size(), 2u);
     EXPECT_FLOAT_EQ(quads[0].v[0].u, 10.f / 64);
@@ -374,12 +374,12 @@ TEST_F(WidgetTest, AnEffectsTextureIsFoundBesideItOnceItIsThere) {
         return t ? t->path : std::string("none");
     };
     write("font.png");
-    EXPECT_EQ(textureOf(), restest::fixtureDir() + "font.png"); // not beside it: the search path
-    std::filesystem::copy_file(restest::fixtureDir() + "font.png", tmp.dir() + "font.png");
+    EXPECT_EQ(textureOf(), fixtures::fixtureDir() + "font.png"); // not beside it: the search path
+    std::filesystem::copy_file(fixtures::fixtureDir() + "font.png", tmp.dir() + "font.png");
     EXPECT_EQ(textureOf(), tmp.dir() + "font.png");
     EXPECT_EQ(textureOf(), tmp.dir() + "font.png");
     write("sheet.png");
-    EXPECT_EQ(textureOf(), restest::fixtureDir() + "sheet.png");
+    EXPECT_EQ(textureOf(), fixtures::fixtureDir() + "sheet.png");
     write("font.png");
     EXPECT_EQ(textureOf(), tmp.dir() + "font.png");
 }

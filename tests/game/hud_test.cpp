@@ -1,6 +1,6 @@
 // The play HUD: the side-tap interval (on the monotonic clock), pause, button visibility,
 // gauges, banners, pop-ups and flying items, and the twin HUD's own advertising.
-#include "play_fixture.h"
+#include "PlayScenario.h"
 
 #include "hud/GameStoryHUD.h"
 #include "hud/StopLayer.h"
@@ -262,6 +262,57 @@ TEST_F(HUDTest, PopUpsStayOnTheScreen) {
     EXPECT_FLOAT_EQ(popUp->scale(), 0.6f);
     app->advance(0.5 + 2 * kFrame);
     EXPECT_EQ(spritesShowing("life_minus"), 0);
+}
+
+// Pop-ups picked up in the miner's own cell, or dug from the block beside or under him, and the
+// "Finish!" banner start above his head, not across him.
+TEST_F(HUDTest, PopUpsAndFinishRiseClearOfTheMiner) {
+    GameLayer* layer = run();
+    moth::Node* miner = layer->getPlayer();
+    Vec2 p = layer->convertToWorldSpace(miner->position());
+    auto coversMiner = [&](const moth::Node* n, Vec2 centre) {
+        moth::Size size(n->contentSize().width * n->scale(), n->contentSize().height * n->scale());
+        return std::fabs(centre.x - p.x) < size.width / 2 + 20 &&
+               std::fabs(centre.y - p.y) < size.height / 2 + 20;
+    };
+    struct Case {
+        const char* frame;
+        Vec2 at; // from the miner's centre
+    };
+    const Case cases[] = {{"life_minus", {0, -40}}, {"life_minus", {40, 0}}, {"life_plus", {0, 0}},
+                          {"life_max", {0, 0}},     {"time_drop", {0, 0}},   {"coin_plus", {0, 0}},
+                          {"treasure", {0, 0}},     {"life_minus", {0, 60}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.frame) + " at " + std::to_string(c.at.x) + "," +
+                     std::to_string(c.at.y));
+        Vec2 at(p.x + c.at.x, p.y + c.at.y);
+        std::string frame = c.frame;
+        if (frame == "life_minus") hud()->addHPDamageSprite(at);
+        if (frame == "life_plus") hud()->setItemAtkSprite(12, at);
+        if (frame == "life_max") hud()->setItemLifeSprite(8, at);
+        if (frame == "time_drop") hud()->setItemTimeSprite(10, at);
+        if (frame == "coin_plus") hud()->setItemCoinSprite(9, at);
+        if (frame == "treasure") hud()->setItemTreasureSprite(16, at);
+        moth::Sprite* popUp = nullptr;
+        for (moth::Node* child : hud()->children()) {
+            auto* s = dynamic_cast<moth::Sprite*>(child);
+            if (s && s->displayName() == frame) popUp = s;
+        }
+        ASSERT_NE(popUp, nullptr);
+        EXPECT_FALSE(coversMiner(popUp, popUp->position()));
+        // Already clear: it stays where it was asked to be.
+        if (c.at.y >= 60) {
+            EXPECT_FLOAT_EQ(popUp->positionY(), at.y);
+        }
+        app->advance(0.5 + 2 * kFrame);
+    }
+    layer->addFinishGameString();
+    moth::BitmapLabel* finish = nullptr;
+    for (moth::Node* child : layer->children())
+        if (auto* l = dynamic_cast<moth::BitmapLabel*>(child); l && l->getString() == "Finish!")
+            finish = l;
+    ASSERT_NE(finish, nullptr);
+    EXPECT_FALSE(coversMiner(finish, layer->convertToWorldSpace(finish->position())));
 }
 
 TEST_F(HUDTest, ItemsFlyIntoTheirGaugeAndBurstThere) {

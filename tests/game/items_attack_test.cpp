@@ -1,6 +1,6 @@
 // The attack: the gauge filled by attack items, the stopped board and its cut-in, the band
 // cleared down to five rows under the item's row, hard blocks turned into items, play back.
-#include "play_fixture.h"
+#include "PlayScenario.h"
 
 using moth::Vec2;
 

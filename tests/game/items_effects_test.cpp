@@ -1,6 +1,6 @@
 // Collected items on small fixture boards: what each code does, the coin limits, the random
 // item's outcomes, the star, thunder and bomb clears and the falls after them, the time drop.
-#include "play_fixture.h"
+#include "PlayScenario.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 // Life and the end of a run: damage and cure with the label colours, the drain and its slow
 // form, the game over; clear ground, the next board, the goal of each mode, the finish and
 // the run's time.
-#include "play_fixture.h"
+#include "PlayScenario.h"
 
 #include "engine/scene/Sprite.h"
 #include "hud/StopLayer.h"

@@ -1,6 +1,6 @@
 // Falls and chains on fixture boards: the wobble and the fall time, re-targeting a block
 // that is still falling, a flag-0 removal that waits for the batch, and landing chains.
-#include "play_fixture.h"
+#include "PlayScenario.h"
 
 using moth::Vec2;
 

@@ -1,7 +1,7 @@
 // The player's moves on small fixture boards: digging (lone blocks, groups, hard and break
 // blocks), walking and the falling-block band, the player's fall, the crush test and the
 // pick-up of items.
-#include "play_fixture.h"
+#include "PlayScenario.h"
 
 #include <algorithm>
 
@@ -108,12 +108,21 @@ TEST_F(PlayMoves, BreakBlocksAreRefused) {
         app->advance(0.5);
         Vec2 before = player()->position();
         app->audio.clear();
+        GRSprite* steel = layer->getGRSprite(c.column, c.row);
+        ASSERT_NE(steel, nullptr);
+        Vec2 steelAt = steel->position();
         layer->movePlayer(c.direction);
         app->advance(2 * kFrame);
         EXPECT_EQ(player()->position(), before);
-        EXPECT_NE(layer->getGRSprite(c.column, c.row), nullptr);
+        EXPECT_EQ(layer->getGRSprite(c.column, c.row), steel);
         EXPECT_EQ(gs()->board[c.column][c.row], 4);
-        EXPECT_TRUE(app->audio.effects().empty());
+        // Refused, but not silently: a dull clank and a shudder that leaves the block in place.
+        EXPECT_EQ(app->audio.effects(), std::vector<std::string>{"se_steel.mp3"});
+        EXPECT_NE(steel->rotation(), 0.f);
+        layer->movePlayer(c.direction); // a second tap restarts the shudder, never adds to it
+        app->advance(0.5);
+        EXPECT_FLOAT_EQ(steel->rotation(), 0.f);
+        EXPECT_EQ(steel->position(), steelAt);
         app->director().replaceScene(std::make_unique<moth::Scene>());
         app->advance(kFrame);
         GameSettings::end();

@@ -1,6 +1,6 @@
 // The arcade play scene: its layers, the first rows, the entry animation, the timers, the
 // camera, and the depth bookkeeping of testTick with its building and discarding of rows.
-#include "play_fixture.h"
+#include "PlayScenario.h"
 
 #include "hud/StopLayer.h"
 #include "play/BackgroundLayer.h"

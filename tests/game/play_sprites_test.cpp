@@ -1,6 +1,6 @@
 // The player sprite's animations: frames and delays, which step ends in standing, death,
 // the attack sequence and the finish spin and jump.
-#include "play_fixture.h"
+#include "PlayScenario.h"
 
 #include "play/PlayerSprite.h"
 

@@ -1,6 +1,6 @@
 // The arcade pause dialog and result screen: the rows of a lost and a won run, the records of
 // each mode, the coin bonus and total, and where Retry, Title and the share buttons lead.
-#include "results_fixture.h"
+#include "ResultsScenario.h"
 
 #include "hud/GameHUD.h"
 #include "hud/StopLayer.h"

@@ -7,7 +7,7 @@
 #include <map>
 
 #include "shell/MersenneTwister.h"
-#include "spine_fixture.h"
+#include "SpineTest.h"
 
 namespace {
 

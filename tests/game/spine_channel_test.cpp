@@ -6,7 +6,7 @@
 #include "shell/AdController.h"
 #include "shell/SocialController.h"
 #include "shell/SoundController.h"
-#include "spine_fixture.h"
+#include "SpineTest.h"
 
 using ChannelTest = SpineTest;
 

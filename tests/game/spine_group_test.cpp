@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-#include "spine_fixture.h"
+#include "SpineTest.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "menus/StageGoals.h"
-#include "spine_fixture.h"
+#include "SpineTest.h"
 #include "state/LevelList.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "shell/MersenneTwister.h"
-#include "spine_fixture.h"
+#include "SpineTest.h"
 
 TEST(MersenneTwisterTest, MatchesTheReferenceGenerator) {
     MersenneTwister unseeded;

@@ -11,7 +11,7 @@
 #include "engine/resources/AtomicFile.h"
 #include "engine/resources/Plist.h"
 #include "engine/resources/Store.h"
-#include "spine_fixture.h"
+#include "SpineTest.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "menus/TitleLayer.h"
 #include "shell/AppDelegate.h"
 #include "shell/SplashLayer.h"
-#include "spine_fixture.h"
+#include "SpineTest.h"
 
 namespace {
 
@@ -79,6 +79,7 @@ TEST_F(StartupTest, LaunchSetsTheViewLoadsSheetsAndSoundsThenRunsTheSplash) {
         "preload-effect se_chain.mp3",
         "preload-effect se_attack.mp3",
         "preload-effect se_coin.mp3",
+        "preload-effect se_steel.mp3",
         "preload-music findbgm.mp3",
         "preload-effect findse_blink.mp3",
         "preload-effect findse_down.mp3",

@@ -1,6 +1,6 @@
 // Story play: the stage's tile set, background and scene, the run's settings, the depth goal
 // of the stage, and the stage select starting a stage.
-#include "results_fixture.h"
+#include "ResultsScenario.h"
 
 #include "hud/GameStoryHUD.h"
 #include "hud/StoryStopLayer.h"

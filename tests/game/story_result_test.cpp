@@ -1,7 +1,7 @@
 // The story pause dialog and result: the clear rule, stars and their record, unlocking, lives
 // spent on a failure, the buttons and their guard, and the goal and star boards of the next
 // stage.
-#include "results_fixture.h"
+#include "ResultsScenario.h"
 
 #include "engine/scene/Sprite.h"
 #include "hud/GameStoryHUD.h"

@@ -23,6 +23,8 @@
 
 namespace {
 
+using fixtures::linesWith;
+
 constexpr const char* kMissing = "\x01missing"; // no file at all
 
 std::string plist(const std::string& body) {
@@ -44,14 +46,6 @@ std::string levelBody(const std::string& count, const std::string& icons, int le
 
 std::string dict(const std::string& body) {
     return plist("<dict>" + body + "</dict>");
-}
-
-int linesWith(const std::string& text, const std::string& needle) {
-    std::istringstream in(text);
-    int n = 0;
-    for (std::string line; std::getline(in, line);)
-        if (line.find(needle) != std::string::npos) ++n;
-    return n;
 }
 
 bool eachLineOnce(const std::string& text) {

@@ -7,13 +7,7 @@
 
 namespace {
 
-int linesWith(const std::string& text, const std::string& needle) {
-    std::istringstream in(text);
-    int n = 0;
-    for (std::string line; std::getline(in, line);)
-        if (line.find(needle) != std::string::npos) ++n;
-    return n;
-}
+using fixtures::linesWith;
 
 struct Refusal {
     const char* name;

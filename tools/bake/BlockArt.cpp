@@ -81,7 +81,7 @@ void colourBlock(Canvas& c, int set, int code) {
     texture(c, set, base);
     // The symbol carries the colour for players who cannot tell the hues apart: dark on the
     // light colours, light on the dark ones.
-    bool light = code == 0 || code == 3;
+    bool light = code == 0 || code == 1;
     Rgb sym = light ? base.shade(0.35) : base.shade(1.75);
     // A faint drop shadow under the symbol, then the symbol.
     c.save();
@@ -220,10 +220,10 @@ void BlockArt::drawBlock(Canvas& c, int set, int code) {
     if (code == 4) return breakBlock(c, set);
     if (code == 5) return hardBlock(c, set, false);
     if (code == 6) return clearGround(c);
-    // Items sit in a pocket of dark soil so they stand out from the coloured ground.
+    // Items sit in a pocket of soil darker than any ground colour, so they stand out from it.
     const SetLook& look = kLooks[set];
     c.roundRect(2, 2, 96, 96, look.radius);
-    c.fillVertical(look.soil.shade(1.1), look.soil.shade(0.75), 2, 98);
+    c.fillVertical(look.soil.shade(0.72), look.soil.shade(0.45), 2, 98);
     c.roundRect(10, 10, 80, 80, look.radius * 0.8);
     c.fill({0, 0, 0}, 0.18);
     c.glow(50, 50, 42, Rgb::hex(0xFFE9B0), 0.35);

@@ -56,7 +56,9 @@ void HudArt::addTo(Sheet& s) {
     s.add("player_life", 100, 100, [](Canvas& c) { Icons::miner(c, 50, 52, 96); });
     s.add("view_star01", 100, 100, [](Canvas& c) { Icons::star(c, 50, 50, 96, true); });
     s.add("view_star02", 100, 100, [](Canvas& c) { Icons::star(c, 50, 50, 96, false); });
-    s.add("life_plus", 200, 70, [](Canvas& c) { popup(c, 200, 70, "Life +10", kHeart, 7); });
+    // Both the life item and the attack item show this one: it says only what is true of
+    // both (ten more in the gauge the item flies into), in neither item's colour.
+    s.add("life_plus", 200, 70, [](Canvas& c) { popup(c, 200, 70, "+10", kGold.shade(0.75), 0); });
     s.add("life_max", 200, 70, [](Canvas& c) { popup(c, 200, 70, "Life MAX", kHeart, 8); });
     s.add("life_minus", 200, 70,
           [](Canvas& c) { popup(c, 200, 70, "Life -20", Rgb::hex(0x6B5B53), 0); });

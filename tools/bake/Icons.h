@@ -7,10 +7,12 @@
 namespace bake {
 
 namespace palette {
-inline const Rgb kSand = Rgb::hex(0xF4C95D);  // colour 0: light
-inline const Rgb kClay = Rgb::hex(0xD0563B);  // colour 1: mid red
-inline const Rgb kDeep = Rgb::hex(0x2F5D8A);  // colour 2: dark blue
-inline const Rgb kMoss = Rgb::hex(0x86B84E);  // colour 3: mid-light green
+// The block colours step down in lightness as well as changing hue (sand, clay, blue, moss),
+// and the item pockets sit darker still, so no two look alike to any eye or in greyscale.
+inline const Rgb kSand = Rgb::hex(0xF9DC6E);  // colour 0: lightest
+inline const Rgb kClay = Rgb::hex(0xE98F63);  // colour 1: light terracotta
+inline const Rgb kDeep = Rgb::hex(0x4282B3);  // colour 2: mid blue
+inline const Rgb kMoss = Rgb::hex(0x1E5C29);  // colour 3: dark moss
 inline const Rgb kSoil = Rgb::hex(0x5A3B28);  // item ground
 inline const Rgb kWood = Rgb::hex(0x8B5A2B);  // board frames
 inline const Rgb kPaper = Rgb::hex(0xF6E7C8); // board insides

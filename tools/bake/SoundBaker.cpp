@@ -190,6 +190,13 @@ const std::vector<EffectDef>& effectDefs() {
              tone(m, 0, 0.05, 180, 0.6, 0.001, 0.06, 2);
              noise(m, 0.03, 0.25, 0.5, 0.07, 0.3, 11);
          }},
+        // A refused dig into steel: a low, muffled clank that dies at once.
+        {"se_steel", 0.3,
+         [](Mixer& m) {
+             tone(m, 0, 0.12, 146, 0.55, 0.001, 0.07, 1);
+             tone(m, 0, 0.08, 97, 0.5, 0.001, 0.09, 0);
+             noise(m, 0, 0.06, 0.4, 0.02, 0.1, 13);
+         }},
         {"se_item_life", 0.6,
          [](Mixer& m) {
              sweep(m, 0, 0.3, 600, 1800, 0.35, 0);

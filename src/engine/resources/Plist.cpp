@@ -9,6 +9,7 @@
 
 #include <pugixml.hpp>
 
+#include "engine/base/RealText.h"
 #include "engine/resources/AtomicFile.h"
 
 namespace moth::plist {
@@ -45,16 +46,6 @@ bool parseReal(const std::string& text, double& out) {
     if (errno == ERANGE && std::isinf(d)) return false;
     out = d;
     return true;
-}
-
-std::string formatReal(double d) {
-    if (std::isnan(d)) return "nan";
-    if (std::isinf(d)) return d > 0 ? "inf" : "-inf";
-    char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d); // shortest text that reads back
-    if (ec != std::errc()) return "0";
-    std::string s(buf, end);
-    return s;
 }
 
 // Text as the writer can carry it: XML 1.0 has no control characters but tab, newline and

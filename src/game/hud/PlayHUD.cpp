@@ -230,9 +230,14 @@ void PlayHUD::addPopUp(const std::string& frame, Vec2 point, float referenceWidt
     if (referenceWidth < 0) referenceWidth = popUp->contentSize().width;
     float margin = referenceWidth * 0.5f * 0.6f;
     float x = popUpX(point.x, margin, window().width);
-    popUp->setPosition(x, point.y);
+    // It rises from above the miner, never across him.
+    float y = point.y;
+    if (PlayLayer* layer = playLayer())
+        y = layer->clearOfPlayerY(Vec2(x, y), Size(popUp->contentSize().width * 0.6f,
+                                                   popUp->contentSize().height * 0.6f));
+    popUp->setPosition(x, y);
     popUp->setScale(0.6f);
-    popUp->runAction(Sequence::create(MoveTo::create(0.5f, Vec2(x, point.y + 50)),
+    popUp->runAction(Sequence::create(MoveTo::create(0.5f, Vec2(x, y + 50)),
                                       CallFunc::create([onEnd] {
                                           if (onEnd) onEnd();
                                       }),

@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/scene/Scene.h"
 #include "engine/widgets/BitmapLabel.h"
+#include "engine/widgets/Menu.h"
 #include "hud/PlayHUD.h"
 #include "play/PlayLayer.h"
 #include "play/PlayRegistry.h"
@@ -21,6 +22,20 @@ PlayStopLayer::PlayStopLayer() : moth::ColorLayer(moth::Color4B{0, 0, 0, 192}) {
 
 PlayStopLayer::~PlayStopLayer() {
     PlayRegistry::forget(this);
+}
+
+void PlayStopLayer::addPauseDialog(std::unique_ptr<MenuItem> back,
+                                   std::vector<std::unique_ptr<MenuItem>> ways) {
+    const Size win = engine().director().winSize();
+    auto backMenu = Menu::create(std::move(back));
+    backMenu->alignItemsVerticallyWithPadding(10);
+    backMenu->setPosition(0.25f * win.width, 0.5f * win.height);
+    addChild(std::move(backMenu), 0, kBackMenuTag);
+
+    auto waysMenu = std::make_unique<Menu>(std::move(ways));
+    waysMenu->alignItemsVerticallyWithPadding(10);
+    waysMenu->setPosition(0.75f * win.width, 0.5f * win.height);
+    addChild(std::move(waysMenu), 0, kRunMenuTag);
 }
 
 PlayLayer* PlayStopLayer::playLayer() const {

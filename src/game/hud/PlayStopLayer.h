@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/actions/Action.h"
 #include "engine/base/Types.h"
@@ -13,6 +14,7 @@
 
 namespace moth {
 class BitmapLabel;
+class MenuItem;
 class Node;
 class Scene;
 } // namespace moth
@@ -37,8 +39,15 @@ public:
     // "--:--" for 0 (a run lost), otherwise minutes and seconds, both truncated.
     static std::string timeText(double seconds);
 
+    static constexpr int kBackMenuTag = 100; // pause: Back; on the result its first row of buttons
+    static constexpr int kRunMenuTag = 200;  // pause: the ways out of the run
+
 protected:
     PlayStopLayer();
+
+    // The pause dialog: Back on the left, the ways out of the run stacked on the right.
+    void addPauseDialog(std::unique_ptr<moth::MenuItem> back,
+                        std::vector<std::unique_ptr<moth::MenuItem>> ways);
 
     // --- what the twins do differently ---------------------------------------------------
     // The scene this layer belongs to: its play layer and HUD.

@@ -1,14 +1,13 @@
 // The arcade pause dialog and result screen, with the records of each arcade mode.
 #include "hud/StopLayer.h"
 
-#include <cstdio>
-
 #include "engine/actions/Actions.h"
 #include "engine/core/Engine.h"
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/BitmapLabel.h"
 #include "engine/widgets/Menu.h"
 #include "hud/PlayHUD.h"
+#include "hud/ResultSheet.h"
 #include "menus/MenuButton.h"
 #include "menus/TitleLayer.h"
 #include "play/GameLayer.h"
@@ -28,25 +27,20 @@ std::string integerText(int v) {
 
 } // namespace
 
-StopLayer::StopLayer(bool tall) : tall_(tall) {
+StopLayer::StopLayer(bool tall) {
     const Size win = engine().director().winSize();
     const float W = win.width, H = win.height;
 
-    auto back = Menu::create(menuButton("btnBack", [this](MenuItem* s) { backTapped(s); }));
-    back->alignItemsVerticallyWithPadding(10);
-    back->setPosition(0.25f * W, 0.5f * H);
-    addChild(std::move(back), 0, kFirstMenuTag);
-
     auto retry = menuButton("btnRetry", [this](MenuItem* s) { retryTapped(s); });
     auto title = menuButton("btnTitle", [this](MenuItem* s) { titleTapped(s); });
-    if (tall_) {
+    if (tall) {
         retry->setScaleY(1.5f);
         title->setScaleY(1.5f);
     }
-    auto runMenu = Menu::create(std::move(retry), std::move(title));
-    runMenu->alignItemsVerticallyWithPadding(10);
-    runMenu->setPosition(0.75f * W, 0.5f * H);
-    addChild(std::move(runMenu), 0, kSecondMenuTag);
+    std::vector<std::unique_ptr<MenuItem>> ways;
+    ways.push_back(std::move(retry));
+    ways.push_back(std::move(title));
+    addPauseDialog(menuButton("btnBack", [this](MenuItem* s) { backTapped(s); }), std::move(ways));
 
     auto share = Menu::create(menuButton("btnFacebook", [this](MenuItem* s) { facebookTapped(s); }),
                               menuButton("btnTwitter", [this](MenuItem* s) { twitterTapped(s); }),
@@ -147,28 +141,14 @@ void StopLayer::showGameOver() {
     addChild(std::move(board), 0);
 
     addLabel(this, "Result", "score.fnt", 0.45f, {W / 2, 0.85f * H});
+    ResultSheet sheet(this, W, {0.4f, 20, W / 2, 0, 0.45f});
 
-    auto growIn = [this](const std::string& text, Vec2 at) {
-        BitmapLabel* value = addLabel(this, text, "score.fnt", 0, at);
-        value->runAction(getScaleUp(0.7f, 0.45f));
-        return value;
-    };
-    // Captions keep their left edge 20 points from the window edge.
-    auto caption = [this](const std::string& text, float y) {
-        auto label = BitmapLabel::create(text, "score.fnt");
-        label->setScale(0.4f);
-        label->setPosition(0.2f * label->contentSize().width + 20, y);
-        return addChild(std::move(label), 0);
-    };
-
-    // Depth.
-    BitmapLabel* depthCaption = caption("Depth", H - 110);
-    auto unit = BitmapLabel::create("M", "score.fnt");
-    unit->setScale(0.4f);
-    const Size m = unit->contentSize();
-    unit->setPosition(W - 0.2f * m.width - 20, H - 110 - m.height / 2 + 10);
-    BitmapLabel* unitLabel = addChild(std::move(unit), 0);
-    BitmapLabel* depthValue = growIn(integerText(distance), {W / 2, unitLabel->positionY()});
+    // Depth; its value and unit sit a little under the caption.
+    BitmapLabel* depthCaption = sheet.caption("Depth", H - 110);
+    BitmapLabel* unitLabel = sheet.unit("M", 0);
+    unitLabel->setPosition(unitLabel->positionX(),
+                           H - 110 - unitLabel->contentSize().height / 2 + 10);
+    BitmapLabel* depthValue = sheet.value(integerText(distance), unitLabel->positionY());
     if (mode == 3) {
         int best = gs->getBestDistance();
         if (best != -1 && best < distance) {
@@ -178,8 +158,8 @@ void StopLayer::showGameOver() {
     }
 
     // Score.
-    BitmapLabel* scoreCaption = caption("Score", depthCaption->positionY() - 70);
-    BitmapLabel* scoreValue = growIn(integerText(score), {W / 2, depthValue->positionY() - 70});
+    BitmapLabel* scoreCaption = sheet.caption("Score", depthCaption->positionY() - 70);
+    BitmapLabel* scoreValue = sheet.value(integerText(score), depthValue->positionY() - 70);
     bool hasScoreRecord = mode >= 1 && mode <= 3;
     if (hasScoreRecord) {
         int best = mode == 1   ? static_cast<int>(gs->getBestFiveHundredScore())
@@ -194,8 +174,8 @@ void StopLayer::showGameOver() {
     }
 
     // Time.
-    BitmapLabel* timeCaption = caption("Time", scoreCaption->positionY() - 70);
-    BitmapLabel* timeValue = growIn(timeText(time), {W / 2, scoreValue->positionY() - 70});
+    BitmapLabel* timeCaption = sheet.caption("Time", scoreCaption->positionY() - 70);
+    BitmapLabel* timeValue = sheet.value(timeText(time), scoreValue->positionY() - 70);
     if (mode == 0) {
         double best = gs->getBestTime();
         if (best != -1 && time != 0 && best > time) {
@@ -205,29 +185,21 @@ void StopLayer::showGameOver() {
     }
 
     // Coins, with the bonus of a run that reached its goal.
-    auto coinIcon = Sprite::createWithFrame("coin");
-    coinIcon->setScale(0.45f);
-    coinIcon->setPosition(0.2f * coinIcon->contentSize().width + 20, 0.3f * H);
-    const float coinY = coinIcon->positionY();
-    addChild(std::move(coinIcon), 0);
+    const float coinY = sheet.coinIcon(0.45f, 0.3f * H)->positionY();
     double coins = gs->getCoin();
     if (time > 0) {
         coins += kCoinBonus;
         addBadge("Bonus!", {unitLabel->positionX() - 20, coinY});
     }
-    char coinText[64];
-    std::snprintf(coinText, sizeof coinText, "%.0lf", coins);
-    growIn(coinText, {W / 2, coinY});
+    sheet.coins(coins, coinY);
     gs->setTotalCoin(gs->getTotalCoin() + coins);
 
-    auto retry = menuButton(
-        "btnRetry", [this](MenuItem* s) { retryTapped(s); }, 0.9f);
-    auto title = menuButton(
-        "btnTitle", [this](MenuItem* s) { titleTapped(s); }, 0.9f);
-    auto buttons = Menu::create(std::move(retry), std::move(title));
-    buttons->alignItemsHorizontallyWithPadding(30);
-    buttons->setPosition(W / 2, 0.18f * H);
-    addChild(std::move(buttons), 0, kFirstMenuTag);
+    std::vector<std::unique_ptr<MenuItem>> buttons;
+    buttons.push_back(menuButton(
+        "btnRetry", [this](MenuItem* s) { retryTapped(s); }, 0.9f));
+    buttons.push_back(menuButton(
+        "btnTitle", [this](MenuItem* s) { titleTapped(s); }, 0.9f));
+    sheet.buttons(std::move(buttons), W / 2, 0.18f * H, kFirstMenuTag);
 
     setVisible(true);
     if (PlayHUD* h = hud()) h->setButtonVisible(false);

@@ -12,7 +12,6 @@ public:
     std::string className() const override { return "StopLayer"; }
 
     void showGameOver() override;
-    bool isTall() const { return tall_; }
 
     void retryTapped(moth::Node* sender);
     void titleTapped(moth::Node* sender);
@@ -24,9 +23,9 @@ public:
     // Endless hops in place: `jumps` hops of `height` points every `duration` seconds.
     static std::unique_ptr<moth::Action> getJumpForever(float duration, int height, int jumps);
 
-    static constexpr int kFirstMenuTag = 100;  // Back; on the result Retry and Title
-    static constexpr int kSecondMenuTag = 200; // Retry and Title of the pause dialog
-    static constexpr int kCoinBonus = 10;      // for a run that reached its goal
+    static constexpr int kFirstMenuTag = kBackMenuTag; // Back; on the result Retry and Title
+    static constexpr int kSecondMenuTag = kRunMenuTag; // Retry and Title of the pause dialog
+    static constexpr int kCoinBonus = 10;              // for a run that reached its goal
 
 protected:
     PlayRegistry& registry() const override;
@@ -36,6 +35,5 @@ private:
     int gameMode() const;
     void addBadge(const std::string& text, moth::Vec2 at);
 
-    bool tall_;
     bool resultShown_ = false;
 };

@@ -3,7 +3,6 @@
 #include "hud/StoryStopLayer.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
 #include "engine/actions/Actions.h"
@@ -14,6 +13,8 @@
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/ParticleEmitter.h"
 #include "hud/PlayHUD.h"
+#include "hud/ResultSheet.h"
+#include "menus/ChoiceBoard.h"
 #include "menus/MenuButton.h"
 #include "menus/StageBoardWriter.h"
 #include "menus/StageGoals.h"
@@ -52,19 +53,13 @@ StoryStopLayer::StoryStopLayer() {
     const float W = win.width, H = win.height;
     GameSettings* gs = GameSettings::sharedSettings();
 
-    auto backItem = menuButton(
-        "btnBack", [this](MenuItem* s) { backTapped(s); }, 1.1f);
-    auto back = Menu::create(std::move(backItem));
-    back->alignItemsVerticallyWithPadding(10);
-    back->setPosition(0.25f * W, 0.5f * H);
-    addChild(std::move(back), 0, kBackMenuTag);
-
-    auto run = Menu::create(menuButton("btnRetry", [this](MenuItem* s) { retryTapped(s); }),
-                            menuButton("btnTitle", [this](MenuItem* s) { titleTapped(s); }),
-                            menuButton("btnStage", [this](MenuItem* s) { stageTapped(s); }));
-    run->alignItemsVerticallyWithPadding(10);
-    run->setPosition(0.75f * W, 0.5f * H);
-    addChild(std::move(run), 0, kRunMenuTag);
+    std::vector<std::unique_ptr<MenuItem>> ways;
+    ways.push_back(menuButton("btnRetry", [this](MenuItem* s) { retryTapped(s); }));
+    ways.push_back(menuButton("btnTitle", [this](MenuItem* s) { titleTapped(s); }));
+    ways.push_back(menuButton("btnStage", [this](MenuItem* s) { stageTapped(s); }));
+    addPauseDialog(menuButton(
+                       "btnBack", [this](MenuItem* s) { backTapped(s); }, 1.1f),
+                   std::move(ways));
 
     showClearDialog();
 
@@ -92,35 +87,22 @@ StoryStopLayer::StoryStopLayer() {
 
     setVisible(false);
 
-    auto star = Sprite::createWithFrame("bord_clear");
-    star->setPosition(W / 2, H / 2);
-    star->setVisible(false);
+    auto star = ChoiceBoard::hidden("bord_clear", {W / 2, H / 2});
     const Size bs = star->contentSize();
-    auto yes = menuButton(
-        "btnYes", [this](MenuItem* s) { starBoardYesTapped(s); }, 0.7f);
-    auto no = menuButton(
-        "btnNo", [this](MenuItem* s) { clearBoardNoTapped(s); }, 0.7f);
-    auto starMenu = Menu::create(std::move(yes), std::move(no));
-    starMenu->alignItemsHorizontallyWithPadding(40);
-    starMenu->setPosition(bs.width / 2, 0.27f * bs.height);
-    star->addChild(std::move(starMenu), 0);
+    ChoiceBoard::addButtons(star.get(), {"btnYes", [this](MenuItem* s) { starBoardYesTapped(s); }},
+                            {"btnNo", [this](MenuItem* s) { clearBoardNoTapped(s); }},
+                            {0.7f, 40, {bs.width / 2, 0.27f * bs.height}});
     starBoard_ = addChild(std::move(star), 6);
 }
 
 void StoryStopLayer::showClearDialog() {
     const Size win = engine().director().winSize();
-    auto goal = Sprite::createWithFrame("bord_goal");
-    goal->setPosition(win.width / 2, win.height / 2);
-    goal->setVisible(false);
-    auto yes = menuButton(
-        "btnYes", [this](MenuItem* s) { clearBoardYesTapped(s); }, 0.7f);
-    auto no = menuButton(
-        "btnNo", [this](MenuItem* s) { clearBoardNoTapped(s); }, 0.7f);
-    auto menu = Menu::create(std::move(yes), std::move(no));
-    menu->alignItemsHorizontallyWithPadding(40);
-    menu->setPosition(win.width / 2, 0.3f * win.height);
-    goal->addChild(std::move(menu), 0);
-    goalBoard_ = addChild(std::move(goal), 5);
+    goalBoard_ =
+        addChild(ChoiceBoard::create("bord_goal", {win.width / 2, win.height / 2},
+                                     {"btnYes", [this](MenuItem* s) { clearBoardYesTapped(s); }},
+                                     {"btnNo", [this](MenuItem* s) { clearBoardNoTapped(s); }},
+                                     {0.7f, 40, {win.width / 2, 0.3f * win.height}}),
+                 5);
 }
 
 PlayRegistry& StoryStopLayer::registry() const {
@@ -281,38 +263,19 @@ void StoryStopLayer::showGameOver() {
     addLabel(board, "Result", "score.fnt", 0.4f, {bw / 2, 0.92f * bh});
 
     // Captions keep their left edge 40 points in; rows are 30 points apart.
-    auto caption = [board](const std::string& text, float y) {
-        auto label = BitmapLabel::create(text, "score.fnt");
-        label->setScale(0.3f);
-        label->setPosition(0.15f * label->contentSize().width + 40, y);
-        return board->addChild(std::move(label), 0);
-    };
-    auto value = [this, board, bw](const std::string& text, float y) {
-        BitmapLabel* label = addLabel(board, text, "score.fnt", 0.3f, {0.68f * bw, y});
-        label->runAction(getScaleUp(0.7f, 0.4f));
-    };
-    BitmapLabel* depthCaption = caption("Depth", bh - 60);
-    BitmapLabel* scoreCaption = caption("Score", depthCaption->positionY() - 30);
-    BitmapLabel* timeCaption = caption("Time", scoreCaption->positionY() - 30);
-    auto unit = BitmapLabel::create("M", "score.fnt");
-    unit->setScale(0.3f);
-    unit->setPosition(bw - 0.15f * unit->contentSize().width - 40, bh - 60);
-    board->addChild(std::move(unit), 0);
-    value(std::to_string(gs->getDistance()), depthCaption->positionY());
-    value(std::to_string(score), scoreCaption->positionY());
-    value(timeText(time), timeCaption->positionY());
+    ResultSheet sheet(board, bw, {0.3f, 40, 0.68f * bw, 0.3f, 0.4f});
+    BitmapLabel* depthCaption = sheet.caption("Depth", bh - 60);
+    BitmapLabel* scoreCaption = sheet.caption("Score", depthCaption->positionY() - 30);
+    BitmapLabel* timeCaption = sheet.caption("Time", scoreCaption->positionY() - 30);
+    sheet.unit("M", bh - 60);
+    sheet.value(std::to_string(gs->getDistance()), depthCaption->positionY());
+    sheet.value(std::to_string(score), scoreCaption->positionY());
+    sheet.value(timeText(time), timeCaption->positionY());
 
     const bool withRetry = cleared_ || lives > 1;
 
-    auto coinIcon = Sprite::createWithFrame("coin");
-    coinIcon->setScale(0.4f);
-    coinIcon->setPosition(0.15f * coinIcon->contentSize().width + 40,
-                          timeCaption->positionY() - 40);
-    const float coinY = coinIcon->positionY();
-    board->addChild(std::move(coinIcon), 0);
-    char coinText[64];
-    std::snprintf(coinText, sizeof coinText, "%.0lf", coins);
-    value(coinText, coinY);
+    const float coinY = sheet.coinIcon(0.4f, timeCaption->positionY() - 40)->positionY();
+    sheet.coins(coins, coinY);
     gs->setTotalCoin(gs->getTotalCoin() + coins);
 
     const float starX[3] = {0.2f * bw, 0.5f * bw, 0.8f * bw};
@@ -338,23 +301,19 @@ void StoryStopLayer::showGameOver() {
         return menuButton(
             name, [this, handler](MenuItem* s) { (this->*handler)(s); }, 0.75f);
     };
+    std::vector<std::unique_ptr<MenuItem>> top;
     if (withRetry) {
-        auto top = Menu::create(button("btnRetry", &StoryStopLayer::retryTapped),
-                                button("btnTitle", &StoryStopLayer::titleTapped));
-        top->alignItemsHorizontallyWithPadding(30);
-        top->setPosition(bw / 2, 0.2f * bh);
-        board->addChild(std::move(top), 0, kBackMenuTag);
-        auto bottom = Menu::create(button("btnStage", &StoryStopLayer::stageTapped));
-        if (withNext) bottom->addItem(button("btnNext", &StoryStopLayer::nextTapped));
-        bottom->alignItemsHorizontallyWithPadding(30);
-        bottom->setPosition(bw / 2, 0.08f * bh);
-        board->addChild(std::move(bottom), 0);
+        top.push_back(button("btnRetry", &StoryStopLayer::retryTapped));
+        top.push_back(button("btnTitle", &StoryStopLayer::titleTapped));
+        sheet.buttons(std::move(top), bw / 2, 0.2f * bh, kBackMenuTag);
+        std::vector<std::unique_ptr<MenuItem>> bottom;
+        bottom.push_back(button("btnStage", &StoryStopLayer::stageTapped));
+        if (withNext) bottom.push_back(button("btnNext", &StoryStopLayer::nextTapped));
+        sheet.buttons(std::move(bottom), bw / 2, 0.08f * bh);
     } else {
-        auto only = Menu::create(button("btnStage", &StoryStopLayer::stageTapped),
-                                 button("btnTitle", &StoryStopLayer::titleTapped));
-        only->alignItemsHorizontallyWithPadding(30);
-        only->setPosition(bw / 2, 0.22f * bh);
-        board->addChild(std::move(only), 0, kBackMenuTag);
+        top.push_back(button("btnStage", &StoryStopLayer::stageTapped));
+        top.push_back(button("btnTitle", &StoryStopLayer::titleTapped));
+        sheet.buttons(std::move(top), bw / 2, 0.22f * bh, kBackMenuTag);
         gs->setDeadTime();
     }
 

@@ -42,8 +42,6 @@ public:
     int getStarCount() const { return starCount_; }
     bool isClear() const { return cleared_; }
 
-    static constexpr int kBackMenuTag = 100; // pause: Back; result (on the board): Title
-    static constexpr int kRunMenuTag = 200;  // pause: Retry, Title, Stage
     static constexpr int kLevelCaptionTag = 410;
     static constexpr int kLevelValueTag = 411;
     static constexpr int kEmptyStarTag = 555;  // 555 .. 557

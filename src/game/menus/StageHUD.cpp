@@ -7,6 +7,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/BitmapLabel.h"
 #include "engine/widgets/Menu.h"
+#include "menus/ChoiceBoard.h"
 #include "menus/MenuButton.h"
 #include "menus/ShopLayer.h"
 #include "menus/StageBoardWriter.h"
@@ -20,13 +21,6 @@
 namespace {
 
 constexpr const char* kFont = "score.fnt";
-
-std::unique_ptr<moth::Sprite> hiddenBoard(const std::string& frame, moth::Size win) {
-    auto board = moth::Sprite::createWithFrame(frame);
-    board->setPosition(win.width / 2, win.height / 2);
-    board->setVisible(false);
-    return board;
-}
 
 std::string formatLives(int lives) {
     char buf[32];
@@ -48,13 +42,14 @@ StageHUD::StageHUD() {
         return [this, handler](moth::MenuItem* sender) { (this->*handler)(sender); };
     };
 
-    titleDialog_ = addChild(hiddenBoard("bord_title", win), 5);
+    const moth::Vec2 centre{win.width / 2, win.height / 2};
+    titleDialog_ = addChild(ChoiceBoard::hidden("bord_title", centre), 5);
     // Every board's menu is placed by the title dialog's size.
     const float bw = titleDialog_->contentSize().width;
     const float bh = titleDialog_->contentSize().height;
 
     int lives = settings->getLife();
-    noLifeDialog_ = addChild(hiddenBoard("nolife_dialog", win), 5);
+    noLifeDialog_ = addChild(ChoiceBoard::hidden("nolife_dialog", centre), 5);
 
     if (lives < 1) {
         const double remaining = refillRemaining();
@@ -93,11 +88,9 @@ StageHUD::StageHUD() {
     coinLabel->setPosition(coinAt);
     addChild(std::move(coinLabel), 1);
 
-    auto titleMenu = moth::Menu::create(menuButton("btnYes", tap(&StageHUD::returnYesTapped)),
-                                        menuButton("btnNo", tap(&StageHUD::returnNoTapped)));
-    titleMenu->alignItemsHorizontallyWithPadding(20);
-    titleMenu->setPosition(bw / 2, bh * 0.45f);
-    titleDialog_->addChild(std::move(titleMenu));
+    ChoiceBoard::addButtons(titleDialog_, {"btnYes", tap(&StageHUD::returnYesTapped)},
+                            {"btnNo", tap(&StageHUD::returnNoTapped)},
+                            {1.f, 20, {bw / 2, bh * 0.45f}});
 
     auto home = menuButton("btnHome", tap(&StageHUD::stopTapped));
     const float homeHeight = home->contentSize().height;
@@ -108,27 +101,20 @@ StageHUD::StageHUD() {
     for (moth::MenuItem* item : homeMenu->items()) item->setScale(0.8f);
     homeMenu_ = addChild(std::move(homeMenu), 1);
 
-    goalBoard_ = addChild(hiddenBoard("bord_goal", win), 5);
-    auto goalMenu =
-        moth::Menu::create(menuButton("btnYes", tap(&StageHUD::clearBoardYesTapped), 0.7f),
-                           menuButton("btnNo", tap(&StageHUD::clearBoardNoTapped), 0.7f));
-    goalMenu->alignItemsHorizontallyWithPadding(40);
-    goalMenu->setPosition(bw / 2, bh * 0.27f);
-    goalBoard_->addChild(std::move(goalMenu));
+    const ChoiceBoard::Row boardRow{0.7f, 40, {bw / 2, bh * 0.27f}};
+    goalBoard_ = addChild(
+        ChoiceBoard::create("bord_goal", centre, {"btnYes", tap(&StageHUD::clearBoardYesTapped)},
+                            {"btnNo", tap(&StageHUD::clearBoardNoTapped)}, boardRow),
+        5);
 
-    auto noLifeMenu = moth::Menu::create(menuButton("btnOK", tap(&StageHUD::returnNoTapped), 0.7f),
-                                         menuButton("btnBuy", tap(&StageHUD::buyTapped), 0.7f));
-    noLifeMenu->alignItemsHorizontallyWithPadding(40);
-    noLifeMenu->setPosition(bw / 2, bh * 0.4f);
-    noLifeDialog_->addChild(std::move(noLifeMenu));
+    // The countdown, when there is one, is already on this board, under the buttons.
+    ChoiceBoard::addButtons(noLifeDialog_, {"btnOK", tap(&StageHUD::returnNoTapped)},
+                            {"btnBuy", tap(&StageHUD::buyTapped)}, {0.7f, 40, {bw / 2, bh * 0.4f}});
 
-    starBoard_ = addChild(hiddenBoard("bord_clear", win), 5);
-    auto starMenu =
-        moth::Menu::create(menuButton("btnYes", tap(&StageHUD::starBoardYesTapped), 0.7f),
-                           menuButton("btnNo", tap(&StageHUD::clearBoardNoTapped), 0.7f));
-    starMenu->alignItemsHorizontallyWithPadding(40);
-    starMenu->setPosition(bw / 2, bh * 0.27f);
-    starBoard_->addChild(std::move(starMenu));
+    starBoard_ = addChild(
+        ChoiceBoard::create("bord_clear", centre, {"btnYes", tap(&StageHUD::starBoardYesTapped)},
+                            {"btnNo", tap(&StageHUD::clearBoardNoTapped)}, boardRow),
+        5);
 }
 
 StageHUD::~StageHUD() {

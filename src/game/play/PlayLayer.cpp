@@ -106,6 +106,19 @@ int PlayLayer::playerColumn() const {
     return static_cast<int>(settings()->getArrayPoint(player_->position()).x);
 }
 
+float PlayLayer::clearOfPlayerY(Vec2 at, Size size) const {
+    if (!player_) return at.y;
+    // The miner fills its cell; a small gap keeps the text off his helmet.
+    constexpr float kGap = 4.f;
+    Vec2 p = convertToWorldSpace(player_->position());
+    float half = kCellSize / 2;
+    bool besideHim = std::fabs(at.x - p.x) >= size.width / 2 + half;
+    bool aboveHim = at.y - size.height / 2 >= p.y + half + kGap;
+    bool belowHim = at.y + size.height / 2 <= p.y - half;
+    if (besideHim || aboveHim || belowHim) return at.y;
+    return p.y + half + kGap + size.height / 2;
+}
+
 // --- building rows ---------------------------------------------------------------------------
 
 GRSprite* PlayLayer::addBlock(int column, int row, Vec2 at) {
@@ -376,9 +389,21 @@ void PlayLayer::moveDown() {
         clearGroundDigged();
         return;
     }
-    if (block->getTmpColor() == 4) return; // break blocks cannot be dug
+    if (block->getTmpColor() == 4) return refuseDig(block); // break blocks cannot be dug
     digBlock(block, c, r, code, Dig::Down);
     player_->setStatus(GRSprite::kResting);
+}
+
+void PlayLayer::refuseDig(GRSprite* block) {
+    // The steel plate only shudders and clanks, so the player knows the dig was refused. It
+    // turns rather than moves: a fall that starts meanwhile takes its position as it is.
+    playEffect("se_steel.mp3");
+    block->stopActionByTag(kRefuseShakeTag);
+    block->setRotation(0);
+    auto shake = Sequence::create(RotateBy::create(0.04f, 7), RotateBy::create(0.08f, -14),
+                                  RotateBy::create(0.08f, 12), RotateBy::create(0.05f, -5));
+    shake->setTag(kRefuseShakeTag);
+    block->runAction(std::move(shake));
 }
 
 void PlayLayer::walk(float dx) {
@@ -400,7 +425,9 @@ void PlayLayer::moveLeft() {
     int code = block->getTmpColor();
     if (isItem(code)) {
         walk(-kCellSize); // the pick-up test collects it
-    } else if (code != 4) {
+    } else if (code == 4) {
+        refuseDig(block);
+    } else {
         digBlock(block, c - 1, r, code, Dig::Left);
     }
 }
@@ -420,7 +447,9 @@ void PlayLayer::moveRight() {
     int code = block->getTmpColor();
     if (isItem(code)) {
         walk(kCellSize);
-    } else if (code != 4) {
+    } else if (code == 4) {
+        refuseDig(block);
+    } else {
         digBlock(block, c + 1, r, code, Dig::Right);
     }
 }

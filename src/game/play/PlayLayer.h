@@ -118,6 +118,9 @@ public:
 
     // --- state ---------------------------------------------------------------------------
     PlayerSprite* getPlayer() const { return player_; }
+    // The window height at which a box of `size` centred on (x, y) no longer covers the
+    // player: y itself when it already clears it, else just above the player's head.
+    float clearOfPlayerY(moth::Vec2 windowPoint, moth::Size size) const;
     bool isInputBusy() const { return inputBusy_; }
     int getLowestY() const { return lowestY_; }
     int getDisplayRow() const { return displayRow_; }
@@ -175,6 +178,9 @@ private:
     void digBlock(GRSprite* block, int column, int row, int code, Dig move);
     void collectItems(int column, int row, GRSprite* item, bool& fallCheckDue);
     void walk(float dx);
+    // A dig into a break block: a shake and a dull sound, nothing else.
+    void refuseDig(GRSprite* block);
+    static constexpr int kRefuseShakeTag = 4004;
     int playerColumn() const;
 
     int playerMode_;

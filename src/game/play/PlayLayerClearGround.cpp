@@ -137,7 +137,9 @@ void PlayLayer::addFinishGameString() {
     addParticle(this, "clear.plist", convertToNodeSpace(Vec2(win.width / 2, win.height)), 3);
 
     auto label = BitmapLabel::create("Finish!", "gold.fnt");
-    label->setPosition(convertToNodeSpace(Vec2(win.width / 2, win.height / 2)));
+    Vec2 centre(win.width / 2, win.height / 2);
+    centre.y = clearOfPlayerY(centre, label->contentSize());
+    label->setPosition(convertToNodeSpace(centre));
     label->setOpacity(0);
     BitmapLabel* shown = label.get();
     label->runAction(

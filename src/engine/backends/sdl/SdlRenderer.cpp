@@ -4,7 +4,9 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/core/ViewFit.h"
 
@@ -33,6 +35,17 @@ bool isTurnedUprightQuad(const SDL_Vertex* q) {
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
     SDL_RendererInfo info;
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    // Only SDL's software renderer pays for every scaled, turned or blended pixel on the CPU.
+    if (software_ && (info.flags & SDL_RENDERER_TARGETTEXTURE))
+        copies_ = std::make_unique<SoftCopyCache>(renderer_);
+}
+
+void SdlRenderer::clearIfPending() {
+    if (!clearPending_) return;
+    clearPending_ = false;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, 255);
+    SDL_RenderClear(renderer_);
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -43,6 +56,7 @@ SdlRenderer::~SdlRenderer() {
     changed_.notify_all();
     for (std::thread& w : workers_) w.join();
     for (auto& [path, d] : decoded_) SDL_FreeSurface(d.surface);
+    copies_.reset();
     if (white_) SDL_DestroyTexture(white_);
     if (frame_) SDL_DestroyTexture(frame_);
     for (auto& [path, tex] : textures_)
@@ -54,6 +68,7 @@ void SdlRenderer::beginFrame(Color4B clear) {
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     if (keepFrame_) useFrameTarget(w, h);
     placeView(w, h, clear);
+    if (copies_) copies_->beginFrame(w, h);
     // One finished sheet a frame keeps every frame short while the rest decode.
     uploadDecoded(1);
     ++frames_;
@@ -159,18 +174,21 @@ void SdlRenderer::placeView(int w, int h, Color4B clear) {
     sy_ = design_.height > 0 ? v.size.height / design_.height : 1.f;
     viewX_ = v.origin.x;
     viewBottom_ = v.maxY();
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    outHeight_ = float(h);
+    outWidth_ = w;
     SDL_RenderSetClipRect(renderer_, nullptr);
-    const bool bars = v.size.width < float(w) || v.size.height < float(h);
-    if (bars) {
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-    }
-    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
-    if (!bars) {
-        SDL_RenderClear(renderer_);
+    if (v.size.width >= float(w) && v.size.height >= float(h)) {
+        // The clear waits for the first drawing: a picture that covers the whole frame
+        // opaquely makes it needless.
+        clear_ = clear;
+        clearPending_ = true;
         return;
     }
+    clearPending_ = false;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
     const SDL_Rect r{int(v.origin.x), int(v.origin.y), int(v.size.width), int(v.size.height)};
     SDL_RenderFillRect(renderer_, &r);
     SDL_RenderSetClipRect(renderer_, &r);
@@ -276,30 +294,121 @@ void SdlRenderer::drawQuads(const QuadBatch& batch) {
             o[5] = b + 3;
         }
     }
-    if (!software_) {
-        SDL_RenderGeometry(renderer_, tex, vertices_.data(), int(quads * 4), indices_.data(),
-                           int(quads * 6));
-        return;
+    if (!copies_) {
+        clearIfPending();
+        if (!software_) {
+            SDL_RenderGeometry(renderer_, tex, vertices_.data(), int(quads * 4), indices_.data(),
+                               int(quads * 6));
+            return;
+        }
     }
-    // SDL's software renderer copies an upright quad as a plain rectangle, which loses a
-    // frame kept turned in its sheet: such quads go one triangle at a time.
+    drawSoftware(tex, batch.blend, quads);
+}
+
+void SdlRenderer::drawSoftware(SDL_Texture* tex, BlendMode blend, std::size_t quads) {
+    // Quads that become plain copies are drawn one by one; the rest go to SDL's geometry in
+    // runs, in the same order.
     std::size_t first = 0;
-    for (std::size_t q = 0; q < quads; ++q) {
-        if (!isTurnedUprightQuad(&vertices_[q * 4])) continue;
-        if (q > first)
+    auto drawRun = [&](std::size_t end) {
+        if (end > first) {
+            clearIfPending();
             SDL_RenderGeometry(renderer_, tex, vertices_.data(), int(quads * 4),
-                               &indices_[first * 6], int((q - first) * 6));
+                               &indices_[first * 6], int((end - first) * 6));
+        }
+        first = end;
+    };
+    for (std::size_t q = 0; q < quads; ++q) {
+        const SDL_Vertex* v = &vertices_[q * 4];
+        if (copies_ && copyQuad(tex, blend, v)) {
+            drawRun(q);
+            first = q + 1;
+            continue;
+        }
+        // SDL's software renderer copies an upright quad as a plain rectangle, which loses a
+        // frame kept turned in its sheet: such quads go one triangle at a time.
+        if (!isTurnedUprightQuad(v)) continue;
+        drawRun(q);
         SDL_RenderGeometry(renderer_, tex, vertices_.data(), int(quads * 4), &indices_[q * 6], 3);
         SDL_RenderGeometry(renderer_, tex, vertices_.data(), int(quads * 4), &indices_[q * 6 + 3],
                            3);
         first = q + 1;
     }
-    if (quads > first)
-        SDL_RenderGeometry(renderer_, tex, vertices_.data(), int(quads * 4), &indices_[first * 6],
-                           int((quads - first) * 6));
+    drawRun(quads);
+}
+
+bool SdlRenderer::copyQuad(SDL_Texture* tex, BlendMode blend, const SDL_Vertex* v) {
+    const SDL_Color c = v[0].color;
+    for (int i = 1; i < 4; ++i)
+        if (std::memcmp(&v[i].color, &c, sizeof c) != 0) return false;
+    if (c.a == 0) return true; // nothing to draw
+    const SoftCopyCache::Copy* copy = nullptr;
+    SDL_FRect dst;
+    SDL_Rect src{0, 0, 0, 0};
+    const bool upright = v[0].position.x == v[2].position.x && v[1].position.x == v[3].position.x &&
+                         v[0].position.y == v[1].position.y && v[2].position.y == v[3].position.y;
+    if (upright) {
+        if (v[1].position.x <= v[0].position.x || v[0].position.y <= v[2].position.y) return false;
+        // Whole pixels, as SDL's own copy of an upright quad takes them.
+        const int x = int(v[0].position.x), y = int(v[2].position.y);
+        const int w = int(v[1].position.x - v[0].position.x);
+        const int h = int(v[0].position.y - v[2].position.y);
+        if (w <= 0 || h <= 0) return true;
+        copy = copies_->upright(tex, v, w, h);
+        if (!copy) return false;
+        dst = {float(x), float(y), float(w), float(h)};
+        if (!copy->texture) {
+            int tw = 0, th = 0;
+            SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+            src = {int(v[0].tex_coord.x * float(tw)), int(v[2].tex_coord.y * float(th)), w, h};
+        }
+    } else {
+        // A turned rectangle (a spinning particle): its picture turned once to the nearest of
+        // a fixed set of angles, then copied at its size.
+        if (!SoftCopyCache::plain(v)) return false;
+        const float ax = v[1].position.x - v[0].position.x, ay = v[1].position.y - v[0].position.y;
+        const float bx = v[2].position.x - v[0].position.x, by = v[2].position.y - v[0].position.y;
+        const float la = std::hypot(ax, ay), lb = std::hypot(bx, by);
+        if (la < 0.5f || lb < 0.5f) return true;
+        const float far = v[3].position.x - (v[1].position.x + bx);
+        const float farY = v[3].position.y - (v[1].position.y + by);
+        if (std::abs(ax * bx + ay * by) > 0.02f * la * lb || ax * by - ay * bx >= 0.f ||
+            std::abs(far) + std::abs(farY) > 0.05f * (la + lb))
+            return false;
+        int tw = 0, th = 0;
+        SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+        const float w = (v[1].tex_coord.x - v[0].tex_coord.x) * float(tw);
+        const float h = (v[0].tex_coord.y - v[2].tex_coord.y) * float(th);
+        const float f = la / w;
+        if (std::abs(lb / h - f) > 0.02f * f) return false;
+        const float turns = std::atan2(ay, ax) / 6.28318531f * float(SoftCopyCache::kTurns);
+        const int turn = (int(std::lround(turns)) % SoftCopyCache::kTurns + SoftCopyCache::kTurns) %
+                         SoftCopyCache::kTurns;
+        copy = copies_->turned(tex, v, turn);
+        if (!copy || !copy->texture) return false;
+        const float side = float(copy->width) * f;
+        const float cx = (v[1].position.x + v[2].position.x) / 2.f;
+        const float cy = (v[1].position.y + v[2].position.y) / 2.f;
+        dst = {cx - side / 2.f, cy - side / 2.f, side, side};
+    }
+    SDL_Texture* from = copy->texture ? copy->texture : tex;
+    const bool solid = copy->opaque && c.a == 255 && blend == BlendMode::Normal;
+    if (solid && clearPending_ && dst.x <= 0.f && dst.y <= 0.f &&
+        dst.x + dst.w >= float(outWidth_) && dst.y + dst.h >= outHeight_)
+        clearPending_ = false; // covered wholly: the clear would be painted over at once
+    clearIfPending();
+    SDL_BlendMode mode = solid ? SDL_BLENDMODE_NONE : toSdl(blend);
+    SDL_SetTextureBlendMode(from, mode);
+    SDL_SetTextureColorMod(from, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(from, c.a);
+    SDL_RenderCopyF(renderer_, from, copy->texture ? nullptr : &src, &dst);
+    SDL_SetTextureColorMod(from, 255, 255, 255);
+    SDL_SetTextureAlphaMod(from, 255);
+    if (from == tex) SDL_SetTextureBlendMode(tex, toSdl(blend));
+    return true;
 }
 
 void SdlRenderer::endFrame() {
+    clearIfPending();
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (frame_ && SDL_GetRenderTarget(renderer_) == frame_) {
         // Drawn into the kept frame: shown from there, and it stays for exposes and reads.

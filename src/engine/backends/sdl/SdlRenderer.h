@@ -10,12 +10,14 @@
 
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/backends/sdl/SoftCopyCache.h"
 #include "engine/platform/Renderer.h"
 
 namespace moth {
@@ -72,6 +74,11 @@ private:
     void decodeLoop();
     void uploadDecoded(std::size_t most);
     SDL_Texture* white();
+    void clearIfPending();
+    // The software renderer's way: what can be a plain copy is one (see SoftCopyCache).
+    void drawSoftware(SDL_Texture* tex, BlendMode blend, std::size_t quads);
+    // Draws one quad as a copy; false when it is not a shape a copy can show.
+    bool copyQuad(SDL_Texture* tex, BlendMode blend, const SDL_Vertex* quad);
     void useFrameTarget(int w, int h);
     void placeView(int w, int h, Color4B clear);
 
@@ -84,6 +91,11 @@ private:
     bool present_ = true;
     float sx_ = 1.f, sy_ = 1.f;              // pixels per design point
     float viewX_ = 0.f, viewBottom_ = 480.f; // the view's left and bottom edges, in pixels
+    float outHeight_ = 480.f;
+    int outWidth_ = 320;
+    Color4B clear_{};
+    bool clearPending_ = false;
+    std::unique_ptr<SoftCopyCache> copies_; // software renderer only
     std::uint64_t frames_ = 0;
     std::unordered_map<std::string, SDL_Texture*> textures_; // null: failed, not retried
     std::vector<SDL_Vertex> vertices_;

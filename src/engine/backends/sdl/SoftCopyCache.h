@@ -1,0 +1,72 @@
+// Pictures made ready for SDL's software renderer, so a frame is mostly plain copies: atlas
+// frames scaled (or unturned) once to the size they are drawn at, small pictures turned once
+// to one of a fixed set of angles, and whether each is wholly opaque (then it is copied, not
+// blended). Copies are dropped when the drawable size changes or the cache grows too big.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <unordered_map>
+
+namespace moth {
+
+class SoftCopyCache {
+public:
+    struct Copy {
+        SDL_Texture* texture = nullptr; // null: the source itself, drawn unscaled
+        int width = 0, height = 0;
+        bool opaque = false;
+        std::uint64_t lastUsed = 0;
+    };
+    // Turned pictures are kept at this many angles over a full turn.
+    static constexpr int kTurns = 64;
+    // Pictures larger than this (in source pixels) are not kept turned.
+    static constexpr int kMostTurnedSide = 128;
+
+    explicit SoftCopyCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+    ~SoftCopyCache() { clear(); }
+    SoftCopyCache(const SoftCopyCache&) = delete;
+    SoftCopyCache& operator=(const SoftCopyCache&) = delete;
+
+    // Called once a frame with the drawable size: a new size drops every copy.
+    void beginFrame(int outWidth, int outHeight);
+    // `quad`: the four corners (bottom-left, bottom-right, top-left, top-right) of an upright
+    // quad of `source` with their texture corners; the copy is `width` x `height` pixels.
+    // Null when it cannot be made (no render targets).
+    const Copy* upright(SDL_Texture* source, const SDL_Vertex* quad, int width, int height);
+    // The picture of `quad`'s texture corners at its source size, turned by `turn` of
+    // kTurns steps clockwise on screen, centred in a square of side `Copy::width`.
+    const Copy* turned(SDL_Texture* source, const SDL_Vertex* quad, int turn);
+    // Forgets the copies of a texture about to be destroyed.
+    void forget(SDL_Texture* source);
+    void clear();
+    // Texture corners neither turned nor flipped: u grows to the right, v downwards.
+    static bool plain(const SDL_Vertex* quad);
+    std::size_t bytes() const { return bytes_; }
+    std::size_t size() const { return copies_.size(); }
+
+private:
+    struct Key {
+        SDL_Texture* source;
+        float uv[8];
+        int width, height, turn;
+        bool operator==(const Key& o) const;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const;
+    };
+    static Key keyOf(SDL_Texture* source, const SDL_Vertex* quad, int width, int height, int turn);
+    // Draws `corners` (with `quad`'s texture corners) of `source` into a new transparent
+    // target of the given size and notes whether the result is wholly opaque.
+    bool make(Copy& copy, SDL_Texture* source, const SDL_Vertex* quad, const SDL_FPoint* corners);
+    void trim();
+
+    SDL_Renderer* renderer_;
+    std::unordered_map<Key, Copy, KeyHash> copies_;
+    std::size_t bytes_ = 0;
+    std::uint64_t frame_ = 0;
+    int outWidth_ = 0, outHeight_ = 0;
+};
+
+} // namespace moth
