@@ -132,19 +132,16 @@ int groupOf40(int c, int r) {
 
 void BM_DropOnFullBoard(benchmark::State& state) {
     Bench bench;
-    moth::Node::setScanningTagLookup(state.range(0) != 0);
     buildBoard(bench, [](int, int r) { return r == 5 ? -1 : 1; });
     GameLayer* layer = GameLayer::sharedScene();
     GameSettings* gs = GameSettings::sharedSettings();
     const BoardCopy saved(gs);
     for (auto _ : state) dropAndRest(state, layer, gs, saved);
-    moth::Node::setScanningTagLookup(false);
 }
-BENCHMARK(BM_DropOnFullBoard)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DropOnFullBoard)->Unit(benchmark::kMicrosecond);
 
 void BM_GroupSearch40(benchmark::State& state) {
     Bench bench;
-    moth::Node::setScanningTagLookup(state.range(0) != 0);
     buildBoard(bench, groupOf40);
     GameSettings* gs = GameSettings::sharedSettings();
     for (auto _ : state) {
@@ -153,14 +150,12 @@ void BM_GroupSearch40(benchmark::State& state) {
         benchmark::DoNotOptimize(gs->searchPoints.size());
     }
     state.counters["group"] = double(gs->searchPoints.size());
-    moth::Node::setScanningTagLookup(false);
 }
-BENCHMARK(BM_GroupSearch40)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GroupSearch40)->Unit(benchmark::kMicrosecond);
 
 // 100 calls of the crush test and of the pick-up test with the board's blocks falling.
 void BM_CrushAndPickUpTests100(benchmark::State& state) {
     Bench bench;
-    moth::Node::setScanningTagLookup(state.range(0) != 0);
     buildBoard(bench, [](int c, int r) { return r == 5 ? -1 : 1 + (c + r) % 3; });
     GameLayer* layer = GameLayer::sharedScene();
     GameSettings::sharedSettings()->setMapBoard();
@@ -171,9 +166,35 @@ void BM_CrushAndPickUpTests100(benchmark::State& state) {
             layer->checkPlayerCollisionUnder(0.01f);
         }
     }
-    moth::Node::setScanningTagLookup(false);
 }
-BENCHMARK(BM_CrushAndPickUpTests100)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrushAndPickUpTests100)->Unit(benchmark::kMicrosecond);
+
+// Every cell's block found by its tag on a full board: the engine's index (0) against a
+// linear scan of the layer's children (1), the naive lookup the rules would otherwise pay for.
+void BM_BoardTagLookup(benchmark::State& state) {
+    Bench bench;
+    buildBoard(bench, [](int c, int r) { return 1 + (c + r) % 3; });
+    GameLayer* layer = GameLayer::sharedScene();
+    const bool scan = state.range(0) != 0;
+    for (auto _ : state) {
+        for (int r = 0; r < GameSettings::kRows; ++r)
+            for (int c = 0; c < GameSettings::kColumns; ++c) {
+                const int tag = r * 100 + c;
+                moth::Node* found = nullptr;
+                if (scan) {
+                    for (moth::Node* child : layer->children())
+                        if (child->tag() == tag) {
+                            found = child;
+                            break;
+                        }
+                } else {
+                    found = layer->getChildByTag(tag);
+                }
+                benchmark::DoNotOptimize(found);
+            }
+    }
+}
+BENCHMARK(BM_BoardTagLookup)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

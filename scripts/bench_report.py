@@ -175,11 +175,11 @@ o.append("")
 # 3. hot rules
 o.append("## 3. Hot rules")
 o.append("")
-o.append("CPU time per call on a fully built board (8 x 55 cells). *Scan*: the same work with "
-         "every child lookup by tag done as a linear scan over the layer's children, as a naive "
-         "engine would; the engine's lookup is an index.")
+o.append("CPU time per call on a fully built board (8 x 55 cells). The last row finds every "
+         "cell's block by its tag, with the engine's index and, for reference, with a linear scan "
+         "of the layer's children as a naive engine would.")
 o.append("")
-o.append("| rule | indexed lookup | scan lookup (reference) | scan / indexed |")
+o.append("| rule | time | scan lookup (reference) | scan / indexed |")
 o.append("|---|---:|---:|---:|")
 
 
@@ -190,19 +190,19 @@ def rule(title, fast, slow=None):
     if slow:
         o.append(f"| {title} | {us(fast):.1f} us | {us(slow):.1f} us | {us(slow) / us(fast):.1f}x |")
     else:
-        o.append(f"| {title} | {us(fast):.1f} us | no child lookup | - |")
+        o.append(f"| {title} | {us(fast):.1f} us | | |")
 
 
 rule("`initBoard` (a board from the level list)", board.get("BM_InitBoard"))
 rule("`setMapBoard` (drop map only)", board.get("BM_SetMapBoard"))
 rule("`setMapBoard` + `makeDropForSprite`, full board, 400 blocks fall",
-     play.get("BM_DropOnFullBoard/0"), play.get("BM_DropOnFullBoard/1"))
-rule("`checkFourDirection`, a 40-block group", play.get("BM_GroupSearch40/0"),
-     play.get("BM_GroupSearch40/1"))
-rule("crush test + pick-up test, 100 calls each", play.get("BM_CrushAndPickUpTests100/0"),
-     play.get("BM_CrushAndPickUpTests100/1"))
+     play.get("BM_DropOnFullBoard"))
+rule("`checkFourDirection`, a 40-block group", play.get("BM_GroupSearch40"))
+rule("crush test + pick-up test, 100 calls each", play.get("BM_CrushAndPickUpTests100"))
 rule("word board: a 16-code word on 4 x 4", board.get("BM_WordBoardSetUp/0/16"))
 rule("word board: a 36-code word on 6 x 6", board.get("BM_WordBoardSetUp/2/36"))
+rule("every cell's block by tag, 440 lookups", play.get("BM_BoardTagLookup/0"),
+     play.get("BM_BoardTagLookup/1"))
 tag = eng.get("BM_ChildByTag200")
 if tag:
     o.append("")

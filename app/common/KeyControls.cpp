@@ -40,15 +40,16 @@ const char* KeyControls::directionFrame(Key key) {
     }
 }
 
-const std::array<const char*, 7>& KeyControls::pauseFrames() {
-    static const std::array<const char*, 7> frames = {
+const std::array<const char*, 8>& KeyControls::pauseFrames() {
+    static const std::array<const char*, 8> frames = {
         "btnNo_OFF",       // a Yes/No board: No
         "findbtnNo_OFF",   // the word-find quit dialog: No, back to the game
         "findhelp00",      // the word-find help board: closes it
         "btnBack_OFF",     // the pause dialog: resume (the shop: back to the stages)
         "btnReturn_OFF",   // the arcade mode select: back to the title
         "findbtnHome_OFF", // word-find play: its pause
-        "btnHome_OFF",     // play: pause (the stage select: the title)
+        "btnPause_OFF",    // play: pause
+        "btnHome_OFF",     // the stage select: back to the title
     };
     return frames;
 }

@@ -39,7 +39,7 @@ public:
     static const char* directionFrame(moth::Key key);
     // The buttons the pause key presses, first shown first: No on a dialog, the way back out
     // of a pause, a return button, then the pause buttons themselves.
-    static const std::array<const char*, 7>& pauseFrames();
+    static const std::array<const char*, 8>& pauseFrames();
 
     // Seconds a key or touch is held before its press repeats.
     static constexpr double kHoldDelay = 0.25;

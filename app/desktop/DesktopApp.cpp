@@ -2,6 +2,8 @@
 // events reach the game.
 #include "DesktopApp.h"
 
+#include "engine/resources/AtomicFile.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -54,15 +56,6 @@ bool isInvisibleDriver(const char* driver) {
     return !(asked && d == asked);
 }
 
-bool readFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return true;
-}
-
 } // namespace
 
 DesktopApp::DesktopApp(Options options) : opt_(std::move(options)) {}
@@ -91,9 +84,9 @@ double DesktopApp::now() const {
 bool DesktopApp::setUp() {
     // Everything that can be refused is checked before anything starts.
     if (!opt_.scriptFile.empty()) {
-        std::string text;
-        if (!readFile(opt_.scriptFile, text)) {
-            fail("cannot read the script " + opt_.scriptFile);
+        std::string text, why;
+        if (!moth::readWholeFile(opt_.scriptFile, text, &why, kMaxScriptBytes)) {
+            fail("cannot read the script " + opt_.scriptFile + ": " + why);
             exitCode_ = 2;
             return false;
         }
@@ -140,6 +133,14 @@ bool DesktopApp::setUp() {
         return false;
     }
     if (!error.empty()) fail(error + "; progress is not being saved");
+    // Two games on one directory would each replace the other's saves. The second one stops
+    // here, before it reads anything; a directory that cannot hold a lock file cannot hold
+    // saves either, and the store says that itself when it first fails to write.
+    bool inUse = false;
+    if (!dataLock_.acquire(dataDir, &error, &inUse) && inUse) {
+        failVisibly(error + "; quit the other one first, or give this one its own --data-dir");
+        return false;
+    }
 
     sdlImage_ = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
 

@@ -12,6 +12,7 @@
 #include "Script.h"
 #include "engine/backends/sdl/SdlInput.h"
 #include "engine/core/FrameStepper.h"
+#include "engine/resources/DataDirLock.h"
 
 namespace moth {
 class Engine;
@@ -74,6 +75,7 @@ private:
     moth::FrameStepper stepper_;
     std::vector<moth::InputEvent> inputEvents_;
     std::ofstream recordFile_;
+    moth::DataDirLock dataLock_; // held for the whole run
 
     bool sdlVideo_ = false, sdlImage_ = false;
     std::unique_ptr<moth::SdlWindow> window_;

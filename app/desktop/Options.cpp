@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/base/RealText.h"
+#include "game/state/GameCodes.h"
 
 namespace {
 
@@ -80,8 +81,9 @@ std::string apply(Options& o, const std::string& name, const std::string& v) {
         o.epoch = s;
     } else if (name == "--start-arcade") {
         int m = 0;
-        if (!parseNumber(v, m) || m < 0 || m > 3)
-            return "--start-arcade takes an arcade mode from 0 to 3, not '" + v + "'";
+        if (!parseNumber(v, m) || !Mode::isArcade(m))
+            return "--start-arcade takes an arcade mode from 0 to " +
+                   std::to_string(Mode::kArcadeModes - 1) + ", not '" + v + "'";
         o.startArcade = m;
     }
     return {};

@@ -74,6 +74,9 @@ std::string parseLine(const std::string& line, ScriptEvent& e) {
     const std::vector<std::string> w = words(line);
     if (!readFloat(w[0], e.time) || e.time < 0)
         return "'" + shown(w[0]) + "' is not a time (seconds, 0 or more)";
+    if (e.time > kMaxScriptSeconds)
+        return "'" + shown(w[0]) + "' is past the latest time a script may name (" +
+               std::to_string(static_cast<long>(kMaxScriptSeconds)) + " s)";
     if (w.size() < 2) return "an event is missing after the time";
     const Word* word = nullptr;
     for (const Word& k : kWords)

@@ -2,6 +2,7 @@
 // writing the lines a recording produces.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,14 @@ struct ParsedScript {
     std::string error;               // "line N: ..." when the script is refused
 };
 
-// Blank lines and lines starting with '#' are skipped. Times must not go back.
+// The latest time a script may name: a day of play, far past any recorded session, so that a
+// hostile time (1e300) cannot keep the game running for ever.
+constexpr double kMaxScriptSeconds = 86400;
+// The largest script file read: a recorded session of many hours fits with room to spare.
+constexpr std::size_t kMaxScriptBytes = 8u << 20;
+
+// Blank lines and lines starting with '#' are skipped. Times must not go back nor pass
+// kMaxScriptSeconds.
 ParsedScript parseScript(const std::string& text);
 // One script line for an event (no newline), read back exactly by parseScript.
 std::string formatScriptEvent(const ScriptEvent& e);

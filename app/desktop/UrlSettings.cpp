@@ -1,8 +1,9 @@
 // Link settings: parsing, the http/https rule and percent-encoding.
 #include "UrlSettings.h"
 
+#include "engine/resources/AtomicFile.h"
+
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -106,16 +107,35 @@ void UrlSettings::loadFromDirectory(const std::string& dir) {
     std::string path = dir;
     if (!path.empty() && path.back() != '/') path += '/';
     path += kFileName;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::ofstream out(path, std::ios::binary);
-        if (out) out << defaultFileText();
+    // A file to edit by hand, made on the first start (or again when a full disk left it
+    // empty); written atomically so a failure leaves no empty file that would stay.
+    auto writeDefaults = [&] {
+        std::string error;
+        if (!moth::writeFileAtomic(path, defaultFileText(), &error))
+            std::fprintf(stderr, "velmoth: %s: %s; the built-in links are used\n", kFileName,
+                         error.c_str());
+    };
+    const moth::PathKind kind = moth::pathKind(path);
+    if (kind == moth::PathKind::Missing) {
+        writeDefaults();
         return;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::string text, why;
+    // Links are a few lines; anything near this is not a links file.
+    constexpr std::size_t kMaxLinksBytes = 64u << 10;
+    if (!moth::readWholeFile(path, text, &why, kMaxLinksBytes)) {
+        std::fprintf(stderr, "velmoth: %s is unreadable (%s); the built-in links are used\n",
+                     kFileName, why.c_str());
+        return;
+    }
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
+        std::fprintf(stderr, "velmoth: %s is empty; the built-in links are used and written\n",
+                     kFileName);
+        writeDefaults();
+        return;
+    }
     std::vector<std::string> warnings;
-    load(text.str(), warnings);
+    load(text, warnings);
     for (const std::string& w : warnings) std::fprintf(stderr, "velmoth: %s\n", w.c_str());
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <unistd.h>
 #include <vector>
 
@@ -150,6 +151,21 @@ TEST(BakedParticles, ParseAndEndByThemselves) {
     }
 }
 
+TEST(BakedFiles, FullScreenPicturesHaveHdTwinsAtTwiceThePixels) {
+    BakedAssets& a = BakedAssets::get();
+    for (const std::string& name : AssetCatalog::images()) {
+        if (name.starts_with("btnReview")) continue; // a button, not a screen
+        SCOPED_TRACE(name);
+        std::string hd = name.substr(0, name.size() - 4) + "-hd.png";
+        int w = 0, h = 0, hw = 0, hh = 0;
+        ASSERT_TRUE(moth::readPngSize(a.dir + "/" + name, w, h));
+        ASSERT_TRUE(moth::readPngSize(a.dir + "/" + hd, hw, hh));
+        EXPECT_EQ(w, 320);
+        EXPECT_EQ(hw, 2 * w);
+        EXPECT_EQ(hh, 2 * h);
+    }
+}
+
 TEST(BakedFiles, PicturesAndSoundsAreRealFiles) {
     BakedAssets& a = BakedAssets::get();
     for (const std::string& name : AssetCatalog::images()) {
@@ -205,30 +221,109 @@ std::vector<int16_t> decode(const std::string& mp3, int& rate) {
     return out;
 }
 
-TEST(BakedSounds, MusicLoopsJoinWithoutAClickAndEffectsAreShort) {
+// The loudest 50 ms of a sound, as RMS in dB of full scale.
+double loudestWindowDb(const std::vector<int16_t>& pcm, int rate) {
+    const std::size_t win = static_cast<std::size_t>(rate / 20);
+    double best = 0;
+    for (std::size_t i = 0; i + win <= pcm.size(); i += win / 2) {
+        double sum = 0;
+        for (std::size_t k = i; k < i + win; ++k) sum += double(pcm[k]) * pcm[k];
+        best = std::max(best, sum / win);
+    }
+    return 20 * std::log10(std::sqrt(best) / 32768 + 1e-12);
+}
+
+// How close a loop comes to repeating itself: over every shift of at least 4 s, the least mean
+// difference between its loudness envelope (12 ms frames) and the envelope shifted round the
+// loop, against the envelope's mean. A short loop written out several times scores near 0.
+double leastSelfSimilarity(const std::vector<int16_t>& pcm, int rate) {
+    const std::size_t frame = 512, n = pcm.size() / frame;
+    std::vector<double> env(n);
+    double mean = 0;
+    for (std::size_t f = 0; f < n; ++f) {
+        double sum = 0;
+        for (std::size_t k = f * frame; k < (f + 1) * frame; ++k) sum += double(pcm[k]) * pcm[k];
+        env[f] = std::sqrt(sum / frame);
+        mean += env[f] / n;
+    }
+    const std::size_t least = static_cast<std::size_t>(4.0 * rate / frame);
+    double best = 1e9;
+    for (std::size_t s = least; s + least < n; ++s) {
+        double d = 0;
+        for (std::size_t f = 0; f < n; ++f) d += std::abs(env[f] - env[(f + s) % n]);
+        best = std::min(best, d / n / mean);
+    }
+    return best;
+}
+
+TEST(BakedSounds, MusicRunsAMinuteWithoutRepeatingAndLoopsWithoutAClick) {
     BakedAssets& a = BakedAssets::get();
     for (const std::string& name : AssetCatalog::sounds()) {
+        if (name.find("bgm") == std::string::npos) continue;
+        SCOPED_TRACE(name);
         int rate = 0;
         std::vector<int16_t> pcm = decode(a.dir + "/" + name, rate);
-        ASSERT_GT(pcm.size(), 0u) << name << " does not decode";
-        double seconds = double(pcm.size()) / rate;
-        int peak = 0;
-        for (int16_t v : pcm) peak = std::max(peak, std::abs(int(v)));
-        EXPECT_GT(peak, 3000) << name << " is all but silent";
-        bool music = name.find("bgm") != std::string::npos;
-        if (!music) {
-            EXPECT_LT(seconds, 2.0) << name;
-            continue;
-        }
-        EXPECT_GE(seconds, 8.0) << name;
-        EXPECT_LE(seconds, 16.5) << name;
+        ASSERT_GT(pcm.size(), 0u) << "does not decode";
+        EXPECT_GE(double(pcm.size()) / rate, 60.0);
+        // Its sections differ: no shift of 4 s or more brings the loop back onto itself.
+        constexpr double kVaries = 0.12;
+        EXPECT_GT(leastSelfSimilarity(pcm, rate), kVaries);
+        // The measure itself: its first 16 s written out four times counts as repeating.
+        std::vector<int16_t> bars(pcm.begin(), pcm.begin() + 16 * rate), tiled;
+        for (int k = 0; k < 4; ++k) tiled.insert(tiled.end(), bars.begin(), bars.end());
+        EXPECT_LT(leastSelfSimilarity(tiled, rate), kVaries);
         // The jump from the last sample back to the first is no bigger than the steps the
         // music takes anyway.
         int step = 0;
         for (std::size_t i = 1; i < pcm.size(); ++i)
             step = std::max(step, std::abs(pcm[i] - pcm[i - 1]));
-        EXPECT_LE(std::abs(pcm.back() - pcm.front()), step / 4) << name;
+        EXPECT_LE(std::abs(pcm.back() - pcm.front()), step / 4);
     }
+}
+
+TEST(BakedSounds, NothingPeaksAboveMinusOneDbAndEffectsSitInTheirRolesBand) {
+    BakedAssets& a = BakedAssets::get();
+    // Effects by how often a player hears them, quietest first: ticks under the finger, digs
+    // and misses, pick-ups, rewards, blasts and the end of a game.
+    const std::vector<std::vector<std::string>> roles = {
+        {"findse_move", "se_select", "findse_select"},
+        {"se_break", "se_steel", "se_break_wood", "se_chain", "findse_blink", "findse_down",
+         "findse_ng"},
+        {"se_drop", "se_coin", "se_item_life", "se_item_cure", "findse_ok"},
+        {"se_clearGround", "se_yline", "findse_star", "findse_game_start"},
+        {"se_bomb", "se_attack", "se_xline", "se_end", "findse_end"},
+    };
+    const int minusOneDb = static_cast<int>(32768 * std::pow(10.0, -1.0 / 20));
+    std::map<std::string, double> level;
+    for (const std::string& name : AssetCatalog::sounds()) {
+        SCOPED_TRACE(name);
+        int rate = 0;
+        std::vector<int16_t> pcm = decode(a.dir + "/" + name, rate);
+        ASSERT_GT(pcm.size(), 0u) << "does not decode";
+        int peak = 0;
+        for (int16_t v : pcm) peak = std::max(peak, std::abs(int(v)));
+        EXPECT_LE(peak, minusOneDb) << "peaks above -1 dBFS";
+        EXPECT_GT(peak, 3000) << "all but silent";
+        if (name.find("bgm") != std::string::npos) continue;
+        EXPECT_LT(double(pcm.size()) / rate, 2.0);
+        level[name.substr(0, name.size() - 4)] = loudestWindowDb(pcm, rate);
+    }
+    double below = -1e9;
+    std::size_t placed = 0;
+    for (const auto& role : roles) {
+        double low = 1e9, high = -1e9;
+        for (const std::string& e : role) {
+            ASSERT_TRUE(level.count(e)) << e << " is not baked";
+            low = std::min(low, level[e]);
+            high = std::max(high, level[e]);
+        }
+        placed += role.size();
+        EXPECT_LE(high - low, 2.5)
+            << role.front() << "'s role spreads from " << low << " to " << high << " dB";
+        EXPECT_GT(low, below) << role.front() << "'s role reaches down into the one below it";
+        below = high;
+    }
+    EXPECT_EQ(placed, level.size()) << "an effect without a role";
 }
 
 TEST(BakedLevelLists, HoldEveryKeyOfEveryLevel) {

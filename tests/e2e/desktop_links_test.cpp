@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -75,6 +76,43 @@ TEST(UrlSettings, DefaultsFileIsWrittenWhenMissingAndReadsBackClean) {
     again.load(text, warnings);
     EXPECT_TRUE(warnings.empty());
     for (const std::string& k : UrlSettings::keys()) EXPECT_EQ(again.urlFor(k), first.urlFor(k));
+}
+
+// A links file a full disk left empty, or one that cannot be read, gives the built-in links,
+// said once; an empty one is written anew, a directory in its place is left alone.
+TEST(UrlSettings, EmptyOrUnreadableFilesFallBackToTheBuiltInLinks) {
+    const UrlSettings builtIn;
+    const struct {
+        const char* what;
+        void (*make)(const std::string& path);
+        const char* said;
+        bool rewritten;
+    } cases[] = {
+        {"empty", [](const std::string& p) { std::ofstream(p) << ""; }, "is empty", true},
+        {"blank lines", [](const std::string& p) { std::ofstream(p) << "\n  \n"; }, "is empty",
+         true},
+        {"a directory", [](const std::string& p) { std::filesystem::create_directory(p); },
+         "is unreadable (a directory", false},
+        {"too large", [](const std::string& p) { std::ofstream(p) << std::string(1 << 20, '#'); },
+         "is unreadable (larger than the limit", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TempDir tmp("links");
+        const std::string path = tmp.path.string() + "/links.conf";
+        c.make(path);
+        UrlSettings urls;
+        testing::internal::CaptureStderr();
+        urls.loadFromDirectory(tmp.path.string());
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.said), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        for (const std::string& k : UrlSettings::keys())
+            EXPECT_EQ(urls.urlFor(k), builtIn.urlFor(k));
+        if (c.rewritten) {
+            EXPECT_NE(readText(path).find("review = https://"), std::string::npos);
+        }
+    }
 }
 
 TEST(UrlSettings, EncodesEveryByteButTheUnreserved) {

@@ -467,7 +467,7 @@ TEST(SdlInput, FocusLossAndMinimisingAreOneStayInTheBackground) {
 
 TEST(SdlAudioDevice, PlaysPausesAndStopsRealTracksAndSkipsMissingFiles) {
     const std::filesystem::path assets = VELMOTH_ASSET_DIR;
-    if (!std::filesystem::exists(assets / "bgm.mp3")) GTEST_SKIP() << "no baked sounds";
+    ASSERT_TRUE(std::filesystem::exists(assets / "bgm.mp3")) << "no baked sounds";
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     {
         moth::SdlAudio audio(

@@ -28,7 +28,8 @@ protected:
                   ->name(); // tests run in parallel
         std::filesystem::create_directories(dir);
         // Named like the sheet frames keys look for; the PNG header is what counts.
-        for (const char* name : {"btnLeft_OFF", "btnLeft_ON", "btnHome_OFF", "btnHome_ON"}) {
+        for (const char* name : {"btnLeft_OFF", "btnLeft_ON", "btnHome_OFF", "btnHome_ON",
+                                 "btnPause_OFF", "btnPause_ON"}) {
             SDL_Surface* s =
                 SDL_CreateRGBSurfaceWithFormat(0, 40, 20, 32, SDL_PIXELFORMAT_ARGB8888);
             SDL_FillRect(s, nullptr, 0xff808080u);
@@ -108,15 +109,15 @@ TEST_F(TapPathTest, TapFrameFindsTheOneButtonAndTapsItAcrossTwoSteps) {
 
 TEST_F(TapPathTest, TwoButtonsWithOnePictureAreAmbiguousToScriptsAndKeysTakeTheFront) {
     int back = 0, front = 0;
-    addButton("btnHome", {100, 100}, back, 0);
-    addButton("btnHome", {200, 300}, front, 5);
+    addButton("btnPause", {100, 100}, back, 0);
+    addButton("btnPause", {200, 300}, front, 5);
     step();
-    EXPECT_EQ(taps->tapFrame("btnHome_OFF"), 2u);
+    EXPECT_EQ(taps->tapFrame("btnPause_OFF"), 2u);
     step();
     step();
     EXPECT_EQ(back + front, 0); // no tap was made
 
-    EXPECT_TRUE(taps->pressFrame("btnHome_OFF"));
+    EXPECT_TRUE(taps->pressFrame("btnPause_OFF"));
     EXPECT_FALSE(taps->idle()); // its release is still to come
     step();
     taps->afterStep();

@@ -10,23 +10,29 @@
 #include <vector>
 
 #include "E2eSupport.h"
+#include "game/state/ArcadeModes.h"
 
 namespace {
 
 using namespace e2e;
 
 struct Mode {
-    const char* button;
+    std::string button;
     const char* scoreRecord;    // store key of the mode's best score, or null
     const char* distanceRecord; // store key of the mode's best depth, or null
 };
 
-const Mode kModes[] = {
-    {"btnTimeAttack_OFF", nullptr, nullptr},
-    {"btnFiveHundred_OFF", "BestFiveScore", nullptr},
-    {"btnOneThousand_OFF", "BestThousandScore", nullptr},
-    {"btnInfinite_OFF", "BestScore", "BestDistance"},
-};
+// Every arcade mode of the game's table.
+std::vector<Mode> arcadeModes() {
+    std::vector<Mode> modes;
+    for (const ArcadeMode& m : kArcadeModes) {
+        const ArcadeRecord* score = arcadeRecord(m.mode, RecordStat::Score);
+        const ArcadeRecord* depth = arcadeRecord(m.mode, RecordStat::Depth);
+        modes.push_back({std::string(m.button) + "_OFF", score ? score->key : nullptr,
+                         depth ? depth->key : nullptr});
+    }
+    return modes;
+}
 
 // The number shown after `caption` (a label text or a frame) in the result screen (the StopLayer
 // part of a dump).
@@ -61,7 +67,7 @@ protected:
 };
 
 TEST_P(ArcadeFlow, PlayPauseResumeResultTitleAndTheRecordOnRelaunch) {
-    if (!haveAssets()) GTEST_SKIP() << "no baked assets in " << VELMOTH_ASSET_DIR;
+    ASSERT_TRUE(haveAssets()) << "no baked assets in " << VELMOTH_ASSET_DIR;
     const Mode mode = GetParam();
     std::string script = opening() + dumpAt(9, "play") + "9.5 key down\n10 key down\n" +
                          "10.5 key left\n11 key down\n11.5 key right\n12 key down\n" +
@@ -137,7 +143,7 @@ TEST_P(ArcadeFlow, PlayPauseResumeResultTitleAndTheRecordOnRelaunch) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EachMode, ArcadeFlow, ::testing::ValuesIn(kModes),
+INSTANTIATE_TEST_SUITE_P(EachMode, ArcadeFlow, ::testing::ValuesIn(arcadeModes()),
                          [](const ::testing::TestParamInfo<Mode>& info) {
                              std::string name = info.param.button;
                              return name.substr(3, name.size() - 7);
@@ -149,7 +155,7 @@ class ArcadeApp : public Session {};
 // Straight down through the 500 m board: the clear ground dug, "Finish!", then the result with
 // the run's time, the coin bonus of a cleared run and the mode's new record.
 TEST_F(ArcadeFinish, FiveHundredMetresDugThroughShowTheTimeTheBonusAndTheRecord) {
-    if (!haveAssets()) GTEST_SKIP() << "no baked assets in " << VELMOTH_ASSET_DIR;
+    ASSERT_TRUE(haveAssets()) << "no baked assets in " << VELMOTH_ASSET_DIR;
     Script script;
     script.at(5, "tap-frame btnArcade_OFF").at(5.5, "tap-frame btnFiveHundred_OFF");
     for (double t = 9.5; t < 60; t += 0.25) script.at(t, "key down");
@@ -193,7 +199,7 @@ TEST_F(ArcadeFinish, FiveHundredMetresDugThroughShowTheTimeTheBonusAndTheRecord)
 // resumes only the paused effects; a second launch keeps the switch and starts no music until
 // the toggle is turned on again.
 TEST_F(ArcadeApp, SoundTurnedOffSilencesPlayAndStaysOffOnRelaunch) {
-    if (!haveAssets()) GTEST_SKIP() << "no baked assets in " << VELMOTH_ASSET_DIR;
+    ASSERT_TRUE(haveAssets()) << "no baked assets in " << VELMOTH_ASSET_DIR;
     ASSERT_EQ(run("5 tap-frame btnSound_ON\n6 tap-frame btnArcade_OFF\n"
                   "6.5 tap-frame btnInfinite_OFF\n10 key down\n10.5 key down\n11 key pause\n"
                   "12 tap-frame btnBack_OFF\n13 quit\n"),
@@ -213,7 +219,7 @@ TEST_F(ArcadeApp, SoundTurnedOffSilencesPlayAndStaysOffOnRelaunch) {
 // A minute in the background stops the run's clock: the life has not drained on coming back,
 // and the run's end comes that minute later. Coming back asks for an advertisement.
 TEST_F(ArcadeApp, AMinuteInTheBackgroundStopsTheLifeDrain) {
-    if (!haveAssets()) GTEST_SKIP() << "no baked assets in " << VELMOTH_ASSET_DIR;
+    ASSERT_TRUE(haveAssets()) << "no baked assets in " << VELMOTH_ASSET_DIR;
     ASSERT_EQ(run("5 tap-frame btnArcade_OFF\n5.5 tap-frame btnInfinite_OFF\n" +
                   dumpAt(10, "before") + "10.5 background\n70.5 foreground\n" +
                   dumpAt(71, "after") + dumpAt(125, "late") + dumpAt(185, "result")),

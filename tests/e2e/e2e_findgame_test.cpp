@@ -79,10 +79,11 @@ protected:
 } // namespace
 
 TEST_F(VelmothFindGame, TitleToResultWithATraceAMissAndHints) {
-    if (!fs::exists(fs::path(VELMOTH_ASSET_DIR) / "FindWord_FindWord.plist")) GTEST_SKIP();
+    ASSERT_TRUE(fs::exists(fs::path(VELMOTH_ASSET_DIR) / "FindWord_FindWord.plist"));
     // The splash gives way to the title at 4 s; the word-find button fades into the game, whose
     // countdown starts play about 4 s after the fade.
-    const std::string opening = "5 tap-frame btnMinigame_OFF\n" + dumpAt(11, "board");
+    const std::string opening =
+        "5 tap-frame btnMinigame_OFF\n5.3 tap-frame findbtnFour_OFF\n" + dumpAt(11, "board");
     ASSERT_EQ(runFresh(opening), 0) << out();
     const std::string first = readAll(dir / "board.json");
     ASSERT_NE(first.find("\"class\":\"FindGameLayer\""), std::string::npos);

@@ -17,7 +17,7 @@ namespace {
 using namespace e2e;
 
 // Update only for a deliberate change of behaviour, in a commit that says what changed.
-constexpr std::uint64_t kGoldenHash = 0x529f83cb0a2a6925ull;
+constexpr std::uint64_t kGoldenHash = 0xbd7747e58eca528full;
 
 // FNV-1a, 64 bits: stable across platforms and runs, unlike std::hash.
 std::uint64_t fnv1a(const std::string& bytes, std::uint64_t h = 0xcbf29ce484222325ull) {
@@ -61,7 +61,8 @@ protected:
         s.at(190, dumpTo("stages")).at(191.5, "tap-frame btnHome_OFF");
         s.at(192.5, "tap-frame btnYes_OFF").at(195, dumpTo("title_again"));
         // The word-find: a stray tap, then hints until the game ends.
-        s.at(196, "tap-frame btnMinigame_OFF").at(202, dumpTo("find_board"));
+        s.at(196, "tap-frame btnMinigame_OFF").at(196.3, "tap-frame findbtnFour_OFF");
+        s.at(202, dumpTo("find_board"));
         s.at(202.5, "tap 100 250");
         for (int i = 0; i < 110; ++i) s.at(203 + 0.3 * i, "tap 32 410");
         s.at(240, dumpTo("find_result")).at(241, "tap-frame findbtnTitle_OFF");

@@ -65,7 +65,7 @@ TEST_F(KeysE2E, ThePauseKeyPausesAndPressedAgainResumes) {
     EXPECT_NE(paused.find("\"paused\":true"), std::string::npos);
     EXPECT_TRUE(showsFrame(paused, "btnBack_OFF")) << "the pause dialog is not shown";
     EXPECT_NE(resumed.find("\"paused\":false"), std::string::npos);
-    EXPECT_TRUE(showsFrame(resumed, "btnHome_OFF"));
+    EXPECT_TRUE(showsFrame(resumed, "btnPause_OFF"));
 }
 
 TEST_F(KeysE2E, AWhole500mRunIsStartedPlayedAndLeftWithKeysAlone) {

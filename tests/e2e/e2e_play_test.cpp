@@ -25,7 +25,7 @@ int scoreIn(const std::string& dump) {
 class VelmothPlay : public Session {};
 
 TEST_F(VelmothPlay, StartArcadeDigsWithTheDownKey) {
-    if (!haveAssets()) GTEST_SKIP();
+    ASSERT_TRUE(haveAssets());
     ASSERT_EQ(run(dumpAt(3.4, "before") + "3.5 key down\n" + dumpAt(3.8, "after") +
                       "3.9 screenshot " + path("play.png") + "\n",
                   1700000000, 5, "--start-arcade 1"),

@@ -48,7 +48,12 @@ const Screen kScreens[] = {
      "9.6 tap-frame btnYes_OFF\n12.5 key down\n13 key down\n14 @\n"},
     {"shop", 1, "5 tap-frame btnPuzzle_OFF\n7.6 tap-frame btnShop_OFF\n9 @\n"},
     {"help", 1, "5 tap-frame btnHelp_OFF\n7 @\n"},
-    {"word-find", 1, "5 tap-frame btnMinigame_OFF\n14 @\n"},
+    {"word-select", 1, "5 tap-frame btnMinigame_OFF\n6 @\n"},
+    {"word-categories", 1, "5 tap-frame btnMinigame_OFF\n5.3 tap-frame findbtnCategory_OFF\n6 @\n"},
+    {"word-find", 1, "5 tap-frame btnMinigame_OFF\n5.3 tap-frame findbtnFour_OFF\n14.3 @\n"},
+    {"word-math", 1,
+     "5 tap-frame btnMinigame_OFF\n5.3 tap-frame findbtnCategory_OFF\n"
+     "5.6 tap-frame findbtnMath_OFF\n15 @\n"},
 };
 
 void PrintTo(const Screen& s, std::ostream* os) {

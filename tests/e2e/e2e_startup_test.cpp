@@ -13,8 +13,8 @@ using namespace e2e;
 class StartupE2E : public Session {};
 
 TEST_F(StartupE2E, TheSplashLeadsToTheTitleAndTheFirstStartRecordsAreWritten) {
-    if (!fs::exists(fs::path(VELMOTH_ASSET_DIR) / "Default.png"))
-        GTEST_SKIP() << "no baked assets in " << VELMOTH_ASSET_DIR;
+    ASSERT_TRUE(fs::exists(fs::path(VELMOTH_ASSET_DIR) / "Default.png"))
+        << "no baked assets in " << VELMOTH_ASSET_DIR;
     ASSERT_EQ(run(dumpAt(3.9, "splash") + dumpAt(4.6, "title") + "4.7 quit\n"), 0) << out();
 
     std::string splash = dump("splash");
@@ -48,8 +48,8 @@ TEST_F(StartupE2E, TheSplashLeadsToTheTitleAndTheFirstStartRecordsAreWritten) {
 }
 
 TEST_F(StartupE2E, TheHelpPagesLeadFromTheTitleBackToIt) {
-    if (!fs::exists(fs::path(VELMOTH_ASSET_DIR) / "help04.png"))
-        GTEST_SKIP() << "no baked assets in " << VELMOTH_ASSET_DIR;
+    ASSERT_TRUE(fs::exists(fs::path(VELMOTH_ASSET_DIR) / "help04.png"))
+        << "no baked assets in " << VELMOTH_ASSET_DIR;
     // The title is up at 4.5 s; the help pages fade in over 1 s; each tap shows the next page,
     // the fifth returns to the title through a 0.5 s fade.
     std::string script = "5.0 tap-frame btnHelp_OFF\n";
@@ -67,7 +67,8 @@ TEST_F(StartupE2E, TheHelpPagesLeadFromTheTitleBackToIt) {
         const std::string dump = readAll(dir / ("help" + std::to_string(page) + ".json"));
         EXPECT_NE(dump.find("\"HelpLayer\""), std::string::npos) << dump;
         // Page N lies on top of the pages before it, and exactly one prompt is shown.
-        EXPECT_NE(dump.find("help0" + std::to_string(page) + ".png"), std::string::npos);
+        // The window is 640 x 960 pixels: the pages baked at twice the pixels are shown.
+        EXPECT_NE(dump.find("help0" + std::to_string(page) + "-hd.png"), std::string::npos);
         std::size_t prompts = 0;
         for (std::size_t at = dump.find("\"text\":\"Touch\""); at != std::string::npos;
              at = dump.find("\"text\":\"Touch\"", at + 1))

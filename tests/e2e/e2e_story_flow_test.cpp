@@ -70,7 +70,7 @@ std::string hudScore(const std::string& dump) {
 class StoryFlow : public Session {};
 
 TEST_F(StoryFlow, StageOneDugToItsClearGroundEarnsItsStarsAndUnlocksStageTwo) {
-    if (!haveAssets()) GTEST_SKIP() << "no baked assets in " << VELMOTH_ASSET_DIR;
+    ASSERT_TRUE(haveAssets()) << "no baked assets in " << VELMOTH_ASSET_DIR;
     // Digging straight down never puts a block over the player; a pause halfway.
     Script script = intoStageOne();
     script.at(7, dumpTo("stages")).at(8, dumpTo("goal")).at(9, dumpTo("star"));
@@ -159,7 +159,7 @@ TEST_F(StoryFlow, StageOneDugToItsClearGroundEarnsItsStarsAndUnlocksStageTwo) {
 }
 
 TEST_F(StoryFlow, FailuresSpendEveryLifeAndTheFreeLifeComesBack300SecondsLater) {
-    if (!haveAssets()) GTEST_SKIP() << "no baked assets in " << VELMOTH_ASSET_DIR;
+    ASSERT_TRUE(haveAssets()) << "no baked assets in " << VELMOTH_ASSET_DIR;
     // Standing still, a stage is lost when the life has drained: its result is up 112 s after
     // the retry; five lives give five tries, the last result has no Retry.
     std::ostringstream script;
@@ -230,7 +230,7 @@ TEST_F(StoryFlow, FailuresSpendEveryLifeAndTheFreeLifeComesBack300SecondsLater) 
 }
 
 TEST_F(StoryFlow, RetryFromThePauseSpendsNoLifeAndTitleLeavesTheStage) {
-    if (!haveAssets()) GTEST_SKIP() << "no baked assets in " << VELMOTH_ASSET_DIR;
+    ASSERT_TRUE(haveAssets()) << "no baked assets in " << VELMOTH_ASSET_DIR;
     Script script = intoStageOne();
     script.at(12.5, "key down").at(13, "key down").at(13.5, dumpTo("dug"));
     script.at(14, "key pause").at(14.5, "tap-frame btnRetry_OFF").at(18, dumpTo("retried"));
@@ -254,7 +254,7 @@ TEST_F(StoryFlow, RetryFromThePauseSpendsNoLifeAndTitleLeavesTheStage) {
 }
 
 TEST_F(StoryFlow, TheCoinShopSellsLivesAndRefusesWhatTheCoinsDoNotCover) {
-    if (!haveAssets()) GTEST_SKIP() << "no baked assets in " << VELMOTH_ASSET_DIR;
+    ASSERT_TRUE(haveAssets()) << "no baked assets in " << VELMOTH_ASSET_DIR;
     // A first launch writes the store; the player then owns 120 coins.
     const std::string toShop = kToStageSelect + "7 tap-frame btnShop_OFF\n";
     ASSERT_EQ(run(toShop + dumpAt(8, "shop")), 0) << out();

@@ -95,7 +95,7 @@ int channelDiff(Uint32 a, Uint32 b) {
 }
 
 TEST_F(Velmoth, SplashScreenshotShowsTheSplashPicture) {
-    if (!haveAssets()) GTEST_SKIP() << "no baked assets in " << VELMOTH_ASSET_DIR;
+    ASSERT_TRUE(haveAssets()) << "no baked assets in " << VELMOTH_ASSET_DIR;
     const Result r =
         play("1 screenshot " + path("splash.png") + "\n1 dump " + path("splash.json") + "\n");
     ASSERT_EQ(r.code, 0) << r.err;
@@ -111,7 +111,7 @@ TEST_F(Velmoth, SplashScreenshotShowsTheSplashPicture) {
     EXPECT_GT(colours.size(), 20u);
 
     // The splash picture sits at the centre of the window: its centre pixel is the window's.
-    SDL_Surface* splash = loadArgb((fs::path(VELMOTH_ASSET_DIR) / "Default.png").string());
+    SDL_Surface* splash = loadArgb((fs::path(VELMOTH_ASSET_DIR) / "Default-hd.png").string());
     ASSERT_NE(splash, nullptr);
     EXPECT_LE(channelDiff(pixel(shot, 320, 480), pixel(splash, splash->w / 2, splash->h / 2)), 24);
     // A picture of the design size (320 x 480 points) covers the window at twice its pixels
@@ -127,12 +127,13 @@ TEST_F(Velmoth, SplashScreenshotShowsTheSplashPicture) {
     SDL_FreeSurface(shot);
 
     const std::string dump = readAll(path("splash.json"));
-    EXPECT_NE(dump.find("\"frame\":\"Default.png\""), std::string::npos) << dump.substr(0, 400);
+    // The window is 640 x 960 pixels: the splash is the picture baked at twice the pixels.
+    EXPECT_NE(dump.find("\"frame\":\"Default-hd.png\""), std::string::npos) << dump.substr(0, 400);
     EXPECT_NE(dump.find("\"paused\":false"), std::string::npos);
 }
 
 TEST_F(Velmoth, BackgroundStopsTheSplashClockAndForegroundAsksForAnAd) {
-    if (!haveAssets()) GTEST_SKIP() << "no baked assets";
+    ASSERT_TRUE(haveAssets()) << "no baked assets";
     const Result r = play("1 background\n"
                           "3 dump " +
                               path("bg.json") +
@@ -147,8 +148,8 @@ TEST_F(Velmoth, BackgroundStopsTheSplashClockAndForegroundAsksForAnAd) {
                               path("audio.log") + "'");
     ASSERT_EQ(r.code, 0) << r.err;
     // Two seconds in the background do not count: at 5 s only 3 s of the 4 s delay ran.
-    EXPECT_NE(readAll(path("still.json")).find("\"frame\":\"Default.png\""), std::string::npos);
-    EXPECT_EQ(readAll(path("after.json")).find("\"frame\":\"Default.png\""), std::string::npos);
+    EXPECT_NE(readAll(path("still.json")).find("\"frame\":\"Default-hd.png\""), std::string::npos);
+    EXPECT_EQ(readAll(path("after.json")).find("\"frame\":\"Default-hd.png\""), std::string::npos);
     const std::string commands = readAll(path("commands.log"));
     EXPECT_EQ(commands.rfind("showInter\n", 0), 0u) << commands; // the first command
     const std::string audio = readAll(path("audio.log"));
@@ -171,12 +172,12 @@ std::string withoutTime(const std::string& dump) {
 }
 
 TEST_F(Velmoth, TapFrameOnAButtonPlaysTheCueAndActs) {
-    if (!haveAssets()) GTEST_SKIP() << "no baked assets";
+    ASSERT_TRUE(haveAssets()) << "no baked assets";
     const std::string idle =
         "6 dump " + path("before.json") + "\n8 dump " + path("idle.json") + "\n";
     ASSERT_EQ(play(idle, "--commands-log '" + path("idle.log") + "'").code, 0);
     const std::vector<std::string> frames = buttonFrames(readAll(path("before.json")));
-    if (frames.empty()) GTEST_SKIP() << "the title shows no buttons in this build";
+    ASSERT_FALSE(frames.empty()) << "the title shows no buttons in this build";
     // The dump also lists buttons of hidden layers: take the first one a tap can reach.
     std::string button;
     Result r;
@@ -192,7 +193,7 @@ TEST_F(Velmoth, TapFrameOnAButtonPlaysTheCueAndActs) {
         }
         EXPECT_NE(r.err.find("tap-frame " + frame), std::string::npos) << r.err;
     }
-    if (button.empty()) GTEST_SKIP() << "no title button can be tapped in this build";
+    ASSERT_FALSE(button.empty()) << "no title button can be tapped in this build";
     // Every button plays the select cue (sound is on at first start), then does its work:
     // the screen changes or a command goes out.
     EXPECT_NE(readAll(path("audio.log")).find("effect se_select.mp3"), std::string::npos) << button;
@@ -203,10 +204,10 @@ TEST_F(Velmoth, TapFrameOnAButtonPlaysTheCueAndActs) {
 }
 
 TEST_F(Velmoth, TapFrameOnThePauseButtonPausesPlayAndAKeyDoesTheSame) {
-    if (!haveAssets()) GTEST_SKIP() << "no baked assets";
+    ASSERT_TRUE(haveAssets()) << "no baked assets";
     const std::string logs = "--start-arcade 0 --commands-log '" + path("commands.log") +
                              "' --audio-log '" + path("audio.log") + "'";
-    Result r = play("2 dump " + path("before.json") + "\n2 tap-frame btnHome_OFF\n3 dump " +
+    Result r = play("2 dump " + path("before.json") + "\n2 tap-frame btnPause_OFF\n3 dump " +
                         path("tapped.json") + "\n",
                     logs);
     ASSERT_EQ(r.code, 0) << r.err;
@@ -231,7 +232,7 @@ TEST_F(Velmoth, TapFrameOnThePauseButtonPausesPlayAndAKeyDoesTheSame) {
 }
 
 TEST_F(Velmoth, TapFrameFailsNamingTheLineWhenNoButtonShowsTheFrame) {
-    if (!haveAssets()) GTEST_SKIP() << "no baked assets";
+    ASSERT_TRUE(haveAssets()) << "no baked assets";
     const Result r = play("0.5 dump " + path("a.json") + "\n1 tap-frame btnNothing_OFF\n2 dump " +
                           path("b.json") + "\n");
     EXPECT_EQ(r.code, 1);
@@ -242,7 +243,7 @@ TEST_F(Velmoth, TapFrameFailsNamingTheLineWhenNoButtonShowsTheFrame) {
 }
 
 TEST_F(Velmoth, RecordedSessionReplaysToTheSameState) {
-    if (!haveAssets()) GTEST_SKIP() << "no baked assets";
+    ASSERT_TRUE(haveAssets()) << "no baked assets";
     // Arcade play on a seeded board: digs, walks, a drag, a trip to the background.
     const std::string input = "1 key down\n1.5 key down\n2 key left\n2.2 down 100 100\n"
                               "2.3 move 120 140\n2.4 up 120 140\n2.5 background\n"
@@ -305,7 +306,7 @@ TEST_F(Velmoth, SetUpFailuresSayWhatIsMissing) {
 }
 
 TEST_F(Velmoth, WindowedSessionPlaysWithSoundAndItsRecordReplaysHeadless) {
-    if (!haveAssets()) GTEST_SKIP() << "no baked assets";
+    ASSERT_TRUE(haveAssets()) << "no baked assets";
     // SDL's offscreen video and dummy audio: the real window loop and mixer, nothing shown.
     // No GL driver is loaded (its own leaks would fail the sanitizer build): SDL draws into
     // the window's framebuffer with its software renderer.

@@ -207,7 +207,7 @@ TEST_F(WindowTest, ThePauseKeyPausesAndPressedAgainResumes) {
     screen.keys("key Escape");
     const std::string resumed = waitForDump(5, paused(false));
     EXPECT_TRUE(paused(false)(resumed)) << "Escape did not resume";
-    EXPECT_TRUE(showsFrame(resumed, "btnHome_OFF"));
+    EXPECT_TRUE(showsFrame(resumed, "btnPause_OFF"));
     game.stop();
 }
 

@@ -264,11 +264,6 @@ void checkTagsAndOrderAgainstAScan(const std::function<void()>& step, Scene* sce
                     break;
                 }
             ASSERT_EQ(scene->getChildByTag(tag), expected) << "op " << op << " tag " << tag;
-            // The benchmarks' scanning lookup gives the same answers.
-            Node::setScanningTagLookup(true);
-            Node* scanned = scene->getChildByTag(tag);
-            Node::setScanningTagLookup(false);
-            ASSERT_EQ(scanned, expected) << "scanning, op " << op << " tag " << tag;
         }
         std::vector<Node*> order = byArrival;
         std::stable_sort(order.begin(), order.end(),

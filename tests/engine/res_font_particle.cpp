@@ -1,11 +1,11 @@
 // Bitmap font metrics from .fnt text, and particle descriptions from particle plists.
 #include <gtest/gtest.h>
 
+#include "TempDir.h"
 #include "engine/resources/BitmapFont.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/ParticleDesc.h"
 #include "engine/resources/Plist.h"
-#include "TempDir.h"
 
 using namespace moth;
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "TempDir.h"
 #include "engine/resources/AtomicFile.h"
 #include "engine/resources/Plist.h"
-#include "TempDir.h"
 
 using namespace moth;
 using plist::Array;

@@ -1,10 +1,10 @@
 // Files, textures and sprite sheets: lookup along the search path, PNG sizes, frame geometry.
 #include <gtest/gtest.h>
 
+#include "TempDir.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/resources/Texture.h"
-#include "TempDir.h"
 
 using namespace moth;
 

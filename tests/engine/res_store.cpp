@@ -3,15 +3,37 @@
 
 #include <filesystem>
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "TempDir.h"
 #include "engine/resources/AtomicFile.h"
 #include "engine/resources/Plist.h"
 #include "engine/resources/Store.h"
-#include "TempDir.h"
 
 using namespace moth;
 namespace fs = std::filesystem;
+
+namespace {
+
+// Temporary files a write left beside `path`.
+int temporariesBeside(const std::string& path) {
+    const std::string prefix = fs::path(temporaryPrefixFor(path)).filename().string();
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(fs::path(path).parent_path()))
+        if (e.path().filename().string().rfind(prefix, 0) == 0) ++n;
+    return n;
+}
+
+int linesOf(const std::string& text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+std::string plistOf(const std::string& body) {
+    return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>" + body + "</dict></plist>";
+}
+
+} // namespace
 
 TEST(ResStore, TypedValuesSurviveFlushAndReload) {
     fixtures::TempDir dir;
@@ -73,18 +95,20 @@ TEST(ResStore, CrashBeforeRenameKeepsTheOldContent) {
     {
         Store s(path);
         s.setInt("coins", 99);
-        setAtomicWriteCrashBeforeRename(true);
+        setAtomicWriteFault(AtomicWriteFault::CrashBeforeRename);
         EXPECT_FALSE(s.flush());
-        setAtomicWriteCrashBeforeRename(false);
+        setAtomicWriteFault(AtomicWriteFault::None);
     }
-    EXPECT_TRUE(fs::exists(path + ".tmp")); // the torn write is left behind, as after a crash
+    // The torn write is left behind, as after a crash, and the next start clears it away.
+    EXPECT_EQ(temporariesBeside(path), 1);
     Store reloaded(path);
+    EXPECT_EQ(temporariesBeside(path), 0);
     EXPECT_EQ(reloaded.getInt("coins"), 10);
     EXPECT_FALSE(fs::exists(path + ".corrupt"));
     // The next good flush replaces both.
     reloaded.setInt("coins", 11);
     ASSERT_TRUE(reloaded.flush());
-    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    EXPECT_EQ(temporariesBeside(path), 0);
     EXPECT_EQ(Store(path).getInt("coins"), 11);
 }
 
@@ -122,9 +146,9 @@ TEST(ResStore, FailedWriteIsReportedOnceAndOldFileStays) {
              fs::permissions(d.path, fs::perms::owner_read | fs::perms::owner_exec);
          },
          [](const fixtures::TempDir& d) { fs::permissions(d.path, fs::perms::owner_all); }},
-        {"temporary path blocked", false,
-         [](const fixtures::TempDir& d) { fs::create_directory(d.file("store.plist.tmp")); },
-         [](const fixtures::TempDir& d) { fs::remove(d.file("store.plist.tmp")); }},
+        {"temporary file refused", false,
+         [](const fixtures::TempDir&) { setAtomicWriteFault(AtomicWriteFault::CannotCreate); },
+         [](const fixtures::TempDir&) { setAtomicWriteFault(AtomicWriteFault::None); }},
     };
     for (const auto& f : failures) {
         if (f.needsNonRoot && ::geteuid() == 0) continue;
@@ -163,10 +187,180 @@ TEST(ResAtomicFile, ReportsWhyAndLeavesTheOldFile) {
     error.clear();
     EXPECT_FALSE(writeFileAtomic(dir.file("taken"), "x", &error)); // cannot rename over a dir
     EXPECT_FALSE(error.empty());
-    EXPECT_FALSE(fs::exists(dir.file("taken.tmp")));
+    EXPECT_EQ(temporariesBeside(dir.file("taken")), 0);
     EXPECT_EQ(fixtures::readText(path), "old");
     ASSERT_TRUE(writeFileAtomic(path, std::string("new\0bytes", 9)));
     std::string back;
     ASSERT_TRUE(readWholeFile(path, back));
     EXPECT_EQ(back, std::string("new\0bytes", 9));
+}
+
+// Whatever sits at the store's name that is not a regular file is refused at once, without
+// waiting on it, and set aside under a free name; the next flush starts a fresh file.
+TEST(ResStore, NonRegularStoresAreSetAsideWithoutBlocking) {
+    const struct {
+        const char* what;
+        std::function<void(const fixtures::TempDir&)> make;
+    } cases[] = {
+        {"a FIFO",
+         [](const fixtures::TempDir& d) { ASSERT_EQ(::mkfifo(d.file("s").c_str(), 0600), 0); }},
+        {"a directory", [](const fixtures::TempDir& d) { fs::create_directory(d.file("s")); }},
+        // A directory at the store's name beside an earlier copy in the way: one true message.
+        {"a directory beside an earlier .corrupt directory",
+         [](const fixtures::TempDir& d) {
+             fs::create_directory(d.file("s"));
+             fs::create_directory(d.file("s.corrupt"));
+         }},
+        {"a link to a FIFO",
+         [](const fixtures::TempDir& d) {
+             ASSERT_EQ(::mkfifo(d.file("fifo").c_str(), 0600), 0);
+             fs::create_symlink(d.file("fifo"), d.file("s"));
+         }},
+        {"a link to a device",
+         [](const fixtures::TempDir& d) { fs::create_symlink("/dev/zero", d.file("s")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fixtures::TempDir dir;
+        c.make(dir);
+        testing::internal::CaptureStderr();
+        Store s(dir.file("s")); // a blocking open of the FIFO would hang the test here
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(linesOf(err), 1) << err;
+        EXPECT_NE(err.find("kept as"), std::string::npos) << err;
+        EXPECT_EQ(err.find("could not"), std::string::npos) << err;
+        EXPECT_EQ(pathKind(dir.file("s")), PathKind::Missing);
+        s.setInt("coins", 3);
+        EXPECT_TRUE(s.flush());
+        EXPECT_EQ(Store(dir.file("s")).getInt("coins"), 3);
+    }
+}
+
+// One entry that does not read costs that entry alone; each is said once.
+TEST(ResStore, BadEntriesFallBackAloneAndTheRestIsKept) {
+    std::string deep;
+    for (int i = 0; i < 300; ++i) deep += "<array>";
+    for (int i = 0; i < 300; ++i) deep += "</array>";
+    const struct {
+        const char* what;
+        std::string entry;
+    } cases[] = {
+        {"an integer past 64 bits", "<integer>99999999999999999999</integer>"},
+        {"a real past double", "<real>1e400</real>"},
+        {"nesting too deep", deep},
+        {"an unknown element", "<frobnicate/>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fixtures::TempDir dir;
+        dir.write("s", plistOf("<key>BestScore</key><integer>4100</integer><key>bad</key>" +
+                               c.entry + "<key>SoundKey</key><true/>"));
+        testing::internal::CaptureStderr();
+        Store s(dir.file("s"));
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(s.getInt("BestScore"), 4100);
+        EXPECT_TRUE(s.getBool("SoundKey"));
+        EXPECT_FALSE(s.has("bad"));
+        EXPECT_EQ(linesOf(err), 1) << err;
+        EXPECT_NE(err.find("'bad'"), std::string::npos) << err;
+        EXPECT_FALSE(fs::exists(dir.file("s.corrupt"))) << "a readable store is not set aside";
+    }
+}
+
+// Numbers past int are kept as reals (the game brings them into range); strings and
+// containers read as missing, are said once, and are written back untouched.
+TEST(ResStore, WideNumbersAndForeignTypesAreKept) {
+    fixtures::TempDir dir;
+    dir.write("s", plistOf("<key>TotalCoinKey</key><integer>9223372036854775807</integer>"
+                           "<key>FirstKey</key><string>YES</string>"));
+    testing::internal::CaptureStderr();
+    Store s(dir.file("s"));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_DOUBLE_EQ(s.getDouble("TotalCoinKey"), 9223372036854775807.0);
+    EXPECT_EQ(s.kindOf("TotalCoinKey"), Store::Kind::Double);
+    EXPECT_FALSE(s.has("FirstKey"));
+    EXPECT_NE(err.find("FirstKey"), std::string::npos) << err;
+    EXPECT_EQ(linesOf(err), 1) << err;
+    s.setInt("other", 1);
+    ASSERT_TRUE(s.flush());
+    EXPECT_NE(fixtures::readText(dir.file("s")).find("<string>YES</string>"), std::string::npos);
+}
+
+// A second fault never replaces the copy of the first; the copies stop at a few.
+TEST(ResStore, EveryCorruptStoreIsKeptUnderItsOwnName) {
+    fixtures::TempDir dir;
+    for (int n = 1; n <= Store::kMaxCorruptCopies + 2; ++n) {
+        dir.write("s", "bad " + std::to_string(n));
+        testing::internal::CaptureStderr();
+        Store s(dir.file("s"));
+        testing::internal::GetCapturedStderr();
+    }
+    EXPECT_EQ(fixtures::readText(dir.file("s.corrupt")), "bad 1");
+    EXPECT_EQ(fixtures::readText(dir.file("s.corrupt.2")), "bad 2");
+    const std::string last = "s.corrupt." + std::to_string(Store::kMaxCorruptCopies);
+    EXPECT_EQ(fixtures::readText(dir.file(last)),
+              "bad " + std::to_string(Store::kMaxCorruptCopies + 2));
+    EXPECT_FALSE(fs::exists(dir.file("s.corrupt." + std::to_string(Store::kMaxCorruptCopies + 1))));
+}
+
+// Setters inside a batch reach the file in one write at its end.
+TEST(ResStore, ABatchWritesOnce) {
+    fixtures::TempDir dir;
+    Store s(dir.file("s"));
+    {
+        Store::Batch batch(s);
+        s.setInt("BestDistance", 40);
+        EXPECT_TRUE(s.flush());
+        {
+            Store::Batch inner(s);
+            s.setDouble("TotalCoinKey", 12);
+            s.flush();
+        }
+        EXPECT_FALSE(fs::exists(dir.file("s"))) << "written before the batch ended";
+    }
+    Store back(dir.file("s"));
+    EXPECT_EQ(back.getInt("BestDistance"), 40);
+    EXPECT_DOUBLE_EQ(back.getDouble("TotalCoinKey"), 12);
+}
+
+// A link planted where a temporary file could go is never written through.
+TEST(ResAtomicFile, NeverWritesThroughAPlantedLink) {
+    fixtures::TempDir dir;
+    dir.write("victim", "precious");
+    const std::string path = dir.file("store.plist");
+    fs::create_symlink(dir.file("victim"), path + ".tmp");
+    for (int i = 0; i < 4; ++i)
+        fs::create_symlink(dir.file("victim"), temporaryPrefixFor(path) +
+                                                   std::to_string(::getpid()) + "." +
+                                                   std::to_string(i));
+    for (int i = 0; i < 6; ++i) ASSERT_TRUE(writeFileAtomic(path, "new"));
+    EXPECT_EQ(fixtures::readText(dir.file("victim")), "precious");
+    EXPECT_EQ(pathKind(path), PathKind::Regular);
+    EXPECT_EQ(fixtures::readText(path), "new");
+}
+
+TEST(ResAtomicFile, TheReaderRefusesWhatIsNotASmallRegularFile) {
+    fixtures::TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    dir.write("big", std::string(2000, 'x'));
+    const struct {
+        std::string path;
+        std::size_t limit;
+        const char* said;
+    } cases[] = {
+        {dir.file("fifo"), kMaxReadBytes, "not a regular file"},
+        {"/dev/zero", kMaxReadBytes, "not a regular file"},
+        {dir.path.string(), kMaxReadBytes, "directory"},
+        {dir.file("big"), 1000, "limit of 1000 bytes"},
+        {dir.file("none"), kMaxReadBytes, "cannot open"},
+    };
+    for (const auto& c : cases) {
+        std::string out = "untouched", error;
+        EXPECT_FALSE(readWholeFile(c.path, out, &error, c.limit)) << c.path;
+        EXPECT_NE(error.find(c.said), std::string::npos) << c.path << ": " << error;
+        EXPECT_EQ(out, "untouched");
+    }
+    std::string out;
+    EXPECT_TRUE(readWholeFile(dir.file("big"), out, nullptr, 2000));
+    EXPECT_EQ(out.size(), 2000u);
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "TempDir.h"
 #include "engine/backends/headless/HeadlessPlatform.h"
 #include "engine/core/RenderQueue.h"
 #include "engine/resources/BitmapFont.h"
@@ -14,7 +15,6 @@
 #include "engine/widgets/BitmapLabel.h"
 #include "engine/widgets/ParticleEmitter.h"
 #include "engine/widgets/ProgressBar.h"
-#include "TempDir.h"
 
 using namespace moth;
 

@@ -59,7 +59,7 @@ TEST_F(FindGameTest, DialogsPauseTheGameAndHideTheButtons) {
         SCOPED_TRACE(c.open);
         TearDown();
         SetUp();
-        startAndPlay(0);
+        startAndPlay(2); // a 6 x 6 board: wider than the help board
         settings()->setSound(true);
         app->audio.clear();
         app->commands.clear();
@@ -77,11 +77,40 @@ TEST_F(FindGameTest, DialogsPauseTheGameAndHideTheButtons) {
                   c.quit ? std::vector<std::string>{"showInter"} : std::vector<std::string>{});
         app->advance(5.0);
         EXPECT_EQ(settings()->getTimer(), timer);
-        if (c.quit) {
-            // The board takes no trace while the quit dialog is up (the help board covers it).
-            app->tap(at({1, 1}));
-            EXPECT_EQ(settings()->getMissCount(), 0);
+        // Nor does the background end the pause: the clock waits for the player.
+        AppDelegate delegate;
+        delegate.applicationDidEnterBackground();
+        app->advance(10.0);
+        delegate.applicationWillEnterForeground();
+        EXPECT_TRUE(app->director().isPaused());
+        app->advance(5.0);
+        EXPECT_EQ(settings()->getTimer(), timer);
+        EXPECT_EQ(hud()->isHelpDialogVisible(), !c.quit);
+
+        // The board takes no touch behind either dialog, also where the board it shows
+        // leaves tiles uncovered (touching the help board itself closes it).
+        moth::Rect board{};
+        if (!c.quit) {
+            std::vector<moth::MenuItem*> help = app->findMenuItems("findhelp00");
+            ASSERT_EQ(help.size(), 1u);
+            const moth::Rect r = help[0]->boundingBox();
+            const moth::Vec2 low = help[0]->parent()->convertToWorldSpace({r.minX(), r.minY()});
+            const moth::Vec2 high = help[0]->parent()->convertToWorldSpace({r.maxX(), r.maxY()});
+            board = moth::Rect(low.x, low.y, high.x - low.x, high.y - low.y);
         }
+        int uncovered = 0;
+        for (int x = 0; x < 6; ++x)
+            for (int y = 0; y < 6; ++y) {
+                const moth::Vec2 p = at({float(x), float(y)});
+                // Behind the quit dialog one tile will do: others lie under Yes and No.
+                if (c.quit ? (x != 1 || y != 1) : board.containsPoint(p)) continue;
+                ++uncovered;
+                app->tap(p);
+                EXPECT_FALSE(layer()->tileAt(x, y)->isVisible()) << x << "," << y;
+            }
+        EXPECT_GT(uncovered, 0);
+        EXPECT_EQ(settings()->getMissCount(), 0);
+        EXPECT_TRUE(layer()->getTouchPoints().empty());
 
         ASSERT_TRUE(app->tapFrame(c.close));
         EXPECT_FALSE(app->director().isPaused());

@@ -232,6 +232,37 @@ TEST_F(FindGameTest, HintsSolveTheQuestionAndCostTime) {
     EXPECT_EQ(s->getMissCount(), 1);
 }
 
+TEST_F(FindGameTest, TheTraceRowShowsExactlyTheTraceAfterHints) {
+    writePuzzles("LevelListFour.plist", {"002003004", "005006007"});
+    startAndPlay(0);
+    const std::vector<moth::Vec2> path = answerPath();
+    ASSERT_GE(path.size(), 3u);
+    pressHint();
+    pressHint();
+    auto rowLength = [this] {
+        int n = 0;
+        while (layer()->getChildByTag(FindGameLayer::kTraceTag + n) != nullptr) ++n;
+        return n;
+    };
+    EXPECT_EQ(rowLength(), 2) << "the hints' letters";
+    // A one-cell trace: the row shows that one letter, and nothing once the finger lifts.
+    app->touchDown(at(path[2]));
+    app->stepOnce();
+    EXPECT_EQ(rowLength(), 1);
+    app->touchUp(at(path[2]));
+    app->stepOnce();
+    EXPECT_EQ(rowLength(), 0);
+}
+
+TEST_F(FindGameTest, TheRegistryForgetsTheHUDWithItsScene) {
+    startAndPlay(0);
+    ASSERT_NE(hud(), nullptr);
+    app->director().replaceScene(std::make_unique<moth::Scene>());
+    app->advance(2 * kFrame);
+    EXPECT_EQ(layer(), nullptr);
+    EXPECT_EQ(hud(), nullptr);
+}
+
 TEST_F(FindGameTest, ModeZeroEndsAfterTheTenthAnswer) {
     startAndPlay(0);
     FindGameSettings* s = settings();
@@ -314,7 +345,15 @@ TEST_F(FindGameTest, ClockRunningOutDuringTheBlinkEndsTheGameOnce) {
     app->advance(layer()->getRemainTime() - 4.0); // 4 s left
     pressHint();                                  // the answer is out, and so is the time
     EXPECT_TRUE(s->getGameOver());
-    app->advance(3.0);
+    // The answer stops blinking and stays on the board under "timeUp".
+    app->advance(1.0);
+    EXPECT_TRUE(spriteShown(layer(), "timeUp"));
+    for (moth::Vec2 cell : path) {
+        CustomSprite* tile = layer()->tileAt(int(cell.x), int(cell.y));
+        ASSERT_NE(tile, nullptr) << cell.x << "," << cell.y;
+        EXPECT_TRUE(tile->isVisible());
+    }
+    app->advance(2.0);
     EXPECT_TRUE(hud()->isResultShown());
     EXPECT_EQ(s->getMyLevel(), 1); // no next board after the end
     EXPECT_EQ(s->getNumAnswers(), 0);
@@ -418,10 +457,12 @@ TEST_F(FindGameTest, CategoryIntroThenQuestionRowOfEachCategory) {
     }
 }
 
-TEST_F(FindGameTest, TitleButtonOpensModeZeroThroughAFade) {
+TEST_F(FindGameTest, TitleFourByFourChoiceOpensModeZeroThroughAFade) {
     app->director().runWithScene(TitleLayer::scene());
     app->advance(0.1);
     ASSERT_TRUE(app->tapFrame("btnMinigame_OFF"));
+    app->advance(0.1);
+    ASSERT_TRUE(app->tapFrame("findbtnFour_OFF"));
     app->advance(0.5);
     EXPECT_TRUE(app->director().isInTransition());
     app->advance(0.6);

@@ -224,7 +224,7 @@ TEST_F(FindModelTest, QuestionsSurviveTheirFileGoingBadDuringTheGame) {
 
 TEST_F(FindModelTest, BakedPuzzleFilesPlayInEveryModeAndCategory) {
     const std::string baked = VELMOTH_ASSET_DIR;
-    if (!std::filesystem::exists(baked + "/LevelListFour.plist")) GTEST_SKIP() << "no baked assets";
+    ASSERT_TRUE(std::filesystem::exists(baked + "/LevelListFour.plist")) << "no baked assets";
     useSearchPaths({baked});
     struct Case {
         int mode, category, categoryNumber, kind;

@@ -127,7 +127,7 @@ TEST_F(HUDTest, DirectionButtonsAreWiredToTheMoves) {
 TEST_F(HUDTest, PauseFreezesTheRunShowsTheStopLayerAndSendsTheAds) {
     run();
     gs()->setSound(true);
-    EXPECT_TRUE(app->tapFrame("btnHome_OFF"));
+    EXPECT_TRUE(app->tapFrame("btnPause_OFF"));
     app->advance(kFrame * 2);
     EXPECT_TRUE(app->director().isPaused());
     EXPECT_TRUE(GameLayer::sharedStopLayer()->isVisible());
@@ -144,6 +144,43 @@ TEST_F(HUDTest, PauseFreezesTheRunShowsTheStopLayerAndSendsTheAds) {
     hud()->leftTapped(nullptr);
     hud()->downTapped(nullptr);
     EXPECT_FLOAT_EQ(playerX(), x) << "no moves behind the pause layer";
+}
+
+TEST_F(HUDTest, APauseSurvivesTheBackgroundUntilBackIsPressed) {
+    run();
+    gs()->setSound(true);
+    app->audio.playMusic("bgm.mp3", true);
+    ASSERT_TRUE(app->tapFrame("btnPause_OFF"));
+    app->advance(kFrame * 2);
+    ASSERT_TRUE(app->director().isPaused());
+    ASSERT_FALSE(app->audio.isMusicPlaying());
+    const int life = gs()->getHP();
+
+    AppDelegate delegate;
+    for (int round = 0; round < 2; ++round) {
+        app->audio.clear();
+        delegate.applicationDidEnterBackground();
+        app->advance(20.0);
+        delegate.applicationWillEnterForeground();
+        EXPECT_TRUE(app->director().isPaused()) << "the player's pause stands";
+        EXPECT_FALSE(app->audio.isMusicPlaying());
+        EXPECT_EQ(std::count(app->audio.log.begin(), app->audio.log.end(), "music-resume"), 0);
+        app->advance(5.0);
+        EXPECT_EQ(gs()->getHP(), life) << "no drain behind the pause dialog";
+        EXPECT_TRUE(GameLayer::sharedStopLayer()->isVisible());
+    }
+
+    GameLayer::sharedStopLayer()->backTapped(nullptr);
+    EXPECT_FALSE(app->director().isPaused());
+    EXPECT_TRUE(app->audio.isMusicPlaying());
+    app->advance(1.05);
+    EXPECT_EQ(gs()->getHP(), life - 1);
+
+    // A running game the background found running comes back running.
+    delegate.applicationDidEnterBackground();
+    delegate.applicationWillEnterForeground();
+    EXPECT_FALSE(app->director().isPaused());
+    EXPECT_TRUE(app->audio.isMusicPlaying());
 }
 
 TEST_F(HUDTest, PauseAfterGameOverDoesNothing) {
@@ -346,6 +383,53 @@ TEST_F(HUDTest, AttackItemBurstsAtItsLabelTwice) {
                     child->position() == hud()->atkLabel()->position();
     }
     EXPECT_EQ(atAttack, 2);
+}
+
+TEST_F(HUDTest, RunClockReadsMinutesAndSecondsUpToItsLargest) {
+    struct Case {
+        double seconds;
+        const char* text;
+    };
+    for (Case c : {Case{-2, "00:00"}, Case{0.99, "00:00"}, Case{61.5, "01:01"}, Case{5999, "99:59"},
+                   Case{7200, "99:59"}})
+        EXPECT_EQ(PlayHUD::clockText(c.seconds), c.text) << c.seconds;
+}
+
+TEST_F(HUDTest, RunPanelShowsTheClockWhereTimeCountsAndTheDepthToGoWhereThereIsAGoal) {
+    struct Case {
+        int mode;
+        bool clock;
+        const char* toGo; // nullptr: no goal shown
+    };
+    for (Case c : {Case{0, true, "1000M to go"}, Case{1, false, "50M to go"},
+                   Case{2, false, "100M to go"}, Case{3, false, nullptr}}) {
+        SCOPED_TRACE(c.mode);
+        GameLayer* layer = startArcade(c.mode);
+        app->advance(kEntry);
+        PlayHUD* h = hud();
+        EXPECT_EQ(h->runClockLabel()->isVisible(), c.clock);
+        EXPECT_EQ(h->goalLabel()->isVisible(), c.toGo != nullptr);
+        if (c.toGo) {
+            EXPECT_EQ(h->goalLabel()->getString(), c.toGo);
+        }
+        if (c.clock) {
+            double before = layer->runSeconds();
+            app->advance(2.0);
+            EXPECT_GE(layer->runSeconds(), before + 1.9);
+            EXPECT_EQ(h->runClockLabel()->getString(), PlayHUD::clockText(layer->runSeconds()));
+        }
+        gs()->setDistance(c.mode == 1 ? 20 : 60);
+        app->advance(0.2);
+        if (c.mode == 1) {
+            EXPECT_EQ(h->goalLabel()->getString(), "30M to go");
+        }
+        if (c.mode == 2) {
+            EXPECT_EQ(h->goalLabel()->getString(), "40M to go");
+        }
+        app->director().replaceScene(std::make_unique<moth::Scene>());
+        app->advance(kFrame);
+        GameSettings::end();
+    }
 }
 
 TEST_F(HUDTest, TimeDropParticleIsAddedAndRemovedByTag) {

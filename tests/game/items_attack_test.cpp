@@ -1,5 +1,7 @@
 // The attack: the gauge filled by attack items, the stopped board and its cut-in, the band
 // cleared down to five rows under the item's row, hard blocks turned into items, play back.
+#include <set>
+
 #include "PlayScenario.h"
 
 using moth::Vec2;
@@ -14,9 +16,9 @@ bool layerShows(moth::Node* layer, const std::string& frame) {
     return false;
 }
 
-const char* const kPlayTimers[] = {"checkPlayerDrop", "checkCollisionWithAllDropGround",
-                                   "checkPlayerCollisionUnder", "checkPlayerHP",
-                                   "checkDisplayPosition"};
+const char* const kPlayTimers[] = {PlayLayer::kDropTimer, PlayLayer::kFallingGroundTimer,
+                                   PlayLayer::kPickUpTimer, PlayLayer::kLifeTimer,
+                                   PlayLayer::kCameraTimer};
 
 } // namespace
 
@@ -73,13 +75,13 @@ TEST_F(Attack, TheTenthAttackItemFiresTheGaugeReadsZeroAndPlayComesBack) {
     EXPECT_EQ(hud->atkLabel()->getString(), "0");
     EXPECT_FALSE(hud->directionMenu()->isVisible());
     for (const char* timer : kPlayTimers) EXPECT_FALSE(layer->isScheduled(timer)) << timer;
-    EXPECT_FALSE(layer->isScheduled("checkTimeDropTick"));
+    EXPECT_FALSE(layer->isScheduled(PlayLayer::kTimeDropTimer));
     EXPECT_EQ(hud->getChildByTag(PlayHUD::kTimeDropTag), nullptr);
     EXPECT_DOUBLE_EQ(layer->getDropTime(), 0.2);
     EXPECT_TRUE(layer->getGRSprite(0, 54)->isPaused());
     EXPECT_EQ(layer->getPlayer()->zOrder(), 2);
     float x = layer->getPlayer()->positionX();
-    layer->movePlayer(0);
+    layer->movePlayer(Direction::kLeft);
     EXPECT_FLOAT_EQ(layer->getPlayer()->positionX(), x) << "no move during the attack";
 
     // 47 frames of 0.05 s, then the cut-in.
@@ -101,6 +103,25 @@ TEST_F(Attack, TheTenthAttackItemFiresTheGaugeReadsZeroAndPlayComesBack) {
     for (const char* timer : kPlayTimers) EXPECT_TRUE(layer->isScheduled(timer)) << timer;
     EXPECT_FALSE(layer->getGRSprite(0, 45)->isPaused());
     EXPECT_FLOAT_EQ(layer->getPlayer()->scaleX(), 0.4f);
+}
+
+TEST_F(Attack, AFallEndingDuringTheAttackLeavesItsFramesAlone) {
+    GameLayer* layer = run();
+    for (int i = 1; i <= 9; ++i) collectAttackItem(layer);
+    // The tenth item is met in a fall that ends 0.6 s into the attack's animation.
+    PlayerSprite* player = layer->getPlayer();
+    layer->makePlayerDropAnimation(player->position(), 3, false);
+    collectAttackItem(layer);
+    ASSERT_TRUE(gs()->isAttacking());
+    std::set<std::string> shown;
+    for (double t = 0; t < 2.3; t += kFrame) {
+        app->advance(kFrame);
+        shown.insert(player->displayName());
+    }
+    for (const std::string& frame : shown)
+        EXPECT_EQ(frame.rfind("wattack", 0), 0u) << frame << " shows through the attack";
+    untilAttackEnds();
+    EXPECT_EQ(player->getStatus(), GRSprite::kResting);
 }
 
 TEST_F(Attack, TheBandGoesDownToFiveRowsUnderTheItemNeverBelowRowFive) {

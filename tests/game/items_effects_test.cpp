@@ -40,7 +40,7 @@ protected:
         gs()->setSound(true);
         app->advance(kEntry + 1.0);
         EXPECT_EQ(gs()->getStartY(), 51);
-        layer->unschedule("checkPlayerHP");
+        layer->unschedule(PlayLayer::kLifeTimer);
         app->audio.clear();
         return layer;
     }
@@ -89,7 +89,7 @@ TEST_F(Items, EachItemHasItsSoundScoreAndHudCall) {
         {10, "se_drop.mp3", 10, "time_drop",
          [this](GameLayer* layer) {
              EXPECT_DOUBLE_EQ(layer->getDropTime(), 0.5); // "timeDrop01" of the level list
-             EXPECT_TRUE(layer->isScheduled("checkTimeDropTick"));
+             EXPECT_TRUE(layer->isScheduled(PlayLayer::kTimeDropTimer));
          }},
         {11, "se_item_life.mp3", 10, "time_life",
          [this](GameLayer* layer) { EXPECT_TRUE(layer->isSlowDrain()); }},
@@ -152,7 +152,7 @@ TEST_F(Items, RandomItemOutcomes) {
         {2, [this](GameLayer*) { return gs()->getHP() > 50; }},
         {6,
          [this](GameLayer* layer) {
-             return layer->isSlowDrain() != layer->isScheduled("checkTimeDropTick");
+             return layer->isSlowDrain() != layer->isScheduled(PlayLayer::kTimeDropTimer);
          }},
         {7,
          [this](GameLayer*) {
@@ -177,7 +177,7 @@ TEST_F(Items, RandomItemOutcomes) {
     dropIntoPlayersCell(layer, 13);
     EXPECT_EQ(gs()->getScore(), 10);
     EXPECT_TRUE(gs()->getHP() > 50 || gs()->getCoin() == 1 || layer->isSlowDrain() ||
-                layer->isScheduled("checkTimeDropTick") || !app->audio.effects().empty());
+                layer->isScheduled(PlayLayer::kTimeDropTimer) || !app->audio.effects().empty());
 }
 
 TEST_F(Items, StarClearsItsRowButItemsAndClearGroundAndTheBlocksAboveFall) {
@@ -188,7 +188,7 @@ TEST_F(Items, StarClearsItsRowButItemsAndClearGroundAndTheBlocksAboveFall) {
         bool lastIsItem = row52[7] == '9';
         GameLayer* layer = run(board(row52));
         // The star is the cell beside the player; walk into it.
-        layer->movePlayer(0);
+        layer->movePlayer(Direction::kLeft);
         app->advance(2 * kFrame);
         EXPECT_TRUE(played(app->audio, "se_yline.mp3"));
         int removed = lastIsItem ? 3 : 4;
@@ -234,7 +234,7 @@ TEST_F(Items, ThunderClearsThreeRowsBelowToTwoAboveWithinTheBoard) {
     }
     std::vector<GRSprite*> band;
     for (int r : {51, 50, 49}) band.push_back(layer->getGRSprite(3, r));
-    layer->movePlayer(0);
+    layer->movePlayer(Direction::kLeft);
     app->advance(2 * kFrame);
     EXPECT_TRUE(played(app->audio, "se_xline.mp3"));
     EXPECT_EQ(emitters(layer), 3);
@@ -270,7 +270,7 @@ TEST_F(Items, BombClearsAroundItselfButItemsAndTheBlocksAboveFall) {
         gone.push_back(layer->getGRSprite(c, r));
     for (auto [c, r] : {std::pair{2, 53}, {3, 53}, {2, 51}})
         kept.push_back(layer->getGRSprite(c, r));
-    layer->movePlayer(0);
+    layer->movePlayer(Direction::kLeft);
     app->advance(2 * kFrame);
     EXPECT_TRUE(played(app->audio, "se_bomb.mp3"));
     EXPECT_EQ(emitters(layer), 3);
@@ -296,9 +296,9 @@ TEST_F(Items, ASecondTimeDropRunsOnTheFirstOnesCount) {
     EXPECT_EQ(layer->getTimeDropCount(), 20);
     app->advance(19.4); // 29.4 s after the first
     EXPECT_DOUBLE_EQ(layer->getDropTime(), 0.5);
-    EXPECT_TRUE(layer->isScheduled("checkTimeDropTick"));
+    EXPECT_TRUE(layer->isScheduled(PlayLayer::kTimeDropTimer));
     app->advance(1.0);
-    EXPECT_FALSE(layer->isScheduled("checkTimeDropTick"));
+    EXPECT_FALSE(layer->isScheduled(PlayLayer::kTimeDropTimer));
     EXPECT_DOUBLE_EQ(layer->getDropTime(), 0.2); // "dropTime01" of the story list
     EXPECT_EQ(layer->getTimeDropCount(), 30);
     EXPECT_EQ(hud->getChildByTag(PlayHUD::kTimeDropTag), nullptr);

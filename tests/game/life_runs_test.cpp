@@ -53,7 +53,7 @@ protected:
             }
             bool clearGround = under->getTmpColor() == 6;
             double now = app->clock.monotonicSeconds();
-            layer->movePlayer(2);
+            layer->movePlayer(Direction::kDown);
             if (clearGround) return now;
         }
         ADD_FAILURE() << "the clear ground was not reached; the player stands on row "
@@ -76,7 +76,10 @@ protected:
         GameLayer* layer = startArcade(mode);
         layBoard(layer, {});
         makeColumnDiggable(layer, 4);
-        while (!layer->isScheduled("checkPlayerDrop")) app->advance(kFrame);
+        const double until = app->director().totalTime() + 10.0;
+        while (!layer->isScheduled(PlayLayer::kDropTimer) && app->director().totalTime() < until)
+            app->advance(kFrame);
+        EXPECT_TRUE(layer->isScheduled(PlayLayer::kDropTimer)) << "the entry did not end";
         return app->clock.monotonicSeconds();
     }
 };
@@ -86,25 +89,25 @@ TEST_F(LifeAndRuns, DamageAndCureColourTheLifeLabel) {
     GameLayer* layer = startArcade(3);
     layBoard(layer, {"01275812"});
     app->advance(kEntry);
-    layer->unschedule("checkPlayerHP");
+    layer->unschedule(PlayLayer::kLifeTimer);
     PlayHUD* hud = GameLayer::sharedHUD();
     gs()->setHP(25);
 
-    layer->movePlayer(2);
-    layer->movePlayer(2);
+    layer->movePlayer(Direction::kDown);
+    layer->movePlayer(Direction::kDown);
     EXPECT_EQ(gs()->getHP(), 5);
     EXPECT_EQ(hud->lifeLabel()->color(), moth::colors::red);
     app->advance(0.6); // the player drops into row 54, between the two items
     ASSERT_EQ(gs()->getStartY(), 53);
 
-    layer->movePlayer(0);
+    layer->movePlayer(Direction::kLeft);
     app->advance(2 * kFrame);
     EXPECT_EQ(gs()->getHP(), 15);
     EXPECT_EQ(hud->lifeLabel()->getString(), "15");
     EXPECT_EQ(hud->lifeLabel()->color(), moth::colors::red);
 
-    layer->movePlayer(1);
-    layer->movePlayer(1);
+    layer->movePlayer(Direction::kRight);
+    layer->movePlayer(Direction::kRight);
     app->advance(2 * kFrame);
     EXPECT_EQ(gs()->getHP(), 100);
     EXPECT_EQ(hud->lifeLabel()->getString(), "100");
@@ -124,7 +127,7 @@ TEST_F(LifeAndRuns, LifeOneEndsTheRunAtTheNextTickWithLifeZero) {
     EXPECT_TRUE(gs()->getGameOver());
     EXPECT_EQ(gs()->getHP(), 0);
     EXPECT_EQ(gs()->getTime(), 0);
-    EXPECT_FALSE(layer->isScheduled("checkPlayerHP"));
+    EXPECT_FALSE(layer->isScheduled(PlayLayer::kLifeTimer));
     EXPECT_NE(player()->getActionByTag(PlayerSprite::kDeadTag), nullptr);
     app->advance(4.1); // the "GameOver" banner, then the result
     EXPECT_TRUE(GameLayer::sharedStopLayer()->isVisible());
@@ -174,15 +177,29 @@ TEST_F(LifeAndRuns, The500And1000MetreRunsWinAtTheirLastClearGroundWithTheRunsTi
     struct Case {
         int mode, boards;
         bool clockSetBack; // the wall clock is set back an hour during the run
+        bool awhileAway;   // 30 s in the pause dialog and 20 s in the background
     };
-    for (Case c : {Case{1, 1, false}, Case{1, 1, true}, Case{2, 2, false}}) {
-        SCOPED_TRACE(testing::Message()
-                     << "mode " << c.mode << " clock set back " << c.clockSetBack);
+    for (Case c : {Case{1, 1, false, false}, Case{1, 1, true, false}, Case{2, 2, false, false},
+                   Case{1, 1, false, true}}) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " clock set back " << c.clockSetBack
+                                        << " away " << c.awhileAway);
         double entryEnd = startRun(c.mode);
         GameLayer* layer = GameLayer::sharedScene();
         if (c.clockSetBack) {
             app->advance(3.0);
             app->clock.setWall(app->clock.wallSeconds() - 3600);
+        }
+        double away = 0;
+        if (c.awhileAway) {
+            app->advance(2.0);
+            ASSERT_TRUE(app->tapFrame("btnPause_OFF"));
+            app->advance(30.0);
+            GameLayer::sharedStopLayer()->backTapped(nullptr);
+            AppDelegate delegate;
+            delegate.applicationDidEnterBackground();
+            app->advance(20.0);
+            delegate.applicationWillEnterForeground();
+            away = 50.0 + kFrame; // the step of the tap's release stood paused as well
         }
         for (int board = 1; board < c.boards; ++board) {
             digToClearGround(layer);
@@ -193,7 +210,7 @@ TEST_F(LifeAndRuns, The500And1000MetreRunsWinAtTheirLastClearGroundWithTheRunsTi
         }
         double dug = digToClearGround(layer);
         EXPECT_EQ(gs()->getDistance(), 50 * c.boards);
-        EXPECT_FALSE(layer->isScheduled("checkPlayerHP"));
+        EXPECT_FALSE(layer->isScheduled(PlayLayer::kLifeTimer));
         EXPECT_NE(GameLayer::sharedHUD()->getChildByTag(PlayHUD::kClearTag), nullptr);
         int life = gs()->getHP();
         for (int r = 5; r <= 54; ++r) ASSERT_EQ(layer->getGRSprite(3, r), nullptr) << r;
@@ -223,11 +240,17 @@ TEST_F(LifeAndRuns, The500And1000MetreRunsWinAtTheirLastClearGroundWithTheRunsTi
         EXPECT_TRUE(finish);
         EXPECT_EQ(player()->getStatus(), GRSprite::kMoving) << "no move is taken any more";
         EXPECT_FALSE(GameLayer::sharedStopLayer()->isVisible());
+        // From the goal on, the pause button does nothing: a pause could lead away from the
+        // result and lose the clear. (The tap takes two steps.)
+        EXPECT_TRUE(app->tapFrame("btnPause_OFF"));
+        EXPECT_FALSE(app->director().isPaused());
+        EXPECT_FALSE(gs()->getWait());
+        EXPECT_FALSE(GameLayer::sharedStopLayer()->isVisible());
 
-        app->advance(4.5);
+        app->advance(4.5 - 2 * kFrame);
         EXPECT_TRUE(gs()->getGameOver());
         EXPECT_TRUE(GameLayer::sharedStopLayer()->isVisible());
-        EXPECT_NEAR(gs()->getTime(), dug - entryEnd, 1.5 * kFrame);
+        EXPECT_NEAR(gs()->getTime(), dug - entryEnd - away, 1.5 * kFrame);
         EXPECT_GT(gs()->getTime(), 10.0);
         EXPECT_EQ(gs()->getHP(), life) << "no life tick after the dig";
         restart();
@@ -266,7 +289,7 @@ TEST_F(LifeAndRuns, InfiniteRunGoesOnToLevel99AndStaysThere) {
         EXPECT_EQ(gs()->getHP(), life);
         EXPECT_EQ(gs()->getMode(), 3);
         EXPECT_EQ(player()->getStatus(), GRSprite::kResting) << "play goes on";
-        EXPECT_TRUE(layer->isScheduled("checkPlayerHP"));
+        EXPECT_TRUE(layer->isScheduled(PlayLayer::kLifeTimer));
         GRSprite* under = layer->getGRSprite(4, 54);
         ASSERT_NE(under, nullptr);
         EXPECT_FLOAT_EQ(player()->positionY(), under->positionY() + 40) << "on the new top row";

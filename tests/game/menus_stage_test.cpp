@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "BoardBoxes.h"
 #include "MenusTestSupport.h"
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/PageView.h"
@@ -219,18 +220,44 @@ TEST_F(StageTest, GoalBoardIsRebuiltForEachPick) {
         const char *caption, *value;
         float y;
     };
+    // Three goals close up above the buttons, evenly spaced; the first two rows keep theirs.
+    const float gap = y0 - board->getChildByTag(101)->positionY();
+    EXPECT_GT(gap, 30);
+    EXPECT_LE(gap, 50);
     const Row rows[] = {{109, 110, "Level", "7", y0 + 50},
                         {100, 104, "Depth", "50", y0},
-                        {101, 105, "Score", "3000", y0 - 50},
-                        {102, 106, "Time", "90", y0 - 100},
-                        {103, 107, "Coin", "20", y0 - 150}};
+                        {101, 105, "Score", "3000", y0 - gap},
+                        {102, 106, "Time", "90", y0 - 2 * gap},
+                        {103, 107, "Coin", "20", y0 - 3 * gap}};
     for (const Row& r : rows) {
         EXPECT_EQ(text(board, r.captionTag), r.caption);
         EXPECT_EQ(text(board, r.valueTag), r.value);
-        EXPECT_EQ(board->getChildByTag(r.captionTag)->positionY(), r.y) << r.caption;
-        EXPECT_EQ(board->getChildByTag(r.valueTag)->positionY(), r.y) << r.caption;
+        EXPECT_FLOAT_EQ(board->getChildByTag(r.captionTag)->positionY(), r.y) << r.caption;
+        EXPECT_FLOAT_EQ(board->getChildByTag(r.valueTag)->positionY(), r.y) << r.caption;
     }
     EXPECT_EQ(text(board, 108), "M");
+}
+
+TEST_F(StageTest, GoalRowsNeverOverlapEachOtherOrTheButtons) {
+    settings()->setPuzzleLevel(20);
+    start(StageLayer::createScene());
+    moth::Sprite* board = hud()->goalBoard();
+    struct Case {
+        int stage, goals;
+    };
+    for (const Case c : {Case{12, 1}, Case{13, 2}, Case{7, 3}}) {
+        SCOPED_TRACE(c.stage);
+        tapItem(stageButton(c.stage));
+        ASSERT_TRUE(board->isVisible());
+        const std::vector<BoardBox> boxes = boardBoxes(board);
+        EXPECT_EQ(boxes.size(), 5u + 2u * c.goals + 2u); // level, depth, goals, Yes and No
+        EXPECT_EQ(overlaps(boxes), std::vector<std::string>{});
+        if (c.goals < 3) {
+            const float lowest = 288 - 50.f * c.goals;
+            EXPECT_EQ(board->getChildByTag(c.goals == 1 ? 103 : 102)->positionY(), lowest);
+        }
+        tap("btnNo_OFF");
+    }
 }
 
 TEST_F(StageTest, StarBoardShowsThresholdsAndNoClosesBoth) {

@@ -4,7 +4,6 @@
 
 #include "MenusTestSupport.h"
 #include "engine/actions/Action.h"
-#include "findgame/FindGameLayer.h"
 #include "menus/HelpLayer.h"
 #include "menus/StageLayer.h"
 #include "menus/TitleHUD.h"
@@ -174,14 +173,13 @@ TEST_F(TitleTest, ShareButtonsSendShareCommands) {
     }
 }
 
-TEST_F(TitleTest, StoryWordFindAndHelpButtonsLeaveThroughAFade) {
+TEST_F(TitleTest, StoryAndHelpButtonsLeaveThroughAFade) {
     struct Case {
         const char* frame;
         bool (*arrived)(moth::Scene*);
     };
     const Case cases[] = {
         {"btnPuzzle_OFF", [](moth::Scene*) { return StageLayer::sharedScene() != nullptr; }},
-        {"btnMinigame_OFF", [](moth::Scene*) { return FindGameLayer::sharedScene() != nullptr; }},
         {"btnHelp_OFF",
          [](moth::Scene* s) {
              for (moth::Node* n : moth::allNodes(s))

@@ -32,7 +32,7 @@ protected:
 
 TEST_F(PlayMoves, DiggingALoneBlockRemovesItAloneAndScores30) {
     GameLayer* layer = run({"01230123"});
-    layer->movePlayer(2);
+    layer->movePlayer(Direction::kDown);
     EXPECT_EQ(gs()->board[4][54], -1);
     EXPECT_TRUE(played(app->audio, "se_break.mp3"));
     EXPECT_NE(player()->getActionByTag(PlayerSprite::kDownTag), nullptr);
@@ -48,7 +48,7 @@ TEST_F(PlayMoves, DiggingALoneBlockRemovesItAloneAndScores30) {
 
 TEST_F(PlayMoves, DiggingAGroupRemovesEveryBlockWithOneParticleEach) {
     GameLayer* layer = run({"12000312", "23130231", "01231231"});
-    layer->movePlayer(2);
+    layer->movePlayer(Direction::kDown);
     EXPECT_EQ(countChildren(layer, "ParticleEmitter"), 4);
     for (auto [c, r] : {std::pair{2, 54}, {3, 54}, {4, 54}, {4, 53}})
         EXPECT_EQ(gs()->board[c][r], -1);
@@ -66,7 +66,7 @@ TEST_F(PlayMoves, HardBlockCracksFirstThenBreaksForTwentyLife) {
     ASSERT_NE(hard, nullptr);
     ASSERT_EQ(hard->getHP(), 2);
 
-    layer->movePlayer(2);
+    layer->movePlayer(Direction::kDown);
     EXPECT_EQ(hard->displayName(), "hground_break01");
     EXPECT_EQ(hard->getHP(), 1);
     EXPECT_EQ(gs()->board[4][54], 5);
@@ -75,7 +75,7 @@ TEST_F(PlayMoves, HardBlockCracksFirstThenBreaksForTwentyLife) {
     app->advance(2 * kFrame);
     EXPECT_EQ(layer->getGRSprite(4, 54), hard);
 
-    layer->movePlayer(2);
+    layer->movePlayer(Direction::kDown);
     EXPECT_TRUE(played(app->audio, "se_break_wood.mp3"));
     EXPECT_EQ(gs()->board[4][54], -1);
     EXPECT_EQ(gs()->getHP(), 80);
@@ -131,9 +131,9 @@ TEST_F(PlayMoves, BreakBlocksAreRefused) {
 
 TEST_F(PlayMoves, SideStepsStopAtTheBoardEdges) {
     GameLayer* layer = run({"01230123"});
-    for (int i = 0; i < 5; ++i) layer->movePlayer(0);
+    for (int i = 0; i < 5; ++i) layer->movePlayer(Direction::kLeft);
     EXPECT_FLOAT_EQ(player()->positionX(), 21);
-    for (int i = 0; i < 8; ++i) layer->movePlayer(1);
+    for (int i = 0; i < 8; ++i) layer->movePlayer(Direction::kRight);
     EXPECT_FLOAT_EQ(player()->positionX(), 301);
 }
 
@@ -157,7 +157,7 @@ TEST_F(PlayMoves, FallingGroundBlockBesideThePlayerBlocksTheStepInItsBand) {
                 side == 3 ? layer->checkMoveCollisionLeft(3) : layer->checkMoveCollisionRight(5);
             EXPECT_EQ(blocked, c.blocks) << "side " << side;
             if (side == 3) {
-                layer->movePlayer(0);
+                layer->movePlayer(Direction::kLeft);
                 EXPECT_FLOAT_EQ(player()->positionX(), c.blocks ? start.x : start.x - 40);
                 player()->setPosition(start);
             }
@@ -171,7 +171,7 @@ TEST_F(PlayMoves, WalkingOntoAnItemCollectsIt) {
     GameLayer* layer = run({"0127.012"});
     app->advance(0.5); // down one row, beside the item
     ASSERT_EQ(gs()->getStartY(), 53);
-    layer->movePlayer(0);
+    layer->movePlayer(Direction::kLeft);
     EXPECT_FLOAT_EQ(player()->positionX(), 141);
     app->advance(2 * kFrame);
     EXPECT_EQ(layer->getGRSprite(3, 54), nullptr);
@@ -191,7 +191,7 @@ TEST_F(PlayMoves, AFallOfThreeRowsTakesSixTenthsAndAddsThreeDepth) {
     EXPECT_EQ(gs()->getStartY(), 51);
     EXPECT_EQ(GameLayer::sharedHUD()->depthLabel()->getString(), "3");
     float x = player()->positionX();
-    layer->movePlayer(0); // a tap while falling does nothing
+    layer->movePlayer(Direction::kLeft); // a tap while falling does nothing
     EXPECT_FLOAT_EQ(player()->positionX(), x);
     app->advance(0.5);
     EXPECT_GT(player()->positionY(), 100);
@@ -208,7 +208,7 @@ TEST_F(PlayMoves, FallingGroundBlockCrushesThePlayerButAFallingItemIsCollected) 
         app->advance(1.0);
         ASSERT_EQ(gs()->getStartY(), 52);
         ASSERT_FLOAT_EQ(player()->positionY(), 140);
-        layer->unschedule("checkPlayerHP"); // so that any change of life would be the crush's
+        layer->unschedule(PlayLayer::kLifeTimer); // so that any change of life would be the crush's
         int life = gs()->getHP();
 
         // A block appears above the player's cell and is let fall onto it.
@@ -222,7 +222,7 @@ TEST_F(PlayMoves, FallingGroundBlockCrushesThePlayerButAFallingItemIsCollected) 
             EXPECT_TRUE(gs()->getGameOver());
             EXPECT_EQ(gs()->getHP(), life);
             EXPECT_NE(player()->getActionByTag(PlayerSprite::kDeadTag), nullptr);
-            EXPECT_FALSE(layer->isScheduled("checkPlayerDrop"));
+            EXPECT_FALSE(layer->isScheduled(PlayLayer::kDropTimer));
             EXPECT_NE(GameLayer::sharedHUD()->getChildByTag(PlayHUD::kGameOverTag), nullptr);
         } else {
             EXPECT_FALSE(gs()->getGameOver());

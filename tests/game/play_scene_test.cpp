@@ -77,7 +77,7 @@ TEST_F(PlayScenario, EntryDropsThePlayerOntoTheTopRowAndRefusesTaps) {
     EXPECT_TRUE(app->tapFrame("btnDown_OFF"));
     app->advance(0.3);
     EXPECT_FLOAT_EQ(player->positionX(), 181); // no step during the entry
-    EXPECT_FALSE(layer->isScheduled("checkPlayerDrop"));
+    EXPECT_FALSE(layer->isScheduled(PlayLayer::kDropTimer));
     EXPECT_EQ(layer->getStartTime(), 0);
 
     app->advance(kEntry - 1.3);
@@ -89,8 +89,8 @@ TEST_F(PlayScenario, EntryDropsThePlayerOntoTheTopRowAndRefusesTaps) {
     EXPECT_NE(GameLayer::sharedHUD()->getChildByTag(PlayHUD::kStartTag), nullptr);
     EXPECT_GT(layer->getStartTime(), 0);
     for (const char* timer :
-         {"checkPlayerDrop", "checkCollisionWithAllDropGround", "checkPlayerCollisionUnder",
-          "checkPlayerHP", "checkDisplayPosition"}) {
+         {PlayLayer::kDropTimer, PlayLayer::kFallingGroundTimer, PlayLayer::kPickUpTimer,
+          PlayLayer::kLifeTimer, PlayLayer::kCameraTimer}) {
         EXPECT_TRUE(layer->isScheduled(timer)) << timer;
     }
     EXPECT_EQ(gs()->getStartY(), 54);
@@ -195,8 +195,8 @@ TEST_F(PlayScenario, FinishGameStopsTheRunAndTakesTheLowerRowsAway) {
     layer->testTick(); // row 44 exists now
     GameLayer::sharedHUD()->addGameOverString();
     layer->finishGame();
-    EXPECT_FALSE(layer->isScheduled("checkPlayerDrop"));
-    EXPECT_FALSE(layer->isScheduled("checkDisplayPosition"));
+    EXPECT_FALSE(layer->isScheduled(PlayLayer::kDropTimer));
+    EXPECT_FALSE(layer->isScheduled(PlayLayer::kCameraTimer));
     for (int c = 0; c < 8; ++c) {
         EXPECT_EQ(layer->getGRSprite(c, 44), nullptr);
         EXPECT_EQ(layer->getGRSprite(c, 49), nullptr);
@@ -253,7 +253,7 @@ TEST(PlayWithoutContent, AnEmptyAssetDirectoryNeitherCrashesNorStopsTheRun) {
             layer->movePlayer(i % 3);
             app.advance(0.25);
         }
-        EXPECT_TRUE(layer->isScheduled("checkPlayerDrop"));
+        EXPECT_TRUE(layer->isScheduled(PlayLayer::kDropTimer));
     }
     GameSettings::end();
     std::filesystem::remove_all(dir);

@@ -41,10 +41,18 @@ TEST_F(ArcadeResultTest, PauseDialogHasItsButtonsAndBackResumesTheRun) {
     ASSERT_NE(run, nullptr);
     EXPECT_EQ(back->position(), Vec2(0.25f * W, 0.5f * H));
     EXPECT_EQ(run->position(), Vec2(0.75f * W, 0.5f * H));
-    moth::MenuItem* retry = button(run, "btnRetry");
+    // Stretched to 1.5 times their height, with art drawn for the stretch.
+    moth::MenuItem* retry = button(run, "btnRetryTall");
     ASSERT_NE(retry, nullptr);
     EXPECT_FLOAT_EQ(retry->scaleY(), 1.5f);
-    EXPECT_GT(retry->positionY(), button(run, "btnTitle")->positionY()); // Retry on top
+    EXPECT_GT(retry->positionY(), button(run, "btnTitleTall")->positionY()); // Retry on top
+    // The heading names the screen.
+    moth::Node* heading = stop()->getChildByTag(StopLayer::kPausedTag);
+    ASSERT_NE(heading, nullptr);
+    ASSERT_FALSE(heading->children().empty());
+    auto* paused = dynamic_cast<moth::BitmapLabel*>(heading->children().front());
+    ASSERT_NE(paused, nullptr);
+    EXPECT_EQ(paused->getString(), "Paused");
     for (const char* share : {"btnFacebook", "btnTwitter", "btnLine"})
         EXPECT_EQ(button(stop(), share)->parent()->position(), Vec2(0.5f * W, 0.74f * H));
     EXPECT_EQ(button(stop(), "btnReview")->parent()->position(), Vec2(0.5f * W, 0.27f * H));
@@ -81,6 +89,25 @@ TEST_F(ArcadeResultTest, ShareAndReviewButtonsSendTheirCommands) {
         EXPECT_EQ(app->commands.texts()[0].rfind(c.commandPrefix, 0), 0u);
         EXPECT_EQ(effectCount("se_select.mp3"), 1);
     }
+}
+
+TEST_F(ArcadeResultTest, OnlyTheResultsOwnButtonsTakeTouches) {
+    startArcade(3);
+    finish(120, 800, 0, 3);
+    app->commands.clear();
+    app->audio.clear();
+    // Where the pause dialog's share row and review button were, under the opaque board.
+    for (Vec2 at : {Vec2(100, 355), Vec2(160, 355), Vec2(220, 355), Vec2(160, 130)}) {
+        app->tap(at);
+        app->advance(2 * kFrame);
+    }
+    EXPECT_TRUE(app->commands.texts().empty());
+    EXPECT_EQ(effectCount("se_select.mp3"), 0);
+    for (const char* hidden :
+         {"btnFacebook_OFF", "btnTwitter_OFF", "btnLine_OFF", "btnReview_OFF.png"})
+        EXPECT_FALSE(touchable(hidden)) << hidden;
+    EXPECT_TRUE(touchable("btnRetry_OFF"));
+    EXPECT_TRUE(touchable("btnTitle_OFF"));
 }
 
 TEST_F(ArcadeResultTest, ResultRowsAndRecordsFollowTheMode) {
@@ -169,7 +196,10 @@ TEST_F(ArcadeResultTest, ResultLayoutPutsBadgesOnTheirRowsAndTheButtonsBelow) {
     EXPECT_EQ(buttons->position(), Vec2(W / 2, 0.18f * H));
     EXPECT_NE(button(buttons, "btnRetry"), nullptr);
     EXPECT_NE(button(buttons, "btnTitle"), nullptr);
-    EXPECT_NE(button(stop(), "btnTwitter"), nullptr); // the share row stays
+    EXPECT_EQ(stop()->getChildByTag(StopLayer::kPausedTag), nullptr); // no longer paused
+    // The opaque board hides the share row and review button: they leave with the dialog.
+    EXPECT_EQ(button(stop(), "btnTwitter"), nullptr);
+    EXPECT_EQ(button(stop(), "btnReview"), nullptr);
 
     // A second call (banner and finish both reaching it) pays nothing twice.
     double total = store().getDouble("TotalCoinKey");
@@ -206,7 +236,7 @@ TEST_F(ArcadeResultTest, TitleFromThePauseDialogLeavesAFreshSettingsObjectMarked
     startArcade(1);
     gs()->setScore(4321);
     GameLayer::sharedHUD()->stopTapped(nullptr);
-    tapItem(button(stop()->getChildByTag(StopLayer::kSecondMenuTag), "btnTitle"));
+    tapItem(button(stop()->getChildByTag(StopLayer::kSecondMenuTag), "btnTitleTall"));
     EXPECT_FALSE(app->director().isPaused());
     EXPECT_TRUE(gs()->getGameOver());
     EXPECT_EQ(gs()->getScore(), 0);
@@ -236,4 +266,20 @@ TEST_F(ArcadeResultTest, BackDuringAnAttackLeavesTheDirectionButtonsHidden) {
     EXPECT_FALSE(stop()->isVisible());
     EXPECT_TRUE(GameLayer::sharedHUD()->pauseMenu()->isVisible());
     EXPECT_FALSE(GameLayer::sharedHUD()->directionMenu()->isVisible());
+}
+
+// A result with a depth record, a score record and coins saves them in one write: a kill
+// cannot keep one of them without the others.
+TEST_F(ArcadeResultTest, ARunsRecordsAndCoinsAreSavedInOneWrite) {
+    startArcade(3);
+    store().setInt("BestDistance", 10);
+    store().setInt("BestScore", 100);
+    const int before = store().writeCount();
+    finish(250, 4000, 0, 17);
+    EXPECT_EQ(count(stop(), "New"), 2);
+    EXPECT_EQ(store().writeCount() - before, 1);
+    moth::Store disk(store().path());
+    EXPECT_EQ(disk.getInt("BestDistance"), 250);
+    EXPECT_EQ(disk.getInt("BestScore"), 4000);
+    EXPECT_DOUBLE_EQ(disk.getDouble("TotalCoinKey"), store().getDouble("TotalCoinKey"));
 }

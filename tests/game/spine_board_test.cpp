@@ -6,8 +6,8 @@
 #include <fstream>
 #include <map>
 
-#include "shell/MersenneTwister.h"
 #include "SpineTest.h"
+#include "shell/MersenneTwister.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 
 #include <functional>
 
+#include "SpineTest.h"
 #include "shell/AdController.h"
 #include "shell/SocialController.h"
 #include "shell/SoundController.h"
-#include "SpineTest.h"
 
 using ChannelTest = SpineTest;
 

@@ -2,8 +2,8 @@
 // read again rather than served stale.
 #include <string>
 
-#include "menus/StageGoals.h"
 #include "SpineTest.h"
+#include "menus/StageGoals.h"
 #include "state/LevelList.h"
 
 namespace {

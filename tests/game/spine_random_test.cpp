@@ -6,8 +6,8 @@
 #include <random>
 #include <set>
 
-#include "shell/MersenneTwister.h"
 #include "SpineTest.h"
+#include "shell/MersenneTwister.h"
 
 TEST(MersenneTwisterTest, MatchesTheReferenceGenerator) {
     MersenneTwister unseeded;

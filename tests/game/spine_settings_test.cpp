@@ -5,13 +5,15 @@
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <sstream>
+#include <sys/stat.h>
 #include <variant>
 
+#include "SpineTest.h"
 #include "engine/resources/AtomicFile.h"
 #include "engine/resources/Plist.h"
 #include "engine/resources/Store.h"
-#include "SpineTest.h"
 
 namespace {
 
@@ -89,12 +91,86 @@ TEST_F(SettingsTest, FirstStartWritesTheSeventeenDefaultsOnce) {
     EXPECT_DOUBLE_EQ(stored().getDouble("BestTime"), 61.5);
 }
 
-TEST_F(SettingsTest, AStoreWithTheFirstStartMarkerGetsNoDefaults) {
-    app->engine().store().setBool("FirstKey", true);
-    GameSettings::sharedSettings();
-    EXPECT_FALSE(app->engine().store().has("LifeKey"));
-    EXPECT_FALSE(GameSettings::sharedSettings()->getSound()) << "a missing key reads false";
-    EXPECT_EQ(GameSettings::sharedSettings()->getLife(), 0);
+// However the first-start marker is damaged, a store that holds records keeps them: only the
+// keys that are absent get their first-start values.
+TEST_F(SettingsTest, OnlyAbsentKeysGetFirstStartValues) {
+    const struct {
+        const char* what;
+        std::function<void(moth::Store&)> marker;
+    } cases[] = {
+        {"marker present", [](moth::Store& s) { s.setBool("FirstKey", true); }},
+        {"marker missing", [](moth::Store&) {}},
+        {"marker false", [](moth::Store& s) { s.setBool("FirstKey", false); }},
+        {"marker a number", [](moth::Store& s) { s.setInt("FirstKey", 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        startEngine({spineFixtureDir()});
+        moth::Store& s = app->engine().store();
+        c.marker(s);
+        s.setDouble("TotalCoinKey", 480);
+        s.setInt("BestDistance", 212);
+        s.setInt("LifeKey", 2);
+        s.setBool("SoundKey", false);
+        GameSettings* gs = GameSettings::sharedSettings();
+        EXPECT_DOUBLE_EQ(gs->getTotalCoin(), 480);
+        EXPECT_EQ(gs->getBestDistance(), 212);
+        EXPECT_EQ(gs->getLife(), 2);
+        EXPECT_FALSE(gs->getSound());
+        // The absent ones are filled in, and all of it reaches the disk.
+        EXPECT_DOUBLE_EQ(gs->getBestTime(), 99999);
+        EXPECT_EQ(gs->getPuzzleLevel(), 1);
+        moth::Store disk = stored();
+        EXPECT_TRUE(disk.getBool("FirstKey"));
+        EXPECT_DOUBLE_EQ(disk.getDouble("TotalCoinKey"), 480);
+        EXPECT_EQ(disk.getInt("LifeKey"), 2);
+        GameSettings::end();
+    }
+}
+
+// Every loaded value is brought into its range, each fix said once; what is in range stays.
+TEST_F(SettingsTest, LoadedRecordsAreBroughtIntoRange) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* key;
+        double stored;
+        double read;
+        bool said;
+    } cases[] = {
+        {"TotalCoinKey", -1e9, 0, true},
+        {"TotalCoinKey", nan, 0, true},
+        {"TotalCoinKey", 1e308, 999999999, true},
+        {"TotalCoinKey", 9223372036854775807.0, 999999999, true},
+        {"TotalCoinKey", 1234, 1234, false},
+        {"LifeKey", -2147483648.0, 0, true},
+        {"LifeKey", 7, 7, false},
+        {"NumStarKey", 5000, 294, true},
+        {"LevelKey", 0, 1, true},
+        {"BestScore", -1, -1, false}, // the record no run beats
+        {"BestScore", -5, -1, true},
+        {"BestTime", std::numeric_limits<double>::infinity(), 99999, true},
+        {"DeadKey", -3, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.stored));
+        TearDown();
+        startEngine({spineFixtureDir()});
+        moth::Store& s = app->engine().store();
+        s.setBool("FirstKey", true);
+        s.setDouble(c.key, c.stored);
+        warnOnceReset();
+        testing::internal::CaptureStderr();
+        GameSettings::sharedSettings();
+        GameSettings::end();
+        GameSettings::sharedSettings();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_DOUBLE_EQ(s.getDouble(c.key), c.read);
+        EXPECT_EQ(said.find(c.key) != std::string::npos, c.said) << said;
+        EXPECT_EQ(said.find(c.key), said.rfind(c.key)) << "said once: " << said;
+        EXPECT_DOUBLE_EQ(stored().getDouble(c.key), c.read);
+        GameSettings::end();
+    }
 }
 
 TEST_F(SettingsTest, EverySetterWritesItsKeyAndFlushesButSetStage) {
@@ -256,10 +332,14 @@ TEST_F(SettingsTest, AMissingStageFileIsRebuiltAtTheNextConstructionOnly) {
 TEST_F(SettingsTest, ADamagedStageFileReadsZeroThenIsSetAsideAtTheNextStart) {
     GameSettings* s = GameSettings::sharedSettings();
     warnOnceReset();
-    const std::string aside = stageFile() + ".corrupt";
-    for (const std::string& bytes : {std::string("<plist><dict><key>clear01</key><string>3"),
-                                     std::string("<?xml version=\"1.0\"?><plist version=\"1.0\">"
-                                                 "<array><string>3</string></array></plist>")}) {
+    // Each damaged file under its own name: the second must not replace the copy of the first.
+    const std::string asides[] = {stageFile() + ".corrupt", stageFile() + ".corrupt.2"};
+    const std::string damaged[] = {"<plist><dict><key>clear01</key><string>3",
+                                   "<?xml version=\"1.0\"?><plist version=\"1.0\">"
+                                   "<array><string>3</string></array></plist>"};
+    for (int round = 0; round < 2; ++round) {
+        const std::string& bytes = damaged[round];
+        const std::string& aside = asides[round];
         writeBytes(stageFile(), bytes);
         testing::internal::CaptureStderr();
         EXPECT_EQ(s->getStagePlist(1), "0");
@@ -277,7 +357,7 @@ TEST_F(SettingsTest, ADamagedStageFileReadsZeroThenIsSetAsideAtTheNextStart) {
         s = GameSettings::sharedSettings();
         said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(readBytes(aside), bytes) << "the damaged record is kept";
-        EXPECT_NE(said.find("FindWord.plist.corrupt"), std::string::npos) << said;
+        EXPECT_NE(said.find(aside), std::string::npos) << said;
         EXPECT_EQ(said.find("corrupt"), said.rfind("corrupt")) << "said once";
         moth::plist::Dict fresh = stageDict();
         EXPECT_EQ(fresh.size(), 98u);
@@ -289,19 +369,31 @@ TEST_F(SettingsTest, ADamagedStageFileReadsZeroThenIsSetAsideAtTheNextStart) {
         GameSettings::end();
         s = GameSettings::sharedSettings();
         EXPECT_EQ(s->getStagePlist(1), "2");
-        std::filesystem::remove(aside);
         warnOnceReset();
     }
+    EXPECT_EQ(readBytes(asides[0]), damaged[0]);
+}
+
+// A FIFO at the stage file's name would hang a blocking open; it is refused and set aside.
+TEST_F(SettingsTest, AStageFileThatIsNoFileIsSetAsideWithoutWaiting) {
+    ASSERT_EQ(::mkfifo(stageFile().c_str(), 0600), 0);
+    testing::internal::CaptureStderr();
+    GameSettings* s = GameSettings::sharedSettings();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("not a regular file"), std::string::npos) << said;
+    EXPECT_EQ(moth::pathKind(stageFile() + ".corrupt"), moth::PathKind::Other);
+    s->writeStagePlist(2, "3");
+    EXPECT_EQ(GameSettings::checkNumStars(), 3);
 }
 
 TEST_F(SettingsTest, AnInterruptedStageWriteKeepsTheLastGoodFile) {
     GameSettings* s = GameSettings::sharedSettings();
     s->writeStagePlist(3, "2");
-    moth::setAtomicWriteCrashBeforeRename(true);
+    moth::setAtomicWriteFault(moth::AtomicWriteFault::CrashBeforeRename);
     testing::internal::CaptureStderr();
     s->writeStagePlist(3, "3");
     testing::internal::GetCapturedStderr();
-    moth::setAtomicWriteCrashBeforeRename(false);
+    moth::setAtomicWriteFault(moth::AtomicWriteFault::None);
     EXPECT_EQ(s->getStagePlist(3), "2");
     EXPECT_EQ(GameSettings::checkNumStars(), 2);
 }

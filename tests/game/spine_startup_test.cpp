@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "SpineTest.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -11,7 +12,6 @@
 #include "menus/TitleLayer.h"
 #include "shell/AppDelegate.h"
 #include "shell/SplashLayer.h"
-#include "SpineTest.h"
 
 namespace {
 

@@ -130,13 +130,13 @@ TEST_F(StoryPlayTest, DiggingTheClearGroundWinsOnlyAtTheStageDepth) {
         for (int r = 54; r >= 45; --r) layer->buildRowAtGrid(r, r - 50);
         app->advance(kEntry);
         for (int dig = 0; dig < 80 && gs()->getStartY() > 4; ++dig) {
-            layer->movePlayer(2);
+            layer->movePlayer(Direction::kDown);
             app->advance(0.5);
         }
         ASSERT_EQ(gs()->getDistance(), 50);
         ASSERT_EQ(gs()->getStartY(), 4);
 
-        layer->movePlayer(2); // into the clear ground
+        layer->movePlayer(Direction::kDown); // into the clear ground
         app->advance(12);
         EXPECT_EQ(gs()->getStoryLevel(), c.stage) << "kept over the board change";
         EXPECT_EQ(gs()->getMode(), 4);

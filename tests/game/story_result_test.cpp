@@ -1,6 +1,7 @@
 // The story pause dialog and result: the clear rule, stars and their record, unlocking, lives
 // spent on a failure, the buttons and their guard, and the goal and star boards of the next
 // stage.
+#include "BoardBoxes.h"
 #include "ResultsScenario.h"
 
 #include "engine/scene/Sprite.h"
@@ -249,13 +250,16 @@ TEST_F(StoryResultTest, NextLeadsThroughTheBoardsToTheNextStage) {
     EXPECT_TRUE(stop()->goalBoard()->isVisible());
     EXPECT_FALSE(board()->isVisible());
 
-    // Stage 99 has every goal: the third row gets its own slot.
+    // Stage 99 has every goal: the three rows close up, evenly, clear of Yes and No.
     const int y0 = StageBoardWriter::goalBoardDepthRowY();
     moth::Sprite* goals = stop()->goalBoard();
     EXPECT_EQ(label(goals, "99")->positionY(), y0 + 50);
-    EXPECT_EQ(label(goals, "Score")->positionY(), y0 - 50);
-    EXPECT_EQ(label(goals, "Time")->positionY(), y0 - 100);
-    EXPECT_EQ(label(goals, "Coin")->positionY(), y0 - 150);
+    const float gap = y0 - label(goals, "Score")->positionY();
+    EXPECT_GT(gap, 30);
+    EXPECT_LE(gap, 50);
+    EXPECT_FLOAT_EQ(label(goals, "Time")->positionY(), y0 - 2 * gap);
+    EXPECT_FLOAT_EQ(label(goals, "Coin")->positionY(), y0 - 3 * gap);
+    EXPECT_EQ(overlaps(boardBoxes(goals)), std::vector<std::string>{});
 
     // The result's buttons do nothing behind the goal board.
     stop()->retryTapped(nullptr);
@@ -299,6 +303,7 @@ TEST_F(StoryResultTest, GoalBoardOfAStageWithOnlyACoinGoalShowsItFirst) {
     EXPECT_EQ(label(goals, "Score"), nullptr);
     EXPECT_EQ(label(goals, "Time"), nullptr);
     EXPECT_EQ(label(goals, "6")->positionY(), y0 + 50);
+    EXPECT_EQ(overlaps(boardBoxes(goals)), std::vector<std::string>{});
 }
 
 TEST_F(StoryResultTest, StageAndTitleLeaveAFreshSettingsObjectMarkedGameOver) {
@@ -331,4 +336,18 @@ TEST_F(StoryResultTest, AGameOverEndsInAFailureThroughTheBanner) {
     EXPECT_TRUE(stop()->isVisible());
     EXPECT_EQ(count(board(), "--:--"), 1);
     EXPECT_EQ(store().getInt("LifeKey"), 3);
+}
+
+// A failed last life spends the life, adds the coins and stamps the time of death: one write.
+TEST_F(StoryResultTest, AResultsStoreChangesAreSavedInOneWrite) {
+    startStage(5);
+    store().setInt("LifeKey", 1);
+    app->advance(2.0);
+    const int before = store().writeCount();
+    finish(100, 0, 6);
+    EXPECT_EQ(store().writeCount() - before, 1);
+    moth::Store disk(store().path());
+    EXPECT_EQ(disk.getInt("LifeKey"), 0);
+    EXPECT_GT(disk.getDouble("DeadKey"), kEpoch);
+    EXPECT_DOUBLE_EQ(disk.getDouble("TotalCoinKey"), store().getDouble("TotalCoinKey"));
 }

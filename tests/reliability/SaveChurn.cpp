@@ -2,9 +2,10 @@
 // stage-record file in a tight loop through the game's own settings code.
 //
 //   save_churn DATA_DIR ASSET_DIR [--iterations N] [--fsize-limit BYTES]
+//              [--refuse-temporary-files yes]
 //
 // Iteration i (counting on from the store's "BestScore") sets "BestScore", "BestDistance" and
-// "TotalCoinKey" to i and saves them with setNumStar(i) in one flush, then writes the stage
+// "TotalCoinKey" to i and saves them with setLife(i) in one flush, then writes the stage
 // entry (i % 98) + 1 as "i". Prints "ready" once the settings exist, "saved i" after each
 // iteration and "done" after N of them.
 #include <csignal>
@@ -15,17 +16,21 @@
 #include <sys/resource.h>
 
 #include "engine/backends/headless/HeadlessPlatform.h"
+#include "engine/resources/AtomicFile.h"
 #include "state/GameSettings.h"
 
 int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: save_churn DATA_DIR ASSET_DIR [--iterations N] "
-                             "[--fsize-limit BYTES]\n");
+                             "[--fsize-limit BYTES] [--refuse-temporary-files yes]\n");
         return 2;
     }
     long iterations = -1;
     for (int i = 3; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--iterations") == 0) iterations = std::atol(argv[i + 1]);
+        // A disk that takes no new files (root writes through permissions, so it is simulated).
+        if (std::strcmp(argv[i], "--refuse-temporary-files") == 0)
+            moth::setAtomicWriteFault(moth::AtomicWriteFault::CannotCreate);
         if (std::strcmp(argv[i], "--fsize-limit") == 0) {
             // A full disk: writes past the limit fail (EFBIG) instead of killing the process.
             std::signal(SIGXFSZ, SIG_IGN);
@@ -47,7 +52,7 @@ int main(int argc, char** argv) {
         store.setInt("BestScore", i);
         store.setInt("BestDistance", i);
         store.setDouble("TotalCoinKey", i);
-        gs->setNumStar(i);
+        gs->setLife(i);
         gs->writeStagePlist(i % 98 + 1, std::to_string(i));
         std::printf("saved %d\n", i);
         std::fflush(stdout);

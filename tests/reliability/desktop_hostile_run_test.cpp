@@ -146,7 +146,8 @@ constexpr const char* kTitleScript = "4.8 dump title.json\n"
                                      "8.0 tap 160 400\n9.0 dump later.json\n";
 constexpr const char* kStageScript = "5.0 tap-frame btnPuzzle_OFF\n"
                                      "7.0 tap-frame stage_button00_OFF\n9.0 dump later.json\n";
-constexpr const char* kWordScript = "5.0 tap-frame btnMinigame_OFF\n7.0 tap 41 40\n"
+constexpr const char* kWordScript = "5.0 tap-frame btnMinigame_OFF\n"
+                                    "5.3 tap-frame findbtnFour_OFF\n7.0 tap 41 40\n"
                                     "7.2 tap 121 40\n8.0 down 41 40\n8.1 move 121 40\n"
                                     "8.2 up 121 40\n9.0 dump later.json\n";
 constexpr const char* kPlayScript = "3.5 key down\n4.0 key left\n4.5 key down\n5.0 key right\n"
@@ -177,7 +178,7 @@ struct HostileCase {
 } // namespace
 
 TEST(HostileRun, TheGamePlaysOnDamagedContent) {
-    if (!fs::exists(fs::path(VELMOTH_ASSET_DIR) / "LevelList.plist")) GTEST_SKIP();
+    ASSERT_TRUE(fs::exists(fs::path(VELMOTH_ASSET_DIR) / "LevelList.plist"));
     const HostileCase runs[] = {
         {"data lists, stage select", false, "", kStageScript, "StoryLevelList.plist"},
         {"data lists, word find", false, "", kWordScript, "LevelListFour.plist"},
@@ -221,19 +222,24 @@ TEST(HostileRun, TheGamePlaysOnDamagedContent) {
 // The disk refuses every save from the first start on: the game still runs through the title
 // into play, and the refusal is said once.
 TEST(HostileRun, TheGamePlaysOnWhenNoSaveCanBeWritten) {
-    if (!fs::exists(fs::path(VELMOTH_ASSET_DIR) / "LevelList.plist")) GTEST_SKIP();
+    ASSERT_TRUE(fs::exists(fs::path(VELMOTH_ASSET_DIR) / "LevelList.plist"));
     for (const char* start : {"", "0"}) {
         SCOPED_TRACE(*start ? "arcade play" : "title");
         const int before = reltest::failuresSoFar();
         reltest::TempDir dir;
-        fs::create_directories(dir.path / "data" / "store.plist.tmp");
-        fs::create_directories(dir.path / "data" / "FindWord.plist.tmp");
-        dir.write("script.txt", inDir(*start ? kPlayScript : kTitleScript, dir));
+        fs::create_directories(dir.path / "data");
+        // A full disk: no file grows past a few hundred bytes (both saves are larger), and the
+        // script writes no dumps, which could not be written either.
+        std::string script;
+        std::istringstream lines(*start ? kPlayScript : kTitleScript);
+        for (std::string line; std::getline(lines, line);)
+            if (line.find(" dump ") == std::string::npos) script += line + "\n";
+        dir.write("script.txt", script);
         std::vector<std::string> args = {
             VELMOTH_BINARY,    "--headless", "--seed",         "3",        "--assets",
             VELMOTH_ASSET_DIR, "--data-dir", dir.file("data"), "--script", dir.file("script.txt")};
         if (*start) args.insert(args.end(), {"--start-arcade", start});
-        reltest::RunResult run = reltest::runProgram(args, dir.path.string());
+        reltest::RunResult run = reltest::runProgram(args, dir.path.string(), 600);
         EXPECT_EQ(run.exitCode, 0) << run.err;
         std::istringstream in(run.err);
         int storeLines = 0;

@@ -16,8 +16,11 @@ TEST(FuzzRegressions, ScriptLinesReadBackAsWritten) {
         {"negative point past the float range", "1 down 5 -3.5e38\n", "line 1: down:", 0},
         // A line of blanks the word splitter skips was taken for an event with no words.
         {"vertical tab and form feed only", "\v\f\n1 quit\n", "", 1},
-        // A huge time overflowed the line buffer and cut the event word off.
-        {"time of 62 digits", "9.51e62 dump shot.json\n", "", 1},
+        // A huge time overflowed the line buffer and cut the event word off; such a time is
+        // now refused, as it would keep the game running for ever ("1e300 quit").
+        {"time of 62 digits", "9.51e62 dump shot.json\n", "line 1: '9.51e62' is past", 0},
+        {"time past a day", "86400.5 quit\n", "line 1: '86400.5' is past", 0},
+        {"the latest time", "86400 quit\n", "", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

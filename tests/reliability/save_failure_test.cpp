@@ -17,11 +17,10 @@ struct Refusal {
 };
 
 const Refusal kRefusals[] = {
-    // Root may write into read-only directories, so the temporary names are taken instead.
+    // Root may write into read-only directories, so the refusal is simulated.
     {"temporary files cannot be created", true,
-     [](const reltest::TempDir& dir, std::vector<std::string>&) {
-         std::filesystem::create_directory(dir.file("data/store.plist.tmp"));
-         std::filesystem::create_directory(dir.file("data/FindWord.plist.tmp"));
+     [](const reltest::TempDir& dir, std::vector<std::string>& args) {
+         args.insert(args.end(), {"--refuse-temporary-files", "yes"});
          return dir.file("data");
      }},
     // Smaller than either save, larger than what the game says on stderr (a file too).

@@ -44,7 +44,7 @@ Saves readSaves(const reltest::TempDir& data, int trial) {
     // One flush carries all four: a file holding two generations would be a torn save.
     EXPECT_EQ(number("BestDistance"), s.store) << "trial " << trial;
     EXPECT_EQ(number("TotalCoinKey"), s.store) << "trial " << trial;
-    EXPECT_EQ(number("NumStarKey"), s.store) << "trial " << trial;
+    EXPECT_EQ(number("LifeKey"), s.store) << "trial " << trial;
     EXPECT_EQ(stages->size(), static_cast<std::size_t>(kStages)) << "trial " << trial;
     s.stages = *stages;
     return s;

@@ -14,6 +14,7 @@
 #include "engine/core/Director.h"
 #include "engine/resources/Store.h"
 #include "engine/scene/Scene.h"
+#include "findgame/FindGameModes.h"
 #include "hud/PlayHUD.h"
 #include "play/GRSprite.h"
 #include "play/GameLayer.h"
@@ -90,10 +91,24 @@ TEST_P(SoakTest, PlaysWithoutBreakingAnInvariant) {
         EXPECT_GT(tapsOf("btnDown_OFF"), 120);
         EXPECT_GE(r.maxDepth, 15) << "the bot digs down";
         EXPECT_GT(r.boardFrames, 3000);
-        EXPECT_GT(tapsOf("btnHome_OFF"), 0) << "it pauses";
-        EXPECT_GT(tapsOf("btnRetry_OFF") + tapsOf("btnTitle_OFF"), 0) << "and retries or leaves";
+        EXPECT_GT(tapsOf("btnPause_OFF"), 0) << "it pauses";
+        EXPECT_GT(tapsOf("btnRetry_OFF") + tapsOf("btnTitle_OFF") + tapsOf("btnRetryTall_OFF") +
+                      tapsOf("btnTitleTall_OFF"),
+                  0)
+            << "and retries or leaves";
     } else if (focus == "findgame") {
         EXPECT_GT(secondsOn("FindGameLayer"), 40);
+        EXPECT_GT(r.traces, 5);
+        EXPECT_GE(r.findGames.size(), 2u) << "more than one word-find choice";
+    } else if (focus.rfind("findgame", 0) == 0) {
+        // One choice of the mode select, modes first and then categories.
+        const std::size_t row = std::stoul(focus.substr(8));
+        const auto modes = FindGameModes::modes();
+        const char* button = row < modes.size()
+                                 ? modes[row].button
+                                 : FindGameModes::categories()[row - modes.size()].button;
+        EXPECT_GT(r.findGames.count(button), 0u) << button << " is played";
+        EXPECT_GT(secondsOn("FindGameLayer"), 30);
         EXPECT_GT(r.traces, 5);
     } else if (focus == "story") {
         EXPECT_GT(secondsOn("StageLayer"), 5);
@@ -111,7 +126,12 @@ INSTANTIATE_TEST_SUITE_P(Screens, SoakTest,
                          ::testing::Values(Focus{"", 1}, Focus{"arcade0", 2}, Focus{"arcade1", 3},
                                            Focus{"arcade2", 4}, Focus{"arcade3", 5},
                                            Focus{"story", 6}, Focus{"findgame", 7},
-                                           Focus{"menus", 8},
+                                           Focus{"menus", 8}, Focus{"findgame0", 9, 60},
+                                           Focus{"findgame1", 10, 60}, Focus{"findgame2", 11, 60},
+                                           Focus{"findgame3", 12, 60}, Focus{"findgame4", 13, 60},
+                                           Focus{"findgame5", 14, 60}, Focus{"findgame6", 15, 60},
+                                           Focus{"findgame7", 16, 60}, Focus{"findgame8", 17, 60},
+                                           Focus{"findgame9", 18, 60},
                                            // Once collected a falling item while a time drop
                                            // moved it, clearing another block's cell.
                                            Focus{"", 20064, 215}),
@@ -236,11 +256,11 @@ TEST_F(SoakLeakTest, HundredCyclesOfTitlePlayRetryTitle) {
         ASSERT_EQ(screen(), "GameLayer");
         app().tapFrame("btnDown_OFF");
         app().advance(0.5);
-        press("btnHome_OFF");
-        press("btnRetry_OFF", 0.7);
+        press("btnPause_OFF");
+        press("btnRetryTall_OFF", 0.7);
         ASSERT_EQ(screen(), "GameLayer");
-        press("btnHome_OFF");
-        press("btnTitle_OFF", 0.7);
+        press("btnPause_OFF");
+        press("btnTitleTall_OFF", 0.7);
     }
     ASSERT_EQ(screen(), "TitleLayer");
 }

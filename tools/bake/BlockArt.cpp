@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "Icons.h"
+#include "game/state/GameCodes.h"
 
 namespace bake {
 namespace {
@@ -177,49 +178,49 @@ void goldGround(Canvas& c) {
 
 void BlockArt::drawItem(Canvas& c, int code, double cx, double cy, double s) {
     switch (code) {
-    case 7:
+    case Cell::kLife:
         Icons::heart(c, cx, cy, s);
         break;
-    case 8:
+    case Cell::kMaxLife:
         Icons::heart(c, cx, cy - s * 0.06, s);
         c.text("MAX", Face::Sans, s * 0.24, cx, cy + s * 0.02, {1, 1, 1}, s * 0.03,
                kHeart.shade(0.45));
         break;
-    case 9:
+    case Cell::kCoin:
         Icons::coin(c, cx, cy, s);
         break;
-    case 10:
+    case Cell::kTimeDrop:
         Icons::hourglass(c, cx, cy, s);
         break;
-    case 11:
+    case Cell::kTimeLife:
         Icons::clock(c, cx, cy, s);
         break;
-    case 12:
+    case Cell::kAttack:
         Icons::sword(c, cx, cy, s);
         break;
-    case 13:
+    case Cell::kRandom:
         Icons::question(c, cx, cy, s);
         break;
-    case 14:
+    case Cell::kStar:
         Icons::star(c, cx, cy, s);
         break;
-    case 15:
+    case Cell::kThunder:
         Icons::bolt(c, cx, cy, s);
         break;
-    case 16:
+    case Cell::kTreasure:
         Icons::chest(c, cx, cy, s);
         break;
-    default:
+    default: // Cell::kBomb
         Icons::bomb(c, cx, cy, s);
         break;
     }
 }
 
 void BlockArt::drawBlock(Canvas& c, int set, int code) {
-    if (code <= 3) return colourBlock(c, set, code);
-    if (code == 4) return breakBlock(c, set);
-    if (code == 5) return hardBlock(c, set, false);
-    if (code == 6) return clearGround(c);
+    if (code <= Cell::kLastColour) return colourBlock(c, set, code);
+    if (code == Cell::kBreak) return breakBlock(c, set);
+    if (code == Cell::kHard) return hardBlock(c, set, false);
+    if (code == Cell::kClearGround) return clearGround(c);
     // Items sit in a pocket of soil darker than any ground colour, so they stand out from it.
     const SetLook& look = kLooks[set];
     c.roundRect(2, 2, 96, 96, look.radius);
@@ -232,7 +233,7 @@ void BlockArt::drawBlock(Canvas& c, int set, int code) {
 
 void BlockArt::addTo(Sheet& sheet) {
     for (int set = 0; set < 4; ++set)
-        for (int code = 0; code <= 17; ++code) {
+        for (int code = 0; code < Cell::kCodes; ++code) {
             char name[32];
             std::snprintf(name, sizeof name, "%s%02d", kSetNames[set], code);
             sheet.add(name, 100, 100, [set, code](Canvas& c) { drawBlock(c, set, code); });

@@ -3,8 +3,10 @@
 
 #include <cstdio>
 #include <functional>
+#include <iterator>
 
 #include "Icons.h"
+#include "game/state/ArcadeModes.h"
 
 namespace bake {
 namespace {
@@ -64,20 +66,59 @@ void ButtonArt::captionButton(Canvas& c, int w, int h, const std::string& text, 
 void ButtonArt::addButtons(Sheet& sheet) {
     // Caption buttons of the menus and boards.
     const Caption wide[] = {
-        {"btnBack", "Back", kGreen},          {"btnRetry", "Retry", kOrange},
-        {"btnTitle", "Title", kBlue},         {"btnStage", "Stages", kBrown},
-        {"btnNext", "Next", kGreen},          {"btnPuzzle", "Story", kOrange},
-        {"btnArcade", "Arcade", kRed},        {"btnMinigame", "Word Find", kChalk},
-        {"btnMyApps", "More Apps", kPurple},  {"btnTimeAttack", "Time Attack", kRed},
-        {"btnFiveHundred", "500 m", kOrange}, {"btnOneThousand", "1000 m", kBrown},
-        {"btnInfinite", "Endless", kPurple},  {"btnReturn", "Return", kBlue},
-        {"findbtnTitle", "Title", kBlue},     {"findbtnRetry", "Retry", kOrange},
+        {"btnBack", "Back", kGreen},         {"btnRetry", "Retry", kOrange},
+        {"btnTitle", "Title", kBlue},        {"btnStage", "Stages", kBrown},
+        {"btnNext", "Next", kGreen},         {"btnPuzzle", "Story", kOrange},
+        {"btnArcade", "Arcade", kRed},       {"btnMinigame", "Word Find", kChalk},
+        {"btnMyApps", "More Apps", kPurple},
     };
-    for (const Caption& b : wide)
+    // The arcade modes' buttons, named and captioned by the mode table, one colour each.
+    const Rgb modeColours[] = {kRed, kOrange, kBrown, kPurple};
+    static_assert(std::size(modeColours) == std::size(kArcadeModes), "a colour per arcade mode");
+    const Caption afterModes[] = {
+        {"btnReturn", "Return", kBlue},
+        {"findbtnTitle", "Title", kBlue},
+        {"findbtnRetry", "Retry", kOrange},
+        // The categories of the word-find mode select.
+        {"findbtnMath", "Math", kBlue},
+        {"findbtnSocial", "Social", kOrange},
+        {"findbtnKanjiOne", "Kanji I", kRed},
+        {"findbtnKanjiTwo", "Kanji II", kRed},
+        {"findbtnScience", "Science", kGreen},
+        {"findbtnFree", "Free", kPurple},
+    };
+    auto addWide = [&sheet](const Caption& b) {
         for (int pressed = 0; pressed < 2; ++pressed)
             sheet.add(
                 std::string(b.name) + (pressed ? "_ON" : "_OFF"), 140, 56,
                 [b, pressed](Canvas& c) { captionButton(c, 140, 56, b.text, b.colour, pressed); });
+    };
+    for (const Caption& b : wide) addWide(b);
+    for (const ArcadeMode& m : kArcadeModes) addWide({m.button, m.caption, modeColours[m.mode]});
+    for (const Caption& b : afterModes) addWide(b);
+    // The word-find mode select: the grid or the time in large type, what it asks beneath.
+    const struct {
+        const char* name;
+        const char* text;
+        const char* sub;
+    } modes[] = {
+        {"findbtnFour", "4 x 4", "10 words"},
+        {"findbtnFive", "5 x 5", "10 words"},
+        {"findbtnSix", "6 x 6", "10 words"},
+        {"findbtnMinutes", "2 Minutes", "most words"},
+        {"findbtnCategory", "Categories", "5 subjects"},
+    };
+    for (const auto& b : modes)
+        for (int pressed = 0; pressed < 2; ++pressed)
+            sheet.add(std::string(b.name) + (pressed ? "_ON" : "_OFF"), 140, 56,
+                      [b, pressed](Canvas& c) {
+                          body(c, 140, 56, 56 * 0.35, kChalk, pressed);
+                          const double drop = pressed ? kPressDrop : 0;
+                          c.text(b.text, Face::Sans, 22, 70, 17 + drop, {1, 1, 1}, 2.0,
+                                 kChalk.shade(0.3), 118);
+                          c.text(b.sub, Face::Sans, 13, 70, 36 + drop, kCream, 1.2,
+                                 kChalk.shade(0.3), 118);
+                      });
     const Caption small[] = {
         {"btnYes", "Yes", kGreen},  {"btnNo", "No", kRed},         {"btnOK", "OK", kBlue},
         {"btnBuy", "Buy", kOrange}, {"findbtnYes", "Yes", kGreen}, {"findbtnNo", "No", kRed},
@@ -87,6 +128,16 @@ void ButtonArt::addButtons(Sheet& sheet) {
             sheet.add(
                 std::string(b.name) + (pressed ? "_ON" : "_OFF"), 110, 50,
                 [b, pressed](Canvas& c) { captionButton(c, 110, 50, b.text, b.colour, pressed); });
+    // Retry and Title as the arcade pause dialog shows them, stretched to 1.5 times their
+    // height: drawn squeezed by as much, so on screen the caption keeps its proportions.
+    const Caption tall[] = {{"btnRetryTall", "Retry", kOrange}, {"btnTitleTall", "Title", kBlue}};
+    for (const Caption& b : tall)
+        for (int pressed = 0; pressed < 2; ++pressed)
+            sheet.add(std::string(b.name) + (pressed ? "_ON" : "_OFF"), 140, 56,
+                      [b, pressed](Canvas& c) {
+                          c.scale(1, 1 / 1.5);
+                          captionButton(c, 140, 84, b.text, b.colour, pressed);
+                      });
     // The link button shows its "_ON" frame at rest, so both frames read as a banner.
     for (int pressed = 0; pressed < 2; ++pressed)
         sheet.add(
@@ -116,6 +167,12 @@ void ButtonArt::addButtons(Sheet& sheet) {
     const IconButton icons[] = {
         {"btnHome", kGreen,
          [](Canvas& c, double x, double y, double s) { Icons::house(c, x, y, s, kCream); }},
+        {"btnPause", kGreen,
+         [](Canvas& c, double x, double y, double s) {
+             for (double dx : {-0.17, 0.17})
+                 c.roundRect(x + dx * s - s * 0.1, y - s * 0.3, s * 0.2, s * 0.6, s * 0.05);
+             c.fill(kCream);
+         }},
         {"findbtnHome", kChalk,
          [](Canvas& c, double x, double y, double s) { Icons::house(c, x, y, s, kCream); }},
         {"btnShop", kOrange,

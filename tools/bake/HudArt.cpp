@@ -52,6 +52,15 @@ void HudArt::addTo(Sheet& s) {
     s.add("life_inner", 90, 150, [](Canvas& c) { gaugeInner(c, kHeart); });
     s.add("slide_outer", 90, 150, [](Canvas& c) { gaugeOuter(c, Rgb::hex(0x3B7DD8)); });
     s.add("slide_inner", 90, 150, [](Canvas& c) { gaugeInner(c, Rgb::hex(0x4FA3F7)); });
+    // The dark pill behind the run's clock and the depth to go: light text reads on it over
+    // any ground colour.
+    s.add("run_pill", 200, 56, [](Canvas& c) {
+        c.roundRect(3, 3, 194, 50, 24);
+        c.fillVertical(Rgb::hex(0x2B1D14), Rgb::hex(0x1A110B), 3, 53, true);
+        c.stroke(kGold.shade(0.7), 3);
+    });
+    // The plate under the pause dialog's heading; it hides the read-outs behind it.
+    s.add("pause_plate", 200, 56, [](Canvas& c) { c.panel(4, 4, 192, 48, kWood, kPaper); });
     s.add("coin", 100, 100, [](Canvas& c) { Icons::coin(c, 50, 50, 96); });
     s.add("player_life", 100, 100, [](Canvas& c) { Icons::miner(c, 50, 52, 96); });
     s.add("view_star01", 100, 100, [](Canvas& c) { Icons::star(c, 50, 50, 96, true); });

@@ -16,9 +16,12 @@ namespace {
 
 using namespace palette;
 
-bool writePng(const std::string& path, int w, int h, const std::function<void(Canvas&)>& draw) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+// A picture of w x h points at `scale` pixels per point.
+bool writePng(const std::string& path, int w, int h, const std::function<void(Canvas&)>& draw,
+              int scale = 1) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w * scale, h * scale);
     cairo_t* cr = cairo_create(s);
+    cairo_scale(cr, scale, scale);
     Canvas c(cr);
     draw(c);
     cairo_destroy(cr);
@@ -106,13 +109,22 @@ void helpPage(Canvas& c, int h, const HelpPage& p, int index) {
 } // namespace
 
 std::vector<std::string> ImageBaker::names() {
-    return {"Default.png",  "btnReview_OFF.png", "btnReview_ON.png", "help00.png",   "help01.png",
-            "help02.png",   "help03.png",        "help04.png",       "help00_w.png", "help_01w.png",
-            "help02_w.png", "help03_w.png",      "help04_w.png"};
+    std::vector<std::string> n = {
+        "Default.png",  "btnReview_OFF.png", "btnReview_ON.png", "help00.png",   "help01.png",
+        "help02.png",   "help03.png",        "help04.png",       "help00_w.png", "help_01w.png",
+        "help02_w.png", "help03_w.png",      "help04_w.png"};
+    // Every full-screen picture has a twin at twice the pixels for the -hd start-up.
+    for (std::size_t i = 0, count = n.size(); i < count; ++i)
+        if (!n[i].starts_with("btnReview")) n.push_back(hdName(n[i]));
+    return n;
+}
+
+std::string ImageBaker::hdName(const std::string& file) {
+    return file.substr(0, file.size() - 4) + "-hd.png";
 }
 
 bool ImageBaker::write(const std::string& dir, std::string* error) {
-    bool ok = writePng(dir + "/Default.png", 320, 480, [](Canvas& c) {
+    auto splash = [](Canvas& c) {
         ScreenArt::underground(c, Rgb::hex(0x9A6A42), Rgb::hex(0x2E1C10), 3);
         c.glow(160, 240, 200, Rgb::hex(0xFFD070), 0.35);
         ScreenArt::logo(c, 160, 170, 56);
@@ -121,7 +133,9 @@ bool ImageBaker::write(const std::string& dir, std::string* error) {
         c.scale(1.2, 1.2);
         PlayerArt::drawMiner(c, {.facing = 0, .pick = 0.5});
         c.restore();
-    });
+    };
+    bool ok = writePng(dir + "/Default.png", 320, 480, splash) &&
+              writePng(dir + "/" + hdName("Default.png"), 320, 480, splash, 2);
     for (int pressed = 0; pressed < 2 && ok; ++pressed)
         ok = writePng(dir + (pressed ? "/btnReview_ON.png" : "/btnReview_OFF.png"), 200, 80,
                       [pressed](Canvas& c) {
@@ -131,12 +145,18 @@ bool ImageBaker::write(const std::string& dir, std::string* error) {
     const char* plain[] = {"help00.png", "help01.png", "help02.png", "help03.png", "help04.png"};
     const char* tall[] = {"help00_w.png", "help_01w.png", "help02_w.png", "help03_w.png",
                           "help04_w.png"};
-    for (int i = 0; i < 5 && ok; ++i) {
-        ok = writePng(dir + "/" + plain[i], 320, 480,
-                      [i](Canvas& c) { helpPage(c, 480, kPages[i], i); }) &&
-             writePng(dir + "/" + tall[i], 320, 568,
-                      [i](Canvas& c) { helpPage(c, 568, kPages[i], i); });
-    }
+    for (int i = 0; i < 5 && ok; ++i)
+        for (int scale = 1; scale <= 2 && ok; ++scale) {
+            auto name = [scale](const char* file) {
+                return scale == 1 ? std::string(file) : hdName(file);
+            };
+            ok = writePng(
+                     dir + "/" + name(plain[i]), 320, 480,
+                     [i](Canvas& c) { helpPage(c, 480, kPages[i], i); }, scale) &&
+                 writePng(
+                     dir + "/" + name(tall[i]), 320, 568,
+                     [i](Canvas& c) { helpPage(c, 568, kPages[i], i); }, scale);
+        }
     if (!ok && error) *error = "cannot write an image file";
     return ok;
 }

@@ -1,5 +1,6 @@
 // Whole-image files at the asset root: the splash "Default.png", the five help pages and their
-// tall twins, and the review button pair.
+// tall twins, and the review button pair; the full-screen ones also as "-hd" twins at twice
+// the pixels.
 #pragma once
 
 #include <string>
@@ -11,6 +12,8 @@ class ImageBaker {
 public:
     static bool write(const std::string& dir, std::string* error);
     static std::vector<std::string> names();
+    // "help00.png" -> "help00-hd.png"
+    static std::string hdName(const std::string& file);
 };
 
 } // namespace bake

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 #include "BlockArt.h"
 #include "ButtonArt.h"
@@ -274,17 +275,21 @@ void ScreenArt::addFindScreens(Sheet& s) {
     s.add("findhelp00", 300, 400, [](Canvas& c) {
         c.panel(4, 4, 292, 392, Rgb::hex(0x3F7F5F), kPaper);
         heading(c, 150, 38, "How to play", 26);
-        const char* lines[] = {"Find the word on",
-                               "the blackboard.",
+        // Every mode and category asks through the blackboard: a word, a kanji to read or a
+        // sum to work out.
+        const char* lines[] = {"Find what the blackboard",
+                               "asks: its word, the reading",
+                               "of its kanji, or its sum.",
                                "",
-                               "Trace its letters in order",
-                               "through touching tiles.",
+                               "Trace it in order through",
+                               "touching tiles.",
                                "",
                                "The bulb shows one letter,",
                                "but costs 5 seconds.",
                                "",
                                "Tap to go on."};
-        for (int i = 0; i < 10; ++i) c.text(lines[i], Face::Sans, 16, 150, 90 + i * 28, kInk);
+        for (std::size_t i = 0; i < std::size(lines); ++i)
+            c.text(lines[i], Face::Sans, 16, 150, 84 + i * 27, kInk, 0, {}, 270);
     });
     // The HUD row holds the hint button, the counter plaque, the clock and two buttons in
     // 320 points at scale 0.8: the clock and the plaque are sized to sit between them.

@@ -278,27 +278,97 @@ const std::vector<EffectDef>& effectDefs() {
     return defs;
 }
 
-// Taps and ticks stay soft; blasts are the loudest thing in the game.
-double effectPeak(const std::string& name) {
-    static const std::map<std::string, double> peaks = {
-        {"findse_move", 0.4}, {"se_select", 0.55}, {"findse_select", 0.5}, {"findse_blink", 0.55},
-        {"se_chain", 0.65},   {"se_coin", 0.7},    {"se_bomb", 0.95},      {"se_attack", 0.95},
-        {"se_xline", 0.85},   {"se_break", 0.75}};
-    auto it = peaks.find(name);
-    return it == peaks.end() ? 0.8 : it->second;
+// How loud an effect sounds is set by how often a player hears it: ticks under the finger
+// are soft, digs a little louder, pick-ups above them, rewards and blasts on top. The level is
+// the loudest 50 ms of the effect (its RMS), so a long tail does not count against it.
+struct Role {
+    double levelDb;
+    std::vector<const char*> effects;
+};
+const std::vector<Role>& roles() {
+    static const std::vector<Role> r = {
+        {-22, {"findse_move", "se_select", "findse_select"}},
+        {-18,
+         {"se_break", "se_steel", "se_break_wood", "se_chain", "findse_blink", "findse_down",
+          "findse_ng"}},
+        {-15, {"se_drop", "se_coin", "se_item_life", "se_item_cure", "findse_ok"}},
+        {-12, {"se_clearGround", "se_yline", "findse_star", "findse_game_start"}},
+        {-10, {"se_bomb", "se_attack", "se_xline", "se_end", "findse_end"}},
+    };
+    return r;
+}
+
+double effectLevelDb(const std::string& name) {
+    for (const Role& role : roles())
+        for (const char* e : role.effects)
+            if (name == e) return role.levelDb;
+    return -15;
+}
+
+// The decoder may overshoot the encoder's input a little: peaks stay well under full scale.
+constexpr double kEffectPeak = 0.6;
+constexpr double kMusicPeak = 0.75;
+
+double loudestWindowRms(const Buffer& b) {
+    const std::size_t win = kRate / 20;
+    double best = 0;
+    for (std::size_t i = 0; i < b.size(); i += win / 2) {
+        const std::size_t end = std::min(b.size(), i + win);
+        double sum = 0;
+        for (std::size_t k = i; k < end; ++k) sum += double(b[k]) * b[k];
+        best = std::max(best, sum / win);
+        if (end == b.size()) break;
+    }
+    return std::sqrt(best);
+}
+
+// Rounds off what rises above the knee so no sample passes `cap`: a blast keeps its body while
+// its first crack stays under full scale.
+void softLimit(Buffer& b, double cap) {
+    const double knee = 0.6 * cap, room = cap - knee;
+    for (float& v : b) {
+        const double a = std::abs(v);
+        if (a <= knee) continue;
+        const double limited = knee + room * std::tanh((a - knee) / room);
+        v = static_cast<float>(v < 0 ? -limited : limited);
+    }
+}
+
+// Brings the effect's loudest 50 ms to its role's level; twice, since the limiter takes a
+// little of what the first gain gave.
+void levelEffect(Buffer& b, double levelDb) {
+    for (int pass = 0; pass < 2; ++pass) {
+        const double rms = loudestWindowRms(b);
+        if (rms <= 0) return;
+        const double k = std::pow(10.0, levelDb / 20) / rms;
+        for (float& v : b) v = static_cast<float>(v * k);
+        softLimit(b, kEffectPeak);
+    }
 }
 
 // --- music ------------------------------------------------------------------------------
+
+// A section is eight bars: its chords, its tune and how it is played. A song is a row of
+// sections that returns to its first one at the end, so a minute of music goes round without
+// the same bars coming back four times a minute.
+struct Section {
+    std::vector<int> chords; // scale degree of each bar's chord (0-based), 8 bars
+    // 8th notes, a bar of 8 between '|'s: scale degree digits '1'..'9', 'a'=10..; '.' rest,
+    // '-' hold.
+    std::string melody;
+    int leadKind;   // the voice of the tune
+    int leadOctave; // 0 or 1 above its home
+    int drums;      // 0 none, 1 hats and a soft kick, 2 the full kit
+    int bass;       // 0 root and fifth on the beats, 1 eighths on the root, 2 one long root
+    bool plucks;    // off-beat chord plucks
+};
 
 struct Song {
     const char* name;
     double bpm;
     int rootMidi;
     bool minor;
-    std::vector<int> chords; // scale degree of each bar's chord (0-based), 8 bars
-    std::string melody; // 8th notes: scale degree digits '1'..'9', 'a'=10.. ; '.' rest, '-' hold
-    int leadKind;
-    bool drums;
+    std::vector<Section> form;
 };
 
 int scaleStep(int degree, bool minor) {
@@ -308,58 +378,85 @@ int scaleStep(int degree, bool minor) {
     return oct * 12 + (minor ? minorS[d] : major[d]);
 }
 
-Buffer renderSong(const Song& s) {
+// The same tune and chords played another way.
+Section variant(Section s, int leadKind, int leadOctave, int drums, int bass, bool plucks) {
+    s.leadKind = leadKind;
+    s.leadOctave = leadOctave;
+    s.drums = drums;
+    s.bass = bass;
+    s.plucks = plucks;
+    return s;
+}
+
+void renderBar(Mixer& m, const Song& s, const Section& sec, int bar, double t0, int seed) {
     const double beat = 60.0 / s.bpm, eighth = beat / 2;
-    const int bars = static_cast<int>(s.chords.size());
-    const double length = bars * 4 * beat;
-    Buffer buf(static_cast<std::size_t>(std::llround(length * kRate)), 0.f);
-    Mixer m{buf, true};
-    for (int bar = 0; bar < bars; ++bar) {
-        double t0 = bar * 4 * beat;
-        int deg = s.chords[bar];
-        int root = s.rootMidi + scaleStep(deg, s.minor);
-        int third = s.rootMidi + scaleStep(deg + 2, s.minor);
-        int fifth = s.rootMidi + scaleStep(deg + 4, s.minor);
-        // Bass: root and fifth on the beats.
-        for (int b = 0; b < 4; ++b)
-            tone(m, t0 + b * beat, beat * 0.8, midiHz((b % 2 ? fifth : root) - 24), 0.32, 0.005,
-                 0.25, 2);
-        // Pad: the chord, soft, over the whole bar.
-        for (int note : {root, third, fifth})
-            tone(m, t0, 4 * beat * 0.95, midiHz(note - 12), 0.06, 0.15, 1.2, 0);
-        // Off-beat chord plucks.
+    const int deg = sec.chords[bar % sec.chords.size()];
+    const int root = s.rootMidi + scaleStep(deg, s.minor);
+    const int third = s.rootMidi + scaleStep(deg + 2, s.minor);
+    const int fifth = s.rootMidi + scaleStep(deg + 4, s.minor);
+    if (sec.bass == 2) {
+        tone(m, t0, 4 * beat * 0.9, midiHz(root - 24), 0.34, 0.02, 0.8, 2);
+    } else {
+        const int steps = sec.bass == 1 ? 8 : 4;
+        const double step = 4 * beat / steps;
+        for (int b = 0; b < steps; ++b) {
+            const int note = sec.bass == 0 && b % 2 ? fifth : root;
+            tone(m, t0 + b * step, step * 0.8, midiHz(note - 24), sec.bass == 1 ? 0.26 : 0.32,
+                 0.005, sec.bass == 1 ? 0.12 : 0.25, 2);
+        }
+    }
+    // Pad: the chord, soft, over the whole bar.
+    for (int note : {root, third, fifth})
+        tone(m, t0, 4 * beat * 0.95, midiHz(note - 12), 0.06, 0.15, 1.2, 0);
+    if (sec.plucks)
         for (int b = 0; b < 4; ++b)
             for (int note : {third, fifth})
                 tone(m, t0 + b * beat + eighth, eighth * 0.5, midiHz(note), 0.05, 0.003, 0.08, 3);
-        if (s.drums)
-            for (int b = 0; b < 4; ++b) {
-                if (b % 2 == 0)
-                    kick(m, t0 + b * beat, 0.45);
-                else
-                    noise(m, t0 + b * beat, 0.15, 0.22, 0.05, 0.6, 100 + bar * 4 + b);
-                noise(m, t0 + b * beat + eighth, 0.04, 0.08, 0.012, 0.98, 200 + bar * 4 + b);
-            }
+    for (int b = 0; b < 4 && sec.drums > 0; ++b) {
+        if (b % 2 == 0)
+            kick(m, t0 + b * beat, sec.drums == 2 ? 0.45 : 0.25);
+        else if (sec.drums == 2)
+            noise(m, t0 + b * beat, 0.15, 0.22, 0.05, 0.6, seed + b);
+        noise(m, t0 + b * beat + eighth, 0.04, 0.08, 0.012, 0.98, seed + 50 + b);
     }
-    // Melody: one character per eighth note over the whole loop, on its own track so it can
-    // take a dotted-eighth echo (wrapped like everything else, so the seam stays clean).
+}
+
+Buffer renderSong(const Song& s) {
+    const double beat = 60.0 / s.bpm, eighth = beat / 2;
+    std::size_t bars = 0;
+    for (const Section& sec : s.form) bars += sec.chords.size();
+    const double length = double(bars) * 4 * beat;
+    Buffer buf(static_cast<std::size_t>(std::llround(length * kRate)), 0.f);
+    Mixer m{buf, true};
+    // The tune on its own track so it can take a dotted-eighth echo (wrapped like everything
+    // else, so the seam stays clean).
     Buffer leadTrack(buf.size(), 0.f);
     Mixer lead{leadTrack, true};
-    const std::string& mel = s.melody;
-    for (std::size_t i = 0; i < mel.size(); ++i) {
-        char ch = mel[i];
-        if (ch == '.' || ch == '-') continue;
-        int degree = ch >= 'a' ? ch - 'a' + 9 : ch - '1';
-        std::size_t holds = 0;
-        while (i + 1 + holds < mel.size() && mel[i + 1 + holds] == '-') ++holds;
-        double dur = eighth * (1 + holds) * 0.9;
-        int note = s.rootMidi + 12 + scaleStep(degree, s.minor);
-        tone(lead, i * eighth, dur, midiHz(note), 0.2, 0.008, 0.35 + holds * 0.1, s.leadKind);
+    int bar = 0;
+    for (const Section& sec : s.form) {
+        const double start = bar * 4 * beat;
+        for (std::size_t b = 0; b < sec.chords.size(); ++b, ++bar)
+            renderBar(m, s, sec, static_cast<int>(b), bar * 4 * beat, 100 + bar * 8);
+        std::string mel;
+        for (char ch : sec.melody)
+            if (ch != '|') mel += ch;
+        for (std::size_t i = 0; i < mel.size(); ++i) {
+            const char ch = mel[i];
+            if (ch == '.' || ch == '-') continue;
+            const int degree = ch >= 'a' ? ch - 'a' + 9 : ch - '1';
+            std::size_t holds = 0;
+            while (i + 1 + holds < mel.size() && mel[i + 1 + holds] == '-') ++holds;
+            const double dur = eighth * (1 + holds) * 0.9;
+            const int note = s.rootMidi + 12 * (1 + sec.leadOctave) + scaleStep(degree, s.minor);
+            tone(lead, start + i * eighth, dur, midiHz(note), sec.leadOctave ? 0.15 : 0.2, 0.008,
+                 0.35 + holds * 0.1, sec.leadKind);
+        }
     }
     const std::size_t n = buf.size(), delay = static_cast<std::size_t>(eighth * 1.5 * kRate);
     for (std::size_t i = 0; i < n; ++i)
         buf[i] += leadTrack[i] + 0.28f * leadTrack[(i + n - delay) % n] +
                   0.1f * leadTrack[(i + 2 * n - 2 * delay) % n];
-    normalise(buf, 0.8);
+    normalise(buf, kMusicPeak);
     // The loop is continuous across its seam. A player whose MP3 decoder keeps the encoder's
     // padding hears a few milliseconds of silence there; meeting it at zero keeps that a
     // tiny dip instead of a click.
@@ -373,44 +470,136 @@ Buffer renderSong(const Song& s) {
 }
 
 const std::vector<Song>& songs() {
-    static const std::vector<Song> list = {
-        // Title: bright and welcoming.
-        {"bgm_title",
-         120,
-         60,
-         false,
-         {0, 4, 5, 3, 0, 4, 3, 4},
-         "5-3-5-8-7-6-5-..3-4-5-6-5-4-3-..1-3-5-6-5-3-2-..4-3-2-1-2---....",
-         3,
-         false},
-        // Play: driving, a little tense.
-        {"bgm",
-         140,
-         57,
-         true,
-         {0, 5, 2, 6, 0, 5, 3, 4},
-         "1.3.5.3.6.5.3.2.1.3.5.8.7.5.6.5.3.4.5.3.2.1.2.3.4.3.2.1.2-5-....",
-         1,
-         true},
-        // Stage select: easy walking pace.
-        {"bgm_stage",
-         128,
-         62,
-         false,
-         {0, 3, 4, 0, 5, 3, 1, 4},
-         "3-5-6-5-3-2-1-..3-5-8-7-6-5-3-..6-5-3-2-1-2-3-..5-4-3-2-1---....",
-         2,
-         true},
-        // Word-find: playful school bells.
-        {"findbgm",
-         132,
-         65,
-         false,
-         {0, 5, 3, 4, 0, 5, 1, 4},
-         "1.3.5.6.5.3.1.2.3.5.6.8.6.5.3...5.6.8.6.5.3.2.1.2.3.5.3.2-1-....",
-         3,
-         true},
-    };
+    static const std::vector<Song> list = [] {
+        std::vector<Song> l;
+        // Title: bright and welcoming; it opens quietly, grows, turns to the relative minor
+        // and rests before it comes round.
+        {
+            const Section a{
+                {0, 4, 5, 3, 0, 4, 3, 4},
+                "5-3-5-8-|7-6-5-..|3-4-5-6-|5-4-3-..|1-3-5-6-|5-3-2-..|4-3-2-1-|2---....",
+                3,
+                0,
+                0,
+                0,
+                true};
+            const Section b{
+                {5, 3, 0, 4, 5, 3, 1, 4},
+                "6-5-6-8-|7-5-3-..|4-5-6-5-|4-3-2-..|6-5-6-8-|9-8-7-..|8-7-6-5-|5---....",
+                2,
+                0,
+                1,
+                0,
+                true};
+            const Section c{
+                {3, 4, 2, 5, 3, 4, 1, 4},
+                "3---5---|6---5---|3---2---|1-------|3---5---|6---8---|7---5---|5-------",
+                0,
+                1,
+                0,
+                2,
+                false};
+            l.push_back({"bgm_title", 120, 60, false, {a, variant(a, 3, 1, 1, 0, true), b, c}});
+        }
+        // Play: driving, a little tense; a climb, a breath with the kit thinned out, a climb
+        // again.
+        {
+            const Section a{
+                {0, 5, 2, 6, 0, 5, 3, 4},
+                "1.3.5.3.|6.5.3.2.|1.3.5.8.|7.5.6.5.|3.4.5.3.|2.1.2.3.|4.3.2.1.|2-5-....",
+                1,
+                0,
+                2,
+                0,
+                true};
+            const Section b{
+                {3, 4, 0, 5, 3, 4, 6, 4},
+                "4.5.6.5.|4.3.2.3.|4.5.6.8.|7.6.5.-.|6.5.4.3.|2.3.4.5.|6.5.6.7.|5---....",
+                1,
+                0,
+                2,
+                1,
+                true};
+            const Section c{
+                {5, 6, 0, 0, 5, 6, 4, 4},
+                "3-----5-|6-----5-|3-2-1---|--------|3-----5-|6---8---|7-------|5-------",
+                0,
+                1,
+                1,
+                2,
+                false};
+            l.push_back({"bgm",
+                         140,
+                         57,
+                         true,
+                         {a, b, variant(a, 3, 1, 2, 1, true), c, variant(b, 2, 0, 2, 0, true)}});
+        }
+        // Stage select: an easy walking pace.
+        {
+            const Section a{
+                {0, 3, 4, 0, 5, 3, 1, 4},
+                "3-5-6-5-|3-2-1-..|3-5-8-7-|6-5-3-..|6-5-3-2-|1-2-3-..|5-4-3-2-|1---....",
+                2,
+                0,
+                1,
+                0,
+                true};
+            const Section b{
+                {3, 0, 3, 4, 5, 1, 3, 4},
+                "4-6-8-6-|5-3-1-..|4-6-8-9-|8-6-5-..|6-8-9-8-|6-5-4-..|3-4-5-6-|5---....",
+                3,
+                0,
+                2,
+                0,
+                true};
+            const Section c{
+                {5, 3, 0, 4, 5, 3, 1, 4},
+                "6---5---|4---3---|1---3---|5-------|6---5---|4---6---|5---4---|2-------",
+                0,
+                1,
+                0,
+                2,
+                false};
+            l.push_back({"bgm_stage",
+                         128,
+                         62,
+                         false,
+                         {a, b, variant(a, 3, 1, 2, 1, true), c, variant(b, 2, 0, 1, 0, true)}});
+        }
+        // Word-find: playful school bells; a skipping second tune and a quiet one between.
+        {
+            const Section a{
+                {0, 5, 3, 4, 0, 5, 1, 4},
+                "1.3.5.6.|5.3.1.2.|3.5.6.8.|6.5.3...|5.6.8.6.|5.3.2.1.|2.3.5.3.|2-1-....",
+                3,
+                0,
+                2,
+                0,
+                true};
+            const Section b{
+                {3, 4, 2, 5, 3, 4, 0, 4},
+                "6.8.6.4.|5.7.5.3.|4.6.4.2.|3.5.3...|6.8.9.8.|6.5.4.3.|5.6.7.6.|5---....",
+                2,
+                0,
+                2,
+                1,
+                true};
+            const Section c{
+                {0, 3, 0, 4, 5, 3, 1, 4},
+                "8---5---|6---4---|5---3---|2-------|3---5---|6---4---|5---6---|5-------",
+                3,
+                1,
+                1,
+                2,
+                false};
+            l.push_back({"findbgm",
+                         132,
+                         65,
+                         false,
+                         {a, b, variant(a, 0, 1, 1, 1, true), c, variant(b, 3, 0, 2, 0, true)}});
+        }
+        return l;
+    }();
     return list;
 }
 
@@ -477,6 +666,22 @@ bool SoundBaker::write(const std::string& dir, int jobs, std::string* error) {
         bool music;
         std::function<Buffer()> make;
     };
+    // A tune of the wrong length would slide against its chords from there on.
+    std::string faults;
+    for (const Song& s : songs())
+        for (std::size_t k = 0; k < s.form.size(); ++k) {
+            const Section& sec = s.form[k];
+            const auto eighths = std::count_if(sec.melody.begin(), sec.melody.end(),
+                                               [](char c) { return c != '|'; });
+            if (eighths != static_cast<long>(sec.chords.size() * 8))
+                faults += std::string(s.name) + ": section " + std::to_string(k + 1) + " has " +
+                          std::to_string(eighths) + " eighths of tune for " +
+                          std::to_string(sec.chords.size()) + " bars\n";
+        }
+    if (!faults.empty()) {
+        if (error) *error = faults;
+        return false;
+    }
     std::vector<Job> work;
     for (const Song& s : songs()) work.push_back({s.name, true, [&s] { return renderSong(s); }});
     for (const EffectDef& e : effectDefs())
@@ -484,7 +689,7 @@ bool SoundBaker::write(const std::string& dir, int jobs, std::string* error) {
                             Buffer b(static_cast<std::size_t>(e.seconds * kRate), 0.f);
                             Mixer m{b, false};
                             e.draw(m);
-                            normalise(b, effectPeak(e.name));
+                            levelEffect(b, effectLevelDb(e.name));
                             fadeEnds(b);
                             return b;
                         }});

@@ -1,5 +1,6 @@
-// Sounds: synthesises every effect and the four music loops as PCM, checks that each loop
-// joins without a click, and encodes them to MP3 with lame, several at a time.
+// Sounds: synthesises every effect at the loudness of its role and the four music tracks (a
+// minute or more of eight-bar sections each, looping) as PCM, checks that each loop joins
+// without a click, and encodes them to MP3 with lame, several at a time.
 #pragma once
 
 #include <string>

@@ -14,9 +14,12 @@
 #include "engine/scene/Scene.h"
 #include "engine/widgets/Menu.h"
 #include "findgame/FindGameLayer.h"
+#include "findgame/FindGameModes.h"
+#include "findgame/FindGameSettings.h"
 #include "play/CustomSprite.h"
 #include "shell/AppDelegate.h"
 #include "shell/Util.h"
+#include "state/ArcadeModes.h"
 
 namespace {
 
@@ -52,6 +55,24 @@ std::string fmtPoint(moth::Vec2 p) {
     return b;
 }
 
+// The button of the mode select's N-th choice, modes first; "" past the last.
+std::string findChoiceButton(int n) {
+    const auto modes = FindGameModes::modes();
+    const auto categories = FindGameModes::categories();
+    if (n < 0) return "";
+    if (n < static_cast<int>(modes.size())) return modes[n].button;
+    n -= static_cast<int>(modes.size());
+    return n < static_cast<int>(categories.size()) ? categories[n].button : "";
+}
+
+bool isFindChoice(const std::string& name) {
+    for (int n = 0;; ++n) {
+        const std::string button = findChoiceButton(n);
+        if (button.empty()) return false;
+        if (startsWith(name, button.c_str())) return true;
+    }
+}
+
 } // namespace
 
 SoakBot::SoakBot(SoakOptions options) : opt_(std::move(options)), rng_(opt_.seed ^ 0x5eed5u) {}
@@ -77,12 +98,12 @@ double SoakBot::baseWeight(const std::string& name) {
 double SoakBot::focusFactor(const std::string& name, const std::string& screen) const {
     double f = 1;
     const std::string& focus = opt_.focus;
-    static const char* const kModes[] = {"btnTimeAttack", "btnFiveHundred", "btnOneThousand",
-                                         "btnInfinite"};
+
     const bool titleButton = startsWith(name, "btnPuzzle") || startsWith(name, "btnArcade") ||
                              startsWith(name, "btnMinigame") || startsWith(name, "btnHelp");
-    const bool modeButton = std::any_of(std::begin(kModes), std::end(kModes),
-                                        [&](const char* m) { return startsWith(name, m); });
+    const bool modeButton =
+        std::any_of(std::begin(kArcadeModes), std::end(kArcadeModes),
+                    [&](const ArcadeMode& m) { return startsWith(name, m.button); });
     const bool stageButton = startsWith(name, "stage_button");
     if (startsWith(focus, "arcade")) {
         const int mode = focus.size() > 6 ? focus[6] - '0' : 0;
@@ -91,7 +112,7 @@ double SoakBot::focusFactor(const std::string& name, const std::string& screen) 
         else if (titleButton)
             f = 0.02;
         else if (modeButton)
-            f = (mode >= 0 && mode < 4 && startsWith(name, kModes[mode])) ? 60 : 0.01;
+            f = (Mode::isArcade(mode) && startsWith(name, kArcadeModes[mode].button)) ? 60 : 0.01;
         else if (startsWith(name, "btnReturn"))
             f = 0.05;
     } else if (focus == "story") {
@@ -105,13 +126,26 @@ double SoakBot::focusFactor(const std::string& name, const std::string& screen) 
             f = 0.3;
         else if (startsWith(name, "btnYes") && screen == "StageLayer")
             f = 5;
-    } else if (focus == "findgame") {
+    } else if (startsWith(focus, "findgame")) {
+        // "findgame" plays any choice of the mode select; "findgameN" the N-th row of its
+        // modes and then its categories.
+        const int row = focus.size() > 8 ? std::atoi(focus.c_str() + 8) : -1;
+        const std::string target = row >= 0 ? findChoiceButton(row) : "";
+        const bool category = row >= static_cast<int>(FindGameModes::modes().size());
         if (startsWith(name, "btnMinigame"))
             f = 40;
         else if (titleButton)
             f = 0.02;
         else if (startsWith(name, "findbtnHome"))
             f = 0.2;
+        else if (startsWith(name, "findbtnYes"))
+            f = 0.1; // mostly back to the game from its quit dialog
+        else if (startsWith(name, "findbtnCategory"))
+            f = target.empty() ? 10 : category ? 60 : 0.01;
+        else if (isFindChoice(name))
+            f = target.empty() ? 10 : startsWith(name, target.c_str()) ? 60 : 0.01;
+        else if (startsWith(name, "btnReturn") && screen == "TitleLayer")
+            f = 0.05;
     } else if (focus == "menus") {
         if (startsWith(name, "btnHelp") || startsWith(name, "btnPuzzle") ||
             startsWith(name, "btnShop"))
@@ -125,7 +159,7 @@ double SoakBot::focusFactor(const std::string& name, const std::string& screen) 
     const double stay = elapsed() - screenSince_;
     const double limit = isPlayScreen(screen) ? (focus.empty() ? 90 : 240) : 40;
     if (stay > limit && isWayOut(name)) f *= 30;
-    if (stay > limit && isPlayScreen(screen) && startsWith(name, "btnHome")) f *= 10;
+    if (stay > limit && isPlayScreen(screen) && startsWith(name, "btnPause")) f *= 10;
     return f;
 }
 
@@ -182,6 +216,11 @@ void SoakBot::step() {
     if (now != lastScreen_) {
         lastScreen_ = now;
         screenSince_ = elapsed();
+        // Which word-find choice this game plays: its settings were set before the scene.
+        if (now == "FindGameLayer")
+            if (const FindGameChoice* row =
+                    FindGameModes::rowFor(*FindGameSettings::sharedSettings()))
+                ++result_.findGames[row->button];
     }
     result_.secondsByScreen[now] += 1.0 / 60.0;
     std::string broken = invariants_->check(app_->engine());

@@ -24,8 +24,10 @@ struct SoakOptions {
     std::string assetDir;    // baked assets
     std::string writableDir; // an empty directory: the run starts on a first launch
     double epoch = 1'700'000'000.0;
-    // Where the bot prefers to go: "" anywhere, "arcade0" ... "arcade3", "story", "findgame",
-    // "menus" (help, shop, stage select and title without playing).
+    // Where the bot prefers to go: "" anywhere, "arcade0" ... "arcade3", "story", "findgame"
+    // (any word-find choice), "findgame0" ... "findgame9" (one choice of the mode select:
+    // its modes, then its categories), "menus" (help, shop, stage select and title without
+    // playing).
     std::string focus;
     bool backgrounding = true; // now and then the app leaves the screen and comes back
 };
@@ -38,6 +40,7 @@ struct SoakResult {
     long taps = 0, traces = 0, backgrounds = 0;
     std::map<std::string, long> tapsByButton;
     std::map<std::string, double> secondsByScreen; // by the class of the scene's first layer
+    std::map<std::string, long> findGames;         // word-find games by the choice's button
     std::size_t maxNodes = 0;
     long boardFrames = 0;
     int maxDepth = 0;   // the deepest run, in rows

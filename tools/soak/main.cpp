@@ -15,20 +15,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kFocuses[] = {"",        "arcade0", "arcade1",  "arcade2",
-                                "arcade3", "story",   "findgame", "menus"};
+const char* const kFocuses[] = {"",          "arcade0",   "arcade1",   "arcade2",   "arcade3",
+                                "story",     "findgame",  "findgame0", "findgame1", "findgame2",
+                                "findgame3", "findgame4", "findgame5", "findgame6", "findgame7",
+                                "findgame8", "findgame9", "menus"};
 
 int usage(const char* why) {
     if (why) std::cerr << "soak: " << why << "\n";
-    std::cerr << "usage: soak --assets DIR [--seed N] [--seconds S | --hours H] [--focus F]\n"
-                 "            [--out DIR]\n"
-                 "  --seed N     first seed (default 1); session k plays seed N + k\n"
-                 "  --seconds S  simulated seconds per session (default 600)\n"
-                 "  --sessions K number of sessions (default: one per focus)\n"
-                 "  --hours H    keep starting sessions until H hours of real time passed\n"
-                 "  --focus F    arcade0..arcade3, story, findgame, menus (default: each in turn)\n"
-                 "  --out DIR    where a failure's replay script goes (default .)\n"
-                 "  --keep-going log every broken session and go on with the next\n";
+    std::cerr
+        << "usage: soak --assets DIR [--seed N] [--seconds S | --hours H] [--focus F]\n"
+           "            [--out DIR]\n"
+           "  --seed N     first seed (default 1); session k plays seed N + k\n"
+           "  --seconds S  simulated seconds per session (default 600)\n"
+           "  --sessions K number of sessions (default: one per focus)\n"
+           "  --hours H    keep starting sessions until H hours of real time passed\n"
+           "  --focus F    arcade0..arcade3, story, findgame, findgame0..findgame9 (one word-find\n"
+           "               choice), menus (default: each in turn)\n"
+           "  --out DIR    where a failure's replay script goes (default .)\n"
+           "  --keep-going log every broken session and go on with the next\n";
     return 2;
 }
 
@@ -108,6 +112,10 @@ int main(int argc, char** argv) {
         std::printf("  deepest run %d rows; seconds by screen:", r.maxDepth);
         for (const auto& [screen, secs] : r.secondsByScreen)
             std::printf(" %s %.0f", screen.c_str(), secs);
+        if (!r.findGames.empty()) {
+            std::printf("\n  word-find games:");
+            for (const auto& [button, n] : r.findGames) std::printf(" %s %ld", button.c_str(), n);
+        }
         std::printf("\n  taps:");
         for (const auto& [button, n] : r.tapsByButton) std::printf(" %s %ld", button.c_str(), n);
         std::printf("\n");

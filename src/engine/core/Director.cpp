@@ -176,6 +176,7 @@ void Director::step(float dt) {
     dispatchTouches();
     // 2. actions, 3. timers (frozen while the director is paused)
     if (!paused_) {
+        runningTime_ += dt;
         actions_->update(dt, stepIndex_);
         scheduler_->update(dt, stepIndex_);
     }

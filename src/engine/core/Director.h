@@ -78,6 +78,9 @@ public:
     void advance(double seconds);
     // Seconds of world time stepped while the loop was animating (pauses included).
     double totalTime() const { return totalTime_; }
+    // Seconds of world time that actions and timers ran: neither pauses nor a stopped loop
+    // count, and it never goes back.
+    double runningTime() const { return runningTime_; }
     std::uint64_t frameCount() const { return frames_; }
     // Called before each fixed step of advance() with its dt (the headless clock hooks here).
     void setStepObserver(std::function<void(double)> fn) { stepObserver_ = std::move(fn); }
@@ -126,6 +129,7 @@ private:
     double interval_ = 1.0 / 60.0;
     double carry_ = 0.0;
     double totalTime_ = 0.0;
+    double runningTime_ = 0.0;
     std::uint64_t frames_ = 0;
     bool paused_ = false;
     bool animating_ = true;

@@ -1,19 +1,48 @@
 // Replaces a file so that a crash at any moment leaves either the old or the new content.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace moth {
 
-// Writes `bytes` to path.tmp, fsyncs it, renames it over `path`, fsyncs the directory.
-// On failure the old file is untouched and `error` says why.
+// Writes `bytes` to a new temporary file beside `path` (created exclusively, never through a
+// link), fsyncs it, renames it over `path`, fsyncs the directory. On failure the old file is
+// untouched and `error` says why.
 bool writeFileAtomic(const std::string& path, const std::string& bytes,
                      std::string* error = nullptr);
 
-// Test hook: when set, writeFileAtomic stops after the temporary file is written and synced,
-// as if the process died before the rename. Returns false from the write.
-void setAtomicWriteCrashBeforeRename(bool crash);
+// The start of every temporary name writeFileAtomic uses for `path` (a process id and a counter
+// follow), so leftovers of a killed run can be found and removed.
+std::string temporaryPrefixFor(const std::string& path);
 
-bool readWholeFile(const std::string& path, std::string& out);
+// Removes what killed writes left beside `path` (regular files and links with its temporary
+// prefix; a link is removed, never what it points to). Only for a file no one else writes now.
+void removeStaleTemporaries(const std::string& path);
+
+// Test hook: CrashBeforeRename stops after the temporary file is written and synced, as if the
+// process died before the rename; CannotCreate refuses the temporary file, as a disk that takes
+// no new files does. Either returns false from the write.
+enum class AtomicWriteFault { None, CrashBeforeRename, CannotCreate };
+void setAtomicWriteFault(AtomicWriteFault fault);
+
+// The most any file the game reads may hold: far above the largest asset (under 1 MB), and a
+// bound on what one hostile path (/dev/zero, a huge file) can take.
+constexpr std::size_t kMaxReadBytes = 16u << 20;
+
+// Reads a regular file whole. The file is opened without blocking, so a FIFO cannot stall the
+// caller, and anything that is not a regular file or is larger than `limit` is refused; `error`
+// says which.
+bool readWholeFile(const std::string& path, std::string& out, std::string* error = nullptr,
+                   std::size_t limit = kMaxReadBytes);
+
+// Writes `bytes` to `path` in place (for outputs such as screenshots, which may be a pipe or a
+// device the caller named): every failed write or close is reported, none taken for success.
+bool writeFileChecked(const std::string& path, const std::string& bytes,
+                      std::string* error = nullptr);
+
+// What kind of thing is at `path`, looked at without following a final link or opening it.
+enum class PathKind { Missing, Regular, Directory, Other };
+PathKind pathKind(const std::string& path);
 
 } // namespace moth

@@ -61,9 +61,12 @@ std::string xmlText(const char* s) {
     return out;
 }
 
-bool parseValue(const pugi::xml_node& node, Value& out, int depth, std::string& error);
+bool parseValue(const pugi::xml_node& node, Value& out, int depth, std::string& error,
+                std::vector<std::string>* skipped = nullptr);
 
-bool parseDict(const pugi::xml_node& node, Value& out, int depth, std::string& error) {
+// `skipped`, when given, collects the entries whose values do not read instead of failing.
+bool parseDict(const pugi::xml_node& node, Value& out, int depth, std::string& error,
+               std::vector<std::string>* skipped) {
     Dict dict;
     pugi::xml_node child = node.first_child();
     auto nextElement = [](pugi::xml_node n) {
@@ -82,7 +85,13 @@ bool parseDict(const pugi::xml_node& node, Value& out, int depth, std::string& e
             return false;
         }
         Value v;
-        if (!parseValue(valueNode, v, depth + 1, error)) return false;
+        if (!parseValue(valueNode, v, depth + 1, error)) {
+            if (!skipped) return false;
+            skipped->push_back("key '" + key + "': " + error);
+            error.clear();
+            child = valueNode;
+            continue;
+        }
         dict[key] = std::move(v);
         child = valueNode;
     }
@@ -90,13 +99,14 @@ bool parseDict(const pugi::xml_node& node, Value& out, int depth, std::string& e
     return true;
 }
 
-bool parseValue(const pugi::xml_node& node, Value& out, int depth, std::string& error) {
+bool parseValue(const pugi::xml_node& node, Value& out, int depth, std::string& error,
+                std::vector<std::string>* skipped) {
     if (depth > kMaxDepth) {
         error = "nesting too deep";
         return false;
     }
     const std::string name = node.name();
-    if (name == "dict") return parseDict(node, out, depth, error);
+    if (name == "dict") return parseDict(node, out, depth, error, skipped);
     if (name == "array") {
         Array array;
         for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
@@ -329,7 +339,9 @@ const Value* Value::find(const std::string& key) const {
     return it == d.end() ? nullptr : &it->second;
 }
 
-ParseResult parse(const std::string& xml) {
+namespace {
+
+ParseResult parseDocument(const std::string& xml, bool keepGoodEntries) {
     ParseResult result;
     pugi::xml_document doc;
     // Whitespace-only text must survive inside <string>; it is skipped between elements.
@@ -359,7 +371,8 @@ ParseResult parse(const std::string& xml) {
         return result;
     }
     std::string error;
-    if (!parseValue(valueNode, result.value, 0, error)) {
+    if (!parseValue(valueNode, result.value, 0, error,
+                    keepGoodEntries ? &result.skipped : nullptr)) {
         result.value = Value();
         result.error = error;
         if (result.error.empty()) result.error = "malformed plist";
@@ -367,16 +380,34 @@ ParseResult parse(const std::string& xml) {
     return result;
 }
 
-ParseResult readFile(const std::string& path) {
-    std::string bytes;
-    if (!readWholeFile(path, bytes)) {
+ParseResult readDocument(const std::string& path, bool keepGoodEntries) {
+    std::string bytes, why;
+    if (!readWholeFile(path, bytes, &why)) {
         ParseResult r;
-        r.error = "cannot read " + path;
+        r.error = "cannot read " + path + " (" + why + ")";
         return r;
     }
-    ParseResult r = parse(bytes);
+    ParseResult r = parseDocument(bytes, keepGoodEntries);
     if (!r.ok()) r.error = path + ": " + r.error;
     return r;
+}
+
+} // namespace
+
+ParseResult parse(const std::string& xml) {
+    return parseDocument(xml, false);
+}
+
+ParseResult parseKeepingGoodEntries(const std::string& xml) {
+    return parseDocument(xml, true);
+}
+
+ParseResult readFile(const std::string& path) {
+    return readDocument(path, false);
+}
+
+ParseResult readFileKeepingGoodEntries(const std::string& path) {
+    return readDocument(path, true);
 }
 
 std::string write(const Value& root) {

@@ -68,11 +68,19 @@ private:
 struct ParseResult {
     Value value;
     std::string error; // empty on success
+    // Left-out entries of the root dictionary, each "key 'name': why" (the lenient readers).
+    std::vector<std::string> skipped;
     bool ok() const { return error.empty(); }
 };
 
 ParseResult parse(const std::string& xml);
+// Only regular files up to the reader's size limit (kMaxReadBytes) are read.
 ParseResult readFile(const std::string& path);
+// As above, but an entry of the root dictionary whose value does not read (a number out of
+// range, nesting too deep, an unknown element) is left out and named in `skipped` instead of
+// failing the whole document: one bad record must not cost the others.
+ParseResult parseKeepingGoodEntries(const std::string& xml);
+ParseResult readFileKeepingGoodEntries(const std::string& path);
 
 std::string write(const Value& root);
 // Written atomically (temporary file, fsync, rename). False, with a reason, when it failed.

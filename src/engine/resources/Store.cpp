@@ -1,23 +1,18 @@
 // The persistent store: typed values in memory, written whole to an XML plist on flush().
 #include "engine/resources/Store.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <limits>
-#include <sys/stat.h>
 
-#include "engine/resources/Plist.h"
+#include "engine/resources/AtomicFile.h"
 
 namespace moth {
 
 namespace {
-
-int clampToInt(std::int64_t v) {
-    if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-    if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-    return static_cast<int>(v);
-}
 
 int doubleToInt(double d) {
     if (std::isnan(d)) return 0;
@@ -26,36 +21,80 @@ int doubleToInt(double d) {
     return static_cast<int>(d);
 }
 
+const char* typeName(plist::Value::Type t) {
+    switch (t) {
+    case plist::Value::Type::String:
+        return "a string";
+    case plist::Value::Type::Array:
+        return "an array";
+    case plist::Value::Type::Dict:
+        return "a dictionary";
+    default:
+        return "nothing";
+    }
+}
+
 } // namespace
 
-Store::Store(std::string path) : path_(std::move(path)) {
-    struct stat st {};
-    if (::stat(path_.c_str(), &st) != 0) return; // no store yet: a first run
+std::string Store::setAside(const std::string& path) {
+    // The first name nothing is at, so no earlier copy is ever replaced, up to the last slot.
+    std::string aside;
+    for (int n = 1; n <= kMaxCorruptCopies; ++n) {
+        aside = path + ".corrupt" + (n == 1 ? "" : "." + std::to_string(n));
+        if (pathKind(aside) == PathKind::Missing) break;
+    }
+    if (pathKind(aside) == PathKind::Directory) {
+        return "could not be moved aside (" + aside + " is a directory in the way)";
+    }
+    if (std::rename(path.c_str(), aside.c_str()) != 0)
+        return std::string("could not be moved aside (") + std::strerror(errno) + ")";
+    return "kept as " + aside;
+}
 
-    plist::ParseResult r = plist::readFile(path_);
+Store::Store(std::string path) : path_(std::move(path)) {
+    // Leftovers of a write that a kill cut short; the lock on the data directory (or the
+    // single process of a test) means no other writer owns them.
+    removeStaleTemporaries(path_);
+    const PathKind kind = pathKind(path_);
+    if (kind == PathKind::Missing) return; // no store yet: a first run
+
+    plist::ParseResult r;
+    if (kind == PathKind::Directory)
+        r.error = path_ + " is a directory, not a file";
+    else
+        r = plist::readFileKeepingGoodEntries(path_);
     if (r.ok() && !r.value.isDict()) r.error = path_ + ": the root is not a dictionary";
     if (!r.ok()) {
         // Keep the bad file for inspection and start afresh; writing over it would lose it.
-        const std::string aside = path_ + ".corrupt";
-        std::cerr << "store: " << r.error << "; moved aside to " << aside << " and starting empty"
+        std::cerr << "store: " << r.error << "; " << setAside(path_) << "; starting empty"
                   << std::endl;
-        if (std::rename(path_.c_str(), aside.c_str()) != 0)
-            std::cerr << "store: could not move " << path_ << " aside" << std::endl;
         return;
     }
+    for (const std::string& why : r.skipped)
+        std::cerr << "store: " << path_ << ": " << why << "; that entry reads as missing"
+                  << std::endl;
     for (const auto& [key, v] : r.value.dict()) {
         switch (v.type()) {
         case plist::Value::Type::Bool:
             values_[key] = v.asBool();
             break;
-        case plist::Value::Type::Integer:
-            values_[key] = clampToInt(v.asInt());
+        case plist::Value::Type::Integer: {
+            // Past int: kept as a real, so the game can bring it into range and say so.
+            const std::int64_t i = v.asInt();
+            if (i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max())
+                values_[key] = static_cast<int>(i);
+            else
+                values_[key] = static_cast<double>(i);
             break;
+        }
         case plist::Value::Type::Real:
             values_[key] = v.asReal();
             break;
         default:
-            break; // nothing the store writes; ignored
+            std::cerr << "store: " << path_ << ": key '" << key << "' holds " << typeName(v.type())
+                      << ", not a bool or a number; it reads as missing" << std::endl;
+            foreign_[key] = v;
+            break;
         }
     }
 }
@@ -88,19 +127,49 @@ bool Store::has(const std::string& key) const {
     return values_.count(key) != 0;
 }
 
+std::optional<Store::Kind> Store::kindOf(const std::string& key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    if (std::holds_alternative<bool>(it->second)) return Kind::Bool;
+    if (std::holds_alternative<int>(it->second)) return Kind::Int;
+    return Kind::Double;
+}
+
 void Store::setBool(const std::string& key, bool v) {
+    foreign_.erase(key);
     values_[key] = v;
 }
 void Store::setInt(const std::string& key, int v) {
+    foreign_.erase(key);
     values_[key] = v;
 }
 void Store::setDouble(const std::string& key, double v) {
+    foreign_.erase(key);
     values_[key] = v;
 }
 
+Store::Batch::Batch(Store& store) : store_(store) {
+    ++store_.batchDepth_;
+}
+
+Store::Batch::~Batch() {
+    if (--store_.batchDepth_ == 0 && store_.flushPending_) store_.write();
+}
+
 bool Store::flush() {
+    if (batchDepth_ > 0) {
+        flushPending_ = true;
+        return true; // written, and reported if it fails, when the batch ends
+    }
+    return write();
+}
+
+bool Store::write() {
+    flushPending_ = false;
+    ++writeCount_;
     plist::Value root{plist::Dict{}};
     plist::Dict& dict = root.dict();
+    for (const auto& [key, v] : foreign_) dict[key] = v;
     for (const auto& [key, e] : values_) {
         if (auto* b = std::get_if<bool>(&e))
             dict[key] = plist::Value(*b);
@@ -116,11 +185,11 @@ bool Store::flush() {
             std::cerr << "store: could not save (" << error << "); keeping the last saved file"
                       << std::endl;
         reportedWriteFailure_ = true;
-        writeError_ = error.empty() ? std::string("cannot write ") + path_ : error;
+        lastWriteError_ = error;
         return false;
     }
     reportedWriteFailure_ = false;
-    writeError_.clear();
+    lastWriteError_.clear();
     return true;
 }
 

@@ -2,21 +2,34 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <variant>
+
+#include "engine/resources/Plist.h"
 
 namespace moth {
 
 class Store {
 public:
-    // Loads `path` if it exists. A corrupt or unreadable file is renamed aside
-    // (path + ".corrupt"), reported once on stderr, and the store starts empty.
+    // How many copies of damaged files are kept beside the store at most (".corrupt",
+    // ".corrupt.2", ...); a fault past that replaces the newest copy, never the first.
+    static constexpr int kMaxCorruptCopies = 5;
+
+    // Loads `path` if it exists. A file that is not a plist dictionary at all, or not a
+    // regular file (a FIFO, a device, a directory), is set aside under the first free
+    // ".corrupt" name, reported once on stderr, and the store starts empty. Within a readable
+    // dictionary only the entries that do not read (a number past 64 bits, nesting too deep,
+    // a type the store does not keep) are left out, each said once; the rest are kept.
     explicit Store(std::string path);
+
+    enum class Kind { Bool, Int, Double };
 
     bool getBool(const std::string& key) const;     // missing: false
     int getInt(const std::string& key) const;       // missing: 0
     double getDouble(const std::string& key) const; // missing: 0.0
     bool has(const std::string& key) const;
+    std::optional<Kind> kindOf(const std::string& key) const;
 
     // Setters buffer; flush() writes the whole store.
     void setBool(const std::string& key, bool v);
@@ -24,19 +37,48 @@ public:
     void setDouble(const std::string& key, double v);
 
     // True when the file now holds every value. A failed write is reported once on stderr
-    // and the last good file stays.
+    // and the last good file stays. Inside a batch the write waits for the batch's end.
     bool flush();
 
+    // Groups the flushes of several setters into one write, so a kill cannot keep some of
+    // them without the others. Batches nest; the outermost one's end writes once if anything
+    // asked for a flush inside it.
+    class Batch {
+    public:
+        explicit Batch(Store& store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        Store& store_;
+    };
+
+    // Empty while saves reach the disk (or before the first write); else why the last one
+    // failed, for a notice that progress is not being saved.
+    const std::string& lastWriteError() const { return lastWriteError_; }
+
     const std::string& path() const { return path_; }
-    // Why the last flush failed ("" when it wrote, or before the first).
-    const std::string& writeError() const { return writeError_; }
+    // Writes attempted so far, failed ones included: lets a test see that one action saved once.
+    int writeCount() const { return writeCount_; }
+
+    // Moves whatever is at `path` aside under its first free ".corrupt" name and returns one
+    // sentence saying what happened ("kept as X" or "could not be moved aside: why").
+    static std::string setAside(const std::string& path);
 
 private:
     using Entry = std::variant<bool, int, double>;
+    bool write();
+
     std::string path_;
     std::map<std::string, Entry> values_;
+    // Entries of types the store does not keep: written back untouched, never read.
+    std::map<std::string, plist::Value> foreign_;
     bool reportedWriteFailure_ = false;
-    std::string writeError_;
+    std::string lastWriteError_;
+    int batchDepth_ = 0;
+    bool flushPending_ = false;
+    int writeCount_ = 0;
 };
 
 } // namespace moth

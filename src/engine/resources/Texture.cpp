@@ -2,6 +2,7 @@
 #include "engine/resources/Texture.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 
 #include "engine/resources/FileUtils.h"
@@ -27,6 +28,15 @@ bool readPngSize(const std::string& path, int& width, int& height) {
     width = static_cast<int>(w);
     height = static_cast<int>(hgt);
     return true;
+}
+
+std::string checkPngForDecoding(const std::string& path) {
+    int w = 0, h = 0;
+    if (!readPngSize(path, w, h)) return "not a PNG";
+    if (w > kMaxImageSide || h > kMaxImageSide)
+        return std::to_string(w) + " x " + std::to_string(h) + " pixels is larger than the " +
+               std::to_string(kMaxImageSide) + " x " + std::to_string(kMaxImageSide) + " limit";
+    return {};
 }
 
 Texture* TextureCache::add(const std::string& path, int pixelWidth, int pixelHeight,
@@ -61,6 +71,12 @@ Texture* TextureCache::load(const std::string& path, float pointsPerPixel) {
     }
     int w = 0, h = 0;
     if (!readPngSize(full, w, h)) return nullptr;
+    if (w > kMaxImageSide || h > kMaxImageSide) {
+        // As a missing picture: the game goes on without it.
+        std::fprintf(stderr, "velmoth: image %s: %s\n", full.c_str(),
+                     checkPngForDecoding(full).c_str());
+        return nullptr;
+    }
     return add(full, w, h, pointsPerPixel);
 }
 

@@ -55,4 +55,10 @@ private:
 // Width and height from a PNG's IHDR chunk; false when the file is not a PNG.
 bool readPngSize(const std::string& path, int& width, int& height);
 
+// The widest and tallest picture decoded: twice the largest sheet the game ships (2048), so a
+// huge or lying header is refused before decoding takes gigabytes.
+constexpr int kMaxImageSide = 4096;
+// Empty when the PNG at `path` may be decoded; else why not (not a PNG, or too large).
+std::string checkPngForDecoding(const std::string& path);
+
 } // namespace moth

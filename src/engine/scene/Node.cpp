@@ -100,11 +100,6 @@ void Node::unindexTag(Node* child) {
 }
 
 Node* Node::getChildByTag(int tag) const {
-    if (scanTagLookup_) {
-        for (const auto& child : owned_)
-            if (child->tag_ == tag) return child.get();
-        return nullptr;
-    }
     return byTag_.find(tag);
 }
 

@@ -81,9 +81,6 @@ public:
     std::size_t childCount() const { return children_.size(); }
     // The earliest-added child that carries the tag; O(1).
     Node* getChildByTag(int tag) const;
-    // Benchmarks only: every lookup scans the children in arrival order instead, the naive
-    // way, for a reference figure. Same answers, slower.
-    static void setScanningTagLookup(bool scan) { scanTagLookup_ = scan; }
     template <class T>
     T* getChildByTag(int tag) const {
         return dynamic_cast<T*>(getChildByTag(tag));
@@ -294,7 +291,6 @@ private:
 
     std::vector<std::unique_ptr<Node>> owned_;
     TagIndex byTag_;
-    static inline bool scanTagLookup_ = false;
 
     int tag_ = kNoTag;
     std::uint64_t arrival_ = 0;

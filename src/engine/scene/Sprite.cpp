@@ -48,7 +48,9 @@ bool Sprite::initWithFrameName(const std::string& frameName) {
 bool Sprite::initWithImageFile(const std::string& imageFile) {
     Engine& e = engine();
     std::string path = e.files().fullPathFor(imageFile);
-    Texture* tex = path.empty() ? nullptr : e.textures().load(path);
+    // An "-hd" picture has twice the pixels of its plain twin and the same size in points.
+    const bool hd = imageFile.ends_with("-hd.png");
+    Texture* tex = path.empty() ? nullptr : e.textures().load(path, hd ? 0.5f : 1.f);
     if (!tex) {
         reportMissing("image", imageFile);
         return false;

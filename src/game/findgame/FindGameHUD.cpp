@@ -10,6 +10,7 @@
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/ParticleEmitter.h"
 #include "findgame/FindGameLayer.h"
+#include "findgame/FindGameModes.h"
 #include "findgame/FindGameSettings.h"
 #include "findgame/FindGameSound.h"
 #include "menus/TitleLayer.h"
@@ -53,6 +54,10 @@ std::unique_ptr<moth::MenuItemSprite> button(const std::string& off, const std::
 }
 
 } // namespace
+
+FindGameHUD::~FindGameHUD() {
+    FindGameLayer::forgetHUD(this);
+}
 
 FindGameHUD::FindGameHUD() {
     const moth::Size w = win();
@@ -277,58 +282,21 @@ void FindGameHUD::bannerTapped(moth::MenuItem*) {
 
 void FindGameHUD::setBestTime(int t) {
     FindGameSettings* s = settings();
-    switch (s->getMode()) {
-    case 0:
-        s->setBestTime(t);
-        break;
-    case 2:
-        s->setBestTimeForAll(t);
-        break;
-    case 3:
-        s->setBestTwentyTime(t);
-        break;
-    default:
-        break;
-    }
+    const FindGameChoice* row = FindGameModes::rowFor(*s);
+    if (row && row->timed) (s->*row->setBest)(t);
 }
 
 void FindGameHUD::setBestTimeForCategory(int n) {
     FindGameSettings* s = settings();
-    switch (s->getCategoryMode()) {
-    case 0:
-        s->setBestMath(n);
-        break;
-    case 1:
-        s->setBestSocial(n);
-        break;
-    case 2:
-        s->setBestGym(n);
-        break;
-    case 3:
-        s->setBestScien(n);
-        break;
-    case 4:
-        s->setBestNone(n);
-        break;
-    default:
-        break;
-    }
+    if (const FindGameChoice* row = FindGameModes::categoryRow(s->getCategoryMode()))
+        (s->*row->setBest)(n);
 }
 
 int FindGameHUD::getBestTimeForCategory() const {
     const FindGameSettings* s = settings();
-    switch (s->getCategoryMode()) {
-    case 1:
-        return s->getBestSocial();
-    case 2:
-        return s->getBestGym();
-    case 3:
-        return s->getBestScien();
-    case 4:
-        return s->getBestNone();
-    default:
-        return s->getBestMath();
-    }
+    const FindGameChoice* row = FindGameModes::categoryRow(s->getCategoryMode());
+    if (row == nullptr) row = FindGameModes::categoryRow(0); // unknown categories read math's
+    return (s->*row->getBest)();
 }
 
 std::unique_ptr<moth::Action> FindGameHUD::getJumpForever(float duration, float height, int jumps) {
@@ -336,8 +304,8 @@ std::unique_ptr<moth::Action> FindGameHUD::getJumpForever(float duration, float 
 }
 
 int FindGameHUD::coinsForAnswerCount(int mode, int categoryMode) {
-    if (mode == 1) return 6;
-    return categoryMode == 0 || categoryMode == 2 ? 10 : 8;
+    const FindGameChoice* row = FindGameModes::rowFor(mode, categoryMode, 0);
+    return row ? row->coins : 8;
 }
 
 // --- result boards -----------------------------------------------------------------------------
@@ -387,20 +355,8 @@ void FindGameHUD::showResult() {
     addLabel("Result", kScoreFont, w.width / 2, w.height * 0.84f, 0.5f);
     const int t = s->getTimer();
     addLabel(clockText(t), kScoreFont, w.width * 0.72f, w.height * 0.74f, 0.43f);
-    int best = 0;
-    switch (s->getMode()) {
-    case 0:
-        best = s->getBestTime();
-        break;
-    case 2:
-        best = s->getBestTimeForAll();
-        break;
-    case 3:
-        best = s->getBestTwentyTime();
-        break;
-    default:
-        break;
-    }
+    const FindGameChoice* row = FindGameModes::rowFor(*s);
+    const int best = row && row->timed ? (s->*row->getBest)() : 0;
     // A file without puzzles ends the game before anything was solved: no record, no coins.
     const bool played = s->hasQuestions();
     if (played && (best == 0 || t < best)) {
@@ -427,14 +383,16 @@ void FindGameHUD::showResultForInfinite() {
 
     const int n = s->getNumAnswers();
     addLabel(number(n), kScoreFont, w.width * 0.72f, w.height * 0.72f, 0.43f);
-    const bool modeOne = s->getMode() == 1;
-    const int best = modeOne ? s->getBestAnswers() : getBestTimeForCategory();
+    // Mode 4 keeps one record per category; the other answer-count mode its own.
+    const bool byCategory = s->getMode() == 4;
+    const FindGameChoice* row = FindGameModes::rowFor(*s);
+    const int best = byCategory ? getBestTimeForCategory() : row ? (s->*row->getBest)() : 0;
     if ((best != 0 && n > best) || (best == 0 && n >= 1)) {
         addNewLabel(w.height * 0.72f);
-        if (modeOne)
-            s->setBestAnswers(n);
-        else
+        if (byCategory)
             setBestTimeForCategory(n);
+        else if (row)
+            (s->*row->setBest)(n);
     }
     addLabel(number(s->getMissCount()), kScoreFont, w.width * 0.72f, w.height * 0.605f, 0.43f);
     addLabel(number(best), kScoreFont, w.width * 0.72f, w.height * 0.487f, 0.43f);

@@ -22,6 +22,7 @@ public:
     static constexpr int kCoinsEarnedTimed = 10;
 
     FindGameHUD();
+    ~FindGameHUD() override;
     std::string className() const override { return "FindGameHUD"; }
 
     // --- read-outs the play layer writes -----------------------------------------------------

@@ -9,10 +9,12 @@
 #include "engine/core/Engine.h"
 #include "engine/widgets/ParticleEmitter.h"
 #include "findgame/FindGameHUD.h"
+#include "findgame/FindGameModes.h"
 #include "findgame/FindGameSettings.h"
 #include "findgame/FindGameSound.h"
 #include "play/CustomSprite.h"
 #include "shell/AdController.h"
+#include "shell/Format.h"
 
 namespace {
 
@@ -27,12 +29,6 @@ FindGameSettings* settings() {
 
 moth::Size win() {
     return moth::engine().director().winSize();
-}
-
-std::string frameName(const char* format, int code) {
-    char name[32];
-    std::snprintf(name, sizeof name, format, code);
-    return name;
 }
 
 std::unique_ptr<CustomSprite> customSprite(const std::string& frame) {
@@ -153,11 +149,8 @@ void FindGameLayer::initGame() {
 }
 
 std::string FindGameLayer::getFileName() {
-    questionKind = FindGameSettings::kWordQuestion;
-    if (settings()->getMode() == 4) {
-        if (settings()->getCategoryMode() == 0) questionKind = FindGameSettings::kMathQuestion;
-        if (settings()->getCategoryMode() == 2) questionKind = FindGameSettings::kKanjiQuestion;
-    }
+    const FindGameChoice* row = FindGameModes::rowFor(*settings());
+    questionKind = row ? row->questionKind : FindGameSettings::kWordQuestion;
     return settings()->getPuzzleFileName();
 }
 
@@ -263,7 +256,7 @@ void FindGameLayer::addQuestionSprite(std::unique_ptr<moth::Node> sprite, int ta
 void FindGameLayer::addKanjiSprite() {
     const FindGameSettings* s = settings();
     std::string frame = "k";
-    for (int i = 0; i < s->questionLength; ++i) frame += frameName("%03d", s->questionVector[i]);
+    for (int i = 0; i < s->questionLength; ++i) frame += formatInt("%03d", s->questionVector[i]);
     auto sprite = customSprite(frame);
     sprite->setScale(0.5f);
     addQuestionSprite(std::move(sprite), kQuestionTag, win().width / 2,
@@ -285,7 +278,7 @@ void FindGameLayer::addWordSprite() {
     const float y = std::trunc(win().height * 0.74f);
     float x = std::trunc(win().width / 2 - (math ? layout.mathOffset : layout.wordOffset));
     for (std::size_t i = 0; i < codes.size(); ++i) {
-        auto sprite = customSprite(frameName("h%03d", codes[i]));
+        auto sprite = customSprite(formatInt("h%03d", codes[i]));
         sprite->setScale(layout.scale);
         const float width = sprite->contentSize().width;
         addQuestionSprite(std::move(sprite), kQuestionTag + static_cast<int>(i), x, y);
@@ -301,7 +294,7 @@ CustomSprite* FindGameLayer::tileAt(int x, int y) const {
 
 CustomSprite* FindGameLayer::makeTile(int x, int y, bool highlighted, int z) {
     const moth::Vec2 cell{static_cast<float>(x), static_cast<float>(y)};
-    auto tile = customSprite(frameName(highlighted ? "word%03dtouch" : "word%03d", cellCode(cell)));
+    auto tile = customSprite(formatInt(highlighted ? "word%03dtouch" : "word%03d", cellCode(cell)));
     tile->setScale(settings()->getScaleDown());
     tile->setPosition(settings()->getLocationPoint(cell));
     return addChild(std::move(tile), z, tileTag(x, y));
@@ -330,26 +323,33 @@ void FindGameLayer::addTouchWordSprite(const std::vector<moth::Vec2>& points) {
     for (std::size_t i = 0; i < points.size(); ++i) {
         const int tag = kTraceTag + static_cast<int>(i);
         removeChildByTag(tag);
-        auto sprite = customSprite(frameName("h%03d", cellCode(points[i])));
+        auto sprite = customSprite(formatInt("h%03d", cellCode(points[i])));
         sprite->setScale(0.12f);
         sprite->setPosition(x, y);
         const float width = sprite->contentSize().width;
         addChild(std::move(sprite), 5, tag);
         x = std::trunc(x + 0.12f * width + 10);
     }
+    // A longer row shown before (the hints' letters) must not outlive a shorter trace.
+    clearTraceRow(static_cast<int>(points.size()));
 }
 
-void FindGameLayer::removeTouchWordSprite(const std::vector<moth::Vec2>& points) {
-    for (std::size_t i = 0; i < points.size(); ++i)
-        removeChildByTag(kTraceTag + static_cast<int>(i));
+void FindGameLayer::removeTouchWordSprite(const std::vector<moth::Vec2>&) {
+    clearTraceRow(0);
+}
+
+void FindGameLayer::clearTraceRow(int from) {
+    for (int i = from; i < traceRowLength_; ++i) removeChildByTag(kTraceTag + i);
+    traceRowLength_ = from;
 }
 
 // --- tracing -----------------------------------------------------------------------------------
 
 bool FindGameLayer::touchRefused() const {
     const FindGameHUD* hud = sharedHUD();
-    return (hud && hud->isQuitDialogVisible()) || settings()->getGameOver() || touchLocked ||
-           finished_;
+    // No touch behind any pause board: the help board leaves tiles uncovered.
+    return (hud && (hud->isQuitDialogVisible() || hud->isHelpDialogVisible())) ||
+           settings()->getGameOver() || touchLocked || finished_;
 }
 
 bool FindGameLayer::onTouchBegan(const moth::Touch& t) {
@@ -435,6 +435,7 @@ void FindGameLayer::addOKSprite() {
 
 void FindGameLayer::scaleupAllWordPanel(const std::vector<moth::Vec2>& points) {
     FindGameSound::playEffect("findse_blink.mp3");
+    answerBlinking_ = points;
     for (std::size_t i = 0; i < points.size(); ++i) {
         const int x = static_cast<int>(points[i].x), y = static_cast<int>(points[i].y);
         if (moth::Node* old = getChildByTag(tileTag(x, y))) removeChild(old);
@@ -453,6 +454,7 @@ void FindGameLayer::wordpanelAnimationDone(CustomSprite* tile, bool isLast) {
     removeChild(tile);
     addParticle(this, "effect01.plist", at, 10, moth::Node::kNoTag);
     if (!isLast) return;
+    answerBlinking_.clear();
     FindGameSettings* s = settings();
     // The clock may have run out during the blink: that game is over already.
     if (s->getGameOver()) return;
@@ -590,6 +592,14 @@ void FindGameLayer::infiniteTimerTick(float) {
 
 void FindGameLayer::endByTimeUp() {
     if (FindGameHUD* hud = sharedHUD()) hud->setTimerString(0);
+    // An answer still blinking stays on the board, shown, under "timeUp".
+    for (moth::Vec2 cell : answerBlinking_) {
+        if (moth::Node* tile = getChildByTag(tileTag(int(cell.x), int(cell.y)))) {
+            tile->stopAllActions();
+            tile->setVisible(true);
+        }
+    }
+    answerBlinking_.clear();
     stopAllActions();
     unscheduleAllCallbacks();
     settings()->setGameOver(true);

@@ -30,6 +30,10 @@ public:
     // The layers of the word-find scene last built; null once that scene is gone.
     static FindGameLayer* sharedScene() { return sharedScene_; }
     static FindGameHUD* sharedHUD() { return sharedHUD_; }
+    // A HUD going away clears its registry pointer, so no one reaches a destroyed HUD.
+    static void forgetHUD(const FindGameHUD* hud) {
+        if (sharedHUD_ == hud) sharedHUD_ = nullptr;
+    }
     static int tileTag(int x, int y) { return 10 * x + y; }
 
     FindGameLayer();
@@ -105,6 +109,8 @@ private:
     void placeTile(moth::Vec2 cell, bool highlighted);
     void checkTrace(const std::vector<moth::Vec2>& points);
     bool touchRefused() const;
+    // Removes the trace row's letters from index `from` on.
+    void clearTraceRow(int from);
     bool answerCountMode() const;
     // The answer-count clock ran out (by the timer or a hint's cost).
     void endByTimeUp();
@@ -113,6 +119,8 @@ private:
     moth::Vec2 lastPoint{-1, -1};
     moth::Vec2 movePoint{-1, -1};
     std::vector<moth::Vec2> touchPoints;
+    int traceRowLength_ = 0;                 // letters on the trace row now
+    std::vector<moth::Vec2> answerBlinking_; // the found answer's tiles while they blink
     int countDownNumber = 3;
     int remainTime = kStartSeconds;
     bool touchLocked = true;

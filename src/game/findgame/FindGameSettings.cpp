@@ -6,11 +6,14 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 #include <set>
 
 #include "engine/core/Engine.h"
 #include "engine/resources/Plist.h"
+#include "findgame/FindGameModes.h"
 #include "shell/Util.h"
+#include "state/StoreRecords.h"
 
 namespace {
 
@@ -122,13 +125,21 @@ void FindGameSettings::end() {
 }
 
 FindGameSettings::FindGameSettings() {
+    using K = moth::Store::Kind;
+    constexpr double kMostInt = std::numeric_limits<int>::max();
+    // Absent keys get their first-start value; present ones are brought into range. The help
+    // flag and the life count have none: they are checked only when there.
+    std::vector<RecordSpec> records;
+    for (const char* key : {kBestTimeKey, kBestScoreKey, kBestAllKey, kBestTwentyKey, kBestMathKey,
+                            kBestGymKey, kBestNoneKey, kBestSocialKey, kBestScienKey})
+        records.push_back({key, K::Int, 0, 0, kMostInt});
+    records.push_back({kPuzzleLevelKey, K::Int, 1, 0, kMostInt});
+    records.push_back({kFirstKey, K::Bool, 1, 0, 1});
+    records.push_back({kHelpKey, K::Bool, 0, 0, 1, false});
+    records.push_back({kNumLifeKey, K::Int, 0, 0, kMostInt, false});
     moth::Store& s = store();
+    StoreRecords::settle(s, records);
     if (!s.getBool(kFirstKey)) {
-        for (const char* key :
-             {kBestTimeKey, kBestScoreKey, kBestAllKey, kBestTwentyKey, kBestMathKey, kBestGymKey,
-              kBestNoneKey, kBestSocialKey, kBestScienKey})
-            s.setInt(key, 0);
-        s.setInt(kPuzzleLevelKey, 1);
         s.setBool(kFirstKey, true);
         s.flush();
     }
@@ -403,49 +414,17 @@ bool FindGameSettings::isMathCategory() const {
 }
 
 std::string FindGameSettings::getPuzzleFileName() const {
-    switch (mode) {
-    case 2:
-        return "LevelListSix.plist";
-    case 3:
-        return "LevelListFive.plist";
-    case 4:
-        switch (categoryMode) {
-        case 0:
-            return "MathAnswer.plist";
-        case 1:
-            return "CategorySocial.plist";
-        case 2:
-            return categoryNumber == 5 ? "CategoryJapanese1.plist" : "CategoryJapanese2.plist";
-        case 3:
-            return "CategoryScien.plist";
-        default:
-            return "CategoryNone.plist";
-        }
-    default:
-        return "LevelListFour.plist";
-    }
+    const FindGameChoice* row = FindGameModes::rowFor(*this);
+    return row ? row->puzzleFile : "LevelListFour.plist";
 }
 
 void FindGameSettings::initQuestionBoard(int /*level*/, int /*questionKind*/,
                                          const std::string& fileName) {
-    switch (mode) {
-    case 0:
-        maxGridNumX = maxGridNumY = 4;
-        maxSizeX = maxSizeY = 80.0f;
-        scaleDown = 0.8f;
-        break;
-    case 3:
-        maxGridNumX = maxGridNumY = 5;
-        maxSizeX = maxSizeY = 64.0f;
-        scaleDown = 0.64f;
-        break;
-    case 2:
-        maxGridNumX = maxGridNumY = 6;
-        maxSizeX = maxSizeY = 53.333f;
-        scaleDown = 0.53333f;
-        break;
-    default:
-        break;
+    // Modes without a grid of their own keep the one they have.
+    if (const FindGameChoice* row = FindGameModes::rowFor(*this); row && row->grid > 0) {
+        maxGridNumX = maxGridNumY = row->grid;
+        maxSizeX = maxSizeY = row->cellSize;
+        scaleDown = row->scaleDown;
     }
     rebuildGridPoints();
 

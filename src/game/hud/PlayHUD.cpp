@@ -49,6 +49,12 @@ std::unique_ptr<ProgressBar> gauge(const std::string& frame, Vec2 at, float perc
     return bar;
 }
 
+// The read-outs inside the gauges and the coin keep a margin from the art's edges.
+constexpr float kGaugeTextWidth = 30.f;
+constexpr float kPillTextWidth = 84.f;
+constexpr float kReadOutScale = 0.3f;
+constexpr float kPillTextScale = 0.26f;
+
 } // namespace
 
 PlayHUD::PlayHUD() {
@@ -68,8 +74,8 @@ PlayHUD::PlayHUD() {
     directions->setPosition(W / 2, h / 2 + 43);
     directionMenu_ = addChild(std::move(directions), 0);
 
-    auto home =
-        MenuItemSprite::create("btnHome_OFF", "btnHome_ON", [this](MenuItem* s) { stopTapped(s); });
+    auto home = MenuItemSprite::create("btnPause_OFF", "btnPause_ON",
+                                       [this](MenuItem* s) { stopTapped(s); });
     home->setScale(0.7f);
     float w = home->contentSize().width;
     auto pause = Menu::create(std::move(home));
@@ -86,6 +92,7 @@ PlayHUD::PlayHUD() {
     addChild(sprite("life_outer", lifeAt, 0.4f), -1);
     lifeProgressTimer_ = addChild(gauge("life_inner", lifeAt, 100), 0);
     lifeLabel_ = addChild(label("100", "score.fnt", lifeAt, 0.3f), 2);
+    fitLabel(lifeLabel_, kGaugeTextWidth, kReadOutScale);
 
     Vec2 atkAt(lifeLabel_->positionX() - 40, H - 40);
     addChild(sprite("slide_outer", atkAt, 0.4f), -1);
@@ -96,7 +103,54 @@ PlayHUD::PlayHUD() {
     addChild(sprite("coin", coinAt, 0.4f), -1);
     coinLabel_ = addChild(label("0", "score.fnt", coinAt, 0.3f), 2);
 
+    // The run panel: not specified elements, so it sits in the free band under the read-outs.
+    struct Slot {
+        Vec2 at;
+        BitmapLabel** label;
+        Node** pill;
+    };
+    for (Slot s : {Slot{Vec2(58, H - 84), &runClockLabel_, &runClockPill_},
+                   Slot{Vec2(170, H - 84), &goalLabel_, &goalPill_}}) {
+        *s.pill = addChild(sprite("run_pill", s.at, 0.5f), -1);
+        (*s.pill)->setVisible(false);
+        *s.label = addChild(label("", "score.fnt", s.at, kPillTextScale), 0);
+    }
+    schedule(
+        "runPanel", [this](float) { updateRunPanel(); }, 0.1f);
+
     lastTapTime_ = monotonic_sec();
+}
+
+void PlayHUD::fitLabel(BitmapLabel* label, float maxWidth, float scale) {
+    float w = label->contentSize().width;
+    label->setScale(w * scale > maxWidth && w > 0 ? maxWidth / w : scale);
+}
+
+std::string PlayHUD::clockText(double seconds) {
+    int s = seconds > 0 ? static_cast<int>(seconds) : 0;
+    if (s > 99 * 60 + 59) s = 99 * 60 + 59;
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d", s / 60, s % 60);
+    return text;
+}
+
+void PlayHUD::updateRunPanel() {
+    PlayLayer* layer = playLayer();
+    if (!layer) return;
+    GameSettings* gs = GameSettings::sharedSettings();
+    auto show = [](BitmapLabel* l, Node* pill, bool on, const std::string& text) {
+        l->setVisible(on);
+        pill->setVisible(on);
+        if (!on || l->getString() == text) return;
+        l->setString(text);
+        fitLabel(l, kPillTextWidth, kPillTextScale);
+    };
+    // The clock stops where the run's time was taken (or at a game over, which records none).
+    if (!gs->getGameOver())
+        show(runClockLabel_, runClockPill_, layer->timesTheRun(), clockText(layer->runSeconds()));
+    int goal = layer->goalDistance();
+    int left = goal - gs->getDistance();
+    show(goalLabel_, goalPill_, goal > 0, std::to_string(left > 0 ? left : 0) + "M to go");
 }
 
 PlayHUD::~PlayHUD() {
@@ -127,21 +181,23 @@ void PlayHUD::sideTap(int direction) {
 }
 
 void PlayHUD::leftTapped(Node*) {
-    sideTap(0);
+    sideTap(Direction::kLeft);
 }
 void PlayHUD::rightTapped(Node*) {
-    sideTap(1);
+    sideTap(Direction::kRight);
 }
 
 void PlayHUD::downTapped(Node*) {
     if (stopLayerVisible()) return;
-    if (PlayLayer* layer = playLayer()) layer->movePlayer(2);
+    if (PlayLayer* layer = playLayer()) layer->movePlayer(Direction::kDown);
     lastTapTime_ = monotonic_sec();
 }
 
 void PlayHUD::stopTapped(Node*) {
     GameSettings* gs = GameSettings::sharedSettings();
     if (gs->getGameOver()) return;
+    // A pause in the finish could lead away from the result and lose the clear.
+    if (PlayLayer* layer = playLayer(); layer != nullptr && layer->isGoalReached()) return;
     SoundController::stopTapped();
     setButtonVisible(false);
     if (PlayStopLayer* layer = stopLayer()) layer->setVisible(true);
@@ -161,14 +217,21 @@ void PlayHUD::setThreeButtonVisible(bool visible) {
 
 // --- gauges ----------------------------------------------------------------------------------
 
+void PlayHUD::setCoinString(int coins) {
+    coinLabel_->setString(std::to_string(coins));
+    fitLabel(coinLabel_, kGaugeTextWidth + 4, kReadOutScale);
+}
+
 void PlayHUD::setLifeString(float life) {
     lifeLabel_->setString(std::to_string(static_cast<int>(life)));
+    fitLabel(lifeLabel_, kGaugeTextWidth, kReadOutScale);
     lifeProgressTimer_->setPercentage(life);
 }
 
 void PlayHUD::setATKProgressTimer(float value) {
     atkProgressTimer_->setPercentage(value);
     atkLabel_->setString(std::to_string(static_cast<int>(value)));
+    fitLabel(atkLabel_, kGaugeTextWidth, kReadOutScale);
 }
 
 // --- banners ---------------------------------------------------------------------------------

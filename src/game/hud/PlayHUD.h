@@ -31,6 +31,7 @@ public:
     void stopTapped(moth::Node* sender);
 
     void setLifeString(float life);
+    void setCoinString(int coins);
     void setATKProgressTimer(float value);
     void setButtonVisible(bool visible);
     void setThreeButtonVisible(bool visible);
@@ -58,6 +59,16 @@ public:
     moth::BitmapLabel* atkLabel() const { return atkLabel_; }
     moth::ProgressBar* lifeProgressTimer() const { return lifeProgressTimer_; }
     moth::BitmapLabel* coinLabel() const { return coinLabel_; }
+    // The run's clock and the depth still to go, each on a pill under the read-outs, shown
+    // only in the modes that have them.
+    moth::BitmapLabel* runClockLabel() const { return runClockLabel_; }
+    moth::BitmapLabel* goalLabel() const { return goalLabel_; }
+    void updateRunPanel();
+
+    // A label's scale: `scale`, or less when the text would be wider than `maxWidth`.
+    static void fitLabel(moth::BitmapLabel* label, float maxWidth, float scale);
+    // "MM:SS" of a run time, held at 99:59.
+    static std::string clockText(double seconds);
     double getLastTapTime() const { return lastTapTime_; }
 
     // Where a pop-up of that margin is placed so that it stays on the screen.
@@ -103,6 +114,10 @@ private:
     moth::BitmapLabel* atkLabel_ = nullptr;
     moth::ProgressBar* lifeProgressTimer_ = nullptr;
     moth::BitmapLabel* coinLabel_ = nullptr;
+    moth::BitmapLabel* runClockLabel_ = nullptr;
+    moth::BitmapLabel* goalLabel_ = nullptr;
+    moth::Node* runClockPill_ = nullptr;
+    moth::Node* goalPill_ = nullptr;
     // On the monotonic clock: a device clock set back must not drop the side taps.
     double lastTapTime_ = 0;
 };

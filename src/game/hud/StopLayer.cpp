@@ -15,24 +15,20 @@
 #include "shell/AdController.h"
 #include "shell/SocialController.h"
 #include "shell/SoundController.h"
+#include "state/ArcadeModes.h"
 #include "state/GameSettings.h"
 
 using namespace moth;
-
-namespace {
-
-std::string integerText(int v) {
-    return std::to_string(v);
-}
-
-} // namespace
 
 StopLayer::StopLayer(bool tall) {
     const Size win = engine().director().winSize();
     const float W = win.width, H = win.height;
 
-    auto retry = menuButton("btnRetry", [this](MenuItem* s) { retryTapped(s); });
-    auto title = menuButton("btnTitle", [this](MenuItem* s) { titleTapped(s); });
+    // Stretched buttons take the art drawn for the stretch, so their captions read normally.
+    auto retry =
+        menuButton(tall ? "btnRetryTall" : "btnRetry", [this](MenuItem* s) { retryTapped(s); });
+    auto title =
+        menuButton(tall ? "btnTitleTall" : "btnTitle", [this](MenuItem* s) { titleTapped(s); });
     if (tall) {
         retry->setScaleY(1.5f);
         title->setScaleY(1.5f);
@@ -42,12 +38,19 @@ StopLayer::StopLayer(bool tall) {
     ways.push_back(std::move(title));
     addPauseDialog(menuButton("btnBack", [this](MenuItem* s) { backTapped(s); }), std::move(ways));
 
+    // The heading says what this screen is, on a plate that hides the read-outs behind it.
+    auto plate = Sprite::createWithFrame("pause_plate");
+    plate->setPosition(0.5f * W, 0.9f * H);
+    Size plateSize = plate->contentSize();
+    addLabel(plate.get(), "Paused", "score.fnt", 0.4f, {plateSize.width / 2, plateSize.height / 2});
+    addChild(std::move(plate), 0, kPausedTag);
+
     auto share = Menu::create(menuButton("btnFacebook", [this](MenuItem* s) { facebookTapped(s); }),
                               menuButton("btnTwitter", [this](MenuItem* s) { twitterTapped(s); }),
                               menuButton("btnLine", [this](MenuItem* s) { lineTapped(s); }));
     share->alignItemsHorizontallyWithPadding(20);
     share->setPosition(0.5f * W, 0.74f * H);
-    addChild(std::move(share), 0);
+    addChild(std::move(share), 0, kShareMenuTag);
 
     auto reviewItem = MenuItemImage::create("btnReview_OFF.png", "btnReview_ON.png",
                                             [this](MenuItem* s) { reviewTapped(s); });
@@ -55,7 +58,7 @@ StopLayer::StopLayer(bool tall) {
     auto review = Menu::create(std::move(reviewItem));
     review->alignItemsHorizontallyWithPadding(20);
     review->setPosition(0.5f * W, 0.27f * H);
-    addChild(std::move(review), 0);
+    addChild(std::move(review), 0, kReviewMenuTag);
 
     setVisible(false);
 }
@@ -80,7 +83,7 @@ void StopLayer::retryTapped(Node*) {
     SoundController::selectTapped();
     resumeLoop();
     int mode = gameMode();
-    if (mode < 0) mode = 0;
+    if (!Mode::isArcade(mode)) mode = Mode::kTimeAttack;
     restartRun([mode] { return GameLayer::scene(mode); });
 }
 
@@ -115,10 +118,23 @@ void StopLayer::addBadge(const std::string& text, Vec2 at) {
     badge->runAction(getJumpForever(5, 10, 10));
 }
 
+void StopLayer::checkRecord(int mode, RecordStat stat, double value, const BitmapLabel* caption,
+                            const BitmapLabel* shown) {
+    const ArcadeRecord* record = arcadeRecord(mode, stat);
+    if (record == nullptr) return;
+    GameSettings* gs = GameSettings::sharedSettings();
+    if (!GameSettings::beatsRecord(*record, gs->getRecord(*record), value)) return;
+    addBadge("New", {caption->positionX(), shown->positionY()});
+    gs->setRecord(*record, value);
+}
+
 void StopLayer::showGameOver() {
     // Once per scene: a second call would pay the coins twice.
     if (resultShown_) return;
     resultShown_ = true;
+    // The run's records and its coins reach the disk in one write: a kill between separate
+    // flushes would keep a depth record without the score and coins of the same run.
+    moth::Store::Batch oneWrite(engine().store());
 
     GameSettings* gs = GameSettings::sharedSettings();
     const Size win = engine().director().winSize();
@@ -134,6 +150,11 @@ void StopLayer::showGameOver() {
     }
     removeChildByTag(kFirstMenuTag);
     removeChildByTag(kSecondMenuTag);
+    removeChildByTag(kPausedTag);
+    // The result board hides the dialog's share row and review button: what cannot be seen
+    // must not take a touch.
+    removeChildByTag(kShareMenuTag);
+    removeChildByTag(kReviewMenuTag);
 
     auto board = Sprite::createWithFrame("result");
     board->setPosition(W / 2, H / 2);
@@ -148,41 +169,18 @@ void StopLayer::showGameOver() {
     BitmapLabel* unitLabel = sheet.unit("M", 0);
     unitLabel->setPosition(unitLabel->positionX(),
                            H - 110 - unitLabel->contentSize().height / 2 + 10);
-    BitmapLabel* depthValue = sheet.value(integerText(distance), unitLabel->positionY());
-    if (mode == 3) {
-        int best = gs->getBestDistance();
-        if (best != -1 && best < distance) {
-            addBadge("New", {depthCaption->positionX(), depthValue->positionY()});
-            gs->setBestDistance(distance);
-        }
-    }
+    BitmapLabel* depthValue = sheet.value(std::to_string(distance), unitLabel->positionY());
+    checkRecord(mode, RecordStat::Depth, distance, depthCaption, depthValue);
 
     // Score.
     BitmapLabel* scoreCaption = sheet.caption("Score", depthCaption->positionY() - 70);
-    BitmapLabel* scoreValue = sheet.value(integerText(score), depthValue->positionY() - 70);
-    bool hasScoreRecord = mode >= 1 && mode <= 3;
-    if (hasScoreRecord) {
-        int best = mode == 1   ? static_cast<int>(gs->getBestFiveHundredScore())
-                   : mode == 2 ? static_cast<int>(gs->getBestThousandScore())
-                               : gs->getBestScore();
-        if (best != -1 && best < score) {
-            addBadge("New", {scoreCaption->positionX(), scoreValue->positionY()});
-            if (mode == 1) gs->setBestFiveHundredScore(score);
-            if (mode == 2) gs->setBestThousandScore(score);
-            if (mode == 3) gs->setBestScore(score);
-        }
-    }
+    BitmapLabel* scoreValue = sheet.value(std::to_string(score), depthValue->positionY() - 70);
+    checkRecord(mode, RecordStat::Score, score, scoreCaption, scoreValue);
 
     // Time.
     BitmapLabel* timeCaption = sheet.caption("Time", scoreCaption->positionY() - 70);
     BitmapLabel* timeValue = sheet.value(timeText(time), scoreValue->positionY() - 70);
-    if (mode == 0) {
-        double best = gs->getBestTime();
-        if (best != -1 && time != 0 && best > time) {
-            addBadge("New", {timeCaption->positionX(), timeValue->positionY()});
-            gs->setBestTime(time);
-        }
-    }
+    checkRecord(mode, RecordStat::Time, time, timeCaption, timeValue);
 
     // Coins, with the bonus of a run that reached its goal.
     const float coinY = sheet.coinIcon(0.45f, 0.3f * H)->positionY();

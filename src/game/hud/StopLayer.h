@@ -4,6 +4,7 @@
 #pragma once
 
 #include "hud/PlayStopLayer.h"
+#include "state/ArcadeModes.h"
 
 class StopLayer : public PlayStopLayer {
 public:
@@ -25,6 +26,9 @@ public:
 
     static constexpr int kFirstMenuTag = kBackMenuTag; // Back; on the result Retry and Title
     static constexpr int kSecondMenuTag = kRunMenuTag; // Retry and Title of the pause dialog
+    static constexpr int kPausedTag = 300;             // the pause dialog's heading
+    static constexpr int kShareMenuTag = 301;          // the pause dialog's share row
+    static constexpr int kReviewMenuTag = 302;         // and its review button
     static constexpr int kCoinBonus = 10;              // for a run that reached its goal
 
 protected:
@@ -34,6 +38,9 @@ private:
     // The mode of the run on the play layer (-1 without one: no record is touched).
     int gameMode() const;
     void addBadge(const std::string& text, moth::Vec2 at);
+    // Beats the mode's record of `stat`, if it keeps one, with a "New" badge on the row.
+    void checkRecord(int mode, RecordStat stat, double value, const moth::BitmapLabel* caption,
+                     const moth::BitmapLabel* shown);
 
     bool resultShown_ = false;
 };

@@ -216,6 +216,8 @@ void StoryStopLayer::starSpriteAnimationDone(int n) {
 void StoryStopLayer::showGameOver() {
     // Once per scene: a second call would spend a second life.
     if (resultBoard_) return;
+    // Unlocked stage, lives, coins, star total and the time of death in one store write.
+    moth::Store::Batch oneWrite(engine().store());
     GameSettings* gs = GameSettings::sharedSettings();
     const Size win = engine().director().winSize();
     const float W = win.width, H = win.height;

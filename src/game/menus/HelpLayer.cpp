@@ -8,6 +8,7 @@
 #include "menus/TitleLayer.h"
 #include "shell/AdController.h"
 #include "shell/SoundController.h"
+#include "shell/Util.h"
 
 std::unique_ptr<moth::Scene> HelpLayer::scene() {
     auto scene = std::make_unique<moth::Scene>();
@@ -46,7 +47,7 @@ void HelpLayer::addPage(int page) {
                                                   &HelpLayer::help3Tapped, &HelpLayer::help4Tapped,
                                                   &HelpLayer::helpFinTapped};
     const moth::Size win = moth::engine().director().winSize();
-    const std::string file = pageFile(page, win.height);
+    const std::string file = Util::imageName(pageFile(page, win.height));
     const Handler next = kNext[page];
     auto item = moth::MenuItemImage::create(
         file, file, [this, next](moth::MenuItem* sender) { (this->*next)(sender); });

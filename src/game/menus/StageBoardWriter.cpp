@@ -1,6 +1,7 @@
 // Filling the goal and star boards of a story stage.
 #include "menus/StageBoardWriter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -8,17 +9,13 @@
 #include "engine/core/Engine.h"
 #include "engine/scene/Node.h"
 #include "engine/widgets/BitmapLabel.h"
+#include "engine/widgets/Menu.h"
 #include "menus/StageGoals.h"
+#include "shell/Format.h"
 
 namespace {
 
 constexpr const char* kFont = "score.fnt";
-
-std::string formatInt(const char* format, int v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, format, v);
-    return buf;
-}
 
 std::string formatMinutes(int seconds) {
     char buf[32];
@@ -26,11 +23,24 @@ std::string formatMinutes(int seconds) {
     return buf;
 }
 
-void addLabel(moth::Node* board, const std::string& text, float scale, moth::Vec2 at, int tag) {
+moth::BitmapLabel* addLabel(moth::Node* board, const std::string& text, float scale, moth::Vec2 at,
+                            int tag) {
     auto label = moth::BitmapLabel::create(text, kFont);
     label->setScale(scale);
     label->setPosition(at);
-    board->addChild(std::move(label), 0, tag);
+    return board->addChild(std::move(label), 0, tag);
+}
+
+// The top of the board's button row in the board's own space, or -inf without one.
+float buttonsTop(const moth::Node* board) {
+    float top = -1e9f;
+    for (moth::Node* child : board->children()) {
+        auto* menu = dynamic_cast<moth::Menu*>(child);
+        if (menu == nullptr) continue;
+        for (moth::MenuItem* item : menu->items())
+            top = std::max(top, menu->positionY() + item->boundingBox().maxY());
+    }
+    return top;
 }
 
 void removeTagged(moth::Node* board, int tag) {
@@ -65,12 +75,18 @@ void StageBoardWriter::writeGoals(moth::Node* board, int stage, const GoalTags& 
     const Row rows[] = {{"Score", goals.score, tags.scoreCaption, tags.scoreValue},
                         {"Time", goals.time, tags.timeCaption, tags.timeValue},
                         {"Coin", goals.coin, tags.coinCaption, tags.coinValue}};
-    // Rows present stack downwards from y0 - 50; a stage with all three goals needs a third
-    // slot at y0 - 150 so that no goal is hidden.
+    const int shown = static_cast<int>(
+        std::count_if(std::begin(rows), std::end(rows), [](const Row& r) { return r.value != 0; }));
+    if (shown == 0) return;
+    // Rows stack downwards 50 points apart; when that would reach the buttons (three goals),
+    // they close up to share the room between the depth row and the buttons.
+    const float labelHeight = kScale * moth::BitmapLabel::create("0", kFont)->contentSize().height;
+    const float lowest = buttonsTop(board) + 4 + labelHeight / 2;
+    const float gap = std::min(50.f, (y0 - lowest) / static_cast<float>(shown));
     float y = y0;
     for (const Row& row : rows) {
         if (row.value == 0) continue;
-        y -= 50;
+        y -= gap;
         addLabel(board, row.caption, kScale, {70, y}, row.captionTag);
         addLabel(board, formatInt("%d", row.value), kScale, {0.6f * w, y}, row.valueTag);
     }

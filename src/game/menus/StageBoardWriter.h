@@ -21,10 +21,11 @@ public:
     static constexpr int kStageSelectStarTag = 300;  // 300 .. 305
     static constexpr int kStoryResultStarTag = 7300; // 7300 .. 7305
 
-    // y of the depth row on the goal board; the goal rows follow 50 points apart below it.
+    // y of the depth row on the goal board; the goal rows follow below it.
     static int goalBoardDepthRowY();
 
-    // The "Level" row, the depth row, then one row per goal that is not 0 (score, time, coin).
+    // The "Level" row, the depth row, then one row per goal that is not 0 (score, time, coin),
+    // 50 points apart or closer, so that none reaches the board's buttons.
     static void writeGoals(moth::Node* board, int stage, const GoalTags& tags);
     // Removes every label that carries one of the tags (an earlier stage's goals).
     static void removeGoals(moth::Node* board, const GoalTags& tags);

@@ -22,12 +22,6 @@ namespace {
 
 constexpr const char* kFont = "score.fnt";
 
-std::string formatLives(int lives) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%d", lives);
-    return buf;
-}
-
 } // namespace
 
 StageHUD::StageHUD() {
@@ -71,7 +65,7 @@ StageHUD::StageHUD() {
     lifeIcon->setScale(0.4f);
     lifeIcon->setPosition(livesAt);
     addChild(std::move(lifeIcon), 1);
-    auto livesLabel = moth::BitmapLabel::create(formatLives(lives), kFont);
+    auto livesLabel = moth::BitmapLabel::create(std::to_string(lives), kFont);
     livesLabel->setScale(0.3f);
     livesLabel->setPosition(livesAt);
     addChild(std::move(livesLabel), 1, kLivesLabelTag);

@@ -1,6 +1,9 @@
 // The arcade mode select over the title menu.
 #include "menus/TitleHUD.h"
 
+#include <memory>
+#include <vector>
+
 #include "engine/core/Engine.h"
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/Menu.h"
@@ -10,6 +13,7 @@
 #include "shell/AdController.h"
 #include "shell/SocialController.h"
 #include "shell/SoundController.h"
+#include "state/ArcadeModes.h"
 
 TitleHUD::TitleHUD() {
     shared_ = this;
@@ -22,29 +26,24 @@ TitleHUD::TitleHUD() {
         return [this, handler](moth::MenuItem* sender) { (this->*handler)(sender); };
     };
 
-    auto left =
-        moth::Menu::create(menuButton("btnTimeAttack", tap(&TitleHUD::timeAttackTapped), 0.9f),
-                           menuButton("btnInfinite", tap(&TitleHUD::infiniteTapped), 0.9f));
-    left->alignItemsVerticallyWithPadding(10);
-    left->setPosition(win.width * 0.25f, win.height * 0.5f);
-    addChild(std::move(left), 0, kLeftModesTag);
+    // The modes' buttons in two columns, each column top down in the table's order.
+    std::vector<std::unique_ptr<moth::MenuItem>> columns[2];
+    for (const ArcadeMode& m : kArcadeModes) {
+        const int mode = m.mode;
+        columns[m.column].push_back(menuButton(
+            m.button, [this, mode](moth::MenuItem* sender) { arcadeModeTapped(sender, mode); },
+            0.9f));
+    }
+    const float columnX[2] = {0.25f, 0.75f};
+    const int columnTag[2] = {kLeftModesTag, kRightModesTag};
+    for (int c = 0; c < 2; ++c) {
+        auto menu = std::make_unique<moth::Menu>(std::move(columns[c]));
+        menu->alignItemsVerticallyWithPadding(10);
+        menu->setPosition(win.width * columnX[c], win.height * 0.5f);
+        addChild(std::move(menu), 0, columnTag[c]);
+    }
 
-    auto right =
-        moth::Menu::create(menuButton("btnFiveHundred", tap(&TitleHUD::fiveHundredTapped), 0.9f),
-                           menuButton("btnOneThousand", tap(&TitleHUD::oneThousandTapped), 0.9f));
-    right->alignItemsVerticallyWithPadding(10);
-    right->setPosition(win.width * 0.75f, win.height * 0.5f);
-    addChild(std::move(right), 0, kRightModesTag);
-
-    auto returnButton = menuButton("btnReturn", tap(&TitleHUD::returnTapped));
-    const float returnHeight = returnButton->contentSize().height;
-    auto review = moth::MenuItemImage::create("btnReview_OFF.png", "btnReview_ON.png",
-                                              tap(&TitleHUD::reviewTapped));
-    review->setScale(0.4f);
-    auto bottom = moth::Menu::create(std::move(returnButton), std::move(review));
-    bottom->alignItemsHorizontallyWithPadding(20);
-    bottom->setPosition(140, returnHeight + 43);
-    addChild(std::move(bottom));
+    addChild(returnAndReviewMenu(tap(&TitleHUD::returnTapped), tap(&TitleHUD::reviewTapped)));
 
     setVisible(false);
 }
@@ -53,24 +52,9 @@ TitleHUD::~TitleHUD() {
     if (shared_ == this) shared_ = nullptr;
 }
 
-void TitleHUD::timeAttackTapped(moth::MenuItem*) {
+void TitleHUD::arcadeModeTapped(moth::MenuItem*, int mode) {
     SoundController::selectTapped();
-    openArcadeGame(0);
-}
-
-void TitleHUD::fiveHundredTapped(moth::MenuItem*) {
-    SoundController::selectTapped();
-    openArcadeGame(1);
-}
-
-void TitleHUD::oneThousandTapped(moth::MenuItem*) {
-    SoundController::selectTapped();
-    openArcadeGame(2);
-}
-
-void TitleHUD::infiniteTapped(moth::MenuItem*) {
-    SoundController::selectTapped();
-    openArcadeGame(3);
+    openArcadeGame(mode);
 }
 
 void TitleHUD::openArcadeGame(int mode) {

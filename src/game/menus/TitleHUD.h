@@ -1,5 +1,5 @@
 // The arcade mode select: a layer over the title menu, hidden until the arcade button shows
-// it. Four modes, the review button and the way back to the title menu.
+// it. The arcade modes' buttons, the review button and the way back to the title menu.
 #pragma once
 
 #include "engine/scene/Layer.h"
@@ -10,7 +10,7 @@ class MenuItem;
 
 class TitleHUD : public moth::Layer {
 public:
-    // Tags of the two mode menus: time attack over infinite, 500 m over 1000 m.
+    // Tags of the two columns of mode buttons (each mode's column is in kArcadeModes).
     static constexpr int kLeftModesTag = 10;
     static constexpr int kRightModesTag = 11;
 
@@ -21,16 +21,13 @@ public:
     ~TitleHUD() override;
     std::string className() const override { return "TitleHUD"; }
 
-    void timeAttackTapped(moth::MenuItem* sender);
-    void fiveHundredTapped(moth::MenuItem* sender);
-    void oneThousandTapped(moth::MenuItem* sender);
-    void infiniteTapped(moth::MenuItem* sender);
+    // A mode's button (a row of kArcadeModes).
+    void arcadeModeTapped(moth::MenuItem* sender, int mode);
     void returnTapped(moth::MenuItem* sender);
     void reviewTapped(moth::MenuItem* sender);
 
 private:
-    // Arcade play with the mode number (0 time attack, 1 500 m, 2 1000 m, 3 infinite),
-    // through a 1 s fade.
+    // Arcade play in this mode, through a 1 s fade.
     void openArcadeGame(int mode);
 
     static inline TitleHUD* shared_ = nullptr;

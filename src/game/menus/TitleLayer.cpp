@@ -1,4 +1,4 @@
-// The title screen's menu and the scene that holds it with the arcade mode select.
+// The title screen's menu and the scene that holds it with the arcade and word-find mode selects.
 #include "menus/TitleLayer.h"
 
 #include <algorithm>
@@ -11,7 +11,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/BitmapLabel.h"
 #include "engine/widgets/Menu.h"
-#include "findgame/FindGameLayer.h"
+#include "menus/FindModeHUD.h"
 #include "menus/HelpLayer.h"
 #include "menus/MenuButton.h"
 #include "menus/StageLayer.h"
@@ -32,7 +32,8 @@ constexpr float kNoticeY = 12.f;
 std::unique_ptr<moth::Scene> TitleLayer::scene() {
     auto scene = std::make_unique<moth::Scene>();
     scene->addChild(std::make_unique<TitleLayer>(), 0);
-    scene->addChild(std::make_unique<TitleHUD>(), 0); // added second: drawn above
+    scene->addChild(std::make_unique<TitleHUD>(), 0); // added later: drawn above
+    scene->addChild(std::make_unique<FindModeHUD>(), 0);
     return scene;
 }
 
@@ -87,7 +88,6 @@ TitleLayer::TitleLayer() {
     auto toggle =
         std::make_unique<moth::MenuItemToggle>(std::move(states), tap(&TitleLayer::soundTapped));
     toggle->setSelectedIndex(soundOn ? 1 : 0);
-    soundToggle_ = toggle.get();
 
     auto share = moth::Menu::create(menuButton("btnFacebook", tap(&TitleLayer::facebookTapped)),
                                     menuButton("btnTwitter", tap(&TitleLayer::twitterTapped)),
@@ -105,7 +105,7 @@ void TitleLayer::addSaveNotice() {
     // Saving again what is saved already tells whether anything can be saved at all.
     moth::Store& store = moth::engine().store();
     if (store.flush()) return;
-    const std::string& error = store.writeError();
+    const std::string& error = store.lastWriteError();
     // The last part of the reason ("Permission denied"), not a path the screen cannot hold.
     const std::size_t colon = error.rfind(": ");
     const std::string reason = colon == std::string::npos ? error : error.substr(colon + 2);
@@ -150,11 +150,8 @@ void TitleLayer::arcadeTapped(moth::MenuItem*) {
 
 void TitleLayer::miniGameTapped(moth::MenuItem*) {
     SoundController::selectTapped();
-    openFindGame();
-}
-
-void TitleLayer::openFindGame() {
-    moth::engine().director().replaceSceneWithFade(FindGameLayer::scene(), kLeaveFade);
+    setVisible(false);
+    if (FindModeHUD* select = FindModeHUD::shared()) select->show();
 }
 
 void TitleLayer::helpTapped(moth::MenuItem*) {

@@ -1,5 +1,6 @@
 // The title screen's menu: story, arcade, word-find, help, sharing and the sound switch. The
-// title scene holds this layer and, above it, the arcade mode select (TitleHUD).
+// title scene holds this layer and, above it, the arcade mode select (TitleHUD) and the
+// word-find mode select (FindModeHUD).
 #pragma once
 
 #include <memory>
@@ -9,7 +10,6 @@
 
 namespace moth {
 class MenuItem;
-class MenuItemToggle;
 class Sprite;
 } // namespace moth
 
@@ -42,17 +42,13 @@ public:
     void lineTapped(moth::MenuItem* sender);
     void soundTapped(moth::MenuItem* sender);
 
-    moth::MenuItemToggle* soundToggle() const { return soundToggle_; }
     // The pulsing title lettering, added once the entry transition has finished.
     moth::Sprite* titleString() const { return titleString_; }
 
 private:
-    // The word-find game, through a 1 s fade.
-    void openFindGame();
     // "Progress is not being saved: <why>" at the foot of the screen, when saving fails.
     void addSaveNotice();
 
     static inline TitleLayer* sharedScene_ = nullptr;
-    moth::MenuItemToggle* soundToggle_ = nullptr;
     moth::Sprite* titleString_ = nullptr;
 };

@@ -1,4 +1,4 @@
-// A plain sprite made from a frame name, with a spare direction value (the word-find cells).
+// A plain sprite made from a frame name (the word-find cells).
 #pragma once
 
 #include <string>
@@ -11,9 +11,4 @@ public:
     std::string className() const override { return "CustomSprite"; }
 
     void setInit(const std::string& frameName);
-    virtual int getDirection() const { return direction_; }
-    virtual void setDirection(int d) { direction_ = d; }
-
-private:
-    int direction_ = 0;
 };

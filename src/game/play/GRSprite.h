@@ -23,8 +23,6 @@ public:
     virtual int getHP() const { return hp_; }
     virtual void setHP(int hits) { hp_ = hits; }
 
-    moth::Vec2 getDropStartPoint() const { return dropStart_; }
-    void setDropStartPoint(moth::Vec2 p) { dropStart_ = p; }
     moth::Vec2 getDropTargetPoint() const { return dropTarget_; }
     void setDropTargetPoint(moth::Vec2 p) { dropTarget_ = p; }
 
@@ -33,7 +31,6 @@ public:
 
 private:
     int status_ = kResting;
-    moth::Vec2 dropStart_;
     moth::Vec2 dropTarget_;
     int distance_ = 0;
     int tmpColor_ = 0;

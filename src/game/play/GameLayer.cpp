@@ -7,6 +7,7 @@
 #include "play/BackgroundLayer.h"
 #include "play/PlayRegistry.h"
 #include "shell/AdController.h"
+#include "state/ArcadeModes.h"
 #include "state/GameSettings.h"
 
 GameLayer::GameLayer(int mode) : PlayLayer(0), gameMode_(mode) {
@@ -41,9 +42,7 @@ StopLayer* GameLayer::sharedStopLayer() {
 }
 
 std::string GameLayer::levelListFor(int mode) {
-    if (mode == 2) return "LevelListHard.plist";
-    if (mode == 1) return "LevelListCoin.plist";
-    return "LevelList.plist";
+    return arcadeMode(mode).levelList;
 }
 
 void GameLayer::initGame() {
@@ -54,17 +53,13 @@ void GameLayer::initGame() {
 }
 
 bool GameLayer::checkGame() {
-    int distance = settings()->getDistance();
-    switch (gameMode_) {
-    case 0:
-        return distance >= 1000;
-    case 1:
-        return distance >= 50;
-    case 2:
-        return distance >= 100;
-    default:
-        return false; // the infinite run never reaches a goal
-    }
+    // A goal of 0: the run never reaches one.
+    const int goal = goalDistance();
+    return goal > 0 && settings()->getDistance() >= goal;
+}
+
+int GameLayer::goalDistance() const {
+    return arcadeMode(gameMode_).goalDepth;
 }
 
 const char* GameLayer::blockFrameFormat() const {

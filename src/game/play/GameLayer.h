@@ -29,12 +29,13 @@ public:
 
     void initGame();
     int getGameMode() const { return gameMode_; }
-    void setGameMode(int mode) { gameMode_ = mode; }
     const std::string& getLevelListFile() const { return levelListFile_; }
     // The level list each arcade mode digs through.
     static std::string levelListFor(int mode);
 
     bool checkGame() override;
+    int goalDistance() const override;
+    bool timesTheRun() const override { return gameMode_ == 0; }
 
 protected:
     const char* blockFrameFormat() const override;

@@ -49,7 +49,7 @@ StoryStopLayer* GameStoryLayer::sharedStopLayer() {
 
 void GameStoryLayer::initGame(int stage) {
     stage_ = stage;
-    startRun(kLevelListFile, 4);
+    startRun(kLevelListFile, Mode::kStory);
 }
 
 void GameStoryLayer::initNextBoard(int level) {

@@ -32,7 +32,8 @@ public:
     void initGame(int stage);
     int getStageNumber() const { return stage_; }
     // Depth that wins the stage ("distance%02d" of the story level list).
-    int getGoalDistance() const { return goalDistance_; }
+    int goalDistance() const override { return goalDistance_; }
+    bool timesTheRun() const override { return true; }
 
     bool checkGame() override;
 

@@ -67,7 +67,7 @@ void PlayLayer::playEffect(const char* file) {
 double PlayLayer::levelReal(const std::string& file, const char* format, int n) {
     // The shared parsed list: the board set-up has read it already, a time drop parses nothing.
     std::shared_ptr<const plist::Value> root = LevelList::load(file);
-    std::string key = formatted(format, n);
+    std::string key = formatInt(format, n);
     const plist::Value* value = root ? root->find(key) : nullptr;
     double result = value ? value->asReal(-1.0) : -1.0;
     if (result <= 0.0) {
@@ -99,11 +99,16 @@ int PlayLayer::getGRSpriteColor(int column, int row) {
 }
 
 std::string PlayLayer::blockFrameName(int code) const {
-    return formatted(blockFrameFormat(), code);
+    return formatInt(blockFrameFormat(), code);
 }
 
 int PlayLayer::playerColumn() const {
     return static_cast<int>(settings()->getArrayPoint(player_->position()).x);
+}
+
+double PlayLayer::runSeconds() const {
+    if (startTime_ <= 0) return 0;
+    return (endTime_ > 0 ? endTime_ : running_sec()) - startTime_;
 }
 
 float PlayLayer::clearOfPlayerY(Vec2 at, Size size) const {
@@ -126,7 +131,7 @@ GRSprite* PlayLayer::addBlock(int column, int row, Vec2 at) {
     auto block = std::make_unique<GRSprite>();
     block->setInit(blockFrameName(code));
     block->setTmpColor(code);
-    block->setHP(code == 5 ? 2 : 1);
+    block->setHP(code == Cell::kHard ? 2 : 1);
     block->setScale(kBlockScale);
     block->setStatus(GRSprite::kResting);
     block->setPosition(at);
@@ -171,6 +176,7 @@ void PlayLayer::startRun(const std::string& levelListFile, int settingsMode) {
     gs->setAnimation(false);
     gs->setGameOver(false);
     startTime_ = endTime_ = 0;
+    goalReached_ = false;
     timeDropCount_ = 30;
     slowDrainCount_ = 30;
     slowDrain_ = false;
@@ -258,12 +264,12 @@ void PlayLayer::playerFirstMoveAnimationDone(int step) {
 
 void PlayLayer::startPlayTimers() {
     schedule(
-        "checkPlayerDrop", [this](float dt) { checkPlayerDrop(dt); }, 0.2f);
+        kDropTimer, [this](float dt) { checkPlayerDrop(dt); }, 0.2f);
     // An interval shorter than a frame fires twice in some steps, back to back, with nothing
     // run between: a check that changed nothing the first time would find the same again.
     constexpr std::uint64_t kNever = ~std::uint64_t(0);
     schedule(
-        "checkCollisionWithAllDropGround",
+        kFallingGroundTimer,
         [this, idleStep = kNever](float) mutable {
             const std::uint64_t step = engine().director().stepIndex();
             if (step == idleStep) return;
@@ -271,7 +277,7 @@ void PlayLayer::startPlayTimers() {
         },
         collisionInterval());
     schedule(
-        "checkPlayerCollisionUnder",
+        kPickUpTimer,
         [this, idleStep = kNever](float) mutable {
             const std::uint64_t step = engine().director().stepIndex();
             if (step == idleStep) return;
@@ -279,15 +285,15 @@ void PlayLayer::startPlayTimers() {
         },
         collisionInterval());
     schedule(
-        "checkPlayerHP", [this](float dt) { checkPlayerHP(dt); }, 1.0f);
+        kLifeTimer, [this](float dt) { checkPlayerHP(dt); }, 1.0f);
 }
 
 void PlayLayer::startAnimationDone() {
     startPlayTimers();
     schedule(
-        "checkDisplayPosition", [this](float dt) { checkDisplayPosition(dt); }, 0.5f);
+        kCameraTimer, [this](float dt) { checkDisplayPosition(dt); }, 0.5f);
     player_->setStatus(GRSprite::kResting);
-    startTime_ = monotonic_sec();
+    startTime_ = running_sec();
 }
 
 void PlayLayer::checkDisplayPosition(float) {
@@ -304,13 +310,13 @@ void PlayLayer::movePlayer(int direction) {
     }
     inputBusy_ = true;
     switch (direction) {
-    case 0:
+    case Direction::kLeft:
         moveLeft();
         break;
-    case 1:
+    case Direction::kRight:
         moveRight();
         break;
-    case 2:
+    case Direction::kDown:
         moveDown();
         break;
     default:
@@ -336,7 +342,7 @@ void PlayLayer::digBlock(GRSprite* block, int column, int row, int code, Dig mov
     }
 
     if (hits > 0) { // a hard block cracks on its first hit
-        if (code == 5) {
+        if (code == Cell::kHard) {
             block->setInit("hground_break01");
             makeHardGroundParticle(block->position());
         }
@@ -345,12 +351,12 @@ void PlayLayer::digBlock(GRSprite* block, int column, int row, int code, Dig mov
     }
 
     Vec2 cell{float(column), float(row)};
-    if (code == 5) { // a hard block breaks, and costs life
+    if (code == Cell::kHard) { // a hard block breaks, and costs life
         playEffect("se_break_wood.mp3");
         Vec2 window = convertToWorldSpace(block->position());
-        addComboParticle(column, row, 5);
+        addComboParticle(column, row, Cell::kHard);
         removeSprite(cell, -1, 0);
-        gs->board[column][row] = -1;
+        gs->board[column][row] = Cell::kNone;
         setHPDamage(20);
         if (PlayHUD* h = hud()) h->addHPDamageSprite(window);
         return;
@@ -362,14 +368,14 @@ void PlayLayer::digBlock(GRSprite* block, int column, int row, int code, Dig mov
     if (group.empty()) {
         addComboParticle(column, row, code);
         removeSprite(cell, -1, 0);
-        gs->board[column][row] = -1;
+        gs->board[column][row] = Cell::kNone;
         return;
     }
     for (std::size_t i = 0; i < group.size(); ++i) {
         int pc = int(group[i].x), pr = int(group[i].y);
         addComboParticle(pc, pr, code);
         removeSprite(group[i], i + 1 == group.size() ? -1 : 0, 0);
-        gs->board[pc][pr] = -1;
+        gs->board[pc][pr] = Cell::kNone;
     }
 }
 
@@ -383,13 +389,16 @@ void PlayLayer::moveDown() {
     GRSprite* block = getGRSprite(c, r);
     if (block == nullptr || block->positionY() > player_->positionY()) return;
 
-    if (block->getTmpColor() == 6) {
+    if (block->getTmpColor() == Cell::kClearGround) {
         player_->setStatus(GRSprite::kMoving);
-        if (checkGame()) endTime_ = monotonic_sec();
+        if (checkGame()) {
+            endTime_ = running_sec();
+            goalReached_ = true;
+        }
         clearGroundDigged();
         return;
     }
-    if (block->getTmpColor() == 4) return refuseDig(block); // break blocks cannot be dug
+    if (block->getTmpColor() == Cell::kBreak) return refuseDig(block); // break blocks cannot be dug
     digBlock(block, c, r, code, Dig::Down);
     player_->setStatus(GRSprite::kResting);
 }
@@ -425,7 +434,7 @@ void PlayLayer::moveLeft() {
     int code = block->getTmpColor();
     if (isItem(code)) {
         walk(-kCellSize); // the pick-up test collects it
-    } else if (code == 4) {
+    } else if (code == Cell::kBreak) {
         refuseDig(block);
     } else {
         digBlock(block, c - 1, r, code, Dig::Left);
@@ -447,7 +456,7 @@ void PlayLayer::moveRight() {
     int code = block->getTmpColor();
     if (isItem(code)) {
         walk(kCellSize);
-    } else if (code == 4) {
+    } else if (code == Cell::kBreak) {
         refuseDig(block);
     } else {
         digBlock(block, c + 1, r, code, Dig::Right);
@@ -461,19 +470,19 @@ Rect PlayLayer::getRect(Vec2 centre, float, float, float) {
 }
 
 int PlayLayer::getCollisionRight(const Rect& a, const Rect& b) {
-    return (b.maxX() > a.minX() && b.maxY() > a.minY()) ? 1 : 4;
+    return (b.maxX() > a.minX() && b.maxY() > a.minY()) ? Collision::kRight : Collision::kNone;
 }
 
 int PlayLayer::getCollisionLeft(const Rect& a, const Rect& b) {
-    return (b.minX() < a.maxX() && b.maxY() > a.minY()) ? 2 : 4;
+    return (b.minX() < a.maxX() && b.maxY() > a.minY()) ? Collision::kLeft : Collision::kNone;
 }
 
 int PlayLayer::getCollisionDown(const Rect& a, const Rect& b) {
-    return b.minY() < a.maxY() ? 0 : 4;
+    return b.minY() < a.maxY() ? Collision::kDown : Collision::kNone;
 }
 
 int PlayLayer::getCollisionTop(const Rect& a, const Rect& b) {
-    return a.minY() + 20.f < b.maxY() ? 3 : 4;
+    return a.minY() + 20.f < b.maxY() ? Collision::kTop : Collision::kNone;
 }
 
 namespace {
@@ -487,7 +496,7 @@ bool blocksStep(GRSprite* block, PlayerSprite* player, float dx, bool right) {
     Rect b = PlayLayer::getRect(player->position() + Vec2(dx, 0));
     int hit = right ? PlayLayer::getCollisionRight(a, b) : PlayLayer::getCollisionLeft(a, b);
     int code = block->getTmpColor();
-    return hit != 4 && code >= 0 && code <= 5;
+    return hit != Collision::kNone && Cell::isGround(code);
 }
 
 } // namespace
@@ -561,7 +570,8 @@ void PlayLayer::makePlayerDropAnimation(Vec2 target, int rows, bool) {
 
 void PlayLayer::playerSpriteDropAnimationDone() {
     player_->setStatus(GRSprite::kResting);
-    player_->setStandAnimation();
+    // The attack's frames run untagged: a stand started beside them would show through.
+    if (!settings()->isAttacking()) player_->setStandAnimation();
 }
 
 // --- crush and pick-up -----------------------------------------------------------------------
@@ -595,7 +605,7 @@ bool PlayLayer::collideWithDropGround() {
             block->positionY() < player_->positionY()) {
             continue;
         }
-        if (getCollisionTop(getRect(block->position()), playerRect) == 4) continue;
+        if (getCollisionTop(getRect(block->position()), playerRect) == Collision::kNone) continue;
         int code = block->getTmpColor();
         if (!isItem(code)) {
             gameOver(); // a falling ground block reached into the player
@@ -626,7 +636,7 @@ bool PlayLayer::collectUnderPlayer() {
     for (int row = std::min(gs->getStartY() + 10, kTopRow); row >= 5; --row) {
         GRSprite* block = getGRSprite(c, row);
         if (block == nullptr || block->positionY() > player_->positionY()) continue;
-        if (getCollisionDown(getRect(block->position()), playerRect) != 4 &&
+        if (getCollisionDown(getRect(block->position()), playerRect) != Collision::kNone &&
             isItem(block->getTmpColor())) {
             collectItems(c, row, block, fallCheckDue);
             acted = true;
@@ -664,7 +674,7 @@ void PlayLayer::removeSpriteAnimationDone(GRSprite* block, int flag) {
 void PlayLayer::addComboParticle(int column, int row, int code) {
     GRSprite* block = getGRSprite(column, row);
     if (block == nullptr || code < 0 || code > 5) return;
-    addParticle(this, formatted("remove%02d.plist", code), block->position(), 1);
+    addParticle(this, formatInt("remove%02d.plist", code), block->position(), 1);
 }
 
 void PlayLayer::makeHardGroundParticle(Vec2 point) {
@@ -692,7 +702,6 @@ void PlayLayer::makeDropForSprite() {
             block->setDistance(d);
             Vec2 p = block->position();
             block->setTag((r - a) * 100 + c);
-            block->setDropStartPoint(p);
             Vec2 target(p.x, p.y - 40.f * float(a) - std::fabs(remaining));
             block->setDropTargetPoint(target);
             auto t = static_cast<float>(dropTime_ * (d + 1));
@@ -734,11 +743,11 @@ void PlayLayer::dropAnimationDone(GRSprite* block, int) {
         int pc = int(group[i].x), pr = int(group[i].y);
         if (GRSprite* member = getGRSprite(pc, pr)) {
             if (convertToWorldSpace(member->position()).y < windowHeight) {
-                addParticle(this, formatted("combo%02d.plist", colour), member->position(), 1);
+                addParticle(this, formatInt("combo%02d.plist", colour), member->position(), 1);
             }
         }
         removeSprite(group[i], i + 1 == group.size() ? -1 : 0, 0);
-        gs->board[pc][pr] = -1;
+        gs->board[pc][pr] = Cell::kNone;
     }
 }
 

@@ -19,6 +19,14 @@ class PlayStopLayer;
 
 class PlayLayer : public moth::Layer, public BlockBoard {
 public:
+    // The play timers by name: the finish and the attack stop some of them, tests look at them.
+    static constexpr const char* kDropTimer = "checkPlayerDrop";                          // 0.2 s
+    static constexpr const char* kFallingGroundTimer = "checkCollisionWithAllDropGround"; // 0.01 s
+    static constexpr const char* kPickUpTimer = "checkPlayerCollisionUnder";              // 0.01 s
+    static constexpr const char* kLifeTimer = "checkPlayerHP";                            // 1 s
+    static constexpr const char* kCameraTimer = "checkDisplayPosition";                   // 0.5 s
+    static constexpr const char* kTimeDropTimer = "checkTimeDropTick";                    // 1 s
+
     ~PlayLayer() override;
     std::string className() const override { return "PlayLayer"; }
 
@@ -49,7 +57,7 @@ public:
     void checkDisplayPosition(float dt);
 
     // --- moves and collisions ------------------------------------------------------------
-    void movePlayer(int direction); // 0 left, 1 right, 2 down
+    void movePlayer(int direction); // a Direction
     void moveLeft();
     void moveRight();
     void moveDown();
@@ -115,19 +123,24 @@ public:
     // The end of the "Finish!" label: the run's time, then the result screen.
     void finishStringAnimationDone(moth::Node* label);
     virtual bool checkGame() = 0;
+    // What the HUD's run panel shows: the depth the run must reach (0: none), whether the
+    // run is timed, and its time so far (held once the goal is reached).
+    virtual int goalDistance() const = 0;
+    virtual bool timesTheRun() const = 0;
+    double runSeconds() const;
 
     // --- state ---------------------------------------------------------------------------
     PlayerSprite* getPlayer() const { return player_; }
     // The window height at which a box of `size` centred on (x, y) no longer covers the
     // player: y itself when it already clears it, else just above the player's head.
     float clearOfPlayerY(moth::Vec2 windowPoint, moth::Size size) const;
-    bool isInputBusy() const { return inputBusy_; }
     int getLowestY() const { return lowestY_; }
     int getDisplayRow() const { return displayRow_; }
     bool isFirstBoard() const { return firstBoard_; }
     void setFirstBoard(bool v) { firstBoard_ = v; }
     double getStartTime() const { return startTime_; }
-    double getEndTime() const { return endTime_; }
+    // The run's last clear ground is dug: from then on the run only plays out its finish.
+    bool isGoalReached() const { return goalReached_; }
     double getDropTime() const { return dropTime_; }
     void setDropTime(double t) { dropTime_ = t; }
     int getTimeDropCount() const { return timeDropCount_; }
@@ -193,8 +206,10 @@ private:
     bool firstBoard_ = true;
 
 protected:
-    // On the monotonic clock: a device clock changed during a run must not change its time.
+    // On the running clock: a device clock changed during a run must not change its time,
+    // and a pause or the background adds none.
     double startTime_ = 0, endTime_ = 0;
+    bool goalReached_ = false;
     int clearRowsLeft_ = 0;
     double dropTime_ = 0.3;
     int timeDropCount_ = 30;

@@ -31,9 +31,9 @@ using namespace playshared;
 // --- clear ground and the next board ---------------------------------------------------------
 
 void PlayLayer::clearGroundDigged() {
-    unschedule("checkCollisionWithAllDropGround");
-    unschedule("checkPlayerCollisionUnder");
-    unschedule("checkPlayerHP");
+    unschedule(kFallingGroundTimer);
+    unschedule(kPickUpTimer);
+    unschedule(kLifeTimer);
     player_->setDropAnimation();
     for (int r = kTopRow; r >= 5; --r) {
         for (int c = 0; c < kColumns; ++c) {

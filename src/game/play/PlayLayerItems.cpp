@@ -41,34 +41,34 @@ bool PlayLayer::checkItem(GRSprite* item) {
     bool attackStarted = false;
 
     switch (code) {
-    case 7:
-    case 8:
+    case Cell::kLife:
+    case Cell::kMaxLife:
         setHPCure(code);
         if (h) h->setItemLifeSprite(code, point);
         score += 10;
         break;
-    case 9:
+    case Cell::kCoin:
         playEffect("se_coin.mp3");
         if (gs->getCoin() <= 998) gs->setCoin(gs->getCoin() + 1);
         if (h) {
-            h->coinLabel()->setString(std::to_string(static_cast<int>(gs->getCoin())));
-            h->setItemCoinSprite(9, point);
+            h->setCoinString(static_cast<int>(gs->getCoin()));
+            h->setItemCoinSprite(Cell::kCoin, point);
         }
         score += 100;
         break;
-    case 10:
+    case Cell::kTimeDrop:
         playEffect("se_drop.mp3");
         startTimeDrop();
-        if (h) h->setItemTimeSprite(10, point);
+        if (h) h->setItemTimeSprite(Cell::kTimeDrop, point);
         score += 10;
         break;
-    case 11:
+    case Cell::kTimeLife:
         playEffect("se_item_life.mp3");
         slowDrain_ = true;
-        if (h) h->setItemTimeSprite(11, point);
+        if (h) h->setItemTimeSprite(Cell::kTimeLife, point);
         score += 10;
         break;
-    case 12: {
+    case Cell::kAttack: {
         float gauge = (h ? h->atkProgressTimer()->getPercentage() : 0.f) + 10.f;
         if (gauge >= 100.f) {
             attackRow_ = row;
@@ -79,29 +79,29 @@ bool PlayLayer::checkItem(GRSprite* item) {
         }
         if (h) {
             h->setATKProgressTimer(gauge);
-            h->setItemAtkSprite(12, point);
+            h->setItemAtkSprite(Cell::kAttack, point);
         }
         score += 10;
         break;
     }
-    case 13:
+    case Cell::kRandom:
         makeEffectRandom(column, row, item->position());
         score += 10;
         break;
-    case 14:
+    case Cell::kStar:
         makeEffectStar(column, row);
         score += 10;
         break;
-    case 15:
+    case Cell::kThunder:
         makeEffectThunder(column, row);
         score += 10;
         break;
-    case 16:
+    case Cell::kTreasure:
         playEffect("se_coin.mp3");
-        if (h) h->setItemTreasureSprite(16, point);
+        if (h) h->setItemTreasureSprite(Cell::kTreasure, point);
         score += 1000;
         break;
-    case 17:
+    case Cell::kBomb:
         makeEffectBomb(column, row);
         score += 10;
         break;
@@ -195,25 +195,25 @@ void PlayLayer::makeEffectRandomOutcome(int outcome, int column, int row, Vec2 p
     PlayHUD* h = hud();
     Vec2 point = convertToWorldSpace(position);
     if (outcome >= 0 && outcome <= 2) {
-        int code = util->getRandInt(0, 20) == 0 ? 8 : 7;
+        int code = util->getRandInt(0, 20) == 0 ? Cell::kMaxLife : Cell::kLife;
         setHPCure(code);
         if (h) h->setItemLifeSprite(code, point);
     } else if (outcome >= 3 && outcome <= 5) {
         playEffect("se_coin.mp3");
-        if (h) h->setItemCoinSprite(9, point);
+        if (h) h->setItemCoinSprite(Cell::kCoin, point);
         if (gs->getCoin() <= 100) {
             gs->setCoin(gs->getCoin() + 1);
-            if (h) h->coinLabel()->setString(std::to_string(static_cast<int>(gs->getCoin())));
+            if (h) h->setCoinString(static_cast<int>(gs->getCoin()));
         }
     } else if (outcome == 6) {
         if (util->getRandInt(0, 1) == 1) {
             playEffect("se_item_life.mp3");
             slowDrain_ = true;
-            if (h) h->setItemTimeSprite(11, point);
+            if (h) h->setItemTimeSprite(Cell::kTimeLife, point);
         } else {
             playEffect("se_drop.mp3");
             startTimeDrop();
-            if (h) h->setItemTimeSprite(10, point);
+            if (h) h->setItemTimeSprite(Cell::kTimeDrop, point);
         }
     } else if (outcome == 7) {
         switch (util->getRandInt(0, 2)) {
@@ -238,9 +238,9 @@ void PlayLayer::startTimeDrop() {
     gs->setMapBoard();
     makeDropForSprite();
     // A second time drop while one runs keeps the one timer and its count.
-    if (!isScheduled("checkTimeDropTick")) {
+    if (!isScheduled(kTimeDropTimer)) {
         schedule(
-            "checkTimeDropTick", [this](float dt) { checkTimeDropTick(dt); }, 1.0f);
+            kTimeDropTimer, [this](float dt) { checkTimeDropTick(dt); }, 1.0f);
     }
 }
 
@@ -249,7 +249,7 @@ void PlayLayer::checkTimeDropTick(float) {
     if (timeDropCount_ == 30 && h) h->setTimeDropParticle();
     --timeDropCount_;
     if (timeDropCount_ > 0) return;
-    unschedule("checkTimeDropTick");
+    unschedule(kTimeDropTimer);
     timeDropCount_ = 30;
     dropTime_ = restoredDropTime();
     settings()->setMapBoard();
@@ -260,8 +260,7 @@ void PlayLayer::checkTimeDropTick(float) {
 // --- attack ----------------------------------------------------------------------------------
 
 void PlayLayer::stopPlayTimers() {
-    for (const char* key : {"checkCollisionWithAllDropGround", "checkPlayerCollisionUnder",
-                            "checkPlayerHP", "checkPlayerDrop"}) {
+    for (const char* key : {kFallingGroundTimer, kPickUpTimer, kLifeTimer, kDropTimer}) {
         unschedule(key);
     }
 }
@@ -270,8 +269,8 @@ void PlayLayer::makeAtkAnimation() {
     PlayHUD* h = hud();
     if (h) h->setThreeButtonVisible(false);
     stopPlayTimers();
-    unschedule("checkDisplayPosition");
-    unschedule("checkTimeDropTick");
+    unschedule(kCameraTimer);
+    unschedule(kTimeDropTimer);
 
     timeDropCount_ = 30;
     dropTime_ = restoredDropTime();
@@ -289,10 +288,10 @@ void PlayLayer::makeAtkAnimation() {
     player_->setZOrder(highest.value_or(0) + 2);
 
     std::vector<std::string> frames;
-    for (int i = 0; i <= 6; ++i) frames.push_back(formatted("wattack%02d", i));
+    for (int i = 0; i <= 6; ++i) frames.push_back(formatInt("wattack%02d", i));
     for (int i = 0; i < 20; ++i) {
-        frames.push_back(formatted("wattack%02d", 5));
-        frames.push_back(formatted("wattack%02d", 6));
+        frames.push_back(formatInt("wattack%02d", 5));
+        frames.push_back(formatInt("wattack%02d", 6));
     }
     // A dig or stand animation left running would fight it for the frame.
     player_->stopAllAnimation();
@@ -332,16 +331,16 @@ void PlayLayer::playerAttackAnimationDone() {
             GRSprite* block = getGRSprite(c, r);
             if (block == nullptr) continue;
             int colour = block->getTmpColor();
-            if (colour >= 0 && colour <= 4) {
-                gs->board[c][r] = -1;
-                addParticle(this, formatted("remove%02d.plist", colour), block->position(), 1);
+            if (colour >= Cell::kFirstColour && colour <= Cell::kBreak) {
+                gs->board[c][r] = Cell::kNone;
+                addParticle(this, formatInt("remove%02d.plist", colour), block->position(), 1);
                 removeChild(block);
-            } else if (colour == 5) {
+            } else if (colour == Cell::kHard) {
                 // Hard blocks in the band turn into a life item (one in three) or a coin.
-                int code = Util::sharedUtil()->getRand(3) == 0 ? 7 : 9;
+                int code = Util::sharedUtil()->getRand(3) == 0 ? Cell::kLife : Cell::kCoin;
                 gs->board[c][r] = code;
                 block->setTmpColor(code);
-                block->setInit(formatted("zoo%02d", code));
+                block->setInit(formatInt("zoo%02d", code));
             }
         }
         // Every block of the column carries on, those left in the band too: a block still
@@ -352,7 +351,7 @@ void PlayLayer::playerAttackAnimationDone() {
     }
     startPlayTimers();
     schedule(
-        "checkDisplayPosition", [this](float dt) { checkDisplayPosition(dt); }, 0.5f);
+        kCameraTimer, [this](float dt) { checkDisplayPosition(dt); }, 0.5f);
     gs->setAttacking(false);
     if (PlayHUD* h = hud()) h->setThreeButtonVisible(true);
     gs->setMapBoard();

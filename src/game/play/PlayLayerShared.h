@@ -1,10 +1,11 @@
 // Small helpers the play layer's source files share (not part of its interface).
 #pragma once
 
-#include <cstdio>
 #include <string>
 
 #include "engine/widgets/ParticleEmitter.h"
+#include "shell/Format.h"
+#include "state/GameCodes.h"
 #include "state/GameSettings.h"
 
 namespace playshared {
@@ -17,13 +18,7 @@ constexpr int kColumns = GameSettings::kColumns;
 constexpr int kTopRow = GameSettings::kRows - 1;
 
 inline bool isItem(int code) {
-    return code >= 7 && code <= 17;
-}
-
-inline std::string formatted(const char* format, int n) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, format, n);
-    return buffer;
+    return Cell::isItem(code);
 }
 
 inline void addParticle(Node* parent, const std::string& file, Vec2 at, int z,

@@ -22,6 +22,11 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
 void AppDelegate::applicationDidEnterBackground() {
     moth::Engine& engine = moth::engine();
+    if (!inBackground_) {
+        inBackground_ = true;
+        pausedBefore_ = engine.director().isPaused();
+        musicPausedHere_ = engine.audio().isMusicPlaying();
+    }
     engine.director().pause();
     engine.director().stopAnimation();
     if (engine.audio().isMusicPlaying()) engine.audio().pauseMusic();
@@ -29,10 +34,13 @@ void AppDelegate::applicationDidEnterBackground() {
 
 void AppDelegate::applicationWillEnterForeground() {
     moth::Engine& engine = moth::engine();
-    engine.director().resume();
+    const bool playerPaused = inBackground_ && pausedBefore_;
+    if (!playerPaused) engine.director().resume();
     engine.director().startAnimation();
-    // Resumed whatever the sound switch says: only a track that was playing is paused.
-    engine.audio().resumeMusic();
+    // Resumed whatever the sound switch says (only a track that was playing is paused),
+    // except behind a pause: the music the pause stopped waits for its Back button.
+    if (!playerPaused || musicPausedHere_) engine.audio().resumeMusic();
+    inBackground_ = false;
     AdController::showInter();
 }
 

@@ -17,4 +17,11 @@ public:
     // registries). Called once the engine has gone: its scenes still reach for them on the way
     // out, and none may outlive it into the next engine.
     static void releaseGameState();
+
+private:
+    // What the background found, so that the return restores exactly that: a pause the
+    // player chose stays, and so does the music it paused.
+    bool inBackground_ = false;
+    bool pausedBefore_ = false;
+    bool musicPausedHere_ = false;
 };

@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/scene/Sprite.h"
 #include "menus/TitleLayer.h"
+#include "shell/Util.h"
 
 std::unique_ptr<moth::Scene> SplashLayer::createScene() {
     auto scene = std::make_unique<moth::Scene>();
@@ -14,7 +15,7 @@ std::unique_ptr<moth::Scene> SplashLayer::createScene() {
 
 SplashLayer::SplashLayer() {
     // A missing picture leaves the splash black; the timing stays.
-    if (auto picture = moth::Sprite::createWithImage("Default.png")) {
+    if (auto picture = moth::Sprite::createWithImage(Util::imageName("Default.png"))) {
         picture->setPosition(160, 240);
         addChild(std::move(picture), -1);
     }

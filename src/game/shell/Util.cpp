@@ -137,6 +137,17 @@ bool Util::useSheetsFor(float frameHeight) {
     return true;
 }
 
+std::string Util::imageName(const std::string& file, float frameHeight) {
+    if (frameHeight <= 480.0f || !file.ends_with(".png")) return file;
+    const std::size_t stem = file.size() - 4; // before ".png"
+    std::string hd = file.substr(0, stem) + "-hd" + file.substr(stem);
+    return moth::engine().files().fullPathFor(hd).empty() ? file : hd;
+}
+
+std::string Util::imageName(const std::string& file) {
+    return imageName(file, moth::engine().director().frameSize().height);
+}
+
 void Util::dataInit() {
     moth::Engine& engine = moth::engine();
     float frameHeight = engine.director().frameSize().height;
@@ -162,6 +173,10 @@ double gettimeofday_sec() {
 
 double monotonic_sec() {
     return moth::engine().clock().monotonicSeconds();
+}
+
+double running_sec() {
+    return moth::engine().director().runningTime();
 }
 
 namespace {

@@ -23,6 +23,10 @@ public:
 
     // The sheet list in registration order, for frame heights of `frameHeight` pixels.
     static const char* sheetName(int index, float frameHeight);
+    // A full-screen picture file as start-up chose the sheets: its "-hd" twin for frame
+    // heights above 480 pixels when that twin exists, else `file` itself.
+    static std::string imageName(const std::string& file, float frameHeight);
+    static std::string imageName(const std::string& file);
     static constexpr int kSheetCount = 14;
 
     // A frame that changes size at run time (a window made fullscreen) switches to the sheets
@@ -41,6 +45,8 @@ private:
 double gettimeofday_sec();
 // A clock that never goes back, for intervals within a run.
 double monotonic_sec();
+// Seconds the world has run, paused and background time left out: a run's clock.
+double running_sec();
 
 // Says what was wrong with some content on stderr, once per distinct message in the process.
 void warnOnce(const std::string& message);

@@ -1,7 +1,9 @@
 // What the group search asks of the play layer that is running: its block sprites by cell.
-// GameLayer answers for modes 0..3, GameStoryLayer for mode 4; each registers itself while
+// GameLayer answers for the arcade modes, GameStoryLayer for the story; each registers itself while
 // it lives, so a destroyed layer is never asked.
 #pragma once
+
+#include "state/GameCodes.h"
 
 class BlockBoard {
 public:
@@ -15,7 +17,7 @@ public:
     static void setStory(BlockBoard* b) { story_ = b; }
     static BlockBoard* arcade() { return arcade_; }
     static BlockBoard* story() { return story_; }
-    static BlockBoard* forMode(int mode) { return mode == 4 ? story_ : arcade_; }
+    static BlockBoard* forMode(int mode) { return mode == Mode::kStory ? story_ : arcade_; }
 
 private:
     static inline BlockBoard* arcade_ = nullptr;

@@ -15,9 +15,12 @@
 
 #include "engine/core/Engine.h"
 #include "engine/resources/Plist.h"
+#include "shell/Format.h"
 #include "shell/Util.h"
+#include "state/ArcadeModes.h"
 #include "state/BlockBoard.h"
 #include "state/LevelList.h"
+#include "state/StoreRecords.h"
 
 namespace {
 
@@ -32,6 +35,7 @@ SettingsInstance* g_settings = nullptr;
 
 constexpr const char* kStageFile = "FindWord.plist";
 constexpr int kStageEntries = 98;
+constexpr int kStoryStages = 99;
 constexpr int kTopRow = GameSettings::kRows - 1;
 constexpr int kClearGroundRows = 5;
 constexpr int kCellSize = 40;
@@ -44,14 +48,8 @@ std::string stagePath() {
     return moth::engine().files().writablePath() + kStageFile;
 }
 
-std::string numbered(const char* format, int n) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, format, n);
-    return buf;
-}
-
 std::string stageKey(int stage) {
-    return numbered("clear%02d", stage);
+    return formatInt("clear%02d", stage);
 }
 
 // The stage-record file as a dictionary, or nothing when it is missing or not a dictionary.
@@ -79,16 +77,28 @@ bool setAsideBadStageFile() {
     if (read.ok() && read.value.isDict()) return false;
     std::string why = read.ok() ? "not a dictionary" : read.error;
     if (why.find(path) == std::string::npos) why = path + ": " + why;
-    std::string aside = path + ".corrupt";
-    std::error_code error;
-    std::filesystem::rename(path, aside, error);
-    if (error) {
-        warnOnce("stage records " + why + "; cannot keep it as " + aside + ": " + error.message() +
+    // Its own name beside earlier copies: a second fault must not replace the first's copy.
+    const std::string outcome = moth::Store::setAside(path);
+    if (outcome.rfind("kept as ", 0) != 0) {
+        warnOnce("stage records " + why + "; it " + outcome +
                  "; stars read as 0 and are not written");
         return false;
     }
-    warnOnce("stage records " + why + "; kept as " + aside + ", a fresh record file begins");
+    warnOnce("stage records " + why + "; " + outcome + ", a fresh record file begins");
     return true;
+}
+
+// A stage's stars as the file holds them; anything but 0..3 reads as 0, said once.
+int starsIn(const moth::plist::Dict& dict, int stage) {
+    auto it = dict.find(stageKey(stage));
+    if (it == dict.end()) return 0;
+    constexpr std::int64_t bad = std::numeric_limits<std::int64_t>::min();
+    const std::int64_t n = it->second.asInt(bad);
+    if (n >= 0 && n <= 3) return static_cast<int>(n);
+    // As the stage select shows a damaged entry: no stars.
+    warnOnce("stage records: " + stageKey(stage) + " = '" + it->second.asString() +
+             "' is not 0..3 stars; read as 0");
+    return 0;
 }
 
 void writeStageFile(const moth::plist::Dict& dict) {
@@ -134,7 +144,7 @@ public:
         : file_(file), level_(level), root_(loadLevelList(file)) {}
 
     int count(const char* format, int fallback, int low, int high) const {
-        std::string key = numbered(format, level_);
+        std::string key = formatInt(format, level_);
         if (!root_) return fallback;
         const moth::plist::Value* v = root_->find(key);
         constexpr std::int64_t bad = std::numeric_limits<std::int64_t>::min();
@@ -160,8 +170,8 @@ private:
 };
 
 constexpr int kCells = GameSettings::kColumns * GameSettings::kRows;
-// Cell codes 0..17 exist; more colours than that would name blocks that do not exist.
-constexpr int kMaxIcons = 18;
+// More colours than there are cell codes would name blocks that do not exist.
+constexpr int kMaxIcons = Cell::kCodes;
 
 } // namespace
 
@@ -182,25 +192,45 @@ void GameSettings::end() {
 }
 
 GameSettings::GameSettings() {
+    using K = moth::Store::Kind;
+    constexpr double kMostInt = std::numeric_limits<int>::max();
+    // Far above what play earns, and short enough for every label that shows it.
+    constexpr double kMostCoins = 999999999;
+    constexpr double kMostLives = 999999999;
+    // A record of -1 is one no run beats; anything lower is damage.
+    constexpr double kNever = -1;
+    const double today = localDateNumber();
+    // The arcade modes' records first, then the rest in first-start order; the ranges are what
+    // the screens can show and the rules produce.
+    std::vector<RecordSpec> records;
+    for (const ArcadeMode& mode : kArcadeModes)
+        for (int i = 0; i < mode.recordCount; ++i) {
+            const ArcadeRecord& r = mode.records[i];
+            // A time starts at the worst one a record can hold; scores and depths at 0.
+            records.push_back({r.key, r.real ? K::Double : K::Int, r.firstValue, kNever,
+                               r.lowerIsBetter ? r.firstValue : kMostInt});
+        }
+    const std::vector<RecordSpec> rest = {
+        {"BestInfiniteScore", K::Double, 0, kNever, kMostInt}, // old saves'; no mode records it
+        {"SoundKey", K::Bool, 1, 0, 1},
+        {"VibrationKey", K::Bool, 1, 0, 1},
+        {"LevelKey", K::Int, 1, 1, kStoryStages + 1},
+        {"StageKey", K::Int, 1, 1, kStoryStages},
+        {"FirstKey", K::Bool, 1, 0, 1},
+        {"LoginTimeKey", K::Int, today, 0, kMostInt},
+        {"TotalCoinKey", K::Double, 0, 0, kMostCoins},
+        {"HelpKey", K::Bool, 0, 0, 1},
+        // A life cannot have been spent in the future (a day's slack for clock changes).
+        {"DeadKey", K::Double, 0, 0, gettimeofday_sec() + 86400},
+        {"LifeKey", K::Int, 5, 0, kMostLives},
+        {"NumStarKey", K::Int, 0, 0, 3 * kStageEntries},
+    };
+    records.insert(records.end(), rest.begin(), rest.end());
     moth::Store& s = store();
+    StoreRecords::settle(s, records);
+    // Present but false: the defaults of the keys that were absent are in; it is not new now.
     if (!s.getBool("FirstKey")) {
-        s.setDouble("BestFiveScore", 0);
-        s.setDouble("BestInfiniteScore", 0);
-        s.setDouble("BestThousandScore", 0);
-        s.setInt("BestScore", 0);
-        s.setBool("SoundKey", true);
-        s.setBool("VibrationKey", true);
-        s.setInt("LevelKey", 1);
-        s.setInt("StageKey", 1);
         s.setBool("FirstKey", true);
-        s.setInt("BestDistance", 0);
-        s.setDouble("BestTime", 99999);
-        s.setInt("LoginTimeKey", localDateNumber());
-        s.setDouble("TotalCoinKey", 0);
-        s.setBool("HelpKey", false);
-        s.setDouble("DeadKey", 0);
-        s.setInt("LifeKey", 5);
-        s.setInt("NumStarKey", 0);
         s.flush();
     }
     if (setAsideBadStageFile() || !isStagePlistExist()) writeStagePlistFirstTime();
@@ -391,6 +421,24 @@ void GameSettings::setBestDistance(int v) {
     store().setInt("BestDistance", v);
     store().flush();
 }
+double GameSettings::getRecord(const ArcadeRecord& record) {
+    return record.real ? store().getDouble(record.key) : store().getInt(record.key);
+}
+
+void GameSettings::setRecord(const ArcadeRecord& record, double v) {
+    if (record.real) {
+        store().setDouble(record.key, v);
+    } else {
+        store().setInt(record.key, static_cast<int>(v));
+    }
+}
+
+bool GameSettings::beatsRecord(const ArcadeRecord& record, double best, double value) {
+    if (best == -1) return false; // the store could not be read: keep what it holds
+    if (record.lowerIsBetter) return value != 0 && best > value; // 0: no time, a run lost
+    return static_cast<int>(best) < value;
+}
+
 double GameSettings::getBestFiveHundredScore() {
     return store().getDouble("BestFiveScore");
 }
@@ -443,19 +491,14 @@ void GameSettings::writeStagePlist(int stage, const std::string& text) {
 std::string GameSettings::getStagePlist(int stage) {
     std::optional<moth::plist::Dict> dict = readStageFile();
     if (!dict) return "0";
-    auto it = dict->find(stageKey(stage));
-    if (it == dict->end()) return "0";
-    return it->second.asString("0");
+    return std::to_string(starsIn(*dict, stage));
 }
 
 int GameSettings::checkNumStars() {
     std::optional<moth::plist::Dict> dict = readStageFile();
     if (!dict) return 0;
     int total = 0;
-    for (int stage = 1; stage <= kStageEntries; ++stage) {
-        auto it = dict->find(stageKey(stage));
-        if (it != dict->end()) total += static_cast<int>(it->second.asInt(0));
-    }
+    for (int stage = 1; stage <= kStageEntries; ++stage) total += starsIn(*dict, stage);
     return total;
 }
 
@@ -515,9 +558,12 @@ void GameSettings::initBoard(const std::string& file) {
     const struct {
         int code;
         int times;
-    } kinds[] = {{7, numLife},     {8, numMax},   {17, numBomb},    {10, numTDrop},  {11, numTLife},
-                 {5, numHard},     {12, numAtk},  {9, numCoin},     {13, numRandom}, {14, numStar},
-                 {15, numThunder}, {4, numBreak}, {16, numTreasure}};
+    } kinds[] = {
+        {Cell::kLife, numLife},        {Cell::kMaxLife, numMax},     {Cell::kBomb, numBomb},
+        {Cell::kTimeDrop, numTDrop},   {Cell::kTimeLife, numTLife},  {Cell::kHard, numHard},
+        {Cell::kAttack, numAtk},       {Cell::kCoin, numCoin},       {Cell::kRandom, numRandom},
+        {Cell::kStar, numStar},        {Cell::kThunder, numThunder}, {Cell::kBreak, numBreak},
+        {Cell::kTreasure, numTreasure}};
     Util* util = Util::sharedUtil();
     for (const auto& kind : kinds) {
         for (int i = 0; i < kind.times; ++i) {

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "engine/base/Types.h"
+#include "state/GameCodes.h"
+
+struct ArcadeRecord;
 
 class GameSettings {
 public:
@@ -77,6 +80,11 @@ public:
     void setTotalCoin(double v);
     int getNumStar();
     void setNumStar(int v);
+    // An arcade mode's record (a row of kArcadeModes), as stored.
+    double getRecord(const ArcadeRecord& record);
+    void setRecord(const ArcadeRecord& record, double v);
+    // Whether `value` beats the record `best`; -1 (an unreadable store) is never beaten.
+    static bool beatsRecord(const ArcadeRecord& record, double best, double value);
     int getBestScore();
     void setBestScore(int v);
     int getBestDistance();

@@ -1,6 +1,9 @@
 // Quad batches on SDL's 2D renderer.
 #include "engine/backends/sdl/SdlRenderer.h"
 
+#include "engine/resources/AtomicFile.h"
+#include "engine/resources/Texture.h"
+
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -138,6 +141,10 @@ void SdlRenderer::uploadDecoded(std::size_t most) {
 
 SdlRenderer::Decoded SdlRenderer::decode(const std::string& path) {
     Decoded d;
+    // The header is checked first: a sheet's metadata may claim any size, and the file's own
+    // header may lie; decoding a 20000 x 20000 picture would take gigabytes.
+    d.error = checkPngForDecoding(path);
+    if (!d.error.empty()) return d;
     if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
         d.surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(loaded);
@@ -455,10 +462,38 @@ bool SdlRenderer::savePng(const std::string& path, std::string& error) {
         error = std::string("cannot read the frame: ") + SDL_GetError();
         return false;
     }
-    const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-    if (!ok) error = std::string("cannot write ") + path + ": " + SDL_GetError();
+    // Encoded into memory and written by a writer that checks every call: SDL's file writer
+    // lets a full disk (or /dev/full) pass as a saved picture.
+    std::string png;
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) {
+        SDL_FreeSurface(s);
+        error = std::string("cannot encode the frame: ") + SDL_GetError();
+        return false;
+    }
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &png;
+    rw->size = [](SDL_RWops*) -> Sint64 { return -1; };
+    rw->seek = [](SDL_RWops* r, Sint64, int) -> Sint64 {
+        return static_cast<Sint64>(static_cast<std::string*>(r->hidden.unknown.data1)->size());
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* r, const void* p, size_t size, size_t n) -> size_t {
+        static_cast<std::string*>(r->hidden.unknown.data1)
+            ->append(static_cast<const char*>(p), size * n);
+        return n;
+    };
+    rw->close = [](SDL_RWops* r) -> int {
+        SDL_FreeRW(r);
+        return 0;
+    };
+    const bool encoded = IMG_SavePNG_RW(s, rw, 1) == 0;
     SDL_FreeSurface(s);
-    return ok;
+    if (!encoded) {
+        error = std::string("cannot encode the frame: ") + SDL_GetError();
+        return false;
+    }
+    return writeFileChecked(path, png, &error);
 }
 
 } // namespace moth

@@ -1,0 +1,30 @@
+// An advisory lock on the data directory, held while the game runs, so that a second instance
+// cannot replace the saves under the first one.
+#pragma once
+
+#include <string>
+
+namespace moth {
+
+class DataDirLock {
+public:
+    // The lock file's name inside the data directory.
+    static constexpr const char* kFileName = ".velmoth.lock";
+
+    DataDirLock() = default;
+    ~DataDirLock();
+    DataDirLock(const DataDirLock&) = delete;
+    DataDirLock& operator=(const DataDirLock&) = delete;
+
+    // Takes the lock on `dir` (ending in a separator or not) without waiting. False when
+    // another process holds it or the lock file cannot be opened; `error` says which, and
+    // `inUse` tells the first from the second.
+    bool acquire(const std::string& dir, std::string* error = nullptr, bool* inUse = nullptr);
+    bool held() const { return held_; }
+
+private:
+    int fd_ = -1;
+    bool held_ = false;
+};
+
+} // namespace moth

@@ -1,0 +1,46 @@
+// The word-find game's modes and categories, one row each: the select's button, what a choice
+// sets before the play scene is made, the grid, the puzzle file, the record and the coins.
+// Adding a choice is one row here plus its button art.
+#pragma once
+
+#include <span>
+#include <string>
+
+class FindGameSettings;
+
+struct FindGameChoice {
+    const char* button; // frame base of the mode select's button: "<button>_OFF" / "_ON"
+    int mode;
+    int maxQuestions;   // questions of a timed game
+    int categoryMode;   // mode 4 only; the others keep the initial value
+    int categoryNumber; // picks the Japanese category's file
+    int grid;           // cells per side; 0 keeps the grid as it is
+    float cellSize;
+    float scaleDown;
+    const char* puzzleFile;
+    int questionKind;
+    bool timed; // a fixed number of questions against a clock that counts up: best = lowest time
+    int (FindGameSettings::*getBest)() const;
+    void (FindGameSettings::*setBest)(int);
+    int coins; // paid by the result board
+};
+
+class FindGameModes {
+public:
+    // Modes 0, 3, 2, 1 in the select's order; each with its own record.
+    static std::span<const FindGameChoice> modes();
+    // The categories of mode 4 in the select's order; the two Japanese files share a record.
+    static std::span<const FindGameChoice> categories();
+
+    // The row a game in this state plays, or null for a mode no row names. Mode 4 with an
+    // unknown category plays the free category; a CategoryNumber no row of the category names
+    // plays its last row.
+    static const FindGameChoice* rowFor(int mode, int categoryMode, int categoryNumber);
+    static const FindGameChoice* rowFor(const FindGameSettings& s);
+    // The category's record row (any CategoryNumber), or null for an unknown category.
+    static const FindGameChoice* categoryRow(int categoryMode);
+
+    // The best a player has to beat, as the select shows it: "mm:ss" or "--:--" for the timed
+    // rows, the answer count for the others.
+    static std::string bestText(const FindGameChoice& row, const FindGameSettings& s);
+};

@@ -1,0 +1,179 @@
+// The word-find mode select over the title menu.
+#include "menus/FindModeHUD.h"
+
+#include <cstring>
+
+#include "engine/core/Engine.h"
+#include "engine/scene/Sprite.h"
+#include "engine/widgets/BitmapLabel.h"
+#include "engine/widgets/Menu.h"
+#include "findgame/FindGameLayer.h"
+#include "findgame/FindGameModes.h"
+#include "findgame/FindGameSettings.h"
+#include "menus/MenuButton.h"
+#include "menus/TitleLayer.h"
+#include "shell/AdController.h"
+#include "shell/SocialController.h"
+#include "shell/SoundController.h"
+
+namespace {
+
+constexpr const char* kFont = "score.fnt";
+constexpr float kLeaveFade = 1.0f;
+constexpr float kButtonScale = 0.9f;
+constexpr float kFirstScale = 1.1f; // the game players know comes first and largest
+constexpr float kBestScale = 0.3f;
+constexpr float kBestDrop = 36; // from a button's centre down to its best
+constexpr float kHeadingY = 420;
+constexpr float kHeadingScale = 0.5f;
+
+// Where the choices of a page sit, in the order of their rows: the first mode alone on top,
+// then two columns.
+struct Place {
+    float x, y, scale;
+};
+constexpr Place kModePlaces[] = {
+    {0.5f, 355, kFirstScale},   {0.25f, 262, kButtonScale}, {0.75f, 262, kButtonScale},
+    {0.25f, 178, kButtonScale}, {0.75f, 178, kButtonScale}, // the last: the categories
+};
+constexpr Place kCategoryPlaces[] = {
+    {0.25f, 350, kButtonScale}, {0.75f, 350, kButtonScale}, {0.25f, 265, kButtonScale},
+    {0.75f, 265, kButtonScale}, {0.25f, 180, kButtonScale}, {0.75f, 180, kButtonScale},
+};
+static_assert(std::size(kModePlaces) == 5 && std::size(kCategoryPlaces) == 6);
+
+} // namespace
+
+FindModeHUD::FindModeHUD() {
+    shared_ = this;
+    const moth::Size win = moth::engine().director().winSize();
+    auto back = moth::Sprite::createWithFrame("title");
+    back->setPosition(win.width / 2, win.height / 2);
+    addChild(std::move(back), -2); // covers the title menu while shown
+
+    auto tap = [this](void (FindModeHUD::*handler)(moth::MenuItem*)) {
+        return [this, handler](moth::MenuItem* sender) { (this->*handler)(sender); };
+    };
+    auto choose = [this](const FindGameChoice& row) {
+        return [this, &row](moth::MenuItem*) { choiceTapped(row); };
+    };
+
+    // The modes page: every mode row, then the way to the categories.
+    const auto modeRows = FindGameModes::modes();
+    const auto categoryRows = FindGameModes::categories();
+    auto modes = std::make_unique<moth::Menu>();
+    modes->setPosition(0, 0);
+    for (std::size_t i = 0; i <= modeRows.size() && i < std::size(kModePlaces); ++i) {
+        const Place& p = kModePlaces[i];
+        const bool last = i == modeRows.size();
+        auto item =
+            last ? menuButton("findbtnCategory", tap(&FindModeHUD::categoriesTapped), p.scale)
+                 : menuButton(modeRows[i].button, choose(modeRows[i]), p.scale);
+        item->setPosition(win.width * p.x, p.y);
+        modes->addItem(std::move(item));
+        if (!last)
+            addBest(modeRows[i], win.width * p.x, p.y - kBestDrop * p.scale / kButtonScale, 0);
+    }
+    modes_ = addChild(std::move(modes), 0, kModesTag);
+
+    auto categories = std::make_unique<moth::Menu>();
+    categories->setPosition(0, 0);
+    for (std::size_t i = 0; i < categoryRows.size() && i < std::size(kCategoryPlaces); ++i) {
+        const Place& p = kCategoryPlaces[i];
+        auto item = menuButton(categoryRows[i].button, choose(categoryRows[i]), p.scale);
+        item->setPosition(win.width * p.x, p.y);
+        categories->addItem(std::move(item));
+        addBest(categoryRows[i], win.width * p.x, p.y - kBestDrop, 1);
+    }
+    categories_ = addChild(std::move(categories), 0, kCategoriesTag);
+
+    const struct {
+        const char* text;
+        int tag, page;
+    } headings[] = {{"Word Find", kModesHeadingTag, 0}, {"Categories", kCategoriesHeadingTag, 1}};
+    for (const auto& h : headings) {
+        auto label = moth::BitmapLabel::create(h.text, kFont);
+        label->setPosition(win.width / 2, kHeadingY);
+        label->setScale(kHeadingScale);
+        pageLabels_[h.page].push_back(addChild(std::move(label), 0, h.tag));
+    }
+
+    // The same way back as the arcade select's, with the review button beside it.
+    addChild(returnAndReviewMenu(tap(&FindModeHUD::returnTapped), tap(&FindModeHUD::reviewTapped)));
+
+    showPage(false);
+    setVisible(false);
+}
+
+FindModeHUD::~FindModeHUD() {
+    if (shared_ == this) shared_ = nullptr;
+}
+
+void FindModeHUD::addBest(const FindGameChoice& row, float x, float y, int page) {
+    auto label = moth::BitmapLabel::create("", kFont);
+    label->setPosition(x, y);
+    label->setScale(kBestScale);
+    moth::BitmapLabel* added = addChild(std::move(label), 1);
+    bests_.push_back({&row, added});
+    pageLabels_[page].push_back(added);
+}
+
+void FindModeHUD::refreshBests() {
+    const FindGameSettings* s = FindGameSettings::sharedSettings();
+    for (const Best& b : bests_) b.label->setString("Best " + FindGameModes::bestText(*b.row, *s));
+}
+
+void FindModeHUD::showPage(bool categories) {
+    showingCategories_ = categories;
+    modes_->setVisible(!categories);
+    categories_->setVisible(categories);
+    for (int page = 0; page < 2; ++page)
+        for (moth::BitmapLabel* label : pageLabels_[page])
+            label->setVisible((page == 1) == categories);
+}
+
+void FindModeHUD::show() {
+    refreshBests();
+    showPage(false);
+    setVisible(true);
+}
+
+moth::BitmapLabel* FindModeHUD::bestLabel(const char* button) const {
+    for (const Best& b : bests_)
+        if (std::strcmp(b.row->button, button) == 0) return b.label;
+    return nullptr;
+}
+
+void FindModeHUD::choiceTapped(const FindGameChoice& choice) {
+    SoundController::selectTapped();
+    // A game starts from fresh settings, with the four values that make its mode.
+    FindGameSettings::end();
+    FindGameSettings* s = FindGameSettings::sharedSettings();
+    s->setMode(choice.mode);
+    s->setMaxQuestions(choice.maxQuestions);
+    s->setCategoryMode(choice.categoryMode);
+    s->setCategoryNumber(choice.categoryNumber);
+    moth::engine().director().replaceSceneWithFade(FindGameLayer::scene(), kLeaveFade);
+}
+
+void FindModeHUD::categoriesTapped(moth::MenuItem*) {
+    SoundController::selectTapped();
+    showPage(true);
+}
+
+void FindModeHUD::returnTapped(moth::MenuItem*) {
+    SoundController::selectTapped();
+    // From the categories back to the modes; from the modes back to the title menu.
+    if (showingCategories_) {
+        showPage(false);
+        return;
+    }
+    setVisible(false);
+    if (TitleLayer* title = TitleLayer::sharedScene()) title->setVisible(true);
+    AdController::showInter();
+}
+
+void FindModeHUD::reviewTapped(moth::MenuItem*) {
+    SoundController::selectTapped();
+    SocialController::showReview();
+}

@@ -1,0 +1,12 @@
+// Text from a printf format holding one int: frame names ("zoo%02d"), level-list keys
+// ("numIcons%02d") and labels, written one way everywhere.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+inline std::string formatInt(const char* format, int n) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, format, n);
+    return buffer;
+}

@@ -1,0 +1,47 @@
+// The balance bots: play one arcade run or one story stage headless with a fixed seed, the
+// way a player would (taps on the HUD's direction buttons, judged by what the board shows),
+// and report how the run ended. The naive bot only presses Down; the skilled one reads the
+// board around the miner.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace moth {
+class HeadlessApp;
+}
+class PlayLayer;
+
+struct BalanceOptions {
+    std::string assetDir;
+    std::string writableDir; // an empty directory: a first launch
+    std::uint32_t seed = 1;
+    int mode = 1;  // arcade mode 0 ... 3, or 4 for a story stage
+    int stage = 1; // the story stage (mode 4)
+    bool skilled = false;
+    double limitSeconds = 900; // a run still going after this much play is stopped
+};
+
+struct BalanceResult {
+    bool cleared = false; // the mode's goal (or the stage with every goal) was reached
+    std::string end;      // "clear", "goal-missed", "life", "crushed", "limit"
+    double seconds = 0;   // time played: the run's own clock on a finish, else until the end
+    int life = 0, score = 0, coins = 0, depth = 0;
+    int stars = 0; // story only, 1 ... 3 on a clear
+};
+
+class BalanceBot {
+public:
+    explicit BalanceBot(BalanceOptions options);
+    BalanceResult run();
+
+private:
+    // The button to press now, or nullptr for none.
+    const char* choose(PlayLayer* layer) const;
+    const char* skilledChoice(PlayLayer* layer) const;
+    static bool diggable(int code, bool lowLife);
+
+    BalanceOptions opt_;
+    moth::HeadlessApp* app_ = nullptr;
+    int life_ = 100;
+};
