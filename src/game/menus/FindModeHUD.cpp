@@ -27,20 +27,24 @@ constexpr float kBestDrop = 36; // from a button's centre down to its best
 constexpr float kHeadingY = 420;
 constexpr float kHeadingScale = 0.5f;
 
-// Where the choices of a page sit, in the order of their rows: the first mode alone on top,
-// then two columns.
+// Where the choices of a page sit, in the order of their rows: two columns from the top down,
+// the modes page's first choice alone above them, larger. A page of more rows runs lower.
 struct Place {
     float x, y, scale;
 };
-constexpr Place kModePlaces[] = {
-    {0.5f, 355, kFirstScale},   {0.25f, 262, kButtonScale}, {0.75f, 262, kButtonScale},
-    {0.25f, 178, kButtonScale}, {0.75f, 178, kButtonScale}, // the last: the categories
-};
-constexpr Place kCategoryPlaces[] = {
-    {0.25f, 350, kButtonScale}, {0.75f, 350, kButtonScale}, {0.25f, 265, kButtonScale},
-    {0.75f, 265, kButtonScale}, {0.25f, 180, kButtonScale}, {0.75f, 180, kButtonScale},
-};
-static_assert(std::size(kModePlaces) == 5 && std::size(kCategoryPlaces) == 6);
+constexpr float kModesTop = 355, kModesFirstRow = 262, kModesRowStep = 84;
+constexpr float kCategoriesTop = 350, kCategoriesRowStep = 85;
+
+Place modePlace(std::size_t i) {
+    if (i == 0) return {0.5f, kModesTop, kFirstScale};
+    const std::size_t k = i - 1;
+    return {k % 2 ? 0.75f : 0.25f, kModesFirstRow - kModesRowStep * float(k / 2), kButtonScale};
+}
+
+Place categoryPlace(std::size_t i) {
+    return {i % 2 ? 0.75f : 0.25f, kCategoriesTop - kCategoriesRowStep * float(i / 2),
+            kButtonScale};
+}
 
 } // namespace
 
@@ -63,8 +67,8 @@ FindModeHUD::FindModeHUD() {
     const auto categoryRows = FindGameModes::categories();
     auto modes = std::make_unique<moth::Menu>();
     modes->setPosition(0, 0);
-    for (std::size_t i = 0; i <= modeRows.size() && i < std::size(kModePlaces); ++i) {
-        const Place& p = kModePlaces[i];
+    for (std::size_t i = 0; i <= modeRows.size(); ++i) {
+        const Place p = modePlace(i);
         const bool last = i == modeRows.size();
         auto item =
             last ? menuButton("findbtnCategory", tap(&FindModeHUD::categoriesTapped), p.scale)
@@ -78,8 +82,8 @@ FindModeHUD::FindModeHUD() {
 
     auto categories = std::make_unique<moth::Menu>();
     categories->setPosition(0, 0);
-    for (std::size_t i = 0; i < categoryRows.size() && i < std::size(kCategoryPlaces); ++i) {
-        const Place& p = kCategoryPlaces[i];
+    for (std::size_t i = 0; i < categoryRows.size(); ++i) {
+        const Place p = categoryPlace(i);
         auto item = menuButton(categoryRows[i].button, choose(categoryRows[i]), p.scale);
         item->setPosition(win.width * p.x, p.y);
         categories->addItem(std::move(item));
