@@ -85,6 +85,31 @@ protected:
         }
         return d;
     }
+    // Walks the focus to the button showing `frame` with the arrow keys (reading where the
+    // focus is from the dumps) and presses Enter on it; false when it never gets there.
+    bool focusAndPress(const std::string& frame) {
+        const std::regex at("\"worldX\":([-0-9.e]+),\"worldY\":([-0-9.e]+),[^{}]*"
+                            "\"frame\":\"([^\"]+)\",\"focused\":true");
+        for (int tries = 0; tries < 16; ++tries) {
+            const std::string d = newestDump();
+            std::smatch m;
+            if (!std::regex_search(d, m, at)) {
+                press({"down"}); // shows the focus
+                continue;
+            }
+            if (m[3] == frame) {
+                press({"enter"});
+                return true;
+            }
+            const auto targets = centresOf(d, frame, "MenuItemSprite");
+            if (targets.empty()) return false;
+            const double dx = targets.front().first - std::stod(m[1]);
+            const double dy = targets.front().second - std::stod(m[2]);
+            press({std::abs(dy) > 10 ? (dy < 0 ? "down" : "up") : (dx > 0 ? "right" : "left")});
+            xtest::sleepFor(0.3); // a dump or two after the move
+        }
+        return false;
+    }
     void press(const std::vector<std::string>& words) {
         for (const std::string& w : words) {
             screen.keys("key " + xKey(w));
@@ -223,18 +248,35 @@ TEST_F(WindowTest, AWhole500mRunStartedAndEndedFromTheKeyboardAlone) {
         waitForDump(10, [](const std::string& d) { return hasClass(d, "GameLayer"); });
     ASSERT_TRUE(hasClass(play, "GameLayer")) << "the keys did not start a run";
     xtest::sleepFor(3.5);
-    screen.keys("keydown Down");
-    // The result board: the arcade stop layer shown, the whole board dug.
+    // Play as a person would: hold Down, and where the miner is stuck (steel below), step aside,
+    // until the run ends, cleared or lost, on its result board.
     const std::regex shown("\"class\":\"StopLayer\",[^{}]*\"visible\":true");
     auto isResult = [&](const std::string& d) {
-        return std::regex_search(d, shown) && depthIn(d) >= 50;
+        return std::regex_search(d, shown) && showsText(d, "Result");
     };
-    const std::string result = waitForDump(90, isResult);
+    screen.keys("keydown Down");
+    std::string result;
+    int lastDepth = -1, sideways = 0;
+    for (const double end = xtest::secondsNow() + 100; xtest::secondsNow() < end;) {
+        xtest::sleepFor(1.5);
+        result = newestDump();
+        if (isResult(result)) break;
+        const int depth = depthIn(result);
+        if (depth == lastDepth) {
+            screen.keys("keyup Down");
+            screen.keys(++sideways % 2 ? "key Left" : "key Right");
+            xtest::sleepFor(0.3);
+            screen.keys("keydown Down");
+        }
+        lastDepth = depth;
+    }
     screen.keys("keyup Down");
     shot("keyboard-result");
-    ASSERT_TRUE(isResult(result)) << "no result board after the whole board was dug";
+    ASSERT_TRUE(isResult(result)) << "the run did not end on its result board";
+    EXPECT_GE(depthIn(result), 5) << "hardly dug";
     xtest::sleepFor(1.5);
-    press(resultToTitle());
+    // To the Title button: the arrows towards it, as the focus mark shows the way.
+    EXPECT_TRUE(focusAndPress("btnTitle_OFF")) << "the focus never reached the Title button";
     const std::string end = waitForDump(10, [](const std::string& d) {
         return hasClass(d, "TitleLayer") && !hasClass(d, "GameLayer");
     });

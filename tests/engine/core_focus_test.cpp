@@ -63,6 +63,9 @@ TEST_F(FocusTest, ArrowsGoToTheNearestButtonThatWayAndRowsEndAtTheirCone) {
     Vec2 centre;
     ASSERT_TRUE(focus.focusedCentre(centre));
     EXPECT_EQ(centre, Vec2(60, 400));
+    // The focused button says so in dumps; the ones it left do not.
+    EXPECT_TRUE(top[0]->isFocused());
+    EXPECT_FALSE(mid[0]->isFocused() || low->isFocused() || top[2]->isFocused());
 
     // A button that cannot be touched any more loses the focus; a new scene drops it.
     top[0]->setVisible(false);

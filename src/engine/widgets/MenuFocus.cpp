@@ -103,9 +103,23 @@ bool MenuFocus::move(Key direction) {
         }
     }
     if (!best) return false;
-    focused_ = best;
-    scene_ = director_.runningScene();
+    focusOn(best);
     return true;
+}
+
+void MenuFocus::focusOn(MenuItem* item) {
+    // The old item may have gone with its scene: only one still in the running scene is told.
+    if (focused_ && scene_ == director_.runningScene()) {
+        for (Node* n : allNodes(scene_)) {
+            if (n == focused_) {
+                focused_->setFocused(false);
+                break;
+            }
+        }
+    }
+    focused_ = item;
+    scene_ = director_.runningScene();
+    if (item) item->setFocused(true);
 }
 
 bool MenuFocus::turnPage(int delta) {
@@ -114,7 +128,7 @@ bool MenuFocus::turnPage(int delta) {
     const int target = view->currentPage() + delta;
     if (target < 0 || target >= int(view->pageCount())) return false;
     view->scrollToPage(target);
-    focused_ = nullptr;
+    focusOn(nullptr);
     return true;
 }
 

@@ -27,11 +27,14 @@ public:
     MenuItem* focused() const;
     // Its centre in design points; false when there is no focus.
     bool focusedCentre(Vec2& centre) const;
-    void hide() { focused_ = nullptr; }
+    void hide() { focusOn(nullptr); }
     // The mark around the focused button; call from the director's overlay.
     void drawMark(RenderQueue& queue) const;
 
 private:
+    // Moves the focus (and the item's focused flag, while the old item still exists).
+    void focusOn(MenuItem* item);
+
     Director& director_;
     MenuItem* focused_ = nullptr;
     Scene* scene_ = nullptr; // where focused_ lives; another scene drops it

@@ -112,10 +112,9 @@ void SdlWindow::fitToDisplay(int shapeW, int shapeH) {
     largestFit(usable.w - left - right, usable.h - top - bottom, shapeW, shapeH, w, h);
     SDL_SetWindowSize(window_, w, h);
     settle();
-    // Centred in the usable area, frame and all. The point asked for is where the frame's
-    // corner goes: that is what window managers such as openbox make of SDL's request.
-    const int x = usable.x + std::max(0, (usable.w - left - right - w) / 2);
-    const int y = usable.y + std::max(0, (usable.h - top - bottom - h) / 2);
+    // Centred in the usable area, frame and all; SDL places the client area, inside the frame.
+    const int x = usable.x + left + std::max(0, (usable.w - left - right - w) / 2);
+    const int y = usable.y + top + std::max(0, (usable.h - top - bottom - h) / 2);
     SDL_SetWindowPosition(window_, x, y);
     settle();
 }
