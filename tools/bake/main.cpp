@@ -20,10 +20,8 @@ void usage() {
         "  --contact-sheet DIR  write one PNG per sheet showing every frame with its name\n"
         "  --jobs N             threads to use (default: all cores)\n"
         "  --no-sounds          skip the sounds\n"
-        "  --app-icons DIR      write the home-screen icons icon-192.png and icon-512.png
-"
-        "   or: bake --montage OUT.png PICTURE...
-"
+        "  --app-icons DIR      write the home-screen icons icon-192.png and icon-512.png\n"
+        "   or: bake --montage OUT.png PICTURE...\n"
         "  --montage OUT.png    a contact sheet of the pictures, four to a row");
 }
 
