@@ -24,6 +24,7 @@
 #include "engine/backends/sdl/TapPath.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneQuery.h"
+#include "engine/scene/Scene.h"
 #include "shell/AppDelegate.h"
 #include "shell/Util.h"
 
@@ -67,6 +68,10 @@ double DesktopApp::now() const {
 
 bool DesktopApp::setUp() {
     // Everything that can be refused is checked before anything starts.
+    if (std::string error; !opt_.timingLog.empty() && !timing_.open(opt_.timingLog, error)) {
+        fail(error);
+        return false;
+    }
     if (!opt_.scriptFile.empty()) {
         std::string text, why;
         if (!moth::readWholeFile(opt_.scriptFile, text, &why, kMaxScriptBytes)) {
@@ -117,6 +122,7 @@ bool DesktopApp::setUp() {
         std::signal(SIGTERM, onSignal);
     }
     sdlImage_ = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+    timing_.phase("sdl");
 
     const AppDelegate::SurfaceRequest surface = AppDelegate::surfaceRequest();
     moth::WindowRequest req;
@@ -139,6 +145,9 @@ bool DesktopApp::setUp() {
     renderer_ = std::make_unique<moth::SdlRenderer>(window_->renderer());
     renderer_->setPresentOnEnd(!opt_.headless);
     renderer_->setKeepFrame(!opt_.headless); // a stopped game's window can still be repainted
+    // Headless, a picture is decoded only when a screenshot or the background draws it.
+    renderer_->setDecodeAhead(!opt_.headless);
+    timing_.phase("window");
 
     // Clock: the OS; or a virtual one from --epoch (default: now) that moves in whole steps,
     // headless and while recording, so that a replay sees the very same times.
@@ -216,6 +225,7 @@ bool DesktopApp::setUp() {
     window_->outputSize(w, h);
     engine_->director().setFrameSize({float(w), float(h)});
 
+    timing_.phase("engine");
     taps_ = std::make_unique<moth::TapPath>(engine_->director());
     input_ = std::make_unique<moth::SdlInput>();
     int ww = 0, wh = 0;
@@ -224,6 +234,7 @@ bool DesktopApp::setUp() {
 
     delegate_ = std::make_unique<AppDelegate>();
     delegate_->applicationDidFinishLaunching();
+    timing_.phase("launched");
     if (opt_.startArcade) startArcadeForDebug(*opt_.startArcade);
     const double interval = engine_->director().animationInterval();
     if (interval > 0) dt_ = interval;
@@ -258,7 +269,18 @@ void DesktopApp::record(const ScriptEvent& e) {
 
 void DesktopApp::draw() {
     renderer_->setDesignSize(engine_->director().winSize());
+    if (!timing_.isOpen()) {
+        engine_->drawFrame();
+        return;
+    }
+    const double cpu = FrameTiming::threadCpu();
     engine_->drawFrame();
+    const moth::Scene* scene = engine_->director().runningScene();
+    const bool layer = scene && !scene->children().empty();
+    timing_.shown(layer ? scene->children().front()->className() : "none",
+                  FrameTiming::threadCpu() - cpu, renderer_->residentBytes(),
+                  renderer_->releases());
+    if (renderer_->texturesPending() == 0) timing_.ready();
 }
 
 bool DesktopApp::screenshot(const std::string& path, std::string& error) {
@@ -427,6 +449,8 @@ void DesktopApp::loopWindowed() {
     const moth::SdlClock pacer; // real time, whatever clock the game reads
     stepper_.setStep(dt_);
     stepper_.start(pacer.monotonicSeconds());
+    // The first frame is shown at once (the world at time zero), not one step later.
+    if (engine_->director().isAnimating()) draw();
     while (!quit_) {
         if (!engine_->director().isAnimating()) SDL_WaitEventTimeout(nullptr, 10);
         pollInput();

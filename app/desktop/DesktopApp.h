@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "FrameTiming.h"
 #include "Options.h"
 #include "Script.h"
 #include "engine/backends/sdl/SdlInput.h"
@@ -69,6 +70,7 @@ private:
     moth::FrameStepper stepper_;
     std::vector<moth::InputEvent> inputEvents_;
     std::ofstream recordFile_;
+    FrameTiming timing_;
     moth::DataDirLock dataLock_; // held for the whole run
 
     bool sdlVideo_ = false, sdlImage_ = false;

@@ -4,6 +4,7 @@
 
 #include "hud/StopLayer.h"
 #include "play/BackgroundLayer.h"
+#include "play/PlayRegistry.h"
 #include "play/StoryBackground.h"
 
 using moth::Vec2;
@@ -30,7 +31,7 @@ TEST_F(PlayScenario, SceneHoldsFourLayersInTheirOrderAndRegistersThem) {
     EXPECT_EQ(GameLayer::sharedHUD(), nullptr);
     EXPECT_EQ(GameLayer::sharedBackground(), nullptr);
     EXPECT_EQ(GameLayer::sharedStopLayer(), nullptr);
-    EXPECT_EQ(BlockBoard::arcade(), nullptr);
+    EXPECT_EQ(PlayRegistry::arcade().board, nullptr);
 }
 
 TEST_F(PlayScenario, LevelListFollowsTheMode) {

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "SpineTest.h"
+#include "play/PlayRegistry.h"
 
 namespace {
 
@@ -39,8 +40,8 @@ protected:
         settings->setMode(0);
         settings->setStartY(30);
         settings->setEndY(0);
-        BlockBoard::setArcade(&arcade);
-        BlockBoard::setStory(&story);
+        PlayRegistry::arcade().board = &arcade;
+        PlayRegistry::story().board = &story;
     }
     Points search(int c, int r, int code) {
         settings->searchPoints.clear();
@@ -136,6 +137,6 @@ TEST_F(GroupTest, TheModeChoosesThePlayLayerThatAnswers) {
     EXPECT_FALSE(story.asked.empty());
 
     // No play layer running: nothing is found and nothing breaks.
-    BlockBoard::setStory(nullptr);
+    PlayRegistry::story().board = nullptr;
     EXPECT_TRUE(search(2, 20, 3).empty());
 }

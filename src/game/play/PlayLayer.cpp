@@ -33,19 +33,15 @@ using namespace moth;
 using namespace playshared;
 
 PlayLayer::PlayLayer(int playerMode) : playerMode_(playerMode == 0 ? 0 : 1) {
-    PlayRegistry::forPlayerMode(playerMode_).layer = this;
-    if (playerMode_ == 0) {
-        BlockBoard::setArcade(this);
-    } else {
-        BlockBoard::setStory(this);
-    }
+    PlayRegistry& registry = PlayRegistry::forPlayerMode(playerMode_);
+    registry.layer = this;
+    registry.board = this;
 }
 
 PlayLayer::~PlayLayer() {
     // A stale registry pointer must read as null, never dangle.
     PlayRegistry::forget(this);
-    if (BlockBoard::arcade() == this) BlockBoard::setArcade(nullptr);
-    if (BlockBoard::story() == this) BlockBoard::setStory(nullptr);
+    PlayRegistry::forgetBoard(this);
 }
 
 PlayLayer* PlayLayer::forPlayerMode(int playerMode) {

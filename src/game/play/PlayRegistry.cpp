@@ -5,6 +5,7 @@
 #include "hud/PlayHUD.h"
 #include "hud/PlayStopLayer.h"
 #include "play/PlayLayer.h"
+#include "state/BlockBoard.h"
 
 PlayRegistry& PlayRegistry::arcade() {
     static PlayRegistry registry;
@@ -18,6 +19,16 @@ PlayRegistry& PlayRegistry::story() {
 
 PlayRegistry& PlayRegistry::forPlayerMode(int mode) {
     return mode == 0 ? arcade() : story();
+}
+
+void PlayRegistry::forgetBoard(const BlockBoard* board) {
+    for (PlayRegistry* r : {&arcade(), &story()})
+        if (board == nullptr || r->board == board) r->board = nullptr;
+}
+
+// Lives here, beside the registry that holds the boards.
+BlockBoard* BlockBoard::forMode(int mode) {
+    return (mode == Mode::kStory ? PlayRegistry::story() : PlayRegistry::arcade()).board;
 }
 
 void PlayRegistry::forget(const moth::Node* node) {

@@ -7,6 +7,7 @@ class Layer;
 class Node;
 } // namespace moth
 
+class BlockBoard;
 class PlayLayer;
 class PlayHUD;
 class PlayStopLayer;
@@ -17,6 +18,7 @@ public:
     moth::Layer* background = nullptr;
     PlayHUD* hud = nullptr;
     PlayStopLayer* stopLayer = nullptr;
+    BlockBoard* board = nullptr; // the group search's view of `layer` (tests put a fake here)
 
     static PlayRegistry& arcade();
     static PlayRegistry& story();
@@ -24,4 +26,6 @@ public:
     static PlayRegistry& forPlayerMode(int mode);
     // Clears every entry, of both modes, that points at `node`.
     static void forget(const moth::Node* node);
+    // Clears the board entries, of both modes, that point at `board`; null clears both.
+    static void forgetBoard(const BlockBoard* board);
 };

@@ -3,10 +3,10 @@
 
 #include "engine/core/Engine.h"
 #include "findgame/FindGameSettings.h"
+#include "play/PlayRegistry.h"
 #include "shell/AdController.h"
 #include "shell/SplashLayer.h"
 #include "shell/Util.h"
-#include "state/BlockBoard.h"
 #include "state/GameSettings.h"
 
 bool AppDelegate::applicationDidFinishLaunching() {
@@ -49,6 +49,5 @@ void AppDelegate::releaseGameState() {
     GameSettings::end();
     Util::end();
     Util::clearFixedSeed();
-    BlockBoard::setArcade(nullptr);
-    BlockBoard::setStory(nullptr);
+    PlayRegistry::forgetBoard(nullptr);
 }

@@ -1,6 +1,6 @@
 // What the group search asks of the play layer that is running: its block sprites by cell.
-// GameLayer answers for the arcade modes, GameStoryLayer for the story; each registers itself while
-// it lives, so a destroyed layer is never asked.
+// GameLayer answers for the arcade modes, GameStoryLayer for the story. The live boards are
+// kept in PlayRegistry with the rest of the play scene, so a destroyed layer is never asked.
 #pragma once
 
 #include "state/GameCodes.h"
@@ -13,13 +13,6 @@ public:
     // Its cell code, -1 none.
     virtual int getGRSpriteColor(int column, int row) = 0;
 
-    static void setArcade(BlockBoard* b) { arcade_ = b; }
-    static void setStory(BlockBoard* b) { story_ = b; }
-    static BlockBoard* arcade() { return arcade_; }
-    static BlockBoard* story() { return story_; }
-    static BlockBoard* forMode(int mode) { return mode == Mode::kStory ? story_ : arcade_; }
-
-private:
-    static inline BlockBoard* arcade_ = nullptr;
-    static inline BlockBoard* story_ = nullptr;
+    // The live board of a play mode (the story's or the arcade's), null without one.
+    static BlockBoard* forMode(int mode);
 };

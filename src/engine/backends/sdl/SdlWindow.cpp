@@ -36,6 +36,12 @@ bool SdlWindow::create(const WindowRequest& r, std::string& error) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
+    // SDL's software renderer draws on the window's surface, which SDL by default backs with
+    // an OpenGL texture: a GL context made (about 90 ms under Mesa) only to copy a bitmap.
+    // Asked for software, the window's own framebuffer serves (a user's hint still wins).
+    if (const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+        driver && SDL_strcasecmp(driver, "software") == 0)
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     renderer_ =
         SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
