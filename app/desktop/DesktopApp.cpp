@@ -24,8 +24,13 @@
 #include "engine/backends/sdl/TapPath.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneQuery.h"
+#include "engine/scene/Scene.h"
 #include "shell/AppDelegate.h"
 #include "shell/Util.h"
+
+#ifdef __EMSCRIPTEN__
+#include "WebHost.h"
+#endif
 
 namespace {
 
@@ -67,6 +72,10 @@ double DesktopApp::now() const {
 
 bool DesktopApp::setUp() {
     // Everything that can be refused is checked before anything starts.
+    if (std::string error; !opt_.timingLog.empty() && !timing_.open(opt_.timingLog, error)) {
+        fail(error);
+        return false;
+    }
     if (!opt_.scriptFile.empty()) {
         std::string text, why;
         if (!moth::readWholeFile(opt_.scriptFile, text, &why, kMaxScriptBytes)) {
@@ -117,12 +126,16 @@ bool DesktopApp::setUp() {
         std::signal(SIGTERM, onSignal);
     }
     sdlImage_ = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+    timing_.phase("sdl");
 
     const AppDelegate::SurfaceRequest surface = AppDelegate::surfaceRequest();
     moth::WindowRequest req;
     req.title = "My Game";
     req.width = 320 * opt_.scale;
     req.height = 480 * opt_.scale;
+#ifdef __EMSCRIPTEN__
+    web::canvasSize(req.width, req.height); // the page has laid it out already
+#endif
     req.fullscreen = opt_.fullscreen && !opt_.headless;
     req.offscreen = opt_.headless;
     req.red = surface.red;
@@ -139,10 +152,17 @@ bool DesktopApp::setUp() {
     renderer_ = std::make_unique<moth::SdlRenderer>(window_->renderer());
     renderer_->setPresentOnEnd(!opt_.headless);
     renderer_->setKeepFrame(!opt_.headless); // a stopped game's window can still be repainted
+    // Headless, a picture is decoded only when a screenshot or the background draws it.
+    renderer_->setDecodeAhead(!opt_.headless);
+    timing_.phase("window");
 
     // Clock: the OS; or a virtual one from --epoch (default: now) that moves in whole steps,
     // headless and while recording, so that a replay sees the very same times.
-    if (opt_.headless || !opt_.recordFile.empty()) {
+    bool virtualTime = opt_.headless || !opt_.recordFile.empty();
+#ifdef __EMSCRIPTEN__
+    virtualTime = virtualTime || opt_.epoch; // a test page asks for a known date
+#endif
+    if (virtualTime) {
         const double epoch = opt_.epoch ? *opt_.epoch : moth::SdlClock().wallSeconds();
         opt_.epoch = epoch;
         auto vc = std::make_unique<moth::VirtualClock>(epoch);
@@ -167,14 +187,22 @@ bool DesktopApp::setUp() {
     }
 
     UrlSettings urls;
+#ifdef __EMSCRIPTEN__
+    urls.loadFromDirectory(web::linksDirectory()); // the site's links.json, as the page read it
+#else
     urls.loadFromDirectory(dataDir);
+#endif
     DesktopCommands::Opener opener;
+#ifdef __EMSCRIPTEN__
+    opener = web::openInNewTab;
+#else
     if (!opt_.headless) {
         opener = [](const std::string& url) {
             if (SDL_OpenURL(url.c_str()) != 0)
                 std::fprintf(stderr, "velmoth: cannot open %s: %s\n", url.c_str(), SDL_GetError());
         };
     }
+#endif
     commands_ = std::make_unique<DesktopCommands>(std::move(urls), std::move(opener));
     if (!opt_.commandsLog.empty() && !commands_->openLog(opt_.commandsLog, error)) {
         fail(error);
@@ -216,6 +244,7 @@ bool DesktopApp::setUp() {
     window_->outputSize(w, h);
     engine_->director().setFrameSize({float(w), float(h)});
 
+    timing_.phase("engine");
     taps_ = std::make_unique<moth::TapPath>(engine_->director());
     input_ = std::make_unique<moth::SdlInput>();
     int ww = 0, wh = 0;
@@ -224,6 +253,7 @@ bool DesktopApp::setUp() {
 
     delegate_ = std::make_unique<AppDelegate>();
     delegate_->applicationDidFinishLaunching();
+    timing_.phase("launched");
     if (opt_.startArcade) startArcadeForDebug(*opt_.startArcade);
     const double interval = engine_->director().animationInterval();
     if (interval > 0) dt_ = interval;
@@ -237,6 +267,44 @@ int DesktopApp::run() {
         loopHeadless();
     else
         loopWindowed();
+    finish();
+    return exitCode_;
+}
+
+bool DesktopApp::start() {
+    if (!setUp()) return false;
+    stepper_.setStep(dt_);
+    return true;
+}
+
+bool DesktopApp::liveFrame(double realSeconds) {
+    if (quit_) return false;
+    pollInput();
+    frame(realSeconds);
+    return !quit_;
+}
+
+std::string DesktopApp::dumpJson() const {
+    return engine_ ? moth::dumpSceneJson(engine_->director()) : std::string("{}");
+}
+
+void DesktopApp::setBackground(bool background) {
+    ScriptEvent e;
+    e.kind = background ? ScriptEvent::Kind::Background : ScriptEvent::Kind::Foreground;
+    apply(e);
+}
+
+void DesktopApp::resizeView(int width, int height) {
+    if (!window_ || width <= 0 || height <= 0) return;
+    window_->resize(width, height);
+    int ww = 0, wh = 0;
+    window_->windowSize(ww, wh);
+    input_->setWindowSize(ww, wh);
+    // A stopped game still shows its last frame, now at the new size.
+    if (!engine_->director().isAnimating()) renderer_->showKeptFrame();
+}
+
+void DesktopApp::finish() {
     if (recordFile_) {
         ScriptEvent end;
         end.time = now();
@@ -244,7 +312,6 @@ int DesktopApp::run() {
         recordFile_ << formatScriptEvent(end) << '\n';
         recordFile_.flush();
     }
-    return exitCode_;
 }
 
 void DesktopApp::record(const ScriptEvent& e) {
@@ -258,7 +325,18 @@ void DesktopApp::record(const ScriptEvent& e) {
 
 void DesktopApp::draw() {
     renderer_->setDesignSize(engine_->director().winSize());
+    if (!timing_.isOpen()) {
+        engine_->drawFrame();
+        return;
+    }
+    const double cpu = FrameTiming::threadCpu();
     engine_->drawFrame();
+    const moth::Scene* scene = engine_->director().runningScene();
+    const bool layer = scene && !scene->children().empty();
+    timing_.shown(layer ? scene->children().front()->className() : "none",
+                  FrameTiming::threadCpu() - cpu, renderer_->residentBytes(),
+                  renderer_->releases());
+    if (renderer_->texturesPending() == 0) timing_.ready();
 }
 
 bool DesktopApp::screenshot(const std::string& path, std::string& error) {
@@ -346,7 +424,10 @@ void DesktopApp::runDueScriptEvents() {
             quit_ = true;
         }
     }
+#ifndef __EMSCRIPTEN__
+    // A page plays on once its script has run: the test that gave it reads the page then.
     if (hasScript_ && nextEvent_ == script_.size()) quit_ = true; // the script ran to its end
+#endif
 }
 
 void DesktopApp::tick() {
@@ -427,6 +508,8 @@ void DesktopApp::loopWindowed() {
     const moth::SdlClock pacer; // real time, whatever clock the game reads
     stepper_.setStep(dt_);
     stepper_.start(pacer.monotonicSeconds());
+    // The first frame is shown at once (the world at time zero), not one step later.
+    if (engine_->director().isAnimating()) draw();
     while (!quit_) {
         if (!engine_->director().isAnimating()) SDL_WaitEventTimeout(nullptr, 10);
         pollInput();

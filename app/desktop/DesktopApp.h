@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "FrameTiming.h"
 #include "Options.h"
 #include "Script.h"
 #include "engine/backends/sdl/SdlInput.h"
@@ -39,6 +40,20 @@ public:
     // 1 when something failed, 2 when the script was refused.
     int run();
 
+    // The same run, driven from outside one frame at a time (the browser's animation frames):
+    // start() sets everything up (false: it failed, exitCode() says how), liveFrame() takes
+    // live input and runs one frame at `realSeconds` of a monotonic clock; false once the run
+    // has ended.
+    bool start();
+    bool liveFrame(double realSeconds);
+    void finish();
+    int exitCode() const { return exitCode_; }
+    // The running scene as the script's dump writes it.
+    std::string dumpJson() const;
+    void setBackground(bool background);
+    // The view's new size in window coordinates.
+    void resizeView(int width, int height);
+
 private:
     bool setUp();
     void loopWindowed();
@@ -69,6 +84,7 @@ private:
     moth::FrameStepper stepper_;
     std::vector<moth::InputEvent> inputEvents_;
     std::ofstream recordFile_;
+    FrameTiming timing_;
     moth::DataDirLock dataLock_; // held for the whole run
 
     bool sdlVideo_ = false, sdlImage_ = false;

@@ -39,6 +39,7 @@ constexpr Flag kFlags[] = {
     {"--commands-log", Arg::Text}, {"--audio-log", Arg::Text},
     {"--help", Arg::None},         {"-h", Arg::None},
     {"--version", Arg::None},      {"--start-arcade", Arg::Mode},
+    {"--timing", Arg::Text},
 };
 
 std::string apply(Options& o, const std::string& name, const std::string& v) {
@@ -54,6 +55,8 @@ std::string apply(Options& o, const std::string& name, const std::string& v) {
         o.commandsLog = v;
     else if (name == "--audio-log")
         o.audioLog = v;
+    else if (name == "--timing")
+        o.timingLog = v;
     else if (name == "--fullscreen")
         o.fullscreen = true;
     else if (name == "--mute")
@@ -129,10 +132,14 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             return r;
         }
     }
+#ifndef __EMSCRIPTEN__
+    // A page may set the date for its tests; on the desktop only a headless run has a
+    // virtual clock.
     if (r.options.epoch && !r.options.headless) {
         r.error = "--epoch sets the virtual clock of --headless runs; add --headless";
         return r;
     }
+#endif
     return r;
 }
 
@@ -162,6 +169,9 @@ Velmoth, the digging puzzle game.
 Debug only:
   --start-arcade N     start in arcade play, mode N (0 time attack, 1 500 m,
                        2 1000 m, 3 endless) instead of the splash
+  --timing FILE        write when each frame was shown and its drawing's CPU
+                       time, in ms since VELMOTH_EXEC_NS (launcher's clock) or
+                       since start, and when every picture was up
 
 Script lines (T: seconds since start on the wall clock; # starts a comment):
   T tap X Y | T down X Y | T move X Y | T up X Y     (design points, 320 x 480)

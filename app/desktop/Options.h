@@ -20,6 +20,7 @@ struct Options {
     std::string commandsLog;
     std::string audioLog;
     std::optional<int> startArcade; // debug only
+    std::string timingLog;          // benchmarks: when each frame was shown
     bool help = false;
     bool version = false;
 };

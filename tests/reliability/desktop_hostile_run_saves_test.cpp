@@ -304,8 +304,11 @@ TEST(HostileInputs, AHugePictureIsRefusedBeforeDecoding) {
             fs::create_symlink(e.path(), dir.path / "assets" / name);
         }
     }
-    // The headless game draws only for pictures: the screenshot makes it decode the sheets.
-    dir.write("script.txt", "5.5 screenshot " + dir.file("title.png") + "\n6.0 quit\n");
+    // The headless game decodes a picture only when a screenshot draws it: the shot is of
+    // arcade play, where the ground's blocks are shown.
+    dir.write("script.txt",
+              "5 tap-frame btnArcade_OFF\n5.5 tap-frame btnTimeAttack_OFF\n7 screenshot " +
+                  dir.file("play.png") + "\n7.5 quit\n");
     auto runOn = [&](const std::string& assets, const std::string& data) {
         return reltest::runProgram({VELMOTH_BINARY, "--headless", "--assets", assets, "--data-dir",
                                     dir.file(data), "--script", dir.file("script.txt")},

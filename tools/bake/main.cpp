@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "AppIcon.h"
 #include "Baker.h"
 
 namespace {
@@ -12,11 +13,13 @@ namespace {
 void usage() {
     std::puts(
         "usage: bake --assets SRC [--out DIR] [--contact-sheet DIR] [--jobs N] [--no-sounds]\n"
+        "       bake --app-icons DIR\n"
         "  --assets SRC         the source tables (the repo's assets/ folder)\n"
         "  --out DIR            write the game's assets into DIR\n"
         "  --contact-sheet DIR  write one PNG per sheet showing every frame with its name\n"
         "  --jobs N             threads to use (default: all cores)\n"
-        "  --no-sounds          skip the sounds");
+        "  --no-sounds          skip the sounds\n"
+        "  --app-icons DIR      write the home-screen icons icon-192.png and icon-512.png");
 }
 
 } // namespace
@@ -32,6 +35,16 @@ int main(int argc, char** argv) {
             return true;
         };
         std::string v;
+        if (a == "--app-icons" && value(v)) {
+            for (int size : {192, 512}) {
+                const std::string path = v + "/icon-" + std::to_string(size) + ".png";
+                if (!bake::AppIcon::write(path, size)) {
+                    std::fprintf(stderr, "bake: cannot write %s\n", path.c_str());
+                    return 1;
+                }
+            }
+            return 0;
+        }
         if (a == "--assets" && value(o.sourceDir)) continue;
         if (a == "--out" && value(o.outDir)) continue;
         if (a == "--contact-sheet" && value(o.contactSheetDir)) continue;

@@ -351,8 +351,41 @@ void Director::dispatchTouch(TouchPhase phase, Vec2 point, int id) {
 
 // --- drawing ------------------------------------------------------------------------------
 
+void Director::tellSceneTextures(Renderer& renderer) {
+    const Scene* incoming = transition_ ? transition_->incoming.get() : nullptr;
+    // Nodes come and go within a scene (a result board, a burst of particles): a second's
+    // draws apart is soon enough for those.
+    constexpr std::uint64_t kEvery = 60;
+    if (running_.get() == toldRunning_ && incoming == toldIncoming_ && draws_ < toldAt_ + kEvery)
+        return;
+    toldRunning_ = running_.get();
+    toldIncoming_ = incoming;
+    toldAt_ = draws_;
+    sceneTextures_.clear();
+    std::vector<const Node*> open;
+    if (running_) open.push_back(running_.get());
+    if (incoming) open.push_back(incoming);
+    while (!open.empty()) {
+        const Node* n = open.back();
+        open.pop_back();
+        n->addTextures(sceneTextures_);
+        for (const Node* c : n->children()) open.push_back(c);
+    }
+    std::sort(sceneTextures_.begin(), sceneTextures_.end(),
+              [](const TextureRef& a, const TextureRef& b) {
+                  return std::less<const std::string*>()(a.path, b.path);
+              });
+    sceneTextures_.erase(
+        std::unique(sceneTextures_.begin(), sceneTextures_.end(),
+                    [](const TextureRef& a, const TextureRef& b) { return a.path == b.path; }),
+        sceneTextures_.end());
+    renderer.sceneTextures(sceneTextures_);
+}
+
 void Director::draw(Renderer& renderer) {
     if (!animating_) return;
+    ++draws_;
+    tellSceneTextures(renderer);
     renderer.beginFrame({0, 0, 0, 255});
     queue_.begin(&renderer);
     const Affine root = Affine::identity();

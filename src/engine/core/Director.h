@@ -117,6 +117,8 @@ private:
     void switchTo(std::unique_ptr<Scene> scene);
     void collectTouchTargets(Node* node);
     void emptyGraveyard();
+    // Tells the renderer what the scenes on screen may show, when they change and now and then.
+    void tellSceneTextures(Renderer& renderer);
 
     Size design_{320, 480};
     Size frame_{320, 480};
@@ -129,6 +131,12 @@ private:
     bool animating_ = true;
     bool inStep_ = false;
     std::uint64_t stepIndex_ = 0;
+
+    const Scene* toldRunning_ = nullptr;
+    const Scene* toldIncoming_ = nullptr;
+    std::uint64_t toldAt_ = 0;
+    std::uint64_t draws_ = 0;
+    std::vector<TextureRef> sceneTextures_;
 
     std::unique_ptr<Scene> running_;
     std::unique_ptr<Scene> pending_;

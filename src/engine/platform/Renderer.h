@@ -40,6 +40,10 @@ public:
     // A texture the scene graph has just registered: a backend may start decoding it ahead of
     // its first use. It must still draw a texture it was never told of.
     virtual void prepareTexture(const TextureRef&) {}
+    // Every picture the scenes on screen (the running one and one fading in) may show, hidden
+    // ones too; told again whenever the scenes change and now and then. A backend may let the
+    // others' pixels go and bring them back when they are wanted again.
+    virtual void sceneTextures(std::span<const TextureRef> textures) { (void)textures; }
 };
 
 } // namespace moth

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/base/Types.h"
+#include "engine/platform/Renderer.h"
 #include "engine/scene/TagIndex.h"
 
 namespace moth {
@@ -261,6 +262,8 @@ public:
     // --- drawing ------------------------------------------------------------------------
     // Walks the subtree in draw order; nodes with pictures override draw().
     void visit(RenderQueue& queue, const Affine& parentToWorld, float parentOpacity);
+    // The pictures this node itself may show (not its children's), hidden or not.
+    virtual void addTextures(std::vector<TextureRef>& out) const { (void)out; }
     virtual void draw(RenderQueue& queue, const Affine& nodeToWorld, float opacity) {
         (void)queue;
         (void)nodeToWorld;

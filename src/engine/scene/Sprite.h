@@ -41,6 +41,9 @@ public:
     void setBlendMode(BlendMode b) { blend_ = b; }
 
     void draw(RenderQueue& queue, const Affine& nodeToWorld, float opacity) override;
+    void addTextures(std::vector<TextureRef>& out) const override {
+        if (TextureRef r = textureRef(); r.path) out.push_back(r);
+    }
     void appendDumpFields(std::string& json) const override;
 
     // The quad of the picture in node space with its texture coordinates, for subclasses

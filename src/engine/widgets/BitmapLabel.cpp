@@ -144,6 +144,10 @@ void BitmapLabel::buildQuads(int pageWidth, int pageHeight) {
     quadsDirty_ = false;
 }
 
+void BitmapLabel::addTextures(std::vector<TextureRef>& out) const {
+    if (font_ && font_->page) out.push_back(font_->page->ref());
+}
+
 void BitmapLabel::draw(RenderQueue& queue, const Affine& nodeToWorld, float opacity) {
     if (!font_ || !font_->page || opacity <= 0.f || placed_.empty()) return;
     const Texture& page = *font_->page;

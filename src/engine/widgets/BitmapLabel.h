@@ -26,6 +26,7 @@ public:
     Rect glyphRect(std::size_t i) const { return placed_[i].localRect; }
 
     void draw(RenderQueue& queue, const Affine& nodeToWorld, float opacity) override;
+    void addTextures(std::vector<TextureRef>& out) const override;
     void appendDumpFields(std::string& json) const override;
 
 private:

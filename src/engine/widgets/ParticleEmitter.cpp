@@ -328,6 +328,10 @@ void ParticleEmitter::update(float dt) {
     }
 }
 
+void ParticleEmitter::addTextures(std::vector<TextureRef>& out) const {
+    if (texture_) out.push_back(texture_->ref());
+}
+
 void ParticleEmitter::draw(RenderQueue& queue, const Affine& nodeToWorld, float opacity) {
     if (!texture_ || particles_.empty() || opacity <= 0.f) return;
     const TextureRef tex = texture_->ref();

@@ -44,6 +44,7 @@ public:
     void onEnter() override;
     void update(float dt) override;
     void draw(RenderQueue& queue, const Affine& nodeToWorld, float opacity) override;
+    void addTextures(std::vector<TextureRef>& out) const override;
 
 private:
     struct Particle;

@@ -65,8 +65,6 @@ public:
     moth::BitmapLabel* goalLabel() const { return goalLabel_; }
     void updateRunPanel();
 
-    // A label's scale: `scale`, or less when the text would be wider than `maxWidth`.
-    static void fitLabel(moth::BitmapLabel* label, float maxWidth, float scale);
     // "MM:SS" of a run time, held at 99:59.
     static std::string clockText(double seconds);
     double getLastTapTime() const { return lastTapTime_; }

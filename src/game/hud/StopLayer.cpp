@@ -113,9 +113,10 @@ void StopLayer::reviewTapped(Node*) {
 
 // --- result screen ---------------------------------------------------------------------------
 
-void StopLayer::addBadge(const std::string& text, Vec2 at) {
+BitmapLabel* StopLayer::addBadge(const std::string& text, Vec2 at) {
     BitmapLabel* badge = addLabel(this, text, "gold.fnt", 0.3f, at);
-    badge->runAction(getJumpForever(5, 10, 10));
+    badge->runAction(getJumpForever(5, kBadgeHop, 10));
+    return badge;
 }
 
 void StopLayer::checkRecord(int mode, RecordStat stat, double value, const BitmapLabel* caption,
@@ -123,8 +124,26 @@ void StopLayer::checkRecord(int mode, RecordStat stat, double value, const Bitma
     const ArcadeRecord* record = arcadeRecord(mode, stat);
     if (record == nullptr) return;
     GameSettings* gs = GameSettings::sharedSettings();
-    if (!GameSettings::beatsRecord(*record, gs->getRecord(*record), value)) return;
-    addBadge("New", {caption->positionX(), shown->positionY()});
+    const double before = gs->getRecord(*record);
+    if (!GameSettings::beatsRecord(*record, before, value)) return;
+    // The badge hops under its caption, never into it: the top of its highest hop stays
+    // clear of the caption's lower edge.
+    const float captionBottom =
+        caption->positionY() - 0.5f * caption->scale() * caption->contentSize().height;
+    BitmapLabel* badge = addBadge("New", {caption->positionX(), shown->positionY()});
+    const float half = 0.5f * badge->scale() * badge->contentSize().height;
+    const float highest = captionBottom - kBadgeHop - half - 2;
+    if (badge->positionY() > highest) badge->setPosition(badge->positionX(), highest);
+    // What it beat, under the badge; a first record beats only the first-start value.
+    if (before != record->firstValue) {
+        std::string was =
+            stat == RecordStat::Time ? timeText(before) : std::to_string(static_cast<int>(before));
+        BitmapLabel* previous = addLabel(this, "was " + was, "score.fnt", 0.22f, {0, 0});
+        previous->setPosition(badge->positionX(),
+                              badge->positionY() - half - 2 -
+                                  0.5f * 0.22f * previous->contentSize().height);
+        previous->setTag(kPreviousBestTag);
+    }
     gs->setRecord(*record, value);
 }
 

@@ -1,10 +1,18 @@
 // Quad batches on SDL's 2D renderer.
 #include "engine/backends/sdl/SdlRenderer.h"
 
+#include "engine/backends/sdl/BrowserImages.h"
+
 #include "engine/resources/AtomicFile.h"
 #include "engine/resources/Texture.h"
 
 #include <SDL_image.h>
+
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -57,6 +65,10 @@ SdlRenderer::~SdlRenderer() {
     changed_.notify_all();
     for (std::thread& w : workers_) w.join();
     for (auto& [path, d] : decoded_) SDL_FreeSurface(d.surface);
+    if (uploading_) {
+        SDL_FreeSurface(uploading_->surface);
+        SDL_DestroyTexture(uploading_->texture);
+    }
     copies_.reset();
     if (white_) SDL_DestroyTexture(white_);
     if (frame_) SDL_DestroyTexture(frame_);
@@ -77,26 +89,45 @@ void SdlRenderer::beginFrame(Color4B clear) {
     clear_ = clear;
     clearPending_ = true;
     if (copies_) copies_->beginFrame(w, h);
-    // One finished sheet a frame keeps every frame short while the rest decode.
-    uploadDecoded(1);
+    // Finished sheets go up in bands within a few milliseconds a frame, so no frame waits
+    // for a whole 2048 x 2048 upload while the rest decode.
+    uploadSome(kUploadBudgetSeconds);
     ++frames_;
 }
 
 void SdlRenderer::prepareTexture(const TextureRef& ref) {
-    if (!ref.path || ref.path->empty() || textures_.count(*ref.path)) return;
+    if (!decodeAhead_ || !ref.path || ref.path->empty() || textures_.count(*ref.path)) return;
+    // Registered ahead of any screen: decoded while there is room, else when a screen wants it.
+    const std::size_t bytes = std::size_t(ref.pixelWidth) * std::size_t(ref.pixelHeight) * 4;
+    if (!wanted_.count(*ref.path) && residentBytes() + aheadBytes_ + bytes > kResidentBytes) return;
+    if (queueDecode(*ref.path)) aheadBytes_ += bytes;
+}
+
+bool SdlRenderer::queueDecode(const std::string& path) {
+#ifdef __EMSCRIPTEN__
+    // No threads in the browser: the page decodes, uploadSome() takes what it finished.
+    if (textures_.count(path) || std::find(queue_.begin(), queue_.end(), path) != queue_.end())
+        return false;
+    queue_.push_back(path);
+    BrowserImages::request(path);
+    return true;
+#endif
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        const std::string& path = *ref.path;
-        if (decoded_.count(path) ||
+        if ((uploading_ && uploading_->path == path) || decoded_.count(path) ||
             std::find(decoding_.begin(), decoding_.end(), path) != decoding_.end() ||
             std::find(queue_.begin(), queue_.end(), path) != queue_.end())
-            return;
+            return false;
         queue_.push_back(path);
         // Decoding is most of the start-up; a few cores share it, leaving one to the game.
         const unsigned cores = std::thread::hardware_concurrency();
         const std::size_t most = std::clamp<std::size_t>(cores > 1 ? cores - 1 : 1, 1, 4);
         if (workers_.size() < std::min(most, queue_.size() + decoding_.size()))
             workers_.emplace_back([this] {
+#ifdef __linux__
+                // Below the drawing thread: a shown frame never waits behind a decode.
+                setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
+#endif
                 decodeLoop();
                 // SDL keeps a per-thread error buffer (IMG_Load failing sets it); threads
                 // it did not create must free it themselves.
@@ -104,17 +135,71 @@ void SdlRenderer::prepareTexture(const TextureRef& ref) {
             });
     }
     changed_.notify_all();
+    return true;
+}
+
+void SdlRenderer::sceneTextures(std::span<const TextureRef> textures) {
+    if (!decodeAhead_) return; // headless: pictures are decoded when drawn and kept
+    wanted_.clear();
+    for (const TextureRef& t : textures)
+        if (t.path && !t.path->empty()) wanted_.insert(*t.path);
+    // Wanted and not here: brought back while the fade still shows the last screen.
+    for (const std::string& path : wanted_)
+        if (!textures_.count(path)) queueDecode(path);
+    trimResident();
+}
+
+std::size_t SdlRenderer::residentBytes() const {
+    std::size_t sum = 0;
+    for (const auto& [path, tex] : textures_) sum += textureBytes(tex);
+    return sum;
+}
+
+std::size_t SdlRenderer::textureBytes(SDL_Texture* tex) {
+    int w = 0, h = 0;
+    if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
+    return std::size_t(w) * std::size_t(h) * 4;
+}
+
+void SdlRenderer::trimResident() {
+    std::size_t resident = residentBytes();
+    while (resident > kResidentBytes) {
+        // The picture drawn longest ago that no scene on screen can show.
+        auto victim = textures_.end();
+        std::uint64_t oldest = frames_;
+        for (auto it = textures_.begin(); it != textures_.end(); ++it) {
+            if (!it->second || wanted_.count(it->first) ||
+                textureBytes(it->second) < kLeastReleased)
+                continue;
+            auto drawn = lastDrawn_.find(it->first);
+            const std::uint64_t at = drawn == lastDrawn_.end() ? 0 : drawn->second;
+            if (at < oldest) {
+                oldest = at;
+                victim = it;
+            }
+        }
+        if (victim == textures_.end()) return;
+        resident -= textureBytes(victim->second);
+        if (copies_) copies_->forget(victim->second);
+        SDL_DestroyTexture(victim->second);
+        released_.insert(victim->first);
+        textures_.erase(victim);
+        ++releases_;
+    }
 }
 
 std::size_t SdlRenderer::texturesPending() {
     std::lock_guard<std::mutex> lock(mutex_);
-    return queue_.size() + decoded_.size() + decoding_.size();
+    return queue_.size() + decoded_.size() + decoding_.size() + (uploading_ ? 1 : 0);
 }
 
 void SdlRenderer::decodeLoop() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+        // At most a couple of decoded sheets wait for their upload: each is 16 MB at -hd.
+        changed_.wait(lock, [this] {
+            return stop_ || (!queue_.empty() && decoded_.size() + decoding_.size() < kMostInFlight);
+        });
         if (stop_) break;
         const std::string path = queue_.front();
         queue_.pop_front();
@@ -131,17 +216,76 @@ void SdlRenderer::decodeLoop() {
     SDL_TLSCleanup();
 }
 
-void SdlRenderer::uploadDecoded(std::size_t most) {
-    std::vector<std::pair<std::string, Decoded>> ready;
+bool SdlRenderer::startUpload() {
+    Decoded d;
+    std::string path;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        while (!decoded_.empty() && ready.size() < most) {
-            auto node = decoded_.extract(decoded_.begin());
-            ready.emplace_back(std::move(node.key()), std::move(node.mapped()));
-        }
+        if (decoded_.empty()) return false;
+        auto node = decoded_.extract(decoded_.begin());
+        path = std::move(node.key());
+        d = std::move(node.mapped());
     }
-    for (auto& [path, d] : ready)
-        if (!textures_.count(path)) upload(path, std::move(d));
+    changed_.notify_all(); // room for the next decode
+    if (textures_.count(path) || !d.surface) {
+        if (!textures_.count(path))
+            upload(path, std::move(d)); // reports the failure
+        else
+            SDL_FreeSurface(d.surface);
+        return true;
+    }
+    SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_STATIC, d.surface->w, d.surface->h);
+    if (!tex) {
+        d.error = SDL_GetError();
+        SDL_FreeSurface(d.surface);
+        d.surface = nullptr;
+        upload(path, std::move(d));
+        return true;
+    }
+    uploading_ = Uploading{std::move(path), d.surface, tex, 0};
+    return true;
+}
+
+bool SdlRenderer::uploadBand() {
+    Uploading& u = *uploading_;
+    const int rows = std::min(kUploadBandRows, u.surface->h - u.row);
+    const SDL_Rect band{0, u.row, u.surface->w, rows};
+    SDL_UpdateTexture(u.texture, &band,
+                      static_cast<const Uint8*>(u.surface->pixels) +
+                          std::size_t(u.row) * u.surface->pitch,
+                      u.surface->pitch);
+    u.row += rows;
+    if (u.row < u.surface->h) return false;
+    SDL_SetTextureScaleMode(u.texture, SDL_ScaleModeLinear);
+    SDL_FreeSurface(u.surface); // the pixels live in the texture now
+    textures_[u.path] = u.texture;
+    released_.erase(u.path);
+    aheadBytes_ -= std::min(aheadBytes_, textureBytes(u.texture));
+    uploading_.reset();
+    trimResident();
+    return true;
+}
+
+void SdlRenderer::uploadSome(double seconds) {
+#ifdef __EMSCRIPTEN__
+    // One picture the page has decoded per frame: a single upload of a few milliseconds.
+    (void)seconds;
+    for (auto it = queue_.begin(); it != queue_.end(); ++it) {
+        if (!BrowserImages::ready(*it)) continue;
+        const std::string path = *it;
+        queue_.erase(it);
+        if (!textures_.count(path)) texture(path);
+        return;
+    }
+    return;
+#endif
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const double perSecond = double(SDL_GetPerformanceFrequency());
+    while (double(SDL_GetPerformanceCounter() - start) / perSecond < seconds) {
+        if (!uploading_ && !startUpload()) return;
+        if (uploading_) uploadBand();
+    }
 }
 
 SdlRenderer::Decoded SdlRenderer::decode(const std::string& path) {
@@ -207,6 +351,23 @@ bool SdlRenderer::showKeptFrame() {
 SDL_Texture* SdlRenderer::texture(const std::string& path) {
     auto it = textures_.find(path);
     if (it != textures_.end()) return it->second;
+#ifdef __EMSCRIPTEN__
+    auto queued = std::find(queue_.begin(), queue_.end(), path);
+    if (queued != queue_.end()) queue_.erase(queued);
+    if (SDL_Texture* fromPage = BrowserImages::upload(renderer_, path)) {
+        textures_[path] = fromPage;
+        released_.erase(path);
+        aheadBytes_ -= std::min(aheadBytes_, textureBytes(fromPage));
+        trimResident();
+        return textures_.count(path) ? fromPage : nullptr;
+    }
+    return upload(path, decode(path)); // not decoded by the page yet: the slow way, still right
+#endif
+    if (uploading_ && uploading_->path == path) {
+        while (!uploadBand()) {
+        }
+        return textures_[path];
+    }
     // Needed now: taken from the worker if it has it (waiting if it is on it), else decoded
     // here at once rather than behind the rest of the queue.
     {
@@ -221,6 +382,7 @@ SDL_Texture* SdlRenderer::texture(const std::string& path) {
             Decoded d = std::move(done->second);
             decoded_.erase(done);
             lock.unlock();
+            changed_.notify_all();
             return upload(path, std::move(d));
         }
     }
@@ -250,7 +412,16 @@ void SdlRenderer::drawQuads(const QuadBatch& batch) {
 
     // Plain quads use a white pixel: SDL's software path ignores the draw blend mode for
     // untextured geometry, while texture blend modes hold on every renderer.
-    SDL_Texture* tex = batch.texture.path ? texture(*batch.texture.path) : white();
+    SDL_Texture* tex = white();
+    if (batch.texture.path) {
+        const std::string& path = *batch.texture.path;
+        // A picture let go and wanted again without warning comes back on a worker; until
+        // then it is left out rather than stalling the frame.
+        if (decodeAhead_ && !textures_.count(path) && released_.count(path) && queueDecode(path))
+            return;
+        tex = texture(path);
+        lastDrawn_[path] = frames_;
+    }
     if (!tex) return; // a missing picture is left out
     SDL_SetTextureBlendMode(tex, toSdl(batch.blend));
 

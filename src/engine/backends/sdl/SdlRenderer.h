@@ -2,8 +2,8 @@
 // SDL 2D renderer (hardware in a window, software on an offscreen surface). Features:
 // affine quads (rotation, skew), per-vertex colour and opacity, normal and additive blending,
 // rotated atlas frames (by their texture coordinates), PNG textures decoded once and kept
-// (registered ones decoded ahead on a worker thread, uploaded between frames), screenshots of
-// what is drawn.
+// (registered ones decoded ahead on worker threads, uploaded in bands between frames), screenshots
+// of what is drawn.
 #pragma once
 
 #include <SDL.h>
@@ -12,9 +12,12 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/backends/sdl/SoftCopyCache.h"
@@ -40,6 +43,16 @@ public:
     void endFrame() override;
     // Queues the PNG for the decoding thread; beginFrame() uploads what it has finished.
     void prepareTexture(const TextureRef& ref) override;
+    // Pictures no scene on screen shows are let go, the longest undrawn first, while more
+    // than kResidentBytes are held; they come back when a scene wants them again.
+    void sceneTextures(std::span<const TextureRef> textures) override;
+    static constexpr std::size_t kResidentBytes = std::size_t(64) << 20;
+    static constexpr std::size_t kLeastReleased = std::size_t(1) << 20; // smaller ones stay
+    std::size_t residentBytes() const;
+    std::size_t releases() const { return releases_; }
+    // Off: nothing is decoded before it is drawn (a headless run that never draws, or draws
+    // only for a screenshot, holds no pictures it did not show).
+    void setDecodeAhead(bool ahead) { decodeAhead_ = ahead; }
     // Textures told of ahead and not uploaded yet.
     std::size_t texturesPending();
 
@@ -71,7 +84,16 @@ private:
     static Decoded decode(const std::string& path);
     SDL_Texture* upload(const std::string& path, Decoded d);
     void decodeLoop();
-    void uploadDecoded(std::size_t most);
+    // Uploads decoded sheets, a band of rows at a time, for about `seconds`.
+    void uploadSome(double seconds);
+    bool startUpload();                        // false when nothing is decoded and waiting
+    bool queueDecode(const std::string& path); // false when it is on its way already
+    void trimResident();
+    static std::size_t textureBytes(SDL_Texture* tex);
+    bool uploadBand(); // true when it finished the texture
+    static constexpr double kUploadBudgetSeconds = 0.004;
+    static constexpr int kUploadBandRows = 64;
+    static constexpr std::size_t kMostInFlight = 2;
     SDL_Texture* white();
     void clearIfPending();
     // The software renderer's way: what can be a plain copy is one (see SoftCopyCache).
@@ -93,6 +115,19 @@ private:
     Color4B clear_{};
     bool clearPending_ = false;
     std::unique_ptr<SoftCopyCache> copies_; // software renderer only
+    bool decodeAhead_ = true;
+    struct Uploading {
+        std::string path;
+        SDL_Surface* surface; // freed once every row is up
+        SDL_Texture* texture;
+        int row;
+    };
+    std::optional<Uploading> uploading_;
+    std::unordered_set<std::string> wanted_;   // what the scenes on screen may show
+    std::unordered_set<std::string> released_; // let go, to be decoded again when wanted
+    std::unordered_map<std::string, std::uint64_t> lastDrawn_; // frame number
+    std::size_t aheadBytes_ = 0; // registered textures on their way before any screen wants them
+    std::size_t releases_ = 0;
     std::uint64_t frames_ = 0;
     std::unordered_map<std::string, SDL_Texture*> textures_; // null: failed, not retried
     std::vector<SDL_Vertex> vertices_;

@@ -1,0 +1,72 @@
+// Frame times of the real binary, one line per event.
+#include "FrameTiming.h"
+
+#include <time.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+double clockSeconds(clockid_t id) {
+    timespec ts{};
+    clock_gettime(id, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+} // namespace
+
+bool FrameTiming::open(const std::string& path, std::string& error) {
+    const char* exec = std::getenv("VELMOTH_EXEC_NS");
+    origin_ = exec ? std::atof(exec) * 1e-9 : clockSeconds(CLOCK_REALTIME);
+    out_.open(path, std::ios::trunc);
+    if (!out_) {
+        error = "cannot write the timing log " + path;
+        return false;
+    }
+    char line[96];
+    std::snprintf(line, sizeof line, "main %.3f origin %s\n", sinceExec(), exec ? "exec" : "main");
+    out_ << line;
+    return true;
+}
+
+double FrameTiming::threadCpu() {
+    return clockSeconds(CLOCK_THREAD_CPUTIME_ID);
+}
+
+double FrameTiming::sinceExec() const {
+    return (clockSeconds(CLOCK_REALTIME) - origin_) * 1000.0;
+}
+
+void FrameTiming::shown(const std::string& scene, double drawCpu, std::size_t bytes,
+                        std::size_t released) {
+    if (!out_) return;
+    char line[160];
+    if (scene != scene_) {
+        scene_ = scene;
+        std::snprintf(line, sizeof line, "scene %.3f %s held_mb %.1f released %zu\n", sinceExec(),
+                      scene.c_str(), double(bytes) / (1 << 20), released);
+        out_ << line;
+    }
+    std::snprintf(line, sizeof line, "frame %.3f %.4f %s\n", sinceExec(), drawCpu * 1000.0,
+                  scene.c_str());
+    out_ << line;
+    // Flushed now and then: a run that is killed still leaves most of its log.
+    if (++frames_ % 600 == 0) out_.flush();
+}
+
+void FrameTiming::phase(const char* name) {
+    if (!out_) return;
+    char line[96];
+    std::snprintf(line, sizeof line, "phase %.3f %s\n", sinceExec(), name);
+    out_ << line;
+}
+
+void FrameTiming::ready() {
+    if (ready_ || !out_) return;
+    ready_ = true;
+    char line[64];
+    std::snprintf(line, sizeof line, "ready %.3f\n", sinceExec());
+    out_ << line;
+    out_.flush();
+}

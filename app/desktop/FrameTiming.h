@@ -1,0 +1,32 @@
+// The --timing log: when the real binary shows each frame, what drawing it cost, and when
+// every sheet was up; for the benchmarks, which read it (never for tests' pass or fail).
+// Times are milliseconds since the launcher's VELMOTH_EXEC_NS (CLOCK_REALTIME nanoseconds
+// taken just before it started the process), or since main() without it.
+#pragma once
+
+#include <fstream>
+#include <string>
+
+class FrameTiming {
+public:
+    // Marks the start; false with a reason when the file cannot be written.
+    bool open(const std::string& path, std::string& error);
+    bool isOpen() const { return out_.is_open(); }
+    // CPU seconds of this thread so far.
+    static double threadCpu();
+    // A frame has just been shown: its drawing took `drawCpu` seconds of this thread.
+    // Logs the pictures held (`bytes`) and let go so far whenever the scene changes.
+    void shown(const std::string& scene, double drawCpu, std::size_t bytes, std::size_t released);
+    // A step of start-up has ended.
+    void phase(const char* name);
+    // Every picture registered so far is decoded and uploaded (logged once).
+    void ready();
+
+private:
+    double sinceExec() const;
+    std::ofstream out_;
+    double origin_ = 0; // CLOCK_REALTIME seconds
+    bool ready_ = false;
+    unsigned long frames_ = 0;
+    std::string scene_;
+};
