@@ -104,6 +104,13 @@ void SdlRenderer::prepareTexture(const TextureRef& ref) {
 }
 
 bool SdlRenderer::queueDecode(const std::string& path) {
+    // A picture too large to decode is refused here, at once and on the game's thread, so the
+    // refusal is said when it is first asked for and no worker ever starts on it.
+    int w = 0, h = 0;
+    if (readPngSize(path, w, h) && (w > kMaxImageSide || h > kMaxImageSide)) {
+        upload(path, Decoded{nullptr, checkPngForDecoding(path)});
+        return false;
+    }
 #ifdef __EMSCRIPTEN__
     // No threads in the browser: the page decodes, uploadSome() takes what it finished.
     if (textures_.count(path) || std::find(queue_.begin(), queue_.end(), path) != queue_.end())
