@@ -41,7 +41,13 @@ bool SdlWindow::create(const WindowRequest& r, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, r.depth);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, r.stencil);
 
+#ifdef __EMSCRIPTEN__
+    // The page sizes the canvas (in CSS pixels, drawn at the device's pixel ratio); the
+    // browser window's own size is none of SDL's business.
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
+#else
     Uint32 flags = SDL_WINDOW_RESIZABLE;
+#endif
     int w = r.width, h = r.height;
     if (r.fitDisplay) {
         // A first guess that leaves room for a title bar; corrected once the frame is known.
@@ -66,8 +72,13 @@ bool SdlWindow::create(const WindowRequest& r, std::string& error) {
     if (const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
         driver && SDL_strcasecmp(driver, "software") == 0)
         SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+#ifdef __EMSCRIPTEN__
+    // The browser's animation frames pace the loop already.
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+#else
     renderer_ =
         SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+#endif
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) {
         error = std::string("cannot make a renderer: ") + SDL_GetError();
@@ -125,6 +136,10 @@ void SdlWindow::settle() {
         SDL_PumpEvents();
         SDL_Delay(10);
     }
+}
+
+void SdlWindow::resize(int w, int h) {
+    if (window_) SDL_SetWindowSize(window_, w, h);
 }
 
 void SdlWindow::windowSize(int& w, int& h) const {
