@@ -280,7 +280,8 @@ void DesktopApp::draw() {
     timing_.shown(layer ? scene->children().front()->className() : "none",
                   FrameTiming::threadCpu() - cpu, renderer_->residentBytes(),
                   renderer_->releases());
-    if (renderer_->texturesPending() == 0) timing_.ready();
+    if (renderer_->texturesPending() == 0)
+        timing_.ready(renderer_->textureCount(), renderer_->residentBytes());
 }
 
 bool DesktopApp::screenshot(const std::string& path, std::string& error) {
