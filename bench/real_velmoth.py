@@ -69,11 +69,14 @@ def run(args, renderer=None, sample=None):
     p = subprocess.Popen([binary] + args, env=env, stdout=subprocess.DEVNULL,
                          stderr=subprocess.PIPE)
     samples = []
-    if sample:
-        while p.poll() is None:
-            samples.append((time.monotonic() - t0, status_kb(p.pid, "VmRSS")))
-            time.sleep(sample)
-    _, status, usage = os.wait4(p.pid, 0)
+    while True:
+        # Reaped here, not by Popen, so the child's own CPU time and peak are read.
+        pid, status, usage = os.wait4(p.pid, os.WNOHANG if sample else 0)
+        if pid:
+            break
+        samples.append((time.monotonic() - t0, status_kb(p.pid, "VmRSS")))
+        time.sleep(sample)
+    p.returncode = 0
     wall = time.monotonic() - t0
     p.stderr.close()
     code = os.waitstatus_to_exitcode(status)
