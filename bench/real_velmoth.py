@@ -207,41 +207,43 @@ if want("sim"):
     results["sim"] = sims
 
 # --- memory, windowed at --scale 2 ------------------------------------------------------------
-if want("memory"):
-    minutes = memory_minutes
-    print(f"== real velmoth: memory, {minutes:g} real minutes windowed", file=sys.stderr)
-    mem = {}
+def memory(label, renderer, minutes):
+    print(f"== real velmoth: memory, {minutes:g} real minutes windowed ({label})", file=sys.stderr)
     end = 6.0 + minutes * 60
     lines = ["5 tap-frame btnArcade_OFF", "5.5 tap-frame btnInfinite_OFF"]
     lines += bot_lines(9.0, end, 3) + [f"{end:.2f} quit"]
-    script = write_script("memory.txt", lines)
-    renderers = [("software", "software")]
-    if minutes <= 5:
-        renderers.append(("default", None))
-    for label, renderer in renderers:
-        log = os.path.join(work, f"memory-{label}.log")
-        code, cpu, wall, rss, samples = run(
-            ["--mute", "--seed", "3", "--scale", "2", "--assets", assets, "--data-dir",
-             fresh_dir("data"), "--script", script, "--timing", log], renderer, sample=1.0)
-        t = read_timing(log)
-        in_play = [kb for s, kb in samples if kb and s > 12]
+    script = write_script(f"memory-{label}.txt", lines)
+    log = os.path.join(work, f"memory-{label}.log")
+    code, cpu, wall, rss, samples = run(
+        ["--mute", "--seed", "3", "--scale", "2", "--assets", assets, "--data-dir",
+         fresh_dir("data"), "--script", script, "--timing", log], renderer, sample=1.0)
+    t = read_timing(log)
+    in_play = [kb for s, kb in samples if kb and s > 12]
 
-        def at(sec):
-            near = [kb for s, kb in samples if kb and abs(s - sec) < 3]
-            return statistics.median(near) if near else None
-        mem[label] = {"exit": code, "minutes": minutes, "peak_kb": rss,
-                      "play_median_kb": statistics.median(in_play) if in_play else None,
-                      "play_max_kb": max(in_play) if in_play else None,
-                      "at_1min_kb": at(66), "at_end_kb": at(end - 3),
-                      "scenes": t["scenes"]}
-    results["memory"] = mem
+    def at(sec):
+        near = [kb for s, kb in samples if kb and abs(s - sec) < 3]
+        return statistics.median(near) if near else None
+    return {"exit": code, "minutes": minutes, "peak_kb": rss,
+            "play_median_kb": statistics.median(in_play) if in_play else None,
+            "play_max_kb": max(in_play) if in_play else None,
+            "at_1min_kb": at(66), "at_end_kb": at(end - 3), "scenes": t["scenes"]}
+
+
+if want("memory"):
+    results.setdefault("memory", {})["software"] = memory("software", "software", memory_minutes)
+if want("memory_default"):
+    results.setdefault("memory", {})["default"] = memory("default", None, min(memory_minutes, 3))
 
 results["load_after"] = os.getloadavg()[0]
 old = {}
 if os.path.exists(out_path):
     with open(out_path) as f:
         old = json.load(f)
-old.update(results)
+for key, value in results.items():
+    if isinstance(value, dict) and isinstance(old.get(key), dict):
+        old[key].update(value)
+    else:
+        old[key] = value
 with open(out_path, "w") as f:
     json.dump(old, f, indent=1)
 shutil.rmtree(work, ignore_errors=True)
