@@ -156,14 +156,15 @@ if want("startup"):
 
     # Start-up against the number of sheets: the same binary on asset copies where only the
     # first N -hd sheets' pictures exist (the others are missing files, reported once).
-    sheets = sorted(n for n in os.listdir(assets) if n.endswith("-hd.png"))
+    sheets = sorted(n[:-len(".plist")] + ".png" for n in os.listdir(assets)
+                    if n.endswith("-hd.plist") and "_" in n)
     by_count = {}
     for n in (0, 4, 8, len(sheets)):
         d = fresh_dir(f"assets-{n}")
         for name in os.listdir(assets):
             if name.endswith("-hd.png") and name not in sheets[:n]:
                 continue
-            os.symlink(os.path.join(assets, name), os.path.join(d, name))
+            os.symlink(os.path.abspath(os.path.join(assets, name)), os.path.join(d, name))
         by_count[n] = startup("software", 3, d)
     results["startup_by_sheets"] = by_count
 

@@ -267,8 +267,8 @@ o.append("")
 # --- hot rules -----------------------------------------------------------------------------
 o += ["## 6. Hot rules", "",
       "Harnesses `board_bench`, `play_bench`, `engine_bench`: CPU time per call on a fully built "
-      "board (8 x 55 cells). *Scan*: the same work with every child lookup by tag done as a "
-      "linear scan over the layer's children.", "",
+      "board (8 x 55 cells). *Scan*, where the harness has it: the same work with every child "
+      "lookup by tag done as a linear scan over the layer's children.", "",
       "| rule | indexed lookup | scan lookup (reference) | scan / indexed |", "|---|---:|---:|---:|"]
 
 
@@ -278,17 +278,22 @@ def rule(title, fast, slow=None):
     elif slow:
         o.append(f"| {title} | {us(fast):.1f} us | {us(slow):.1f} us | {us(slow) / us(fast):.1f}x |")
     else:
-        o.append(f"| {title} | {us(fast):.1f} us | no child lookup | - |")
+        o.append(f"| {title} | {us(fast):.1f} us | - | - |")
 
 
 rule("`initBoard` (a board from the level list)", board.get("BM_InitBoard"))
 rule("`setMapBoard` (drop map only)", board.get("BM_SetMapBoard"))
+def either(name, arg):
+    # With the scan reference the benchmark takes an argument; without it, none.
+    return play.get(f"{name}/{arg}") or (play.get(name) if arg == 0 else None)
+
+
 rule("`setMapBoard` + `makeDropForSprite`, full board, 400 blocks fall",
-     play.get("BM_DropOnFullBoard/0"), play.get("BM_DropOnFullBoard/1"))
-rule("`checkFourDirection`, a 40-block group", play.get("BM_GroupSearch40/0"),
-     play.get("BM_GroupSearch40/1"))
-rule("crush test + pick-up test, 100 calls each", play.get("BM_CrushAndPickUpTests100/0"),
-     play.get("BM_CrushAndPickUpTests100/1"))
+     either("BM_DropOnFullBoard", 0), either("BM_DropOnFullBoard", 1))
+rule("`checkFourDirection`, a 40-block group", either("BM_GroupSearch40", 0),
+     either("BM_GroupSearch40", 1))
+rule("crush test + pick-up test, 100 calls each", either("BM_CrushAndPickUpTests100", 0),
+     either("BM_CrushAndPickUpTests100", 1))
 rule("word board: a 16-code word on 4 x 4", board.get("BM_WordBoardSetUp/0/16"))
 rule("word board: a 36-code word on 6 x 6", board.get("BM_WordBoardSetUp/2/36"))
 if eng.get("BM_ChildByTag200"):
