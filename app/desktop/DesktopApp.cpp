@@ -151,7 +151,13 @@ bool DesktopApp::setUp() {
     }
     renderer_ = std::make_unique<moth::SdlRenderer>(window_->renderer());
     renderer_->setPresentOnEnd(!opt_.headless);
+#ifdef __EMSCRIPTEN__
+    // A canvas keeps showing its last frame by itself; drawing through a kept copy would only
+    // double every frame's fill.
+    renderer_->setKeepFrame(false);
+#else
     renderer_->setKeepFrame(!opt_.headless); // a stopped game's window can still be repainted
+#endif
     // Headless, a picture is decoded only when a screenshot or the background draws it.
     renderer_->setDecodeAhead(!opt_.headless);
     timing_.phase("window");
@@ -282,6 +288,14 @@ bool DesktopApp::liveFrame(double realSeconds) {
     pollInput();
     frame(realSeconds);
     return !quit_;
+}
+
+std::uint64_t DesktopApp::framesDrawn() const {
+    return renderer_ ? renderer_->framesDrawn() : 0;
+}
+
+std::size_t DesktopApp::texturesPending() const {
+    return renderer_ ? renderer_->texturesPending() : 0;
 }
 
 std::string DesktopApp::dumpJson() const {
