@@ -28,6 +28,10 @@
 #include "shell/AppDelegate.h"
 #include "shell/Util.h"
 
+#ifdef __EMSCRIPTEN__
+#include "WebHost.h"
+#endif
+
 namespace {
 
 volatile std::sig_atomic_t gInterrupted = 0;
@@ -129,6 +133,9 @@ bool DesktopApp::setUp() {
     req.title = "My Game";
     req.width = 320 * opt_.scale;
     req.height = 480 * opt_.scale;
+#ifdef __EMSCRIPTEN__
+    web::canvasSize(req.width, req.height); // the page has laid it out already
+#endif
     req.fullscreen = opt_.fullscreen && !opt_.headless;
     req.offscreen = opt_.headless;
     req.red = surface.red;
@@ -144,14 +151,24 @@ bool DesktopApp::setUp() {
     }
     renderer_ = std::make_unique<moth::SdlRenderer>(window_->renderer());
     renderer_->setPresentOnEnd(!opt_.headless);
+#ifdef __EMSCRIPTEN__
+    // A canvas keeps showing its last frame by itself; drawing through a kept copy would only
+    // double every frame's fill.
+    renderer_->setKeepFrame(false);
+#else
     renderer_->setKeepFrame(!opt_.headless); // a stopped game's window can still be repainted
+#endif
     // Headless, a picture is decoded only when a screenshot or the background draws it.
     renderer_->setDecodeAhead(!opt_.headless);
     timing_.phase("window");
 
     // Clock: the OS; or a virtual one from --epoch (default: now) that moves in whole steps,
     // headless and while recording, so that a replay sees the very same times.
-    if (opt_.headless || !opt_.recordFile.empty()) {
+    bool virtualTime = opt_.headless || !opt_.recordFile.empty();
+#ifdef __EMSCRIPTEN__
+    virtualTime = virtualTime || opt_.epoch; // a test page asks for a known date
+#endif
+    if (virtualTime) {
         const double epoch = opt_.epoch ? *opt_.epoch : moth::SdlClock().wallSeconds();
         opt_.epoch = epoch;
         auto vc = std::make_unique<moth::VirtualClock>(epoch);
@@ -176,14 +193,22 @@ bool DesktopApp::setUp() {
     }
 
     UrlSettings urls;
+#ifdef __EMSCRIPTEN__
+    urls.loadFromDirectory(web::linksDirectory()); // the site's links.json, as the page read it
+#else
     urls.loadFromDirectory(dataDir);
+#endif
     DesktopCommands::Opener opener;
+#ifdef __EMSCRIPTEN__
+    opener = web::openInNewTab;
+#else
     if (!opt_.headless) {
         opener = [](const std::string& url) {
             if (SDL_OpenURL(url.c_str()) != 0)
                 std::fprintf(stderr, "velmoth: cannot open %s: %s\n", url.c_str(), SDL_GetError());
         };
     }
+#endif
     commands_ = std::make_unique<DesktopCommands>(std::move(urls), std::move(opener));
     if (!opt_.commandsLog.empty() && !commands_->openLog(opt_.commandsLog, error)) {
         fail(error);
@@ -248,6 +273,52 @@ int DesktopApp::run() {
         loopHeadless();
     else
         loopWindowed();
+    finish();
+    return exitCode_;
+}
+
+bool DesktopApp::start() {
+    if (!setUp()) return false;
+    stepper_.setStep(dt_);
+    return true;
+}
+
+bool DesktopApp::liveFrame(double realSeconds) {
+    if (quit_) return false;
+    pollInput();
+    frame(realSeconds);
+    return !quit_;
+}
+
+std::uint64_t DesktopApp::framesDrawn() const {
+    return renderer_ ? renderer_->framesDrawn() : 0;
+}
+
+std::size_t DesktopApp::texturesPending() const {
+    return renderer_ ? renderer_->texturesPending() : 0;
+}
+
+std::string DesktopApp::dumpJson() const {
+    return engine_ ? moth::dumpSceneJson(engine_->director()) : std::string("{}");
+}
+
+void DesktopApp::setBackground(bool background) {
+    ScriptEvent e;
+    e.kind = background ? ScriptEvent::Kind::Background : ScriptEvent::Kind::Foreground;
+    apply(e);
+}
+
+void DesktopApp::resizeView(int width, int height) {
+    if (!window_ || width <= 0 || height <= 0) return;
+    window_->resize(width, height);
+    int ww = 0, wh = 0;
+    window_->windowSize(ww, wh);
+    input_->setWindowSize(ww, wh);
+    // A stopped game still shows its last frame, now at the new size.
+    if (!engine_->director().isAnimating()) renderer_->showKeptFrame();
+}
+
+void DesktopApp::finish() {
     if (recordFile_) {
         ScriptEvent end;
         end.time = now();
@@ -255,7 +326,6 @@ int DesktopApp::run() {
         recordFile_ << formatScriptEvent(end) << '\n';
         recordFile_.flush();
     }
-    return exitCode_;
 }
 
 void DesktopApp::record(const ScriptEvent& e) {
@@ -369,7 +439,10 @@ void DesktopApp::runDueScriptEvents() {
             quit_ = true;
         }
     }
+#ifndef __EMSCRIPTEN__
+    // A page plays on once its script has run: the test that gave it reads the page then.
     if (hasScript_ && nextEvent_ == script_.size()) quit_ = true; // the script ran to its end
+#endif
 }
 
 void DesktopApp::tick() {

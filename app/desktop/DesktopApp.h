@@ -40,6 +40,23 @@ public:
     // 1 when something failed, 2 when the script was refused.
     int run();
 
+    // The same run, driven from outside one frame at a time (the browser's animation frames):
+    // start() sets everything up (false: it failed, exitCode() says how), liveFrame() takes
+    // live input and runs one frame at `realSeconds` of a monotonic clock; false once the run
+    // has ended.
+    bool start();
+    bool liveFrame(double realSeconds);
+    void finish();
+    int exitCode() const { return exitCode_; }
+    // Frames drawn so far, and pictures still to be made ready (for the page's measurements).
+    std::uint64_t framesDrawn() const;
+    std::size_t texturesPending() const;
+    // The running scene as the script's dump writes it.
+    std::string dumpJson() const;
+    void setBackground(bool background);
+    // The view's new size in window coordinates.
+    void resizeView(int width, int height);
+
 private:
     bool setUp();
     void loopWindowed();

@@ -132,10 +132,14 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             return r;
         }
     }
+#ifndef __EMSCRIPTEN__
+    // A page may set the date for its tests; on the desktop only a headless run has a
+    // virtual clock.
     if (r.options.epoch && !r.options.headless) {
         r.error = "--epoch sets the virtual clock of --headless runs; add --headless";
         return r;
     }
+#endif
     return r;
 }
 

@@ -406,10 +406,11 @@ TEST(BakedLevelLists, StoryGoalsAreReachableAndStarsTakeSkill) {
             EXPECT_GE(v("time%02d"), v("clearTime%02d") + 30) << s;
         }
         EXPECT_LE(v("score%02d"), v("clearScore%02d") + 4000) << s;
-        // Digging straight down scores about 8000 a board on the story boards: that meets a
-        // score goal, but three stars ask for more.
+        // scripts/balance measures its skilled bot at about 7300 a board on the story boards:
+        // that meets a score goal, and three stars ask for at least 0.9 of it (more and more
+        // of it as the stages rise, see docs/balance.md).
         EXPECT_LE(v("score%02d"), boards * 6000) << s;
-        EXPECT_GE(v("clearScore%02d") + 4000, boards * 9000) << s;
+        EXPECT_GE(v("clearScore%02d") + 4000, boards * 6500) << s;
         // The goal board shows at most two goal rows.
         EXPECT_LE((v("score%02d") > 0) + (v("time%02d") > 0) + (v("coin%02d") > 0), 2) << s;
         // Coins asked for must lie in the boards: at most half of what they hold.

@@ -153,14 +153,25 @@ class ArcadeFinish : public Session {};
 class ArcadeApp : public Session {};
 
 // Straight down through the 500 m board: the clear ground dug, "Finish!", then the result with
-// the run's time, the coin bonus of a cleared run and the mode's new record.
+// the run's time, the coin bonus of a cleared run and the mode's new record. The real 500 m
+// board is laid with steel and hard blocks that stop a player who only digs down, so this run
+// plays the baked assets with that board's steel and hard blocks taken out.
 TEST_F(ArcadeFinish, FiveHundredMetresDugThroughShowTheTimeTheBonusAndTheRecord) {
     ASSERT_TRUE(haveAssets()) << "no baked assets in " << VELMOTH_ASSET_DIR;
+    const fs::path assets = dir / "assets";
+    fs::create_directories(assets);
+    for (const fs::directory_entry& e : fs::directory_iterator(VELMOTH_ASSET_DIR))
+        if (e.path().filename() != "LevelListCoin.plist")
+            fs::create_symlink(e.path(), assets / e.path().filename());
+    const std::string coin = readAll(fs::path(VELMOTH_ASSET_DIR) / "LevelListCoin.plist");
+    ASSERT_FALSE(coin.empty());
+    std::ofstream(assets / "LevelListCoin.plist") << std::regex_replace(
+        coin, std::regex("(<key>num(Break|Hard)[0-9]+</key>\\s*<integer>)[0-9]+"), "$010");
     Script script;
     script.at(5, "tap-frame btnArcade_OFF").at(5.5, "tap-frame btnFiveHundred_OFF");
     for (double t = 9.5; t < 60; t += 0.25) script.at(t, "key down");
     for (int t = 20; t <= 70; ++t) script.at(t, dumpTo("at" + std::to_string(t)));
-    ASSERT_EQ(run(script.str()), 0) << out();
+    ASSERT_EQ(run(script.str(), 1700000000, 7, "--assets '" + assets.string() + "'"), 0) << out();
 
     int finish = -1, result = -1;
     for (int t = 20; t <= 70; ++t) {

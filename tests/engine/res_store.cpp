@@ -364,3 +364,22 @@ TEST(ResAtomicFile, TheReaderRefusesWhatIsNotASmallRegularFile) {
     EXPECT_TRUE(readWholeFile(dir.file("big"), out, nullptr, 2000));
     EXPECT_EQ(out.size(), 2000u);
 }
+
+TEST(ResAtomicFile, TellsTheObserverOfEveryReplacedFileAndOnlyThose) {
+    fixtures::TempDir dir;
+    std::vector<std::string> told;
+    setAtomicWriteObserver([&](const std::string& p) { told.push_back(p); });
+    const std::string path = dir.file("store.plist");
+    {
+        Store s(path);
+        s.setInt("coins", 3);
+        EXPECT_TRUE(s.flush());
+    }
+    EXPECT_FALSE(writeFileAtomic(dir.file("no/such/dir/f.txt"), "x")); // failed: not told
+    setAtomicWriteFault(AtomicWriteFault::CrashBeforeRename);
+    EXPECT_FALSE(writeFileAtomic(path, "torn"));
+    setAtomicWriteFault(AtomicWriteFault::None);
+    setAtomicWriteObserver(nullptr);
+    EXPECT_TRUE(writeFileAtomic(dir.file("later.txt"), "x")); // no observer any more
+    EXPECT_EQ(told, std::vector<std::string>{path});
+}

@@ -119,6 +119,24 @@ TEST_F(TitleTest, ModeSelectShowsTaggedMenusAndReturnSendsShowInterEveryTime) {
     }
 }
 
+TEST_F(TitleTest, ModeSelectShowsEachModesBestOnceItHasOne) {
+    // Nothing played: no bests. Then each mode's first record, as the result screen keeps it.
+    start(TitleLayer::scene());
+    for (moth::Node* child : TitleLayer::sharedHUD()->children())
+        EXPECT_NE(child->tag(), TitleHUD::kBestTag);
+    store().setDouble("BestTime", 83.7);
+    store().setDouble("BestFiveScore", 3000);
+    store().setDouble("BestThousandScore", 0);
+    store().setInt("BestDistance", 120);
+    start(TitleLayer::scene());
+    std::vector<std::string> bests;
+    for (moth::Node* child : TitleLayer::sharedHUD()->children())
+        if (auto* l = dynamic_cast<moth::BitmapLabel*>(child);
+            l && child->tag() == TitleHUD::kBestTag)
+            bests.push_back(l->getString());
+    EXPECT_EQ(bests, (std::vector<std::string>{"Best 01:23", "Best 3000", "Best 120M"}));
+}
+
 TEST_F(TitleTest, EachModeButtonStartsArcadePlayWithItsMode) {
     struct Case {
         const char* frame;

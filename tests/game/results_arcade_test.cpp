@@ -72,6 +72,36 @@ TEST_F(ArcadeResultTest, PauseDialogHasItsButtonsAndBackResumesTheRun) {
     EXPECT_EQ(effectCount("se_select.mp3"), 1);
 }
 
+TEST_F(ArcadeResultTest, ANewRecordShowsTheBestItBeat) {
+    struct Case {
+        const char* name;
+        int mode, distance, score;
+        double time;
+        const char* key; // the record beaten, stored beforehand as `before`
+        double before;
+        std::vector<std::string> was; // what is shown under the badges
+    };
+    const Case cases[] = {
+        {"first time attack", 0, 1000, 10, 83.7, "BestTime", 99999, {}},
+        {"faster time attack", 0, 1000, 10, 83.7, "BestTime", 95.2, {"was 01:35"}},
+        {"better 500 m", 1, 50, 3001, 40, "BestFiveScore", 3000, {"was 3000"}},
+        {"first 1000 m", 2, 100, 500, 90, "BestThousandScore", 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store().setDouble(c.key, c.before);
+        startArcade(c.mode);
+        finish(c.distance, c.score, c.time, 0);
+        std::vector<std::string> was;
+        for (moth::Node* child : stop()->children())
+            if (child->tag() == StopLayer::kPreviousBestTag)
+                was.push_back(dynamic_cast<moth::BitmapLabel*>(child)->getString());
+        EXPECT_EQ(was, c.was);
+        EXPECT_EQ(count(stop(), "New"), 1);
+        GameSettings::end();
+    }
+}
+
 TEST_F(ArcadeResultTest, ShareAndReviewButtonsSendTheirCommands) {
     startArcade(0);
     struct Case {

@@ -62,7 +62,14 @@ void HudArt::addTo(Sheet& s) {
     // The plate under the pause dialog's heading; it hides the read-outs behind it.
     s.add("pause_plate", 200, 56, [](Canvas& c) { c.panel(4, 4, 192, 48, kWood, kPaper); });
     s.add("coin", 100, 100, [](Canvas& c) { Icons::coin(c, 50, 50, 96); });
-    s.add("player_life", 100, 100, [](Canvas& c) { Icons::miner(c, 50, 52, 96); });
+    // The lives count is written over this icon's middle: a dark badge carries it, and the
+    // miner looks out from behind the badge's upper left, clear of the digits.
+    s.add("player_life", 100, 100, [](Canvas& c) {
+        Icons::miner(c, 27, 27, 52);
+        c.circle(54, 56, 36);
+        c.fillVertical(Rgb::hex(0x4A3020), Rgb::hex(0x2B1D14), 20, 92, true);
+        c.stroke(kGold, 4);
+    });
     s.add("view_star01", 100, 100, [](Canvas& c) { Icons::star(c, 50, 50, 96, true); });
     s.add("view_star02", 100, 100, [](Canvas& c) { Icons::star(c, 50, 50, 96, false); });
     // Both the life item and the attack item show this one: it says only what is true of

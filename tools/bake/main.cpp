@@ -5,23 +5,35 @@
 #include <string>
 #include <thread>
 
+#include "AppIcon.h"
 #include "Baker.h"
+#include "Montage.h"
 
 namespace {
 
 void usage() {
     std::puts(
         "usage: bake --assets SRC [--out DIR] [--contact-sheet DIR] [--jobs N] [--no-sounds]\n"
+        "       bake --app-icons DIR\n"
         "  --assets SRC         the source tables (the repo's assets/ folder)\n"
         "  --out DIR            write the game's assets into DIR\n"
         "  --contact-sheet DIR  write one PNG per sheet showing every frame with its name\n"
         "  --jobs N             threads to use (default: all cores)\n"
-        "  --no-sounds          skip the sounds");
+        "  --no-sounds          skip the sounds\n"
+        "  --app-icons DIR      write the home-screen icons icon-192.png and icon-512.png\n"
+        "   or: bake --montage OUT.png PICTURE...\n"
+        "  --montage OUT.png    a contact sheet of the pictures, four to a row");
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 3 && std::strcmp(argv[1], "--montage") == 0) {
+        std::string error;
+        if (bake::Montage::write(argv[2], {argv + 3, argv + argc}, 4, 240, &error)) return 0;
+        std::fprintf(stderr, "bake: %s\n", error.c_str());
+        return 1;
+    }
     bake::BakeOptions o;
     o.jobs = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
     for (int i = 1; i < argc; ++i) {
@@ -32,6 +44,16 @@ int main(int argc, char** argv) {
             return true;
         };
         std::string v;
+        if (a == "--app-icons" && value(v)) {
+            for (int size : {192, 512}) {
+                const std::string path = v + "/icon-" + std::to_string(size) + ".png";
+                if (!bake::AppIcon::write(path, size)) {
+                    std::fprintf(stderr, "bake: cannot write %s\n", path.c_str());
+                    return 1;
+                }
+            }
+            return 0;
+        }
         if (a == "--assets" && value(o.sourceDir)) continue;
         if (a == "--out" && value(o.outDir)) continue;
         if (a == "--contact-sheet" && value(o.contactSheetDir)) continue;

@@ -3,6 +3,8 @@
 #include "BalanceBot.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <utility>
@@ -34,10 +36,11 @@ constexpr int kOpen = -1, kBreak = 4, kHard = 5, kClearGround = 6, kFirstItem = 
 bool isItem(int code) {
     return code >= kFirstItem;
 }
-// Items worth a detour: life (7, 8, 11), coins (9), attack (12), treasure (16).
-bool wanted(int code, bool lowLife) {
-    if (code == 7 || code == 8 || code == 11) return lowLife || code == 8;
-    return code == 9 || code == 12 || code == 16;
+// Items worth a step aside: life (7, 8, 11) unless the gauge is nearly full, coins (9),
+// attack (12), treasure (16).
+bool wanted(int code, int life) {
+    if (code == 7 || code == 11) return life <= 90;
+    return code == 8 || code == 9 || code == 12 || code == 16;
 }
 
 // The sprites a player sees around the miner, by column and rows above (negative: below).
@@ -99,9 +102,11 @@ bool BalanceBot::diggable(int code, bool lowLife) {
     return true;
 }
 
-const char* BalanceBot::choose(PlayLayer* layer) const {
+const char* BalanceBot::choose(PlayLayer* layer) {
     if (!opt_.skilled) return kDown;
-    return skilledChoice(layer);
+    const char* button = skilledChoice(layer);
+    waited_ = button ? 0 : waited_ + 1;
+    return button;
 }
 
 const char* BalanceBot::skilledChoice(PlayLayer* layer) const {
@@ -131,7 +136,7 @@ const char* BalanceBot::skilledChoice(PlayLayer* layer) const {
     }
     // Wanted items at the miner's height, one step away.
     for (int d : {-1, 1})
-        if (wanted(v.at(pc + d, 0).code, lowLife) && canStep(d)) return press(d);
+        if (wanted(v.at(pc + d, 0).code, life_) && canStep(d)) return press(d);
     if (below.code == kOpen || below.moving) return nullptr; // falling, or about to
     if (below.code < kBreak || below.code == kClearGround || isItem(below.code)) return kDown;
 
@@ -152,15 +157,29 @@ const char* BalanceBot::skilledChoice(PlayLayer* layer) const {
     }
     // A hard block costs life: worth two steps aside at most, and any detour when life is low.
     if (below.code == kHard && !lowLife && bestDistance > 2) return kDown;
+    // After a while of waiting for a safe step, a step with nothing moving above will do.
+    const bool patient = waited_ < 12;
+    auto stepOrDig = [&](int d) -> const char* {
+        const View::Cell next = v.at(pc + d, 0);
+        if (next.moving) return nullptr;
+        if (next.code != kOpen && !isItem(next.code))
+            return next.code < kBreak ? press(d) : nullptr;
+        if (canStep(d) || (!patient && !v.danger(pc + d))) return press(d);
+        return nullptr;
+    };
     if (bestSide != 0) {
-        const View::Cell next = v.at(pc + bestSide, 0);
-        if (next.code != kOpen && !isItem(next.code)) return next.moving ? nullptr : press(bestSide);
-        return canStep(bestSide) ? press(bestSide) : nullptr; // let it settle first
+        if (const char* button = stepOrDig(bestSide)) return button;
+        if (below.code == kHard) return kDown; // the detour is not open: pay for the block
+        return nullptr;                        // let it settle first
     }
     if (below.code == kHard) return kDown;
-    // Boxed in by steel: dig whichever side can be dug, and wait for a way to open.
+    // Boxed in by steel: dig or step whichever side can be, and wait for a way to open; a
+    // hard block beside is the way out when nothing else opens.
     for (int d : {-1, 1})
-        if (v.at(pc + d, 0).code < kBreak && !v.at(pc + d, 0).moving) return press(d);
+        if (const char* button = stepOrDig(d)) return button;
+    if (!patient)
+        for (int d : {-1, 1})
+            if (v.at(pc + d, 0).code == kHard && !v.at(pc + d, 0).moving) return press(d);
     return nullptr;
 }
 
@@ -191,7 +210,15 @@ BalanceResult BalanceBot::run() {
         if (layer == nullptr || layer->getPlayer() == nullptr) continue;
         if (frame % kFramesPerDecision != 0) continue;
         if (layer->getPlayer()->getStatus() != GRSprite::kResting) continue;
-        if (const char* button = choose(layer)) app->tapFrame(button);
+        const char* button = choose(layer);
+        if (std::getenv("VELMOTH_BALANCE_TRACE")) {
+            const View v(layer);
+            std::fprintf(stderr, "%.2f life %d col %d depth %d below %d side %d/%d -> %s\n",
+                         app->director().runningTime() - start, life_, v.column(),
+                         gs->getDistance(), v.at(v.column(), -1).code, v.at(v.column() - 1, 0).code,
+                         v.at(v.column() + 1, 0).code, button ? button : "-");
+        }
+        if (button) app->tapFrame(button);
     }
     const bool overInTime = gs->getGameOver();
     result.life = gs->getHP();

@@ -37,11 +37,12 @@ public:
 
 private:
     // The button to press now, or nullptr for none.
-    const char* choose(PlayLayer* layer) const;
+    const char* choose(PlayLayer* layer);
     const char* skilledChoice(PlayLayer* layer) const;
     static bool diggable(int code, bool lowLife);
 
     BalanceOptions opt_;
     moth::HeadlessApp* app_ = nullptr;
     int life_ = 100;
+    int waited_ = 0; // decisions in a row that pressed nothing
 };

@@ -61,7 +61,17 @@ int createTemporary(const std::string& path, std::string& tmp) {
     return -1;
 }
 
+// Set once by the platform at start-up.
+std::function<void(const std::string&)>& writeObserver() {
+    static std::function<void(const std::string&)> observer;
+    return observer;
+}
+
 } // namespace
+
+void setAtomicWriteObserver(std::function<void(const std::string& path)> observer) {
+    writeObserver() = std::move(observer);
+}
 
 void setAtomicWriteFault(AtomicWriteFault fault) {
     injectedFault = fault;
@@ -115,6 +125,7 @@ bool writeFileAtomic(const std::string& path, const std::string& bytes, std::str
         ::fsync(dir);
         ::close(dir);
     }
+    if (writeObserver()) writeObserver()(path);
     return true;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace moth {
@@ -15,6 +16,10 @@ bool writeFileAtomic(const std::string& path, const std::string& bytes,
 // The start of every temporary name writeFileAtomic uses for `path` (a process id and a counter
 // follow), so leftovers of a killed run can be found and removed.
 std::string temporaryPrefixFor(const std::string& path);
+
+// Called with the path after every file writeFileAtomic replaced, on the writing thread: a
+// platform whose disk is not the last word (a browser's IndexedDB) writes the file on from there.
+void setAtomicWriteObserver(std::function<void(const std::string& path)> observer);
 
 // Removes what killed writes left beside `path` (regular files and links with its temporary
 // prefix; a link is removed, never what it points to). Only for a file no one else writes now.

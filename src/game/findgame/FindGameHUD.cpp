@@ -15,11 +15,15 @@
 #include "findgame/FindGameSound.h"
 #include "menus/TitleLayer.h"
 #include "shell/AdController.h"
+#include "shell/Util.h"
 
 namespace {
 
 constexpr const char* kScoreFont = "score.fnt";
 constexpr const char* kGoldFont = "gold.fnt";
+// The stopwatch face is about 69 points wide at its scale; the time keeps a margin inside.
+constexpr float kWatchTextWidth = 58.f;
+constexpr float kWatchTextScale = 0.37f;
 constexpr const char* kSelect = "findse_select.mp3";
 constexpr float kLeaveFade = 0.5f;
 
@@ -102,7 +106,10 @@ FindGameHUD::FindGameHUD() {
     watch->setScale(0.8f);
     addChild(std::move(watch), -2);
     timerLabel = addLabel(answers ? "02:00" : "00:00", kScoreFont, w.width * 0.52f, w.height - 70,
-                          0.37f, -1);
+                          kWatchTextScale, -1);
+    // Dark on the light stopwatch, and never wider than its face.
+    timerLabel->setColor({59, 36, 22});
+    fitLabelWidth(timerLabel, kWatchTextWidth, kWatchTextScale);
 
     auto counter = moth::Sprite::createWithFrame(answers ? "answers" : "last");
     counter->setPosition(w.width * 0.3f, w.height - 70);
@@ -131,10 +138,12 @@ moth::BitmapLabel* FindGameHUD::addLabel(const std::string& text, const char* fo
 
 void FindGameHUD::setTimerString() {
     timerLabel->setString(clockText(settings()->getTimer()));
+    fitLabelWidth(timerLabel, kWatchTextWidth, kWatchTextScale);
 }
 
 void FindGameHUD::setTimerString(int seconds) {
     timerLabel->setString(seconds < 1 ? "00:00" : clockText(seconds));
+    fitLabelWidth(timerLabel, kWatchTextWidth, kWatchTextScale);
 }
 
 void FindGameHUD::setCountDownString(int n) {

@@ -499,7 +499,7 @@ void FindGameLayer::nextGame() {
 
 void FindGameLayer::removeCurrentGameSprite() {
     const FindGameSettings* s = settings();
-    auto leave = [this](moth::Node* node) {
+    auto leave = [](moth::Node* node) {
         if (node == nullptr) return;
         // Off the board the old sprite gives up its tag: the new ones that take its place are
         // the ones that lookups must find.

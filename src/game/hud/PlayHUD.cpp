@@ -92,7 +92,7 @@ PlayHUD::PlayHUD() {
     addChild(sprite("life_outer", lifeAt, 0.4f), -1);
     lifeProgressTimer_ = addChild(gauge("life_inner", lifeAt, 100), 0);
     lifeLabel_ = addChild(label("100", "score.fnt", lifeAt, 0.3f), 2);
-    fitLabel(lifeLabel_, kGaugeTextWidth, kReadOutScale);
+    fitLabelWidth(lifeLabel_, kGaugeTextWidth, kReadOutScale);
 
     Vec2 atkAt(lifeLabel_->positionX() - 40, H - 40);
     addChild(sprite("slide_outer", atkAt, 0.4f), -1);
@@ -121,11 +121,6 @@ PlayHUD::PlayHUD() {
     lastTapTime_ = monotonic_sec();
 }
 
-void PlayHUD::fitLabel(BitmapLabel* label, float maxWidth, float scale) {
-    float w = label->contentSize().width;
-    label->setScale(w * scale > maxWidth && w > 0 ? maxWidth / w : scale);
-}
-
 std::string PlayHUD::clockText(double seconds) {
     int s = seconds > 0 ? static_cast<int>(seconds) : 0;
     if (s > 99 * 60 + 59) s = 99 * 60 + 59;
@@ -135,6 +130,10 @@ std::string PlayHUD::clockText(double seconds) {
 }
 
 void PlayHUD::updateRunPanel() {
+    if (PlayLayer* layer = playLayer()) updateRunPanel(layer->runSeconds());
+}
+
+void PlayHUD::updateRunPanel(double clockSeconds) {
     PlayLayer* layer = playLayer();
     if (!layer) return;
     GameSettings* gs = GameSettings::sharedSettings();
@@ -143,11 +142,11 @@ void PlayHUD::updateRunPanel() {
         pill->setVisible(on);
         if (!on || l->getString() == text) return;
         l->setString(text);
-        fitLabel(l, kPillTextWidth, kPillTextScale);
+        fitLabelWidth(l, kPillTextWidth, kPillTextScale);
     };
     // The clock stops where the run's time was taken (or at a game over, which records none).
     if (!gs->getGameOver())
-        show(runClockLabel_, runClockPill_, layer->timesTheRun(), clockText(layer->runSeconds()));
+        show(runClockLabel_, runClockPill_, layer->timesTheRun(), clockText(clockSeconds));
     int goal = layer->goalDistance();
     int left = goal - gs->getDistance();
     show(goalLabel_, goalPill_, goal > 0, std::to_string(left > 0 ? left : 0) + "M to go");
@@ -219,19 +218,19 @@ void PlayHUD::setThreeButtonVisible(bool visible) {
 
 void PlayHUD::setCoinString(int coins) {
     coinLabel_->setString(std::to_string(coins));
-    fitLabel(coinLabel_, kGaugeTextWidth + 4, kReadOutScale);
+    fitLabelWidth(coinLabel_, kGaugeTextWidth + 4, kReadOutScale);
 }
 
 void PlayHUD::setLifeString(float life) {
     lifeLabel_->setString(std::to_string(static_cast<int>(life)));
-    fitLabel(lifeLabel_, kGaugeTextWidth, kReadOutScale);
+    fitLabelWidth(lifeLabel_, kGaugeTextWidth, kReadOutScale);
     lifeProgressTimer_->setPercentage(life);
 }
 
 void PlayHUD::setATKProgressTimer(float value) {
     atkProgressTimer_->setPercentage(value);
     atkLabel_->setString(std::to_string(static_cast<int>(value)));
-    fitLabel(atkLabel_, kGaugeTextWidth, kReadOutScale);
+    fitLabelWidth(atkLabel_, kGaugeTextWidth, kReadOutScale);
 }
 
 // --- banners ---------------------------------------------------------------------------------

@@ -64,9 +64,8 @@ public:
     moth::BitmapLabel* runClockLabel() const { return runClockLabel_; }
     moth::BitmapLabel* goalLabel() const { return goalLabel_; }
     void updateRunPanel();
+    void updateRunPanel(double clockSeconds); // as if the run had lasted that long
 
-    // A label's scale: `scale`, or less when the text would be wider than `maxWidth`.
-    static void fitLabel(moth::BitmapLabel* label, float maxWidth, float scale);
     // "MM:SS" of a run time, held at 99:59.
     static std::string clockText(double seconds);
     double getLastTapTime() const { return lastTapTime_; }

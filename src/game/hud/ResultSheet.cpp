@@ -10,6 +10,11 @@
 
 using namespace moth;
 
+namespace {
+// Values sit on the light paper of the result boards: dark ink reads there, white does not.
+constexpr Color3B kInk{59, 36, 22};
+} // namespace
+
 ResultSheet::ResultSheet(Node* parent, float width, const Style& style)
     : parent_(parent), width_(width), style_(style) {}
 
@@ -32,8 +37,12 @@ BitmapLabel* ResultSheet::value(const std::string& text, float y) {
     auto label = BitmapLabel::create(text, "score.fnt");
     label->setScale(style_.valueFrom);
     label->setPosition(style_.valueX, y);
+    label->setColor(kInk);
     BitmapLabel* shown = parent_->addChild(std::move(label), 0);
-    shown->runAction(ScaleTo::create(0.7f, style_.valueTo));
+    float to = style_.valueTo;
+    const float w = shown->contentSize().width;
+    if (style_.valueWidth > 0 && w * to > style_.valueWidth) to = style_.valueWidth / w;
+    shown->runAction(ScaleTo::create(0.7f, to));
     return shown;
 }
 

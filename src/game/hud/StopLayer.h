@@ -27,6 +27,8 @@ public:
     static constexpr int kFirstMenuTag = kBackMenuTag; // Back; on the result Retry and Title
     static constexpr int kSecondMenuTag = kRunMenuTag; // Retry and Title of the pause dialog
     static constexpr int kPausedTag = 300;             // the pause dialog's heading
+    static constexpr int kPreviousBestTag = 301;       // "was ..." under a "New" badge
+    static constexpr int kBadgeHop = 10;               // how high the badges jump
     static constexpr int kShareMenuTag = 301;          // the pause dialog's share row
     static constexpr int kReviewMenuTag = 302;         // and its review button
     static constexpr int kCoinBonus = 10;              // for a run that reached its goal
@@ -37,7 +39,9 @@ protected:
 private:
     // The mode of the run on the play layer (-1 without one: no record is touched).
     int gameMode() const;
-    void addBadge(const std::string& text, moth::Vec2 at);
+    // A hopping badge at `at`, lowered when needed to hop clear of the caption `under`.
+    moth::BitmapLabel* addBadge(const std::string& text, moth::Vec2 at,
+                                const moth::BitmapLabel* under = nullptr);
     // Beats the mode's record of `stat`, if it keeps one, with a "New" badge on the row.
     void checkRecord(int mode, RecordStat stat, double value, const moth::BitmapLabel* caption,
                      const moth::BitmapLabel* shown);

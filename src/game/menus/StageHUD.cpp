@@ -66,7 +66,7 @@ StageHUD::StageHUD() {
     lifeIcon->setPosition(livesAt);
     addChild(std::move(lifeIcon), 1);
     auto livesLabel = moth::BitmapLabel::create(std::to_string(lives), kFont);
-    livesLabel->setScale(0.3f);
+    fitLabelWidth(livesLabel.get(), kLivesTextWidth, 0.3f);
     livesLabel->setPosition(livesAt);
     addChild(std::move(livesLabel), 1, kLivesLabelTag);
 
@@ -145,6 +145,7 @@ void StageHUD::deadTimeTick(float) {
         char buf[32];
         std::snprintf(buf, sizeof buf, "%.0lf", static_cast<double>(lives));
         label->setString(buf);
+        fitLabelWidth(label, kLivesTextWidth, 0.3f);
     }
     noLifeDialog_->setVisible(false);
     unschedule(kCountdownTimer);

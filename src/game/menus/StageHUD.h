@@ -19,6 +19,8 @@ public:
     // A player without lives gets one back this long after the last one was spent.
     static constexpr double kRefillSeconds = 300.0;
     static constexpr int kLivesLabelTag = 200;
+    // The lives count fits the badge of the lives icon, up to two digits.
+    static constexpr float kLivesTextWidth = 24.f;
     static constexpr const char* kCountdownTimer = "deadTimeTick";
 
     // The HUD of the stage select scene last built; null once that scene is gone.

@@ -6,14 +6,18 @@
 
 #include "engine/core/Engine.h"
 #include "engine/scene/Sprite.h"
+#include "engine/widgets/BitmapLabel.h"
 #include "engine/widgets/Menu.h"
+#include "hud/PlayHUD.h"
 #include "menus/MenuButton.h"
 #include "menus/TitleLayer.h"
 #include "play/GameLayer.h"
 #include "shell/AdController.h"
 #include "shell/SocialController.h"
 #include "shell/SoundController.h"
+#include "shell/Util.h"
 #include "state/ArcadeModes.h"
+#include "state/GameSettings.h"
 
 TitleHUD::TitleHUD() {
     shared_ = this;
@@ -42,10 +46,52 @@ TitleHUD::TitleHUD() {
         menu->setPosition(win.width * columnX[c], win.height * 0.5f);
         addChild(std::move(menu), 0, columnTag[c]);
     }
+    addBests();
 
     addChild(returnAndReviewMenu(tap(&TitleHUD::returnTapped), tap(&TitleHUD::reviewTapped)));
 
     setVisible(false);
+}
+
+std::string TitleHUD::bestText(const ArcadeMode& m) {
+    if (m.recordCount < 1) return "";
+    const ArcadeRecord& r = m.records[0];
+    const double best = GameSettings::sharedSettings()->getRecord(r);
+    if (best == r.firstValue) return ""; // nothing played yet
+    switch (r.stat) {
+    case RecordStat::Time:
+        return "Best " + PlayHUD::clockText(best);
+    case RecordStat::Depth:
+        return "Best " + std::to_string(static_cast<int>(best)) + "M";
+    default:
+        return "Best " + std::to_string(static_cast<int>(best));
+    }
+}
+
+void TitleHUD::addBests() {
+    // Each mode's best on a small pill over its button's lower right corner: the buttons
+    // keep their places and nothing new takes a touch.
+    for (const ArcadeMode& m : kArcadeModes) {
+        const std::string text = bestText(m);
+        if (text.empty()) continue;
+        Node* column = getChildByTag(m.column == 0 ? kLeftModesTag : kRightModesTag);
+        moth::Node* button = nullptr;
+        for (moth::Node* item : column ? column->children() : std::vector<moth::Node*>{})
+            if (auto* b = dynamic_cast<moth::MenuItem*>(item);
+                b && b->normalName() == std::string(m.button) + "_OFF")
+                button = b;
+        if (!button) continue;
+        moth::Vec2 at = column->convertToWorldSpace(button->position());
+        at = moth::Vec2(at.x + kBestOffset.x, at.y + kBestOffset.y);
+        auto pill = moth::Sprite::createWithFrame("run_pill");
+        pill->setPosition(at);
+        pill->setScale(kBestPillScale);
+        addChild(std::move(pill), 1, kBestTag);
+        auto label = moth::BitmapLabel::create(text, "score.fnt");
+        label->setPosition(at);
+        fitLabelWidth(label.get(), kBestTextWidth, 0.24f);
+        addChild(std::move(label), 2, kBestTag);
+    }
 }
 
 TitleHUD::~TitleHUD() {

@@ -2,7 +2,12 @@
 // it. The arcade modes' buttons, the review button and the way back to the title menu.
 #pragma once
 
+#include <string>
+
+#include "engine/base/Types.h"
 #include "engine/scene/Layer.h"
+
+struct ArcadeMode;
 
 namespace moth {
 class MenuItem;
@@ -13,6 +18,11 @@ public:
     // Tags of the two columns of mode buttons (each mode's column is in kArcadeModes).
     static constexpr int kLeftModesTag = 10;
     static constexpr int kRightModesTag = 11;
+    // Each mode's best record and the pill under it.
+    static constexpr int kBestTag = 12;
+
+    // "Best ..." of a mode's first record, or "" before it has one.
+    static std::string bestText(const ArcadeMode& mode);
 
     // The mode select of the title scene last built; null once that scene is gone.
     static TitleHUD* shared() { return shared_; }
@@ -29,6 +39,11 @@ public:
 private:
     // Arcade play in this mode, through a 1 s fade.
     void openArcadeGame(int mode);
+    void addBests();
+
+    static constexpr moth::Vec2 kBestOffset{26, -22};
+    static constexpr float kBestPillScale = 0.42f;
+    static constexpr float kBestTextWidth = 72.f;
 
     static inline TitleHUD* shared_ = nullptr;
 };

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "engine/core/Engine.h"
+#include "engine/widgets/BitmapLabel.h"
 #include "shell/MersenneTwister.h"
 
 namespace {
@@ -130,6 +131,11 @@ void Util::dataInit() {
     for (const char* effect : kEffects) audio.preloadEffect(effect);
     audio.preloadMusic(kFindMusic);
     for (const char* effect : kFindEffects) audio.preloadEffect(effect);
+}
+
+void fitLabelWidth(moth::BitmapLabel* label, float maxWidth, float scale) {
+    float w = label->contentSize().width;
+    label->setScale(w * scale > maxWidth && w > 0 ? maxWidth / w : scale);
 }
 
 double gettimeofday_sec() {

@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <string>
 
+namespace moth {
+class BitmapLabel;
+}
+
 class Util {
 public:
     static Util* sharedUtil();
@@ -39,6 +43,10 @@ double gettimeofday_sec();
 double monotonic_sec();
 // Seconds the world has run, paused and background time left out: a run's clock.
 double running_sec();
+
+// Sets a label's scale to `scale`, or less when its text would be wider than `maxWidth`, so
+// a read-out stays inside its art whatever its value.
+void fitLabelWidth(moth::BitmapLabel* label, float maxWidth, float scale);
 
 // Says what was wrong with some content on stderr, once per distinct message in the process.
 void warnOnce(const std::string& message);

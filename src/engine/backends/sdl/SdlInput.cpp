@@ -141,6 +141,9 @@ void SdlInput::translate(const SDL_Event& ev, std::vector<InputEvent>& out) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             setWindowSize(ev.window.data1, ev.window.data2);
             break;
+#ifndef __EMSCRIPTEN__
+        // In a browser the page's visibility is the background, told by the page itself: a
+        // tab that merely lost the keyboard focus is still on screen and still playing.
         case SDL_WINDOWEVENT_FOCUS_LOST:
             focused_ = false;
             break;
@@ -154,6 +157,7 @@ void SdlInput::translate(const SDL_Event& ev, std::vector<InputEvent>& out) {
         case SDL_WINDOWEVENT_MAXIMIZED:
             minimized_ = false;
             break;
+#endif
         default:
             break;
         }

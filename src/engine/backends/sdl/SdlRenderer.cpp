@@ -1,6 +1,8 @@
 // Quad batches on SDL's 2D renderer.
 #include "engine/backends/sdl/SdlRenderer.h"
 
+#include "engine/backends/sdl/BrowserImages.h"
+
 #include "engine/resources/AtomicFile.h"
 #include "engine/resources/Texture.h"
 
@@ -102,6 +104,21 @@ void SdlRenderer::prepareTexture(const TextureRef& ref) {
 }
 
 bool SdlRenderer::queueDecode(const std::string& path) {
+    // A picture too large to decode is refused here, at once and on the game's thread, so the
+    // refusal is said when it is first asked for and no worker ever starts on it.
+    int w = 0, h = 0;
+    if (readPngSize(path, w, h) && (w > kMaxImageSide || h > kMaxImageSide)) {
+        upload(path, Decoded{nullptr, checkPngForDecoding(path)});
+        return false;
+    }
+#ifdef __EMSCRIPTEN__
+    // No threads in the browser: the page decodes, uploadSome() takes what it finished.
+    if (textures_.count(path) || std::find(queue_.begin(), queue_.end(), path) != queue_.end())
+        return false;
+    queue_.push_back(path);
+    BrowserImages::request(path);
+    return true;
+#endif
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if ((uploading_ && uploading_->path == path) || decoded_.count(path) ||
@@ -258,6 +275,18 @@ bool SdlRenderer::uploadBand() {
 }
 
 void SdlRenderer::uploadSome(double seconds) {
+#ifdef __EMSCRIPTEN__
+    // One picture the page has decoded per frame: a single upload of a few milliseconds.
+    (void)seconds;
+    for (auto it = queue_.begin(); it != queue_.end(); ++it) {
+        if (!BrowserImages::ready(*it)) continue;
+        const std::string path = *it;
+        queue_.erase(it);
+        if (!textures_.count(path)) texture(path);
+        return;
+    }
+    return;
+#endif
     const Uint64 start = SDL_GetPerformanceCounter();
     const double perSecond = double(SDL_GetPerformanceFrequency());
     while (double(SDL_GetPerformanceCounter() - start) / perSecond < seconds) {
@@ -329,6 +358,18 @@ bool SdlRenderer::showKeptFrame() {
 SDL_Texture* SdlRenderer::texture(const std::string& path) {
     auto it = textures_.find(path);
     if (it != textures_.end()) return it->second;
+#ifdef __EMSCRIPTEN__
+    auto queued = std::find(queue_.begin(), queue_.end(), path);
+    if (queued != queue_.end()) queue_.erase(queued);
+    if (SDL_Texture* fromPage = BrowserImages::upload(renderer_, path)) {
+        textures_[path] = fromPage;
+        released_.erase(path);
+        aheadBytes_ -= std::min(aheadBytes_, textureBytes(fromPage));
+        trimResident();
+        return textures_.count(path) ? fromPage : nullptr;
+    }
+    return upload(path, decode(path)); // not decoded by the page yet: the slow way, still right
+#endif
     if (uploading_ && uploading_->path == path) {
         while (!uploadBand()) {
         }

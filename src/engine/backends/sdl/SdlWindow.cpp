@@ -28,7 +28,13 @@ bool SdlWindow::create(const WindowRequest& r, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, r.depth);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, r.stencil);
 
+#ifdef __EMSCRIPTEN__
+    // The page sizes the canvas (in CSS pixels, drawn at the device's pixel ratio); the
+    // browser window's own size is none of SDL's business.
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
+#else
     Uint32 flags = SDL_WINDOW_RESIZABLE;
+#endif
     if (r.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(r.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                r.width, r.height, flags);
@@ -42,14 +48,23 @@ bool SdlWindow::create(const WindowRequest& r, std::string& error) {
     if (const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
         driver && SDL_strcasecmp(driver, "software") == 0)
         SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+#ifdef __EMSCRIPTEN__
+    // The browser's animation frames pace the loop already.
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+#else
     renderer_ =
         SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+#endif
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) {
         error = std::string("cannot make a renderer: ") + SDL_GetError();
         return false;
     }
     return true;
+}
+
+void SdlWindow::resize(int w, int h) {
+    if (window_) SDL_SetWindowSize(window_, w, h);
 }
 
 void SdlWindow::windowSize(int& w, int& h) const {

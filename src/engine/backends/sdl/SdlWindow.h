@@ -36,6 +36,9 @@ public:
     // Size of what is drawn, in pixels.
     void outputSize(int& w, int& h) const;
 
+    // A new size in window coordinates (the browser's page changes its canvas this way).
+    void resize(int w, int h);
+
     bool isFullscreen() const;
     void toggleFullscreen();
 

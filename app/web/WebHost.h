@@ -1,0 +1,20 @@
+// What the browser page gives the run: the canvas's size as the page laid it out, the links
+// it read, new tabs, saves written on to IndexedDB, and the page's clock.
+#pragma once
+
+#include <string>
+
+namespace web {
+
+// The canvas's size in CSS pixels (2:3, letterboxed by the page).
+void canvasSize(int& width, int& height);
+// Where the page put links.conf, made from the site's links.json.
+std::string linksDirectory();
+// Opens a checked http/https address in a new tab, with no way back to this page.
+void openInNewTab(const std::string& url);
+// Tells the page that a save file was replaced, so it writes the saves on to IndexedDB.
+void saveWritten(const std::string& path);
+// Seconds on the page's monotonic clock.
+double nowSeconds();
+
+} // namespace web

@@ -1,0 +1,152 @@
+// What the browser tests share: the site served by scripts/serve-web from a sub-path of a
+// scratch folder, Debian's chromium through puppeteer-core as a phone, and reading the game
+// through window.velmoth.
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const repo = path.resolve(here, '../..');
+export const siteDir = process.env.VELMOTH_WEB_SITE || path.join(repo, 'build-web', 'site');
+export const chromium = process.env.VELMOTH_CHROMIUM || '/usr/bin/chromium';
+// The path the site is served under: any sub-path must work.
+export const SUB = '/play/velmoth/';
+
+export const phone = {
+  viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+  userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
+    'Chrome/120.0 Mobile Safari/537.36',
+};
+
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// A scratch root holding the site (linked) under SUB, with a testdata/ folder for scripts.
+export function makeRoot() {
+  if (!fs.existsSync(path.join(siteDir, 'index.html'))) {
+    throw new Error('no site in ' + siteDir + ': scripts/build-web makes it');
+  }
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'velmoth-web-'));
+  const site = path.join(root, SUB);
+  fs.mkdirSync(path.join(site, 'testdata'), { recursive: true });
+  for (const name of fs.readdirSync(siteDir)) {
+    fs.symlinkSync(path.join(siteDir, name), path.join(site, name));
+  }
+  return { root, site, writeData: (name, text) => fs.writeFileSync(path.join(site, 'testdata', name), text) };
+}
+
+// scripts/serve-web on a free port of 127.0.0.1; resolves to { url, stop }.
+export function serve(root, port = 0) {
+  return new Promise((resolve, reject) => {
+    const child = spawn('python3', [path.join(repo, 'scripts/serve-web'), String(port), '--dir', root],
+      { env: { ...process.env, VELMOTH_WEB_QUIET: '1' }, stdio: ['ignore', 'pipe', 'pipe'] });
+    let out = '';
+    child.stdout.on('data', (d) => {
+      out += d;
+      const m = out.match(/on http:\/\/127\.0\.0\.1:(\d+)\//);
+      if (m) {
+        resolve({
+          port: Number(m[1]),
+          url: 'http://127.0.0.1:' + m[1] + SUB,
+          stop: () => new Promise((done) => {
+            if (child.exitCode !== null) return done();
+            child.once('exit', () => done());
+            child.kill('SIGTERM');
+          }),
+        });
+      }
+    });
+    child.stderr.on('data', (d) => { out += d; });
+    child.once('exit', (code) => reject(new Error('serve-web ended (' + code + '): ' + out)));
+  });
+}
+
+export async function launch() {
+  if (!fs.existsSync(chromium)) throw new Error('no chromium at ' + chromium);
+  return puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--no-first-run',
+      '--no-default-browser-check', '--disable-background-timer-throttling'],
+  });
+}
+
+// A phone page that records every console error and page error into `errors`.
+export async function phonePage(context, errors) {
+  const page = await context.newPage();
+  await page.emulate(phone);
+  page.on('console', (m) => {
+    if (m.type() === 'error') errors.push(m.text() + ' @ ' + JSON.stringify(m.location()));
+  });
+  page.on('pageerror', (e) => errors.push('page error: ' + e.message));
+  return page;
+}
+
+export async function open(page, url, query = '') {
+  await page.goto(url + query, { waitUntil: 'load' });
+  await page.waitForFunction(() => window.velmoth, { timeout: 20000 });
+  await page.evaluate(() => window.velmoth.ready);
+}
+
+export async function dump(page) {
+  return JSON.parse(await page.evaluate(() => window.velmoth.dump()));
+}
+
+// Depth-first, with whether each node and all its ancestors are visible.
+export function* nodes(node, visible = true) {
+  const v = visible && node.visible !== false;
+  yield { node, visible: v };
+  for (const c of node.children || []) yield* nodes(c, v);
+}
+
+export function layerNames(d) {
+  return (d.scene.children || []).map((c) => c.class);
+}
+
+export function findFrame(d, frame) {
+  for (const { node, visible } of nodes(d.scene)) if (visible && node.frame === frame) return node;
+  return null;
+}
+
+export function texts(d) {
+  const out = [];
+  for (const { node, visible } of nodes(d.scene)) if (visible && node.text !== undefined) out.push(node.text);
+  return out;
+}
+
+// Polls the dump until `test` holds; fails with the last scene's layers.
+export async function waitFor(page, test, what, timeout = 15000) {
+  const end = Date.now() + timeout;
+  let d;
+  while (Date.now() < end) {
+    d = await dump(page);
+    if (test(d)) return d;
+    await sleep(100);
+  }
+  throw new Error('waited ' + timeout + ' ms for ' + what + '; layers: ' + (d ? layerNames(d) : '?'));
+}
+
+// Design points (y up, 320 x 480) to the page's CSS pixels, over the canvas as laid out.
+export async function toPage(page, x, y) {
+  const r = await page.evaluate(() => {
+    const b = document.getElementById('canvas').getBoundingClientRect();
+    return { left: b.left, top: b.top, width: b.width, height: b.height };
+  });
+  return { x: r.left + (x * r.width) / 320, y: r.top + ((480 - y) * r.height) / 480 };
+}
+
+// Touches the visible button showing `frame` with one finger.
+export async function touchFrame(page, frame) {
+  const d = await waitFor(page, (dd) => findFrame(dd, frame), 'a button showing ' + frame);
+  const n = findFrame(d, frame);
+  const p = await toPage(page, n.worldX, n.worldY);
+  await page.touchscreen.tap(p.x, p.y);
+  return n;
+}
+
+export async function touchAt(page, x, y) {
+  const p = await toPage(page, x, y);
+  await page.touchscreen.tap(p.x, p.y);
+}

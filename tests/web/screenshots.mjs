@@ -1,0 +1,49 @@
+// The README's browser pictures: the site in chromium as a 390 x 844 phone, seeded and
+// scripted through the page's own test hooks, one fresh profile per picture.
+// Usage (scripts/web-screenshots): node screenshots.mjs OUT_DIR
+import fs from 'node:fs';
+import path from 'node:path';
+
+import { launch, makeRoot, open, phone, serve, sleep, texts, waitFor } from './lib.mjs';
+
+const out = path.resolve(process.argv[2] || 'docs');
+const root = makeRoot();
+const server = await serve(root.root);
+const browser = await launch();
+
+async function shot(name, script, ready) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  // Ratio 1 keeps the files small; the page still draws the -hd set for 585 pixels.
+  await page.emulate({ ...phone, viewport: { ...phone.viewport, deviceScaleFactor: 1 } });
+  root.writeData(name + '.txt', script);
+  await open(page, server.url, '?seed=7&epoch=1700000000&mute=1&script=testdata/' + name + '.txt');
+  await ready(page);
+  const file = path.join(out, 'web-' + name + '.png');
+  await page.screenshot({ path: file });
+  console.log(file);
+  await context.close();
+}
+
+try {
+  await shot('title', '', async (page) => {
+    await waitFor(page, (d) => d.scene.children.some((c) => c.class === 'TitleLayer'), 'the title', 10000);
+    await sleep(1500);
+  });
+  let digs = '5 tap-frame btnArcade_OFF\n5.5 tap-frame btnTimeAttack_OFF\n';
+  for (const [t, k] of [[9.5, 'down'], [10, 'down'], [10.5, 'down'], [11, 'down'], [11.5, 'left'],
+    [12, 'down'], [12.5, 'down']]) digs += t + ' key ' + k + '\n';
+  await shot('play', digs, async (page) => {
+    await page.waitForFunction(() => JSON.parse(window.velmoth.dump()).time > 14, { timeout: 30000 });
+  });
+  let run = '5 tap-frame btnArcade_OFF\n5.5 tap-frame btnFiveHundred_OFF\n';
+  for (let t = 9.5; t < 60; t += 0.25) run += t.toFixed(2) + ' key down\n';
+  await shot('result', run, async (page) => {
+    await waitFor(page, (d) => texts(d).includes('Result'), 'the result', 90000);
+    await sleep(2500);
+  });
+} finally {
+  await browser.close();
+  await server.stop();
+  fs.rmSync(root.root, { recursive: true, force: true });
+}
