@@ -184,7 +184,13 @@ bool DesktopApp::setUp() {
     }
     renderer_ = std::make_unique<moth::SdlRenderer>(window_->renderer());
     renderer_->setPresentOnEnd(!opt_.headless);
+#ifdef __EMSCRIPTEN__
+    // A canvas keeps showing its last frame by itself; drawing through a kept copy would only
+    // double every frame's fill.
+    renderer_->setKeepFrame(false);
+#else
     renderer_->setKeepFrame(!opt_.headless); // a stopped game's window can still be repainted
+#endif
     // Headless, a picture is decoded only when a screenshot or the background draws it.
     renderer_->setDecodeAhead(!opt_.headless);
     timing_.phase("window");
@@ -319,6 +325,14 @@ bool DesktopApp::liveFrame(double realSeconds) {
     return !quit_;
 }
 
+std::uint64_t DesktopApp::framesDrawn() const {
+    return renderer_ ? renderer_->framesDrawn() : 0;
+}
+
+std::size_t DesktopApp::texturesPending() const {
+    return renderer_ ? renderer_->texturesPending() : 0;
+}
+
 std::string DesktopApp::dumpJson() const {
     return engine_ ? moth::dumpSceneJson(engine_->director()) : std::string("{}");
 }
@@ -371,7 +385,8 @@ void DesktopApp::draw() {
     timing_.shown(layer ? scene->children().front()->className() : "none",
                   FrameTiming::threadCpu() - cpu, renderer_->residentBytes(),
                   renderer_->releases());
-    if (renderer_->texturesPending() == 0) timing_.ready();
+    if (renderer_->texturesPending() == 0)
+        timing_.ready(renderer_->textureCount(), renderer_->residentBytes());
 }
 
 bool DesktopApp::screenshot(const std::string& path, std::string& error) {

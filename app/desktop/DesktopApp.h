@@ -49,6 +49,9 @@ public:
     bool liveFrame(double realSeconds);
     void finish();
     int exitCode() const { return exitCode_; }
+    // Frames drawn so far, and pictures still to be made ready (for the page's measurements).
+    std::uint64_t framesDrawn() const;
+    std::size_t texturesPending() const;
     // The running scene as the script's dump writes it.
     std::string dumpJson() const;
     void setBackground(bool background);

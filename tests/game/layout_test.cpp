@@ -17,6 +17,7 @@
 #include "hud/GameHUD.h"
 #include "hud/GameStoryHUD.h"
 #include "hud/StopLayer.h"
+#include "hud/StoryStopLayer.h"
 #include "menus/StageHUD.h"
 #include "menus/StageLayer.h"
 #include "menus/TitleHUD.h"
@@ -162,6 +163,23 @@ TEST_P(LayoutTest, ArcadePauseAndResultWithRecordsBeaten) {
     GameLayer::sharedStopLayer()->showGameOver();
     app->advance(1.0);
     check(GameLayer::sharedStopLayer(), "result", {"New", "Bonus!"}, StopLayer::kBadgeHop);
+}
+
+TEST_P(LayoutTest, StoryResultAtItsLargestValues) {
+    show(GameStoryLayer::scene(1));
+    app->advance(6.0);
+    gs()->setDistance(9999);
+    gs()->setScore(9999999);
+    gs()->setTime(99 * 60 + 59.0);
+    gs()->setCoin(999);
+    GameStoryLayer::sharedStopLayer()->showGameOver();
+    app->advance(2.0);
+    bool shown = false;
+    for (moth::Node* n : moth::allNodes(GameStoryLayer::sharedStopLayer()))
+        if (auto* l = dynamic_cast<moth::BitmapLabel*>(n); l && l->isVisibleInTree())
+            shown |= l->getString() == "9999999";
+    EXPECT_TRUE(shown) << "the result is on screen";
+    check(GameStoryLayer::sharedStopLayer(), "story result");
 }
 
 TEST_P(LayoutTest, MenusAtTheirLargestValues) {
