@@ -18,6 +18,7 @@
 #include "KeyControls.h"
 #include "LoggingAudio.h"
 #include "engine/backends/headless/HeadlessPlatform.h"
+#include "engine/backends/sdl/MessagePrefix.h"
 #include "engine/backends/sdl/SdlAudio.h"
 #include "engine/backends/sdl/SdlClock.h"
 #include "engine/backends/sdl/SdlInput.h"
@@ -87,6 +88,7 @@ double DesktopApp::now() const {
 }
 
 bool DesktopApp::setUp() {
+    moth::setMessagePrefix("velmoth: ");
     // Everything that can be refused is checked before anything starts.
     if (std::string error; !opt_.timingLog.empty() && !timing_.open(opt_.timingLog, error)) {
         fail(error);
