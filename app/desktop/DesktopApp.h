@@ -26,6 +26,7 @@ class Clock;
 class VirtualClock;
 } // namespace moth
 class AppDelegate;
+class KeyControls;
 class LoggingAudio;
 class DesktopCommands;
 
@@ -73,6 +74,11 @@ private:
     void record(const ScriptEvent& e);
     bool screenshot(const std::string& path, std::string& error);
     void draw();
+    // Keeps the director's frame size that of the window and, when its height crosses the
+    // sheets' threshold, switches sheets once the new ones are decoded.
+    void followFrameSize();
+    // Says it on stderr and, when there is a display, in a message box.
+    void failVisibly(const std::string& msg);
     double now() const; // seconds since start on the run's wall clock
 
     Options opt_;
@@ -100,6 +106,9 @@ private:
     std::unique_ptr<DesktopCommands> commands_;
     std::unique_ptr<moth::Engine> engine_;
     std::unique_ptr<moth::TapPath> taps_;
+    std::unique_ptr<KeyControls> keys_;
+    int frameW_ = 0, frameH_ = 0;
+    bool sheetsPending_ = false;
     std::unique_ptr<moth::SdlInput> input_;
     std::unique_ptr<AppDelegate> delegate_;
 };

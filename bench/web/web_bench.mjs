@@ -34,7 +34,8 @@ const bytesOf = (page) => page.evaluate(() => {
   return all.reduce((sum, e) => sum + (e.transferSize || e.encodedBodySize || 0), 0);
 });
 
-const result = { machine: { cpus: os.cpus().length, cpu: os.cpus()[0].model, chromium: await browser.version() } };
+const result = { machine: { cpus: os.cpus().length, cpu: os.cpus()[0].model, chromium: await browser.version(),
+  loadAverageAtStart: os.loadavg()[0] } };
 
 // Load, pictures, first-visit bytes at -hd (390 x 844 at 3) and 1x (320 x 480 at 1).
 for (const [name, viewport] of [['hd', {}], ['1x', { width: 320, height: 480, deviceScaleFactor: 1 }]]) {
@@ -98,6 +99,7 @@ const js = fs.readFileSync(path.join(site, 'velmoth.js'));
 result.size = { wasmBytes: wasm.length, wasmGzipBytes: zlib.gzipSync(wasm, { level: 9 }).length,
   jsBytes: js.length, jsGzipBytes: zlib.gzipSync(js, { level: 9 }).length };
 
+result.machine.loadAverageAtEnd = os.loadavg()[0];
 await browser.close();
 await server.stop();
 fs.writeFileSync(outFile, JSON.stringify(result, null, 2) + '\n');

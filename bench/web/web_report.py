@@ -37,6 +37,9 @@ o.append("Measured by `scripts/bench-web` (bench/web/web_bench.mjs driving %s he
          "animation-frame callback; the reference is the bare SDL2 page bench/web/bare_quads.c, "
          "built with the same emscripten and SDL2, drawing as many textured quads."
          % (m["chromium"], m["cpus"], m["cpu"]))
+if "loadAverageAtStart" in m:
+    o[-1] += (" The machine's one-minute load average was %.1f when the run started and %.1f when "
+              "it ended (other work shares these cores)." % (m["loadAverageAtStart"], m["loadAverageAtEnd"]))
 o.append("")
 o.append("| figure | measured | target | |")
 o.append("|---|---|---|---|")
