@@ -9,6 +9,7 @@
 
 #include "engine/backends/headless/HeadlessPlatform.h"
 #include "findgame/FindGameSettings.h"
+#include "play/PlayRegistry.h"
 #include "shell/Util.h"
 #include "state/BlockBoard.h"
 #include "state/GameSettings.h"
@@ -65,7 +66,7 @@ void BM_GroupSearchWholeBoard(benchmark::State& state) {
     BenchApp env;
     GameSettings* settings = GameSettings::sharedSettings();
     OneColour board;
-    BlockBoard::setArcade(&board);
+    PlayRegistry::arcade().board = &board;
     settings->setMode(0);
     settings->setStartY(54);
     settings->setEndY(0);
@@ -74,7 +75,7 @@ void BM_GroupSearchWholeBoard(benchmark::State& state) {
         settings->checkFourDirection(3, 30, 0);
         benchmark::DoNotOptimize(settings->searchPoints.size());
     }
-    BlockBoard::setArcade(nullptr);
+    PlayRegistry::arcade().board = nullptr;
 }
 BENCHMARK(BM_GroupSearchWholeBoard);
 

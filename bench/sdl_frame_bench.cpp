@@ -12,10 +12,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -39,7 +41,6 @@
 
 namespace {
 
-constexpr int kSprites = 200;
 constexpr int kWidth = 640, kHeight = 960;
 constexpr float kSize = 32.f; // design points
 
@@ -95,19 +96,21 @@ void BM_EngineFrame(benchmark::State& state) {
     services.renderer = &renderer;
     moth::Engine engine(services);
     auto scene = std::make_unique<moth::Scene>();
-    for (int i = 0; i < kSprites; ++i) {
+    const int count = int(state.range(0));
+    const bool turned = state.range(1) != 0;
+    for (int i = 0; i < count; ++i) {
         auto sprite = moth::Sprite::createWithImage(spritePng());
         float x, y, deg;
         placement(i, x, y, deg);
         sprite->setPosition(x, y);
-        sprite->setRotation(deg);
+        sprite->setRotation(turned ? deg : 0.f);
         sprite->setScale(kSize / 64.f);
         scene->addChild(std::move(sprite));
     }
     engine.director().runWithScene(std::move(scene));
     engine.director().step(1.f / 60);
     for (auto _ : state) engine.drawFrame();
-    state.counters["quads/frame"] = kSprites;
+    state.counters["quads/frame"] = double(count);
 }
 
 void BM_PlainSdlFrame(benchmark::State& state) {
@@ -126,10 +129,12 @@ void BM_PlainSdlFrame(benchmark::State& state) {
     std::vector<SDL_Vertex> v;
     std::vector<int> idx;
     const float sx = kWidth / 320.f, sy = kHeight / 480.f;
-    for (int i = 0; i < kSprites; ++i) {
+    const int count = int(state.range(0));
+    const bool turned = state.range(1) != 0;
+    for (int i = 0; i < count; ++i) {
         float x, y, deg;
         placement(i, x, y, deg);
-        const float rad = -deg * 3.14159265f / 180.f, h = kSize / 2;
+        const float rad = turned ? -deg * 3.14159265f / 180.f : 0.f, h = kSize / 2;
         const float c[4][2] = {{-h, -h}, {h, -h}, {-h, h}, {h, h}};
         const float uv[4][2] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
         const int b = int(v.size());
@@ -147,15 +152,23 @@ void BM_PlainSdlFrame(benchmark::State& state) {
         SDL_RenderFlush(r);
     }
     SDL_DestroyTexture(tex);
-    state.counters["quads/frame"] = kSprites;
+    state.counters["quads/frame"] = double(count);
+}
+
+// Cost against the number of pictures: upright ones (as blocks) and turned ones (as particles).
+void spriteCounts(benchmark::internal::Benchmark* b) {
+    for (int turned : {0, 1})
+        for (int n : {50, 100, 200, 400}) b->Args({n, turned});
 }
 
 BENCHMARK(BM_EngineFrame)
-    ->Repetitions(9)
+    ->Apply(spriteCounts)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainSdlFrame)
-    ->Repetitions(9)
+    ->Apply(spriteCounts)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 
@@ -313,6 +326,133 @@ void BM_PlayFramePlainSdl(benchmark::State& state) {
     state.counters["quads"] = double(play.quads);
 }
 
+// x / 255 for x up to 255 * 255, rounded, without a division.
+inline unsigned div255(unsigned x) {
+    return (x + 128 + ((x + 128) >> 8)) >> 8;
+}
+
+// The floor: the same frame's pictures scaled once to the size they are drawn (a turned one
+// by its upright size), then every frame copied (opaque ones) or blended by hand-written
+// loops into a 640 x 960 buffer, on one core. What any renderer of this frame must at least do.
+void BM_PlayFrameFloor(benchmark::State& state) {
+    Surface surface;
+    moth::SdlRenderer renderer(surface.window.renderer());
+    renderer.setPresentOnEnd(false);
+    PlayFrame play(renderer);
+    struct Piece {
+        std::vector<Uint32> pixels;
+        int x, y, w, h;
+        bool opaque, additive;
+        Uint8 r, g, b, a;
+    };
+    std::vector<Piece> pieces;
+    std::map<std::string, SDL_Surface*> atlases;
+    const float sx = kWidth / 320.f, sy = kHeight / 480.f;
+    for (const auto& batch : play.copying.batches) {
+        SDL_Surface* atlas = nullptr;
+        if (!batch.path.empty()) {
+            auto& slot = atlases[batch.path];
+            if (!slot) {
+                SDL_Surface* loaded = IMG_Load(batch.path.c_str());
+                slot = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0)
+                              : nullptr;
+                if (loaded) SDL_FreeSurface(loaded);
+            }
+            atlas = slot;
+        }
+        for (std::size_t q = 0; q + 3 < batch.vertices.size(); q += 4) {
+            const moth::Vertex* v = &batch.vertices[q];
+            float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f, u0 = 1, v0 = 1, u1 = 0, v1 = 0;
+            for (int k = 0; k < 4; ++k) {
+                x0 = std::min(x0, v[k].x * sx);
+                x1 = std::max(x1, v[k].x * sx);
+                y0 = std::min(y0, kHeight - v[k].y * sy);
+                y1 = std::max(y1, kHeight - v[k].y * sy);
+                u0 = std::min(u0, v[k].u);
+                u1 = std::max(u1, v[k].u);
+                v0 = std::min(v0, v[k].v);
+                v1 = std::max(v1, v[k].v);
+            }
+            // A turned quad's upright size: its edge lengths, not its bounding box.
+            const float ex = (v[1].x - v[0].x) * sx, ey = (v[1].y - v[0].y) * sy;
+            const float fx = (v[2].x - v[0].x) * sx, fy = (v[2].y - v[0].y) * sy;
+            const int w = int(std::hypot(ex, ey)), h = int(std::hypot(fx, fy));
+            if (w <= 0 || h <= 0) continue;
+            Piece p{std::vector<Uint32>(std::size_t(w) * h, 0xffffffffu),
+                    int((x0 + x1) / 2 - w / 2.f),
+                    int((y0 + y1) / 2 - h / 2.f),
+                    w,
+                    h,
+                    false,
+                    batch.blend == moth::BlendMode::Additive,
+                    v[0].color.r,
+                    v[0].color.g,
+                    v[0].color.b,
+                    v[0].color.a};
+            if (atlas) {
+                SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormatFrom(
+                    p.pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+                SDL_Rect src{int(u0 * atlas->w), int(v0 * atlas->h),
+                             std::max(1, int((u1 - u0) * atlas->w)),
+                             std::max(1, int((v1 - v0) * atlas->h))};
+                SDL_SoftStretchLinear(atlas, &src, dst, nullptr);
+                SDL_FreeSurface(dst);
+            }
+            p.opaque = std::all_of(p.pixels.begin(), p.pixels.end(),
+                                   [](Uint32 px) { return (px >> 24) == 0xff; });
+            pieces.push_back(std::move(p));
+        }
+    }
+    for (auto& [path, atlas] : atlases)
+        if (atlas) SDL_FreeSurface(atlas);
+    std::vector<Uint32> frame(std::size_t(kWidth) * kHeight);
+    for (auto _ : state) {
+        for (const Piece& p : pieces) {
+            const int cx0 = std::max(0, p.x), cy0 = std::max(0, p.y);
+            const int cx1 = std::min(kWidth, p.x + p.w), cy1 = std::min(kHeight, p.y + p.h);
+            const bool plain = p.r == 255 && p.g == 255 && p.b == 255;
+            for (int y = cy0; y < cy1; ++y) {
+                Uint32* d = &frame[std::size_t(y) * kWidth];
+                const Uint32* sp = &p.pixels[std::size_t(y - p.y) * p.w - p.x];
+                if (p.opaque && plain && p.a == 255 && !p.additive) {
+                    std::memcpy(d + cx0, sp + cx0, std::size_t(cx1 - cx0) * 4);
+                    continue;
+                }
+                for (int x = cx0; x < cx1; ++x) {
+                    const Uint32 s = sp[x];
+                    const unsigned a = div255((s >> 24) * p.a);
+                    if (a == 0) continue;
+                    if (a == 255 && plain && !p.additive) {
+                        d[x] = s;
+                        continue;
+                    }
+                    unsigned sr = (s >> 16) & 0xff, sg = (s >> 8) & 0xff, sb = s & 0xff;
+                    if (!plain) {
+                        sr = div255(sr * p.r);
+                        sg = div255(sg * p.g);
+                        sb = div255(sb * p.b);
+                    }
+                    const Uint32 o = d[x];
+                    unsigned dr = (o >> 16) & 0xff, dg = (o >> 8) & 0xff, db = o & 0xff;
+                    if (p.additive) {
+                        dr = std::min(255u, dr + div255(sr * a));
+                        dg = std::min(255u, dg + div255(sg * a));
+                        db = std::min(255u, db + div255(sb * a));
+                    } else {
+                        dr = div255(sr * a + dr * (255 - a));
+                        dg = div255(sg * a + dg * (255 - a));
+                        db = div255(sb * a + db * (255 - a));
+                    }
+                    d[x] = 0xff000000u | (dr << 16) | (dg << 8) | db;
+                }
+            }
+        }
+        benchmark::DoNotOptimize(frame.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["quads"] = double(pieces.size());
+}
+
 BENCHMARK(BM_PlayFrameEngineOnly)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true)
@@ -322,6 +462,10 @@ BENCHMARK(BM_PlayFrameEngineSdl)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlayFramePlainSdl)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayFrameFloor)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
@@ -345,12 +489,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double engine = reporter.medians["BM_EngineFrame"];
-    const double plain = reporter.medians["BM_PlainSdlFrame"];
-    if (engine > 0 && plain > 0)
-        std::printf("median CPU per frame, %d sprites: engine %.1f us, plain SDL %.1f us, "
-                    "ratio %.2f\n",
-                    kSprites, engine, plain, engine / plain);
     const double playEngine = reporter.medians["BM_PlayFrameEngineSdl"];
     const double playPlain = reporter.medians["BM_PlayFramePlainSdl"];
     if (playEngine > 0 && playPlain > 0)
@@ -358,6 +496,8 @@ int main(int argc, char** argv) {
                     "us, plain SDL %.1f us, ratio %.2f\n",
                     reporter.medians["BM_PlayFrameEngineOnly"], playEngine, playPlain,
                     playEngine / playPlain);
+    if (const double floor = reporter.medians["BM_PlayFrameFloor"]; floor > 0)
+        std::printf("floor of the same frame: %.1f us\n", floor);
     IMG_Quit();
     return 0;
 }

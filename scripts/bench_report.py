@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
-"""Turns the results of scripts/bench into docs/performance.md: one table per figure, the
-machine, and each target with whether this run met it."""
+"""Turns the results of scripts/bench into docs/performance.md. Every figure says which program
+made it: the real `velmoth` binary (windowed under Xvfb, or headless) or a harness in bench/;
+every sentence is made from this run's numbers, and each target says whether this run met it.
+
+Usage: bench_report.py RESULTS_DIR OUT.md VELMOTH_BINARY"""
 import json
 import os
 import platform
@@ -10,6 +13,7 @@ import sys
 from datetime import datetime, timezone
 
 res, dest = sys.argv[1], sys.argv[2]
+velmoth = sys.argv[3] if len(sys.argv) > 3 else "velmoth"
 
 
 def load(name):
@@ -22,8 +26,7 @@ def load(name):
     for b in data.get("benchmarks", []):
         if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
             continue
-        key = b.get("run_name", b["name"])
-        runs[key] = b
+        runs[b.get("run_name", b["name"])] = b
     return runs
 
 
@@ -32,36 +35,23 @@ def us(b):
     return b["cpu_time"] * scale
 
 
-def kv_lines(name):
-    path = os.path.join(res, name)
-    rows = []
-    if os.path.exists(path):
-        for line in open(path):
-            # key=value pairs; a value in double quotes may hold spaces
-            rest, row = line.strip(), {}
-            while rest:
-                k, _, rest = rest.partition("=")
-                if rest.startswith('"'):
-                    v, _, rest = rest[1:].partition('"')
-                    rest = rest.lstrip()
-                else:
-                    v, _, rest = rest.partition(" ")
-                row[k.strip()] = v
-            rows.append(row)
-    return rows
-
-
 def mark(ok):
     return "met" if ok else "**not met**"
 
 
-sim = load("sim_bench")
+def med(xs):
+    xs = [x for x in xs if x is not None]
+    return statistics.median(xs) if xs else 0.0
+
+
 frame = load("sdl_frame_bench")
 play = load("play_bench")
 board = load("board_bench")
 eng = load("engine_bench")
-startup = kv_lines("startup.txt")
-soak = kv_lines("soak.txt")
+real = {}
+if os.path.exists(os.path.join(res, "real.json")):
+    with open(os.path.join(res, "real.json")) as f:
+        real = json.load(f)
 short = []
 
 cpu = "unknown"
@@ -74,243 +64,245 @@ except OSError:
     pass
 cc = subprocess.run(["c++", "--version"], capture_output=True, text=True).stdout.split("\n")[0]
 sdl = subprocess.run(["sdl2-config", "--version"], capture_output=True, text=True).stdout.strip()
-load_avg = os.getloadavg()
+commit = subprocess.run(["git", "rev-parse", "--short", "HEAD"], capture_output=True,
+                        text=True).stdout.strip()
+cpus = os.cpu_count() or 1
+load_now = os.getloadavg()[0]
+loads = [x for x in (real.get("load_before"), real.get("load_after"), load_now) if x is not None]
 
-o = []
-o.append("# Performance")
+o = ["# Performance", "",
+     "Written by `scripts/bench` from one run (Release build); do not edit by hand. *velmoth* "
+     f"means the game's own binary (`{os.path.relpath(velmoth)}`, commit {commit}); *harness* "
+     "means a program in `bench/` that builds the game's scenes in-process.", "",
+     f"- Run: {datetime.now(timezone.utc).strftime('%Y-%m-%d %H:%M UTC')}",
+     f"- Machine: {cpu}, {cpus} CPUs, Linux {platform.release()}; {cc}; SDL {sdl}",
+     f"- Load average (1 min) during the run: {min(loads):.1f} to {max(loads):.1f} on {cpus} "
+     "CPUs" + (f", so other work shared the machine (load over {cpus / 2:.0f}): wall times "
+               "below are stretched by it; CPU times less so" if max(loads) > cpus / 2 else
+               ""), ""]
+
+# --- frame ---------------------------------------------------------------------------------
+o += ["## 1. The busy play frame", ""]
+fr = real.get("frame", {})
+pl = frame.get("BM_PlayFramePlainSdl/repeats:9") or frame.get("BM_PlayFramePlainSdl")
+fl = frame.get("BM_PlayFrameFloor/repeats:9") or frame.get("BM_PlayFrameFloor")
+es = frame.get("BM_PlayFrameEngineSdl/repeats:9") or frame.get("BM_PlayFrameEngineSdl")
+eo = frame.get("BM_PlayFrameEngineOnly/repeats:9") or frame.get("BM_PlayFrameEngineOnly")
+o += ["| program | what it draws | CPU per frame |", "|---|---|---:|"]
+if fr.get("frames"):
+    o.append(f"| velmoth, windowed 640 x 960 under Xvfb, SDL software renderer | time-attack play "
+             f"under the soak bot's taps, {fr['frames']} frames after the first 5 s | median "
+             f"{fr['median_ms']:.2f} ms, 90th percentile {fr['p90_ms']:.2f} ms |")
+if es:
+    o.append(f"| harness `sdl_frame_bench` (engine + SDL backend, offscreen) | a dug time-attack "
+             f"board held still, {es.get('quads', 0):.0f} quads | {us(es) / 1000:.2f} ms |")
+if pl:
+    o.append(f"| harness `sdl_frame_bench`, plain SDL loop | the same quads by SDL_RenderGeometry, "
+             f"as they come | {us(pl) / 1000:.2f} ms |")
+if fl:
+    o.append(f"| harness `sdl_frame_bench`, hand-written floor | the same pictures scaled once, "
+             f"copied or blended by scalar loops on one core | {us(fl) / 1000:.2f} ms |")
+if eo:
+    o.append(f"| harness `sdl_frame_bench`, engine alone | the same frame into a renderer that "
+             f"only counts quads (traversal and batching) | {us(eo) / 1000:.4f} ms |")
 o.append("")
-o.append("Written by `scripts/bench` (Release build, every figure measured in this run); do not "
-         "edit by hand.")
-o.append("")
-o.append(f"- Run: {datetime.now(timezone.utc).strftime('%Y-%m-%d %H:%M UTC')}")
-o.append(f"- Machine: {cpu}, {os.cpu_count()} CPUs, Linux {platform.release()}, load average "
-         f"{load_avg[0]:.1f} at the end (a shared machine: CPU time is the measure, wall time "
-         "only where the target is wall time)")
-o.append(f"- Compiler: {cc}; SDL {sdl}")
+if fr.get("frames") and pl:
+    ratio = fr["median_ms"] / (us(pl) / 1000)
+    o.append(f"- velmoth's median play frame against the plain loop: **{ratio:.2f}x** (target "
+             f"at most 0.4x: {mark(ratio <= 0.4)}).")
+    if ratio > 0.4:
+        short.append(f"velmoth's play frame is {ratio:.2f}x the plain loop")
+if fr.get("frames") and fl:
+    o.append(f"- velmoth's median play frame against the floor: {fr['median_ms'] / (us(fl) / 1000):.2f}x.")
+if es and pl:
+    o.append(f"- The harness's engine + SDL frame against its plain loop: {us(es) / us(pl):.2f}x.")
+if fr.get("longest_gap"):
+    o.append(f"- Longest interval between two shown play frames of velmoth: "
+             f"{fr['longest_gap']:.1f} ms.")
 o.append("")
 
-# 1. simulation speed
-o.append("## 1. Simulation speed")
+# --- cost tables ---------------------------------------------------------------------------
+o += ["## 2. How the frame cost grows", "",
+      "Harness `sdl_frame_bench`, offscreen 640 x 960 on SDL's software renderer: N soft 32-point "
+      "pictures, upright (as blocks) or turned (as spinning particles), median CPU per frame.", "",
+      "| pictures | engine + SDL, upright | plain loop, upright | engine + SDL, turned | "
+      "plain loop, turned |", "|---:|---:|---:|---:|---:|"]
+for n in (50, 100, 200, 400):
+    cells = []
+    for turned in (0, 1):
+        for name in ("BM_EngineFrame", "BM_PlainSdlFrame"):
+            b = frame.get(f"{name}/{n}/{turned}/repeats:3")
+            cells.append(f"{us(b) / 1000:.2f} ms" if b else "-")
+    o.append(f"| {n} | {cells[0]} | {cells[1]} | {cells[2]} | {cells[3]} |")
 o.append("")
-o.append("Headless play under seeded random taps (a move or a dig every 0.15 s; in the word-find "
-         "game a traced stroke between neighbouring tiles), each game started afresh every "
-         "simulated minute. *Drawn*: every frame is also drawn into the headless renderer (scene "
-         "traversal, render queue, batching); *world only*: the same steps with no drawing. "
-         "Target: at least 2000x real time (one simulated hour in under 1.8 CPU s).")
-o.append("")
-o.append("| game | drawn: x real time | CPU s per simulated hour | world only: x real time "
-         "| CPU s per simulated hour | target (world only) | target (drawn) |")
-o.append("|---|---:|---:|---:|---:|---|---|")
-games = {}
-world_ok = True
-for key, b in sim.items():
-    if not key.startswith("BM_SimulatedMinute/"):
+
+# --- start-up ------------------------------------------------------------------------------
+o += ["## 3. Start-up", "",
+      "velmoth, windowed under Xvfb at `--scale 2` (so the -hd sheets), `--mute`, a fresh data "
+      "directory each run; the times come from its `--timing` log, in ms since the launcher "
+      "took the clock just before starting the process.", ""]
+st = real.get("startup", {})
+targets = {"software": 60, "default": 150}
+o += ["| renderer | runs | exec to first frame shown (median / worst) | first frame's drawing CPU "
+      "| pictures up (median) | held then | longest splash interval (worst) |",
+      "|---|---:|---:|---:|---:|---:|---:|"]
+for label in ("software", "default"):
+    rows = st.get(label, [])
+    if not rows:
         continue
-    parts = key.split("/")
-    idx, drawn = int(parts[1]), parts[2] == "1"
-    label = b.get("label", "").rsplit(",", 1)[0]
-    games.setdefault(idx, {"name": label})[drawn] = b.get("x_realtime", 0)
-if not games:
-    o.append("| (sim_bench not built yet) | | | | | | |")
-for idx in sorted(games):
-    g = games[idx]
-    d, w = g.get(True, 0), g.get(False, 0)
-    o.append(f"| {g['name']} | {d:,.0f} | {3600 / d if d else 0:.2f} | {w:,.0f} | "
-             f"{3600 / w if w else 0:.2f} | {mark(w >= 2000)} | {mark(d >= 2000)} |")
-    if w < 2000:
-        world_ok = False
-        short.append(f"simulation speed of {g['name']} (world only): {w:,.0f}x")
-    if d < 2000:
-        short.append(f"simulation speed of {g['name']} with every frame drawn: {d:,.0f}x")
+    first = [r["first_frame"] for r in rows]
+    o.append(f"| {label} | {len(rows)} | {med(first):.1f} / {max(first):.1f} ms | "
+             f"{med(r['first_frame_cpu'] for r in rows):.1f} ms | "
+             f"{med(r['ready'] for r in rows):.0f} ms ({med(r['ready_textures'] for r in rows):.0f}"
+             f" textures) | {med(r['ready_held_mb'] for r in rows):.1f} MB | "
+             f"{max(r['longest_splash_gap'] for r in rows):.1f} ms |")
+o.append("")
+for label in ("software", "default"):
+    rows = st.get(label, [])
+    if not rows:
+        continue
+    f, gap = med(r["first_frame"] for r in rows), max(r["longest_splash_gap"] for r in rows)
+    ready = med(r["ready"] for r in rows)
+    o.append(f"- {label}: first frame {f:.1f} ms (target under {targets[label]} ms: "
+             f"{mark(f < targets[label])}); pictures on their way up at {ready:.0f} ms, before "
+             f"the splash ends at 4000 ms: {mark(ready < 4000)}; longest interval between splash "
+             f"frames {gap:.1f} ms (target at most 33 ms: {mark(gap <= 33)}).")
+    if f >= targets[label]:
+        short.append(f"first frame on the {label} renderer at {f:.0f} ms")
+    if gap > 33:
+        short.append(f"a splash frame interval of {gap:.0f} ms on the {label} renderer")
+rows = st.get("software", [])
+if rows:
+    ph = [r["phases"] for r in rows]
+    steps = [("main", "exec to `main` (loading and linking)", None),
+             ("sdl", "SDL and SDL_image started", "main"),
+             ("window", "window and renderer", "sdl"),
+             ("engine", "engine and asset paths", "window"),
+             ("launched", "sheets registered, sounds, splash built", "engine")]
+    o += ["", "Phases on the software renderer, median ms:", "", "| phase | ms |", "|---|---:|"]
+    for key, title, before in steps:
+        vals = [p[key] - (p[before] if before else 0) for p in ph if key in p and
+                (not before or before in p)]
+        o.append(f"| {title} | {med(vals):.1f} |")
+    o.append(f"| launched to the first frame shown | "
+             f"{med(r['first_frame'] - r['phases'].get('launched', 0) for r in rows):.1f} |")
+held = [r["ready_textures"] for r in rows]
+if held:
+    o += ["", f"Of the 14 sheets, those that fit the renderer's 64 MB allowance are decoded during "
+          f"the splash ({med(held):.0f} textures, counting fonts and pictures, were up in the "
+          "median run); each other sheet is decoded when a screen that shows it starts to fade "
+          "in. Holding all fourteen -hd sheets (16 MB each) would be some 220 MB, beyond the "
+          "memory targets below."]
+by = real.get("startup_by_sheets", {})
+if by:
+    o += ["", "Start-up against the number of -hd sheets present (velmoth, software renderer; "
+          "the others' pictures missing), median of 3 runs:", "",
+          "| sheets present | first frame | pictures up | held then |", "|---:|---:|---:|---:|"]
+    for n in sorted(by, key=int):
+        r = by[n]
+        if r:
+            o.append(f"| {n} | {med(x['first_frame'] for x in r):.1f} ms | "
+                     f"{med(x['ready'] for x in r):.0f} ms | "
+                     f"{med(x['ready_held_mb'] for x in r):.1f} MB |")
 o.append("")
 
-# 2. frame cost
-o.append("## 2. Frame cost")
-o.append("")
-o.append("The busiest play frame: a time-attack board dug for seven seconds (falling blocks, "
-         "crush particles, the HUD), held still and drawn again and again. *Engine alone*: into "
-         "the headless renderer (traversal, transforms, batching; no rasterising). *Engine + "
-         "SDL*: through the SDL backend into SDL's software renderer on a 640 x 960 offscreen "
-         "surface. *Plain SDL*: the very quads of that frame, converted once, drawn by a bare "
-         "SDL_RenderGeometry loop with the same renderer and textures. Median CPU time of 9 "
-         "repetitions.")
-o.append("")
-o.append("| frame | median CPU per frame | heap allocations per frame | quads |")
-o.append("|---|---:|---:|---:|")
-
-
-def fr(name):
-    return frame.get(name + "/repeats:9") or frame.get(name)
-
-
-eo, es, pl = fr("BM_PlayFrameEngineOnly"), fr("BM_PlayFrameEngineSdl"), fr("BM_PlayFramePlainSdl")
-if eo and es and pl:
-    o.append(f"| engine alone ({eo.get('blocks', 0):.0f} blocks on screen) | {us(eo):.1f} us | "
-             f"{eo.get('allocs/frame', 0):.2f} | {eo.get('quads', 0):.0f} |")
-    o.append(f"| engine + SDL software renderer | {us(es):.0f} us | "
-             f"{es.get('allocs/frame', 0):.2f} | {es.get('quads', 0):.0f} |")
-    o.append(f"| plain SDL loop, same quads (reference) | {us(pl):.0f} us | - | "
-             f"{pl.get('quads', 0):.0f} |")
-    ratio = us(es) / us(pl)
+# --- memory --------------------------------------------------------------------------------
+o += ["## 4. Memory", ""]
+mem = real.get("memory", {})
+for label, m in mem.items():
+    if not m.get("play_median_kb"):
+        continue
+    renderer = "SDL's software renderer" if label == "software" else "the default renderer"
+    o.append(f"velmoth, windowed at `--scale 2` under Xvfb on {renderer}: splash, title, then "
+             f"endless arcade play under the soak bot's taps for {m['minutes']:g} real minutes "
+             "(resident memory read from /proc every second).")
     o.append("")
-    o.append(f"- Engine + SDL against the plain loop: **{ratio:.2f}x** (target at most 1.15x: "
-             f"{mark(ratio <= 1.15)})")
-    o.append(f"- Engine alone: **{us(eo) / 1000:.4f} ms** (target under 0.1 ms: "
-             f"{mark(us(eo) < 100)}); steady-state heap allocations per frame: "
-             f"{eo.get('allocs/frame', 0):.2f} (target 0: {mark(eo.get('allocs/frame', 1) == 0)})")
-    if ratio > 1.15:
-        short.append(f"engine frame {ratio:.2f}x the plain loop")
-    if us(eo) >= 100:
-        short.append(f"engine alone {us(eo):.0f} us a frame")
-se, sp = fr("BM_EngineFrame"), fr("BM_PlainSdlFrame")
-if se and sp:
-    o.append(f"- A synthetic 200-sprite scene (rotated soft sprites): engine + SDL {us(se):.0f} us, "
-             f"plain SDL {us(sp):.0f} us, {us(se) / us(sp):.2f}x")
-f200 = eng.get("BM_Frame200Sprites")
-if f200:
-    o.append(f"- Engine step + draw of 200 moving sprites with timers (headless): {us(f200):.1f} us, "
-             f"{f200.get('allocs/frame', 0):.2f} heap allocations per frame")
+    play_mb, peak_mb = m["play_median_kb"] / 1024, m["peak_kb"] / 1024
+    o.append(f"- In play: median {play_mb:.1f} MB, highest {m['play_max_kb'] / 1024:.1f} MB "
+             f"(target at most 120 MB: {mark(m['play_max_kb'] / 1024 <= 120)}); peak of the "
+             f"whole run {peak_mb:.1f} MB (target under 150 MB: {mark(peak_mb < 150)}).")
+    if m.get("at_1min_kb") and m.get("at_end_kb") and m["minutes"] > 1.5:
+        g = 100.0 * (m["at_end_kb"] - m["at_1min_kb"]) / m["at_1min_kb"]
+        o.append(f"- From minute 1 to minute {m['minutes']:g}: {m['at_1min_kb'] / 1024:.1f} MB to "
+                 f"{m['at_end_kb'] / 1024:.1f} MB, {g:+.1f} % (target at most +2 % over 30 "
+                 f"minutes: {mark(g <= 2 and m['minutes'] >= 30)}" +
+                 ("" if m["minutes"] >= 30 else f"; this run lasted {m['minutes']:g} minutes, "
+                  "not 30") + ").")
+        if g > 2 or m["minutes"] < 30:
+            short.append(f"memory growth measured over {m['minutes']:g} minutes: {g:+.1f} %")
+    scenes = m.get("scenes", [])
+    if scenes:
+        o.append("- Pictures held by the renderer when each screen first showed: " +
+                 ", ".join(f"{s['scene']} {s['held_mb']:.1f} MB" for s in scenes[:4]) + ".")
+    if m["play_max_kb"] / 1024 > 120:
+        short.append(f"{label} renderer: {m['play_max_kb'] / 1024:.0f} MB in play")
+    if peak_mb >= 150:
+        short.append(f"{label} renderer: peak {peak_mb:.0f} MB")
+    o.append("")
+sims = real.get("sim", [])
+if sims:
+    pk = max(s["peak_kb"] for s in sims) / 1024
+    o.append(f"velmoth headless (section 5's runs): peak resident {pk:.1f} MB (target under "
+             f"40 MB: {mark(pk < 40)}); it decodes a picture only when a screenshot draws it.")
+    o.append("")
+    if pk >= 40:
+        short.append(f"headless peak {pk:.0f} MB")
+
+# --- simulation ----------------------------------------------------------------------------
+o += ["## 5. Simulation", "",
+      "velmoth `--headless` (its own loop, no drawing), `--start-arcade`, the soak bot's play as "
+      "a script (a direction every 0.15 s, left and right a quarter each, down half; the left "
+      "tap also starts a finished run again), 3 simulated hours a mode. CPU time of the process "
+      "from the kernel; start-up is the median of three runs that quit at once.", "",
+      "| game | simulated | CPU total | of it start-up | play: x real time | target |",
+      "|---|---:|---:|---:|---:|---|"]
+for s in sims:
+    o.append(f"| {s['game']} | {s['simulated_s'] / 3600:.0f} h | {s['cpu_s']:.2f} s | "
+             f"{s['startup_cpu_s'] * 1000:.0f} ms | {s['x_realtime']:,.0f}x | "
+             f"{mark(s['x_realtime'] >= 5000)} |")
+    if s["x_realtime"] < 5000:
+        short.append(f"simulation of {s['game']} at {s['x_realtime']:,.0f}x real time")
 o.append("")
 
-# 3. hot rules
-o.append("## 3. Hot rules")
-o.append("")
-o.append("CPU time per call on a fully built board (8 x 55 cells). The last row finds every "
-         "cell's block by its tag, with the engine's index and, for reference, with a linear scan "
-         "of the layer's children as a naive engine would.")
-o.append("")
-o.append("| rule | time | scan lookup (reference) | scan / indexed |")
-o.append("|---|---:|---:|---:|")
+# --- hot rules -----------------------------------------------------------------------------
+o += ["## 6. Hot rules", "",
+      "Harnesses `board_bench`, `play_bench`, `engine_bench`: CPU time per call on a fully built "
+      "board (8 x 55 cells). *Scan*, where the harness has it: the same work with every child "
+      "lookup by tag done as a linear scan over the layer's children.", "",
+      "| rule | indexed lookup | scan lookup (reference) | scan / indexed |", "|---|---:|---:|---:|"]
 
 
 def rule(title, fast, slow=None):
     if not fast:
-        o.append(f"| {title} | not built yet | | |")
-        return
-    if slow:
+        o.append(f"| {title} | not built | | |")
+    elif slow:
         o.append(f"| {title} | {us(fast):.1f} us | {us(slow):.1f} us | {us(slow) / us(fast):.1f}x |")
     else:
-        o.append(f"| {title} | {us(fast):.1f} us | | |")
+        o.append(f"| {title} | {us(fast):.1f} us | - | - |")
 
 
 rule("`initBoard` (a board from the level list)", board.get("BM_InitBoard"))
 rule("`setMapBoard` (drop map only)", board.get("BM_SetMapBoard"))
+def either(name, arg):
+    # With the scan reference the benchmark takes an argument; without it, none.
+    return play.get(f"{name}/{arg}") or (play.get(name) if arg == 0 else None)
+
+
 rule("`setMapBoard` + `makeDropForSprite`, full board, 400 blocks fall",
-     play.get("BM_DropOnFullBoard"))
-rule("`checkFourDirection`, a 40-block group", play.get("BM_GroupSearch40"))
-rule("crush test + pick-up test, 100 calls each", play.get("BM_CrushAndPickUpTests100"))
+     either("BM_DropOnFullBoard", 0), either("BM_DropOnFullBoard", 1))
+rule("`checkFourDirection`, a 40-block group", either("BM_GroupSearch40", 0),
+     either("BM_GroupSearch40", 1))
+rule("crush test + pick-up test, 100 calls each", either("BM_CrushAndPickUpTests100", 0),
+     either("BM_CrushAndPickUpTests100", 1))
 rule("word board: a 16-code word on 4 x 4", board.get("BM_WordBoardSetUp/0/16"))
 rule("word board: a 36-code word on 6 x 6", board.get("BM_WordBoardSetUp/2/36"))
-rule("every cell's block by tag, 440 lookups", play.get("BM_BoardTagLookup/0"),
-     play.get("BM_BoardTagLookup/1"))
-tag = eng.get("BM_ChildByTag200")
-if tag:
-    o.append("")
-    o.append(f"- One child lookup by tag among 200 children: {us(tag) * 1000:.1f} ns")
+if eng.get("BM_ChildByTag200"):
+    o += ["", f"- One child lookup by tag among 200 children: "
+          f"{us(eng['BM_ChildByTag200']) * 1000:.1f} ns"]
 o.append("")
 
-# 4. start-up
-o.append("## 4. Start-up")
-o.append("")
-o.append("The desktop start-up path (`AppDelegate` on the SDL backend: offscreen window, software "
-         "renderer, the mixer on SDL's dummy audio device so sounds really decode), wall time "
-         "from process spawn; median of 5 warm runs. The 14 sheets (and the fonts' pages) decode "
-         "on worker threads while the splash shows; each finished one is uploaded between two "
-         "frames.")
-o.append("")
-if startup:
-    def med(k):
-        return statistics.median(float(r[k]) for r in startup if k in r)
-    splash = med("splash_ms")
-    o.append("| phase | wall ms |")
-    o.append("|---|---:|")
-    o.append(f"| process start to `main` (loading, dynamic linking) | {med('main'):.1f} |")
-    o.append(f"| window and renderer | {med('window') - med('main'):.1f} |")
-    o.append(f"| sheet metadata (14 sheet plists, fonts, level lists) | {med('sheet_metadata'):.1f} |")
-    o.append(f"| audio: {int(med('sounds'))} sounds preloaded | {med('audio'):.1f} |")
-    o.append(f"| first scene: splash built and drawn (its picture decoded at once) | "
-             f"{med('first_scene'):.1f} |")
-    o.append(f"| **first splash frame presented** | **{med('first_frame'):.1f}** |")
-    o.append(f"| **all {int(med('textures'))} textures uploaded, sounds ready** | "
-             f"**{med('ready'):.1f}** |")
-    o.append(f"| longest splash frame while the rest loads | {med('longest_splash_frame'):.1f} |")
-    o.append(f"| reference: the same textures decoded and uploaded one after another on the main "
-             f"thread | {med('decode_serial'):.1f} |")
-    o.append("")
-    ff, rd, lf = med("first_frame"), med("ready"), med("longest_splash_frame")
-    o.append(f"- First frame under 150 ms: {mark(ff < 150)}; every texture ready before the "
-             f"splash ends ({splash / 1000:.0f} s): {mark(rd < splash)}; no splash frame over "
-             f"50 ms: {mark(lf <= 50)}")
-    o.append("- At `--scale 2` (the default) the game uses the -hd sheets, 2048 x 2048 each, so "
-             "decoding costs about four times the 0.25 s of the 1024 x 1024 ones.")
-    if ff >= 150:
-        short.append(f"first frame {ff:.0f} ms")
-    if rd >= splash:
-        short.append(f"textures ready at {rd:.0f} ms")
-    if lf > 50:
-        short.append(f"longest splash frame {lf:.0f} ms")
-else:
-    o.append("startup_bench not built yet.")
-o.append("")
-
-# 5. memory
-o.append("## 5. Memory")
-o.append("")
-o.append("Resident memory of a 10-minute headless run of each game (its own process: engine, "
-         "game, headless renderer; the bot of section 1, each frame drawn). Target: peak under "
-         "64 MB, and no growth from minute 1 to minute 10 beyond 5 %.")
-o.append("")
-o.append("| game | RSS at 1 min | RSS at 10 min | growth | RSS at 30 min | peak RSS | target |")
-o.append("|---|---:|---:|---:|---:|---:|---|")
-for r in soak:
-    r1, r10, pk = int(r["rss_1min"]), int(r["rss_10min"]), int(r["peak"])
-    r30 = int(r.get("rss_30min", r10))
-    growth = 100.0 * (r10 - r1) / r1 if r1 else 0
-    ok = pk < 64 * 1024 and growth <= 5
-    o.append(f"| {r['game']} | {r1 / 1024:.1f} MB | {r10 / 1024:.1f} MB | {growth:+.1f} % | "
-             f"{r30 / 1024:.1f} MB | {pk / 1024:.1f} MB | {mark(ok)} |")
-    if ok and r30 > 1.05 * r10:
-        short.append(f"memory of {r['game']}: within target to minute 10, but "
-                     f"{(r30 - r10) / 1024:+.2f} MB from minute 10 to 30 (not yet explained)")
-    if not ok:
-        levels = abs(r30 - r10) <= 0.02 * r10
-        short.append(f"memory of {r['game']}: peak {pk / 1024:.1f} MB, growth {growth:+.1f} % "
-                     f"from minute 1 to 10 ({(r10 - r1) / 1024:.2f} MB)" +
-                     (f", then flat to minute 30 ({(r30 - r10) / 1024:+.2f} MB): warm-up of the "
-                      "caches and the allocator's pools, not a leak" if levels else
-                      ", still growing at minute 30"))
-if not soak:
-    o.append("| (soak_bench not built yet) | | | | | | |")
-o.append("")
-o.append("The windowed game holds its decoded sheets in the renderer besides this: 14 sheets of "
-         "2048 x 2048 at 4 bytes a pixel at `--scale 2` (about 210 MB on SDL's software renderer; "
-         "on a GPU renderer they live in video memory), a quarter of that at `--scale 1`.")
-o.append("")
-
-o.append("## Shortfalls")
-o.append("")
-if not short:
-    o.append("None: every target above is met in this run.")
-    o.append("")
-else:
-    for s in short:
-        o.append(f"- {s}")
-    o.append("")
-    o.append("Where the drawn simulation falls short, the profile (callgrind and `perf record` "
-             "of the bot's time-attack and infinite games) shows a frame of about 86,000 "
-             "instructions, two thirds of them drawing: `Sprite::draw` (about 135 instructions "
-             "for each of some 140 sprites), `ParticleEmitter::draw` (about 190 for each of some "
-             "90 particles) and `Node::visit` (about 75 for each of some 200 nodes), run at about "
-             "3.5 instructions a cycle. Transforms, sprite quads and glyph quads are already kept "
-             "between frames and quads are written in place. Leaving out pictures wholly outside "
-             "the frame was tried: the test cost more than it saved (two sprites in five are off "
-             "screen). An inline sine and cosine for the turning particles saved nothing "
-             "measurable. The two heaviest games sit at about 1,850-2,100x drawn from run to run "
-             "on this machine. Drawing every frame of a headless run is a choice: nothing the "
-             "game decides depends on it, and the world-only figure is the simulation's speed." +
-             ("" if world_ok else " The world-only figures move by a third from run to run on "
-              "this shared machine (CPU time is still stretched by other jobs' cache and memory "
-              "traffic); the rows short of 2000x here went past it in quieter runs."))
+o += ["## Shortfalls", ""]
+o += [f"- {s}" for s in short] if short else ["None: every target above is met in this run."]
 o.append("")
 
 with open(dest, "w") as f:

@@ -9,13 +9,16 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 #include "DebugStart.h"
 #include "DesktopCommands.h"
 #include "DesktopPaths.h"
+#include "KeyControls.h"
 #include "LoggingAudio.h"
 #include "engine/backends/headless/HeadlessPlatform.h"
+#include "engine/backends/sdl/MessagePrefix.h"
 #include "engine/backends/sdl/SdlAudio.h"
 #include "engine/backends/sdl/SdlClock.h"
 #include "engine/backends/sdl/SdlInput.h"
@@ -41,9 +44,23 @@ void onSignal(int) {
 
 // Script times are read to the microsecond; an event is due at the first step not before it.
 constexpr double kTimeSlack = 1e-6;
+constexpr const char* kWindowTitle = "Velmoth";
+// Headless runs draw at twice the design size unless --scale says otherwise (the browser's
+// canvas size comes from the page, so the web build does not read it).
+[[maybe_unused]] constexpr int kHeadlessScale = 2;
 
 void fail(const std::string& msg) {
     std::fprintf(stderr, "velmoth: %s\n", msg.c_str());
+}
+
+// The drivers SDL falls back on when there is no display: nothing a player would see.
+bool isInvisibleDriver(const char* driver) {
+    if (!driver) return true;
+    const std::string d = driver;
+    if (d != "offscreen" && d != "dummy" && d != "evdev") return false;
+    // Asked for by name, it is what the caller wants.
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return !(asked && d == asked);
 }
 
 } // namespace
@@ -54,6 +71,7 @@ DesktopApp::~DesktopApp() {
     // The game and its scenes go first: they still call the platform services on the way out.
     delegate_.reset();
     input_.reset();
+    keys_.reset();
     taps_.reset();
     engine_.reset();
     AppDelegate::releaseGameState();
@@ -71,6 +89,7 @@ double DesktopApp::now() const {
 }
 
 bool DesktopApp::setUp() {
+    moth::setMessagePrefix("velmoth: ");
     // Everything that can be refused is checked before anything starts.
     if (std::string error; !opt_.timingLog.empty() && !timing_.open(opt_.timingLog, error)) {
         fail(error);
@@ -94,47 +113,64 @@ bool DesktopApp::setUp() {
     }
     exitCode_ = 1;
     std::string error;
-    const std::string assetDir = findAssetDir(opt_.assetDir, error);
-    if (assetDir.empty()) {
-        fail(error);
-        return false;
-    }
-    const std::string dataDir = prepareDataDir(opt_.dataDir, error);
-    if (dataDir.empty()) {
-        fail(error);
-        return false;
-    }
-    // Two games on one directory would each replace the other's saves. The second one stops
-    // here, before it reads anything; a directory that cannot hold a lock file cannot hold
-    // saves either, and the store says that itself when it first fails to write.
-    bool inUse = false;
-    if (!dataLock_.acquire(dataDir, &error, &inUse) && inUse) {
-        fail(error + "; quit the other one first, or give this one its own --data-dir");
-        return false;
-    }
-
+    // A display first, so that a player who started the game from a menu sees what is wrong.
     if (!opt_.headless) {
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            fail(std::string("cannot open a window: no display (") + SDL_GetError() +
+            fail(std::string("no display: cannot open a window (") + SDL_GetError() +
                  "). Use --headless to run without one.");
             return false;
         }
         sdlVideo_ = true;
+        if (isInvisibleDriver(SDL_GetCurrentVideoDriver())) {
+            const char* display = std::getenv("DISPLAY");
+            fail(std::string("no display: cannot open a window (DISPLAY is ") +
+                 (display && *display ? std::string("'") + display + "'" : std::string("not set")) +
+                 ", WAYLAND_DISPLAY is " + (std::getenv("WAYLAND_DISPLAY") ? "set" : "not set") +
+                 "). Use --headless to run without one.");
+            return false;
+        }
         SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER); // no controller support is no matter
     } else {
         std::signal(SIGINT, onSignal);
         std::signal(SIGTERM, onSignal);
     }
+    const std::string assetDir = findAssetDir(opt_.assetDir, error);
+    if (assetDir.empty()) {
+        failVisibly(error);
+        return false;
+    }
+    const std::string dataDir = prepareDataDir(opt_.dataDir, error);
+    if (dataDir.empty()) {
+        failVisibly(error);
+        return false;
+    }
+    if (!error.empty()) fail(error + "; progress is not being saved");
+    // Two games on one directory would each replace the other's saves. The second one stops
+    // here, before it reads anything; a directory that cannot hold a lock file cannot hold
+    // saves either, and the store says that itself when it first fails to write.
+    bool inUse = false;
+    if (!dataLock_.acquire(dataDir, &error, &inUse) && inUse) {
+        failVisibly(error + "; quit the other one first, or give this one its own --data-dir");
+        return false;
+    }
+
     sdlImage_ = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
     timing_.phase("sdl");
 
     const AppDelegate::SurfaceRequest surface = AppDelegate::surfaceRequest();
     moth::WindowRequest req;
-    req.title = "My Game";
-    req.width = 320 * opt_.scale;
-    req.height = 480 * opt_.scale;
+    req.title = kWindowTitle;
 #ifdef __EMSCRIPTEN__
     web::canvasSize(req.width, req.height); // the page has laid it out already
+#else
+    if (opt_.scale || opt_.headless) {
+        req.width = 320 * opt_.scale.value_or(kHeadlessScale);
+        req.height = 480 * opt_.scale.value_or(kHeadlessScale);
+    } else {
+        req.width = 2; // the shape: as large as the screen holds
+        req.height = 3;
+        req.fitDisplay = true;
+    }
 #endif
     req.fullscreen = opt_.fullscreen && !opt_.headless;
     req.offscreen = opt_.headless;
@@ -146,12 +182,18 @@ bool DesktopApp::setUp() {
     req.stencil = surface.stencil;
     window_ = std::make_unique<moth::SdlWindow>();
     if (!window_->create(req, error)) {
-        fail(error);
+        failVisibly(error);
         return false;
     }
     renderer_ = std::make_unique<moth::SdlRenderer>(window_->renderer());
     renderer_->setPresentOnEnd(!opt_.headless);
+#ifdef __EMSCRIPTEN__
+    // A canvas keeps showing its last frame by itself; drawing through a kept copy would only
+    // double every frame's fill.
+    renderer_->setKeepFrame(false);
+#else
     renderer_->setKeepFrame(!opt_.headless); // a stopped game's window can still be repainted
+#endif
     // Headless, a picture is decoded only when a screenshot or the background draws it.
     renderer_->setDecodeAhead(!opt_.headless);
     timing_.phase("window");
@@ -237,15 +279,17 @@ bool DesktopApp::setUp() {
     services.commands = commands_.get();
     services.renderer = renderer_.get();
     engine_ = std::make_unique<moth::Engine>(services);
-    engine_->createView(req.title); // the window is open already
     engine_->files().setSearchPaths({assetDir});
     engine_->files().setWritablePath(dataDir);
     int w = 0, h = 0;
     window_->outputSize(w, h);
     engine_->director().setFrameSize({float(w), float(h)});
+    frameW_ = w;
+    frameH_ = h;
 
     timing_.phase("engine");
     taps_ = std::make_unique<moth::TapPath>(engine_->director());
+    keys_ = std::make_unique<KeyControls>(engine_->director(), *taps_);
     input_ = std::make_unique<moth::SdlInput>();
     int ww = 0, wh = 0;
     window_->windowSize(ww, wh);
@@ -282,6 +326,14 @@ bool DesktopApp::liveFrame(double realSeconds) {
     pollInput();
     frame(realSeconds);
     return !quit_;
+}
+
+std::uint64_t DesktopApp::framesDrawn() const {
+    return renderer_ ? renderer_->framesDrawn() : 0;
+}
+
+std::size_t DesktopApp::texturesPending() const {
+    return renderer_ ? renderer_->texturesPending() : 0;
 }
 
 std::string DesktopApp::dumpJson() const {
@@ -336,7 +388,8 @@ void DesktopApp::draw() {
     timing_.shown(layer ? scene->children().front()->className() : "none",
                   FrameTiming::threadCpu() - cpu, renderer_->residentBytes(),
                   renderer_->releases());
-    if (renderer_->texturesPending() == 0) timing_.ready();
+    if (renderer_->texturesPending() == 0)
+        timing_.ready(renderer_->textureCount(), renderer_->residentBytes());
 }
 
 bool DesktopApp::screenshot(const std::string& path, std::string& error) {
@@ -359,14 +412,15 @@ bool DesktopApp::apply(const ScriptEvent& e) {
         taps_->tap(e.point);
         break;
     case K::Down:
-        director.queueTouch(moth::TouchPhase::Began, e.point);
-        break;
     case K::Move:
-        director.queueTouch(moth::TouchPhase::Moved, e.point);
+    case K::Up: {
+        const moth::TouchPhase phase = e.kind == K::Down   ? moth::TouchPhase::Began
+                                       : e.kind == K::Move ? moth::TouchPhase::Moved
+                                                           : moth::TouchPhase::Ended;
+        // A touch held on a direction button repeats it; then its release is taken there.
+        if (keys_->touch(phase, e.point, now())) director.queueTouch(phase, e.point);
         break;
-    case K::Up:
-        director.queueTouch(moth::TouchPhase::Ended, e.point);
-        break;
+    }
     case K::TapFrame: {
         const std::size_t n = taps_->tapFrame(e.arg);
         if (n != 1) {
@@ -378,7 +432,14 @@ bool DesktopApp::apply(const ScriptEvent& e) {
         break;
     }
     case K::Key:
-        taps_->press(e.key);
+        keys_->keyDown(e.key, now());
+        keys_->keyUp(e.key);
+        break;
+    case K::KeyDown:
+        keys_->keyDown(e.key, now());
+        break;
+    case K::KeyUp:
+        keys_->keyUp(e.key);
         break;
     case K::Background:
         if (background_) return true;
@@ -437,6 +498,32 @@ void DesktopApp::tick() {
     engine_->director().step(float(dt_));
     taps_->afterStep();
     ++ticks_;
+    keys_->afterStep(now());
+}
+
+void DesktopApp::followFrameSize() {
+    int w = 0, h = 0;
+    window_->outputSize(w, h);
+    if (w > 0 && h > 0 && (w != frameW_ || h != frameH_)) {
+        frameW_ = w;
+        frameH_ = h;
+        engine_->director().setFrameSize({float(w), float(h)});
+        // The other sheets decode on the renderer's workers while these stay on screen.
+        Util::prepareSheetsFor(float(h));
+        sheetsPending_ = true;
+    }
+    // Switched between two frames once every picture is on the card: no frame waits.
+    if (sheetsPending_ && renderer_->texturesPending() == 0) {
+        Util::useSheetsFor(float(frameH_));
+        sheetsPending_ = false;
+    }
+}
+
+void DesktopApp::failVisibly(const std::string& msg) {
+    fail(msg);
+    if (sdlVideo_ && !opt_.headless)
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kWindowTitle, msg.c_str(),
+                                 window_ ? window_->window() : nullptr);
 }
 
 void DesktopApp::loopHeadless() {
@@ -465,8 +552,11 @@ void DesktopApp::pollInput() {
             case IK::Up:
                 e.kind = K::Up;
                 break;
-            case IK::Button:
-                e.kind = K::Key;
+            case IK::KeyDown:
+                e.kind = K::KeyDown;
+                break;
+            case IK::KeyUp:
+                e.kind = K::KeyUp;
                 break;
             case IK::Background:
                 e.kind = K::Background;
@@ -496,9 +586,7 @@ int DesktopApp::frame(double realSeconds) {
         ++steps;
     }
     if (steps > 0 && engine_->director().isAnimating()) {
-        int w = 0, h = 0;
-        window_->outputSize(w, h);
-        engine_->director().setFrameSize({float(w), float(h)});
+        followFrameSize();
         draw();
     }
     return steps;

@@ -26,6 +26,7 @@ class Clock;
 class VirtualClock;
 } // namespace moth
 class AppDelegate;
+class KeyControls;
 class LoggingAudio;
 class DesktopCommands;
 
@@ -48,6 +49,9 @@ public:
     bool liveFrame(double realSeconds);
     void finish();
     int exitCode() const { return exitCode_; }
+    // Frames drawn so far, and pictures still to be made ready (for the page's measurements).
+    std::uint64_t framesDrawn() const;
+    std::size_t texturesPending() const;
     // The running scene as the script's dump writes it.
     std::string dumpJson() const;
     void setBackground(bool background);
@@ -70,6 +74,11 @@ private:
     void record(const ScriptEvent& e);
     bool screenshot(const std::string& path, std::string& error);
     void draw();
+    // Keeps the director's frame size that of the window and, when its height crosses the
+    // sheets' threshold, switches sheets once the new ones are decoded.
+    void followFrameSize();
+    // Says it on stderr and, when there is a display, in a message box.
+    void failVisibly(const std::string& msg);
     double now() const; // seconds since start on the run's wall clock
 
     Options opt_;
@@ -97,6 +106,9 @@ private:
     std::unique_ptr<DesktopCommands> commands_;
     std::unique_ptr<moth::Engine> engine_;
     std::unique_ptr<moth::TapPath> taps_;
+    std::unique_ptr<KeyControls> keys_;
+    int frameW_ = 0, frameH_ = 0;
+    bool sheetsPending_ = false;
     std::unique_ptr<moth::SdlInput> input_;
     std::unique_ptr<AppDelegate> delegate_;
 };

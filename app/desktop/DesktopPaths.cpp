@@ -15,7 +15,21 @@ bool isDir(const std::string& p) {
     return fs::is_directory(p, ec);
 }
 
+// The first required file the folder lacks; "" when it has them all.
+std::string missingAsset(const std::string& dir) {
+    std::error_code ec;
+    for (const std::string& name : requiredAssets())
+        if (!fs::is_regular_file(fs::path(dir) / name, ec)) return name;
+    return {};
+}
+
 } // namespace
+
+const std::vector<std::string>& requiredAssets() {
+    static const std::vector<std::string> names = {"Ground_Ground.plist", "Ground_Ground-hd.plist",
+                                                   "Default.png", "score.fnt", "LevelList.plist"};
+    return names;
+}
 
 std::vector<std::string> defaultAssetDirs() {
     std::vector<std::string> dirs;
@@ -37,14 +51,20 @@ std::string findAssetDir(const std::string& requested, std::string& error) {
     if (!requested.empty()) {
         // Absolute, so asset paths built from it never depend on being resolved only once.
         std::error_code ec;
-        if (isDir(requested)) return fs::absolute(requested, ec).lexically_normal().string();
-        error = "asset directory not found: " + requested;
+        if (!isDir(requested)) {
+            error = "asset directory not found: " + requested;
+            return {};
+        }
+        const std::string missing = missingAsset(requested);
+        if (missing.empty()) return fs::absolute(requested, ec).lexically_normal().string();
+        error = "no game assets in " + requested + " (" + missing +
+                " is missing); --assets takes the folder the build baked, such as build/assets";
         return {};
     }
     const std::vector<std::string> tried = defaultAssetDirs();
     for (const std::string& d : tried)
-        if (isDir(d)) return d;
-    error = "no asset directory found; tried";
+        if (isDir(d) && missingAsset(d).empty()) return d;
+    error = "no game assets found; tried";
     for (const std::string& d : tried) error += " " + d;
     error += " (name one with --assets DIR)";
     return {};
@@ -64,10 +84,8 @@ std::string prepareDataDir(const std::string& requested, std::string& error) {
     }
     std::error_code ec;
     fs::create_directories(requested, ec);
-    if (!isDir(requested)) {
+    if (!isDir(requested))
         error = "cannot create the data directory " + requested +
                 (ec ? ": " + ec.message() : std::string());
-        return {};
-    }
     return requested;
 }

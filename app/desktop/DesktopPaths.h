@@ -7,9 +7,14 @@
 // The places searched for assets when --assets is not given, in order: next to the binary
 // (../share/velmoth/assets), the build tree's baked assets, the install prefix.
 std::vector<std::string> defaultAssetDirs();
-// The asset directory to use: `requested` when given, else the first default that exists.
-// Empty with `error` naming every path tried when there is none.
+// The files a folder must hold to be the game's assets (the first sprite sheet in both
+// sizes, the splash picture, the score font, the first level list).
+const std::vector<std::string>& requiredAssets();
+// The asset directory to use: `requested` when given, else the first default that holds the
+// assets. Empty with `error` naming the folder and what it lacks, or every path tried.
 std::string findAssetDir(const std::string& requested, std::string& error);
 // The writable directory, created if missing: `requested`, else SDL's preference directory
-// ($XDG_DATA_HOME/velmoth, else ~/.local/share/velmoth). Empty with `error` on failure.
+// ($XDG_DATA_HOME/velmoth, else ~/.local/share/velmoth). A named directory that cannot be
+// made still comes back, with `error` saying why: the game plays on and says nothing is saved.
+// Empty (with `error`) only when there is no directory to name at all.
 std::string prepareDataDir(const std::string& requested, std::string& error);

@@ -62,11 +62,12 @@ void FrameTiming::phase(const char* name) {
     out_ << line;
 }
 
-void FrameTiming::ready() {
+void FrameTiming::ready(std::size_t textures, std::size_t bytes) {
     if (ready_ || !out_) return;
     ready_ = true;
-    char line[64];
-    std::snprintf(line, sizeof line, "ready %.3f\n", sinceExec());
+    char line[96];
+    std::snprintf(line, sizeof line, "ready %.3f textures %zu held_mb %.1f\n", sinceExec(),
+                  textures, double(bytes) / (1 << 20));
     out_ << line;
     out_.flush();
 }

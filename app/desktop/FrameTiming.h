@@ -19,8 +19,8 @@ public:
     void shown(const std::string& scene, double drawCpu, std::size_t bytes, std::size_t released);
     // A step of start-up has ended.
     void phase(const char* name);
-    // Every picture registered so far is decoded and uploaded (logged once).
-    void ready();
+    // Every picture on its way is decoded and uploaded (logged once): `textures` held.
+    void ready(std::size_t textures, std::size_t bytes);
 
 private:
     double sinceExec() const;

@@ -152,7 +152,8 @@ Velmoth, the digging puzzle game.
                        else ~/.local/share/velmoth); created if missing
   --assets DIR         asset directory (default: next to the binary, then the
                        install prefix)
-  --scale N            window size 320N x 480N, N from 1 to 8 (default 2)
+  --scale N            window size 320N x 480N, N from 1 to 8 (default: the
+                       largest 2:3 window that fits the screen; headless 2)
   --fullscreen         start fullscreen (F11 or Alt+Enter toggles)
   --mute               no audio device; sound calls do nothing
   --seed N             fixed seed for both random generators (default: the clock)
@@ -176,11 +177,16 @@ Debug only:
 Script lines (T: seconds since start on the wall clock; # starts a comment):
   T tap X Y | T down X Y | T move X Y | T up X Y     (design points, 320 x 480)
   T tap-frame NAME      tap the one visible button showing frame or image NAME
-  T key left|right|down|pause
+  T key KEY | T key-down KEY | T key-up KEY     (a press; or held from down to up)
+      KEY: left, right, up, down, enter, pause, pageup, pagedown
   T background | T foreground
   T screenshot FILE.png | T dump FILE.json | T quit
 
-Playing: mouse or touch = finger; arrow keys press the left, down and right
-buttons; P or Escape pauses; a game controller's d-pad and Start do the same.
+Playing: mouse or touch = finger; the Left, Down and Right arrows press the
+on-screen buttons (held, they repeat at the game's pace); P or Escape pauses and
+resumes, answers No on a dialog and goes back elsewhere; on the menus the arrows
+move a focus mark, Enter or Space presses, PageUp/PageDown turn the stage pages.
+A game controller's d-pad, A, Start and shoulder buttons do the same. F11 or
+Alt+Enter toggles fullscreen; every window size keeps the 2:3 shape.
 )";
 }

@@ -9,7 +9,8 @@
 struct Options {
     std::string dataDir;  // empty: SDL's preference directory
     std::string assetDir; // empty: next to the binary, then the install prefix
-    int scale = 2;        // window 320 N x 480 N
+    // Window 320 N x 480 N; none: the largest 2:3 window that fits the screen (headless: 2).
+    std::optional<int> scale;
     bool fullscreen = false;
     bool mute = false;
     std::optional<std::uint32_t> seed;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "KeyNames.h"
 #include "engine/base/RealText.h"
 
 namespace {
@@ -52,6 +53,8 @@ constexpr Word kWords[] = {
     {"up", ScriptEvent::Kind::Up},
     {"tap-frame", ScriptEvent::Kind::TapFrame},
     {"key", ScriptEvent::Kind::Key},
+    {"key-down", ScriptEvent::Kind::KeyDown},
+    {"key-up", ScriptEvent::Kind::KeyUp},
     {"background", ScriptEvent::Kind::Background},
     {"foreground", ScriptEvent::Kind::Foreground},
     {"screenshot", ScriptEvent::Kind::Screenshot},
@@ -101,8 +104,10 @@ std::string parseLine(const std::string& line, ScriptEvent& e) {
         e.arg = w[2];
         return {};
     case K::Key:
-        if (w.size() != 3 || !moth::buttonKeyFromWord(w[2], e.key))
-            return "key takes one of left, right, down, pause";
+    case K::KeyDown:
+    case K::KeyUp:
+        if (w.size() != 3 || !keyFromWord(w[2], e.key))
+            return w[1] + " takes one of " + keyWordList();
         return {};
     case K::Screenshot:
     case K::Dump:
@@ -169,7 +174,9 @@ std::string formatScriptEvent(const ScriptEvent& e) {
         break;
     }
     case K::Key:
-        s += std::string(" ") + moth::buttonKeyWord(e.key);
+    case K::KeyDown:
+    case K::KeyUp:
+        s += std::string(" ") + keyWord(e.key);
         break;
     case K::TapFrame:
     case K::Screenshot:

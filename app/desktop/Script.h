@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/backends/sdl/ButtonKey.h"
 #include "engine/base/Types.h"
+#include "engine/core/Key.h"
 
 struct ScriptEvent {
     enum class Kind {
@@ -16,7 +16,9 @@ struct ScriptEvent {
         Move,
         Up,
         TapFrame,
-        Key,
+        Key,     // a press: down and at once up again
+        KeyDown, // held from here ...
+        KeyUp,   // ... to here
         Background,
         Foreground,
         Screenshot,
@@ -25,10 +27,10 @@ struct ScriptEvent {
     };
     double time = 0; // seconds since start on the (virtual) wall clock
     Kind kind = Kind::Quit;
-    moth::Vec2 point;                            // Tap, Down, Move, Up
-    moth::ButtonKey key = moth::ButtonKey::Left; // Key
-    std::string arg;                             // TapFrame: frame name; Screenshot, Dump: file
-    int line = 0;                                // 1-based line in the script
+    moth::Vec2 point;                // Tap, Down, Move, Up
+    moth::Key key = moth::Key::Left; // Key, KeyDown, KeyUp
+    std::string arg;                 // TapFrame: frame name; Screenshot, Dump: file
+    int line = 0;                    // 1-based line in the script
 };
 
 struct ParsedScript {

@@ -3,6 +3,8 @@
 // it through the functions exported below.
 #include <emscripten.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -15,9 +17,18 @@
 namespace {
 
 DesktopApp* g_app = nullptr;
+// How long each frame's work took, for the page's measurements (an hour at 60 fps at most).
+std::vector<float> g_frameMs;
+constexpr std::size_t kMostFrames = 60 * 60 * 60;
 
 void onAnimationFrame() {
-    if (g_app->liveFrame(web::nowSeconds())) return;
+    const double start = emscripten_get_now();
+    const std::uint64_t drawn = g_app->framesDrawn();
+    const bool going = g_app->liveFrame(start / 1000.0);
+    if (g_frameMs.size() < kMostFrames) g_frameMs.push_back(float(emscripten_get_now() - start));
+    if (drawn == 0 && g_app->framesDrawn() > 0)
+        EM_ASM({ Module["velmothFirstFrameAt"] = performance.now(); });
+    if (going) return;
     emscripten_cancel_main_loop();
     g_app->finish();
     EM_ASM(
@@ -46,6 +57,23 @@ EMSCRIPTEN_KEEPALIVE void velmoth_set_background(int background) {
 // The page laid the canvas out anew (CSS pixels).
 EMSCRIPTEN_KEEPALIVE void velmoth_resize(int width, int height) {
     if (g_app) g_app->resizeView(width, height);
+}
+
+// Frame work times in milliseconds, from frame `from` on, into `out` (at most `most`);
+// returns how many were written.
+EMSCRIPTEN_KEEPALIVE int velmoth_frame_times(int from, float* out, int most) {
+    int n = 0;
+    for (std::size_t i = std::size_t(std::max(from, 0)); i < g_frameMs.size() && n < most; ++i)
+        out[n++] = g_frameMs[i];
+    return n;
+}
+
+EMSCRIPTEN_KEEPALIVE int velmoth_frame_count() {
+    return int(g_frameMs.size());
+}
+
+EMSCRIPTEN_KEEPALIVE int velmoth_textures_pending() {
+    return g_app ? int(g_app->texturesPending()) : 0;
 }
 
 } // extern "C"

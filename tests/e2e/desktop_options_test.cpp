@@ -45,14 +45,14 @@ TEST(Options, AcceptsEveryFlagInBothForms) {
 TEST(Options, DefaultsAndHelp) {
     const ParsedOptions p = parseOptions({});
     EXPECT_EQ(p.error, "");
-    EXPECT_EQ(p.options.scale, 2);
+    EXPECT_FALSE(p.options.scale); // the window fits the screen
     EXPECT_FALSE(p.options.seed || p.options.epoch || p.options.startArcade);
     EXPECT_TRUE(parseOptions({"--help"}).options.help);
     EXPECT_TRUE(parseOptions({"--version"}).options.version);
     for (const char* flag :
          {"--data-dir", "--assets", "--scale", "--fullscreen", "--mute", "--seed", "--headless",
           "--epoch", "--script", "--record", "--commands-log", "--audio-log", "--help", "--version",
-          "--start-arcade", "tap-frame NAME", "key left|right|down|pause"})
+          "--start-arcade", "tap-frame NAME", "T key-down KEY", "pageup, pagedown"})
         EXPECT_NE(usageText().find(flag), std::string::npos) << flag;
 }
 
@@ -93,6 +93,8 @@ TEST(Script, ReadsEveryEvent) {
                                        "1 up 5 6\n"
                                        "  2 tap-frame btnLeft_OFF  \n"
                                        "2 key pause\r\n"
+                                       "2.5 key-down pagedown\n"
+                                       "2.5 key-up enter\n"
                                        "3 background\n"
                                        "4 foreground\n"
                                        "5 screenshot /tmp/my shot.png\n"
@@ -100,9 +102,9 @@ TEST(Script, ReadsEveryEvent) {
                                        "6 quit\n");
     ASSERT_EQ(s.error, "");
     using K = ScriptEvent::Kind;
-    const std::vector<K> kinds = {K::Tap,        K::Down, K::Move,       K::Up,
-                                  K::TapFrame,   K::Key,  K::Background, K::Foreground,
-                                  K::Screenshot, K::Dump, K::Quit};
+    const std::vector<K> kinds = {K::Tap,        K::Down,    K::Move,  K::Up,         K::TapFrame,
+                                  K::Key,        K::KeyDown, K::KeyUp, K::Background, K::Foreground,
+                                  K::Screenshot, K::Dump,    K::Quit};
     ASSERT_EQ(s.events.size(), kinds.size());
     for (std::size_t i = 0; i < kinds.size(); ++i) EXPECT_EQ(s.events[i].kind, kinds[i]) << i;
     EXPECT_EQ(s.events[0].point, moth::Vec2(160, 240));
@@ -110,9 +112,11 @@ TEST(Script, ReadsEveryEvent) {
     EXPECT_EQ(s.events[1].time, 0.5);
     EXPECT_EQ(s.events[1].line, 4);
     EXPECT_EQ(s.events[4].arg, "btnLeft_OFF");
-    EXPECT_EQ(s.events[5].key, moth::ButtonKey::Pause);
-    EXPECT_EQ(s.events[8].arg, "/tmp/my shot.png");
-    EXPECT_EQ(s.events[9].arg, "out.json");
+    EXPECT_EQ(s.events[5].key, moth::Key::Pause);
+    EXPECT_EQ(s.events[6].key, moth::Key::PageDown);
+    EXPECT_EQ(s.events[7].key, moth::Key::Accept);
+    EXPECT_EQ(s.events[10].arg, "/tmp/my shot.png");
+    EXPECT_EQ(s.events[11].arg, "out.json");
 }
 
 TEST(Script, RefusesMalformedLinesWithTheirNumber) {
@@ -130,7 +134,9 @@ TEST(Script, RefusesMalformedLinesWithTheirNumber) {
         {"1 up 1 inf\n", "line 1: up:"},
         {"1 tap-frame\n", "line 1: tap-frame takes one"},
         {"1 tap-frame a b\n", "line 1: tap-frame takes one"},
-        {"1 key up\n", "line 1: key takes one of"},
+        {"1 key jump\n", "line 1: key takes one of left, right, up, down, enter"},
+        {"1 key-down\n", "line 1: key-down takes one of"},
+        {"1 key-up left right\n", "line 1: key-up takes one of"},
         {"1 screenshot\n", "line 1: screenshot needs a file name"},
         {"1 dump   \n", "line 1: dump needs a file name"},
         {"1 quit now\n", "line 1: quit takes nothing"},
@@ -150,13 +156,15 @@ TEST(Script, RefusesMalformedLinesWithTheirNumber) {
 
 TEST(Script, RecordedLinesReadBackExactly) {
     using K = ScriptEvent::Kind;
-    std::vector<ScriptEvent> events(6);
-    events[0] = {1.0 / 60, K::Down, {123.456789f, 0.1f}, moth::ButtonKey::Left, "", 0};
-    events[1] = {2.0 / 60, K::Move, {1e-3f, 479.99f}, moth::ButtonKey::Left, "", 0};
-    events[2] = {3.0 / 60, K::Up, {-0.f, 300.f}, moth::ButtonKey::Left, "", 0};
-    events[3] = {100.0 / 60, K::Key, {}, moth::ButtonKey::Right, "", 0};
-    events[4] = {101.0 / 60, K::TapFrame, {}, moth::ButtonKey::Left, "btnHome_OFF", 0};
-    events[5] = {7000.0 / 60, K::Background, {}, moth::ButtonKey::Left, "", 0};
+    std::vector<ScriptEvent> events(8);
+    events[0] = {1.0 / 60, K::Down, {123.456789f, 0.1f}, moth::Key::Left, "", 0};
+    events[1] = {2.0 / 60, K::Move, {1e-3f, 479.99f}, moth::Key::Left, "", 0};
+    events[2] = {3.0 / 60, K::Up, {-0.f, 300.f}, moth::Key::Left, "", 0};
+    events[3] = {100.0 / 60, K::Key, {}, moth::Key::Right, "", 0};
+    events[4] = {101.0 / 60, K::TapFrame, {}, moth::Key::Left, "btnHome_OFF", 0};
+    events[5] = {7000.0 / 60, K::Background, {}, moth::Key::Left, "", 0};
+    events[6] = {7001.0 / 60, K::KeyDown, {}, moth::Key::PageUp, "", 0};
+    events[7] = {7002.0 / 60, K::KeyUp, {}, moth::Key::Up, "", 0};
     std::string text;
     for (const ScriptEvent& e : events) text += formatScriptEvent(e) + "\n";
     const ParsedScript back = parseScript(text);

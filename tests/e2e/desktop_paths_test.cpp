@@ -43,17 +43,31 @@ TEST_F(DesktopPathsTest, SavesGoToTheXdgDataDirectoryByDefault) {
     EXPECT_TRUE(fs::is_directory(root / "xdg" / "velmoth"));
 }
 
-TEST_F(DesktopPathsTest, NamedDataDirectoryIsCreatedOrRefused) {
+TEST_F(DesktopPathsTest, NamedDataDirectoryIsCreatedOrNamedWithWhyItCannotBe) {
     std::string error;
     EXPECT_EQ(prepareDataDir((root / "a" / "b").string(), error), (root / "a" / "b").string());
     EXPECT_TRUE(fs::is_directory(root / "a" / "b"));
+    EXPECT_EQ(error, "");
+    // A file in the way: the game still gets the place (and plays on, unsaved), with why.
     std::ofstream(root / "file") << "x";
-    EXPECT_EQ(prepareDataDir((root / "file").string(), error), "");
-    EXPECT_NE(error.find((root / "file").string()), std::string::npos) << error;
+    EXPECT_EQ(prepareDataDir((root / "file").string(), error), (root / "file").string());
+    EXPECT_NE(error.find("cannot create the data directory " + (root / "file").string()),
+              std::string::npos)
+        << error;
 }
 
-TEST_F(DesktopPathsTest, AssetDirectoryIsTheNamedOneOrTheFirstDefaultThatExists) {
+TEST_F(DesktopPathsTest, AssetDirectoryIsTheNamedOneOrTheFirstDefaultThatHoldsTheAssets) {
     std::string error;
+    // An empty folder, then one short of a single file, are refused naming what is missing.
+    EXPECT_EQ(findAssetDir(root.string(), error), "");
+    EXPECT_NE(error.find("no game assets in " + root.string() + " (Ground_Ground.plist is"),
+              std::string::npos)
+        << error;
+    for (const std::string& name : requiredAssets()) std::ofstream(root / name) << "x";
+    fs::remove(root / "score.fnt");
+    EXPECT_EQ(findAssetDir(root.string(), error), "");
+    EXPECT_NE(error.find("(score.fnt is missing)"), std::string::npos) << error;
+    std::ofstream(root / "score.fnt") << "x";
     EXPECT_EQ(findAssetDir(root.string(), error), root.string());
     EXPECT_EQ(findAssetDir((root / "missing").string(), error), "");
     // A relative name comes back absolute: image paths resolved from it must still exist.

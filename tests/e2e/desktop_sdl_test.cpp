@@ -8,10 +8,12 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 
+#include "engine/backends/sdl/MessagePrefix.h"
 #include "engine/backends/sdl/SdlAudio.h"
 #include "engine/backends/sdl/SdlInput.h"
 #include "engine/backends/sdl/SdlRenderer.h"
@@ -237,6 +239,8 @@ TEST_F(Offscreen, MissingOrCorruptPicturesAreLeftOutOnce) {
     const std::string missing = (dir / "missing.png").string();
     const std::string corrupt = (dir / "corrupt.png").string();
     std::ofstream(corrupt) << "\x89PNG\r\n\x1a\n not really";
+    moth::setMessagePrefix("host: "); // the host names itself; the backend does not
+    ::testing::internal::CaptureStderr();
     for (int frame = 0; frame < 2; ++frame) {
         renderer->beginFrame({0, 0, 0, 255});
         Vertex q[4];
@@ -245,8 +249,14 @@ TEST_F(Offscreen, MissingOrCorruptPicturesAreLeftOutOnce) {
         draw(&corrupt, moth::BlendMode::Additive, q);
         renderer->endFrame();
     }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    moth::setMessagePrefix("");
     expectNear(at(100, 100), {0, 0, 0}, 0, "nothing drawn");
     EXPECT_EQ(renderer->textureCount(), 2u); // remembered as failed, not decoded again
+    // Each said once, under the host's name.
+    EXPECT_EQ(said.find("host: cannot load image " + missing), 0u) << said;
+    EXPECT_NE(said.find("host: cannot load image " + corrupt), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
 }
 
 TEST_F(Offscreen, TexturesToldOfAheadAreDecodedOffThreadAndDrawnTheSame) {
@@ -345,51 +355,74 @@ TEST(SdlInput, MouseAndFingersBecomeOneTouchInDesignPoints) {
     EXPECT_EQ(out[2].kind, K::Up);
     EXPECT_EQ(out[2].point, moth::Vec2(320, 480));
 
-    // A stretched (resized) window still maps onto the whole design area.
+    // A wide window: the view is 2:3 in its middle (333..667 of 1000 x 500); the bars take
+    // no touch, and a touch that began in the view follows into them held at the edge.
     out.clear();
     input.translate(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 1000, 500), out);
-    input.translate(finger(SDL_FINGERDOWN, 3, 0.25f, 0.75f), out);
-    input.translate(finger(SDL_FINGERDOWN, 4, 0.9f, 0.9f), out); // second finger
+    input.translate(finger(SDL_FINGERDOWN, 2, 0.1f, 0.5f), out); // the left bar
+    input.translate(finger(SDL_FINGERUP, 2, 0.1f, 0.5f), out);
+    input.translate(mouse(SDL_MOUSEBUTTONDOWN, 900, 250), out); // the right bar
+    input.translate(mouse(SDL_MOUSEBUTTONUP, 900, 250), out);
+    EXPECT_TRUE(out.empty());
+    input.translate(finger(SDL_FINGERDOWN, 3, 0.5f, 0.75f), out);
+    input.translate(finger(SDL_FINGERDOWN, 4, 0.5f, 0.5f), out); // second finger
     input.translate(finger(SDL_FINGERMOTION, 4, 0.1f, 0.1f), out);
     input.translate(finger(SDL_FINGERUP, 3, 1.f, 0.f), out);
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0].kind, K::Down);
-    EXPECT_NEAR(out[0].point.x, 80, 1e-3);
+    EXPECT_NEAR(out[0].point.x, 160, 0.5);
     EXPECT_NEAR(out[0].point.y, 120, 1e-3);
     EXPECT_EQ(out[1].kind, K::Up);
     EXPECT_EQ(out[1].point, moth::Vec2(320, 480));
 }
 
-TEST(SdlInput, KeysAndControllerPressTheOnScreenButtons) {
+TEST(SdlInput, KeysAndControllerGoDownAndUpAsPlainKeys) {
     moth::SdlInput input;
+    using moth::Key;
     struct Case {
         SDL_Event e;
         int events;
         K kind;
-        moth::ButtonKey key;
+        Key key;
     };
-    auto pad = [](Uint8 b) {
+    auto pad = [](Uint8 b, bool down = true) {
         SDL_Event e{};
-        e.type = SDL_CONTROLLERBUTTONDOWN;
+        e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
         e.cbutton.button = b;
         return e;
     };
+    auto up = [](SDL_Keycode k) {
+        SDL_Event e = key(k);
+        e.type = SDL_KEYUP;
+        return e;
+    };
     const Case cases[] = {
-        {key(SDLK_LEFT), 1, K::Button, moth::ButtonKey::Left},
-        {key(SDLK_RIGHT), 1, K::Button, moth::ButtonKey::Right},
-        {key(SDLK_DOWN), 1, K::Button, moth::ButtonKey::Down},
-        {key(SDLK_p), 1, K::Button, moth::ButtonKey::Pause},
-        {key(SDLK_ESCAPE), 1, K::Button, moth::ButtonKey::Pause},
-        {key(SDLK_DOWN, 0, 1), 0, K::Button, moth::ButtonKey::Left}, // auto-repeat
-        {key(SDLK_UP), 0, K::Button, moth::ButtonKey::Left},
-        {key(SDLK_F11), 1, K::ToggleFullscreen, moth::ButtonKey::Left},
-        {key(SDLK_RETURN, KMOD_LALT), 1, K::ToggleFullscreen, moth::ButtonKey::Left},
-        {key(SDLK_RETURN), 0, K::Button, moth::ButtonKey::Left},
-        {pad(SDL_CONTROLLER_BUTTON_DPAD_LEFT), 1, K::Button, moth::ButtonKey::Left},
-        {pad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT), 1, K::Button, moth::ButtonKey::Right},
-        {pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN), 1, K::Button, moth::ButtonKey::Down},
-        {pad(SDL_CONTROLLER_BUTTON_START), 1, K::Button, moth::ButtonKey::Pause},
-        {pad(SDL_CONTROLLER_BUTTON_A), 0, K::Button, moth::ButtonKey::Left},
+        {key(SDLK_LEFT), 1, K::KeyDown, Key::Left},
+        {up(SDLK_LEFT), 1, K::KeyUp, Key::Left},
+        {key(SDLK_RIGHT), 1, K::KeyDown, Key::Right},
+        {key(SDLK_UP), 1, K::KeyDown, Key::Up},
+        {key(SDLK_DOWN), 1, K::KeyDown, Key::Down},
+        {key(SDLK_DOWN, 0, 1), 0, K::KeyDown, Key::Down}, // SDL's auto-repeat: ours to pace
+        {up(SDLK_DOWN), 1, K::KeyUp, Key::Down},
+        {up(SDLK_DOWN), 0, K::KeyUp, Key::Down}, // up twice: once is enough
+        {key(SDLK_p), 1, K::KeyDown, Key::Pause},
+        {key(SDLK_ESCAPE), 0, K::KeyDown, Key::Pause}, // held already by P
+        {up(SDLK_p), 0, K::KeyUp, Key::Pause},         // Escape still holds it
+        {up(SDLK_ESCAPE), 1, K::KeyUp, Key::Pause},
+        {key(SDLK_RETURN), 1, K::KeyDown, Key::Accept},
+        {key(SDLK_SPACE), 0, K::KeyDown, Key::Accept},
+        {key(SDLK_PAGEUP), 1, K::KeyDown, Key::PageUp},
+        {key(SDLK_PAGEDOWN), 1, K::KeyDown, Key::PageDown},
+        {key(SDLK_a), 0, K::KeyDown, Key::Left},
+        {key(SDLK_F11), 1, K::ToggleFullscreen, Key::Left},
+        {key(SDLK_RETURN, KMOD_LALT), 1, K::ToggleFullscreen, Key::Left},
+        {pad(SDL_CONTROLLER_BUTTON_DPAD_LEFT), 1, K::KeyDown, Key::Left},
+        {pad(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false), 1, K::KeyUp, Key::Left},
+        {pad(SDL_CONTROLLER_BUTTON_DPAD_UP), 0, K::KeyDown, Key::Up}, // the Up arrow holds it
+        {pad(SDL_CONTROLLER_BUTTON_START), 1, K::KeyDown, Key::Pause},
+        {pad(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER), 0, K::KeyDown,
+         Key::PageDown}, // held by PageDown
+        {pad(SDL_CONTROLLER_BUTTON_X), 0, K::KeyDown, Key::Left},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         std::vector<moth::InputEvent> out;
@@ -397,10 +430,20 @@ TEST(SdlInput, KeysAndControllerPressTheOnScreenButtons) {
         ASSERT_EQ(int(out.size()), cases[i].events) << "case " << i;
         if (out.empty()) continue;
         EXPECT_EQ(out[0].kind, cases[i].kind) << "case " << i;
-        if (out[0].kind == K::Button) {
+        if (out[0].kind == K::KeyDown || out[0].kind == K::KeyUp) {
             EXPECT_EQ(out[0].key, cases[i].key) << "case " << i;
         }
     }
+    // Losing the window lets go of every key still held (its key-ups go elsewhere).
+    std::vector<moth::InputEvent> out;
+    input.translate(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), out);
+    std::vector<Key> released;
+    for (const moth::InputEvent& e : out)
+        if (e.kind == K::KeyUp) released.push_back(e.key);
+    EXPECT_EQ(released, (std::vector<Key>{Key::Right, Key::Up, Key::Accept, Key::Pause, Key::PageUp,
+                                          Key::PageDown}));
+    EXPECT_EQ(out.back().kind, K::Background);
+    EXPECT_FALSE(input.isHeld(Key::Up));
 }
 
 TEST(SdlInput, FocusLossAndMinimisingAreOneStayInTheBackground) {

@@ -117,12 +117,15 @@ TEST_F(TapPathTest, TwoButtonsWithOnePictureAreAmbiguousToScriptsAndKeysTakeTheF
     step();
     EXPECT_EQ(back + front, 0); // no tap was made
 
-    EXPECT_TRUE(taps->press(moth::ButtonKey::Pause));
+    EXPECT_TRUE(taps->pressFrame("btnPause_OFF"));
+    EXPECT_FALSE(taps->idle()); // its release is still to come
     step();
+    taps->afterStep();
+    EXPECT_TRUE(taps->idle());
     step();
     EXPECT_EQ(back, 0);
     EXPECT_EQ(front, 1);
-    EXPECT_FALSE(taps->press(moth::ButtonKey::Right)); // no such button shown: nothing
+    EXPECT_FALSE(taps->pressFrame("btnRight_OFF")); // no such button shown: nothing
 }
 
 } // namespace

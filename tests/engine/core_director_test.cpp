@@ -144,11 +144,47 @@ TEST_F(DirectorTest, AdvanceStepsInWholeFramesAndCarriesTheRest) {
     EXPECT_DOUBLE_EQ(observed.front(), 1.0 / 60.0);
 }
 
-TEST_F(DirectorTest, FramePixelsMapToDesignPointsUnderExactFit) {
-    director().setFrameSize({640, 1200}); // not the design's aspect: stretched both ways
-    EXPECT_EQ(director().frameToDesign({0, 0}), Vec2(0, 480));
+TEST_F(DirectorTest, FramePixelsMapToDesignPointsThroughTheShapeKeepingFit) {
+    director().setFrameSize({640, 1200}); // taller than 2:3: bars above and below
+    EXPECT_EQ(director().frameToDesign({0, 120}), Vec2(0, 480));
     EXPECT_EQ(director().frameToDesign({320, 600}), Vec2(160, 240));
-    EXPECT_EQ(director().frameToDesign({640, 1200}), Vec2(320, 0));
+    EXPECT_EQ(director().frameToDesign({640, 1080}), Vec2(320, 0));
+    EXPECT_EQ(director().frameToDesign({100, 5}), Vec2(50, 480)); // a bar: the nearest edge
+}
+
+TEST(ViewFit, KeepsTheDesignShapeCentredWithBarsElsewhere) {
+    struct Case {
+        Size frame;
+        Rect view;
+    };
+    const Case cases[] = {
+        {{640, 960}, {0, 0, 640, 960}},      // the design's shape: no bars
+        {{1920, 1080}, {600, 0, 720, 1080}}, // wide screen: bars left and right
+        {{1366, 768}, {427, 0, 512, 768}},   // laptop
+        {{640, 1200}, {0, 120, 640, 960}},   // tall: bars above and below
+        {{641, 961}, {0, 0, 641, 961}},      // within a unit of the shape: no bar
+        {{321, 1000}, {0, 259, 321, 481}},   // odd sizes round to whole units
+        {{0, 0}, {0, 0, 320, 480}},          // no frame yet: the design itself
+    };
+    for (const Case& c : cases) {
+        const ViewFit fit(c.frame, {320, 480});
+        EXPECT_EQ(fit.view().origin, c.view.origin) << c.frame.width << "x" << c.frame.height;
+        EXPECT_EQ(fit.view().size, c.view.size) << c.frame.width << "x" << c.frame.height;
+    }
+}
+
+TEST(ViewFit, TouchesInTheBarsAreRefusedAndTheViewMapsBothWays) {
+    const ViewFit fit({1920, 1080}, {320, 480});
+    Vec2 d;
+    EXPECT_FALSE(fit.toDesign({100, 500}, d));  // left bar
+    EXPECT_FALSE(fit.toDesign({1800, 500}, d)); // right bar
+    ASSERT_TRUE(fit.toDesign({960, 540}, d));
+    EXPECT_EQ(d, Vec2(160, 240));
+    ASSERT_TRUE(fit.toDesign({600, 1080}, d));
+    EXPECT_EQ(d, Vec2(0, 0));
+    EXPECT_EQ(fit.toFrame({320, 480}), Vec2(1320, 0));
+    EXPECT_EQ(fit.toDesignClamped({0, 0}), Vec2(0, 480));
+    EXPECT_FLOAT_EQ(fit.scale(), 2.25f);
 }
 
 TEST_F(DirectorTest, ConsecutiveQuadsOfOneTextureShareABatch) {

@@ -127,12 +127,12 @@ TEST_F(GroupTest, TheModeChoosesThePlayLayerThatAnswers) {
     arcade.rest(1, 20, 2);
     story.rest(1, 20, 3);
     story.rest(2, 20, 3);
-    for (int mode : {0, 1, 2, 3}) {
+    for (int mode = 0; mode < Mode::kArcadeModes; ++mode) {
         settings->setMode(mode);
         EXPECT_TRUE(search(2, 20, 3).empty()) << mode;
     }
     story.asked.clear();
-    settings->setMode(4);
+    settings->setMode(Mode::kStory);
     EXPECT_EQ(search(2, 20, 3), (Points{{1, 20}, {2, 20}}));
     EXPECT_FALSE(story.asked.empty());
 

@@ -69,7 +69,7 @@ TEST_F(StoryPlayTest, SceneRegistersTheStoryLayersAndStartsTheRunOfTheStage) {
     EXPECT_EQ(PlayLayer::forPlayerMode(1), layer);
     EXPECT_EQ(layer->getPlayer()->getMode(), 1);
 
-    EXPECT_EQ(gs()->getMode(), 4);
+    EXPECT_EQ(gs()->getMode(), Mode::kStory);
     EXPECT_EQ(gs()->getStoryLevel(), 25);
     EXPECT_EQ(gs()->getStage(), 25);
     EXPECT_DOUBLE_EQ(layer->getDropTime(), 0.2);
@@ -139,7 +139,7 @@ TEST_F(StoryPlayTest, DiggingTheClearGroundWinsOnlyAtTheStageDepth) {
         layer->movePlayer(Direction::kDown); // into the clear ground
         app->advance(12);
         EXPECT_EQ(gs()->getStoryLevel(), c.stage) << "kept over the board change";
-        EXPECT_EQ(gs()->getMode(), 4);
+        EXPECT_EQ(gs()->getMode(), Mode::kStory);
         EXPECT_EQ(gs()->getLevel(), 2);
         StoryStopLayer* stop = GameStoryLayer::sharedStopLayer();
         EXPECT_EQ(stop->resultBoard() != nullptr, c.won);

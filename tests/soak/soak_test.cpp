@@ -100,6 +100,10 @@ TEST_P(SoakTest, PlaysWithoutBreakingAnInvariant) {
         EXPECT_GT(secondsOn("FindGameLayer"), 40);
         EXPECT_GT(r.traces, 5);
         EXPECT_GE(r.findGames.size(), 2u) << "more than one word-find choice";
+        EXPECT_GT(tapsOf("findbtnTitle_OFF") + tapsOf("findbtnRetry_OFF") + tapsOf("btnTitle_OFF") +
+                      tapsOf("btnRetry_OFF"),
+                  0)
+            << "it plays a game to its result";
     } else if (focus.rfind("findgame", 0) == 0) {
         // One choice of the mode select, modes first and then categories.
         const std::size_t row = std::stoul(focus.substr(8));

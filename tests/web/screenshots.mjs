@@ -4,7 +4,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 
-import { launch, makeRoot, open, phone, serve, sleep, texts, waitFor } from './lib.mjs';
+import { launch, makeRoot, open, phone, serve, sleep, waitFor } from './lib.mjs';
 
 const out = path.resolve(process.argv[2] || 'docs');
 const root = makeRoot();
@@ -36,11 +36,8 @@ try {
   await shot('play', digs, async (page) => {
     await page.waitForFunction(() => JSON.parse(window.velmoth.dump()).time > 14, { timeout: 30000 });
   });
-  let run = '5 tap-frame btnArcade_OFF\n5.5 tap-frame btnFiveHundred_OFF\n';
-  for (let t = 9.5; t < 60; t += 0.25) run += t.toFixed(2) + ' key down\n';
-  await shot('result', run, async (page) => {
-    await waitFor(page, (d) => texts(d).includes('Result'), 'the result', 90000);
-    await sleep(2500);
+  await shot('word-find', '5 tap-frame btnMinigame_OFF\n', async (page) => {
+    await page.waitForFunction(() => JSON.parse(window.velmoth.dump()).time > 14, { timeout: 60000 });
   });
 } finally {
   await browser.close();

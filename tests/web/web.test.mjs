@@ -6,8 +6,8 @@ import fs from 'node:fs';
 import { after, before, describe, it } from 'node:test';
 
 import {
-  dump, findFrame, launch, layerNames, makeRoot, open, phonePage, serve, sleep, texts,
-  touchFrame, waitFor,
+  dump, findFrame, launch, layerNames, makeRoot, open, phonePage, serve, sleep, touchFrame,
+  waitFor,
 } from './lib.mjs';
 
 const EPOCH = 1800000000;
@@ -98,26 +98,30 @@ describe('the browser build on a phone', () => {
     await context.close();
   });
 
-  it('keeps a record written at a result across a reload', async () => {
+  it('keeps what the game saved across a reload, from IndexedDB', async () => {
     const context = await browser.createBrowserContext();
     const page = await phonePage(context, errors);
-    // The 500 m run, dug straight down by the script hook, ends with a result and a record.
-    let script = '5 tap-frame btnArcade_OFF\n5.5 tap-frame btnFiveHundred_OFF\n';
-    for (let t = 9.5; t < 60; t += 0.25) script += t.toFixed(2) + ' key down\n';
-    root.writeData('five-hundred.txt', script);
-    await open(page, server.url, '?seed=5&epoch=' + EPOCH + '&mute=1&script=testdata/five-hundred.txt');
-    await waitFor(page, (d) => texts(d).includes('Result'), 'the result', 90000);
+    await open(page, server.url, '?seed=5&epoch=' + EPOCH + '&mute=1');
+    await waitFor(page, (d) => layerNames(d).includes('TitleLayer'), 'the title', 10000);
+    await sleep(600);
     const read = () => page.evaluate(() => {
       try { return window.Module.FS.readFile('/saves/store.plist', { encoding: 'utf8' }); } catch (e) { return ''; }
     });
-    await page.waitForFunction(() => window.velmoth.savesWritten() > 0, { timeout: 10000 });
-    await sleep(500); // a last save right at the result
-    await page.waitForFunction(() => window.velmoth.savesWritten() > 0, { timeout: 10000 });
+    const writes = await page.evaluate(() => window.velmoth.savesWritten());
+    // The sound switch is a setting the game saves at once.
+    await touchFrame(page, 'btnSound_ON');
+    await waitFor(page, (d) => findFrame(d, 'btnSound_OFF'), 'the sound switched off');
+    await page.waitForFunction((n) => window.velmoth.savesWritten() > n, { timeout: 10000 }, writes);
     const saved = await read();
-    assert.match(saved, /<real>|<integer>/, 'store.plist holds values');
+    assert.match(saved, /<plist/, 'store.plist was written');
+    // A reload starts from nothing in memory: only IndexedDB has the save.
     await page.reload({ waitUntil: 'load' });
     await page.evaluate(() => window.velmoth.ready);
     assert.equal(await read(), saved, 'the store read back from IndexedDB differs');
+    await waitFor(page, (d) => layerNames(d).includes('TitleLayer'), 'the title again', 10000);
+    await sleep(600);
+    assert.ok(findFrame(await dump(page), 'btnSound_OFF'), 'the game did not keep its sound setting');
+    assert.equal(await page.evaluate(() => window.velmoth.saveFailures()), 0);
     await context.close();
   });
 

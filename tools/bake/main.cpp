@@ -7,6 +7,7 @@
 
 #include "AppIcon.h"
 #include "Baker.h"
+#include "Montage.h"
 
 namespace {
 
@@ -19,12 +20,20 @@ void usage() {
         "  --contact-sheet DIR  write one PNG per sheet showing every frame with its name\n"
         "  --jobs N             threads to use (default: all cores)\n"
         "  --no-sounds          skip the sounds\n"
-        "  --app-icons DIR      write the home-screen icons icon-192.png and icon-512.png");
+        "  --app-icons DIR      write the home-screen icons icon-192.png and icon-512.png\n"
+        "   or: bake --montage OUT.png PICTURE...\n"
+        "  --montage OUT.png    a contact sheet of the pictures, four to a row");
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 3 && std::strcmp(argv[1], "--montage") == 0) {
+        std::string error;
+        if (bake::Montage::write(argv[2], {argv + 3, argv + argc}, 4, 240, &error)) return 0;
+        std::fprintf(stderr, "bake: %s\n", error.c_str());
+        return 1;
+    }
     bake::BakeOptions o;
     o.jobs = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
     for (int i = 1; i < argc; ++i) {

@@ -268,6 +268,22 @@ bool SoakBot::traceWords() {
             if (moth::Node* t = layer->tileAt(x, y))
                 if (t->isVisibleInTree()) cells.emplace_back(x, y);
     if (cells.empty()) return false;
+    // Now and then a player who knows the word: games then run to their results and retries.
+    const FindGameSettings* s = FindGameSettings::sharedSettings();
+    if (startsWith(opt_.focus, "findgame") && rng_() % 4 == 0 && s->hintVectorLength > 0) {
+        std::vector<moth::Vec2> answer;
+        for (int i = 0; i < s->hintVectorLength; ++i) {
+            const moth::Vec2 c = s->hintVector[i];
+            moth::Node* t = layer->tileAt(static_cast<int>(c.x), static_cast<int>(c.y));
+            if (!t) break;
+            const moth::Size size = t->contentSize();
+            answer.push_back(t->convertToWorldSpace({size.width / 2, size.height / 2}));
+        }
+        if (static_cast<int>(answer.size()) == s->hintVectorLength) {
+            drag(answer);
+            return true;
+        }
+    }
     auto cell = cells[rng_() % cells.size()];
     const int length = 1 + static_cast<int>(rng_() % 6);
     std::vector<moth::Vec2> points;

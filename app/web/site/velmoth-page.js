@@ -82,7 +82,7 @@
       { premultiplyAlpha: 'none', colorSpaceConversion: 'none' })
       .then((bitmap) => images.set(path, bitmap))
       .catch(() => {})
-      .finally(() => decoding.delete(path));
+      .finally(() => { decoding.delete(path); notePicturesReady(); });
   }
   // The game let a picture go to save memory and wants it back.
   function decodeAgain(path) {
@@ -91,6 +91,14 @@
       decodePicture(path, Module.FS.readFile(path));
     } catch (e) {
       // No such file: the game reports it when it reads the file itself.
+    }
+  }
+
+  // When every picture of this visit was fetched and decoded (for the measurements).
+  let picturesFetched = false;
+  function notePicturesReady() {
+    if (picturesFetched && decoding.size === 0 && Module.velmothPicturesReadyAt === undefined) {
+      Module.velmothPicturesReadyAt = performance.now();
     }
   }
 
@@ -105,6 +113,8 @@
       Module.FS.writeFile(ASSETS + '/' + name, bytes);
       if (/\.png$/.test(name)) decodePicture(ASSETS + '/' + name, bytes);
     }));
+    picturesFetched = true;
+    notePicturesReady();
   }
 
   // links.json names the pages share, review and "more apps" open; the game reads them as
@@ -229,6 +239,20 @@
     dump: () => Module.UTF8ToString(Module._velmoth_dump()),
     commandsLog: () => readLog(LOGS.commands),
     audioLog: () => readLog(LOGS.audio),
+    // Measurements: each frame's work in ms, when the first frame was drawn (ms since the
+    // page's start), pictures the game still has to make ready.
+    frameTimes: (from = 0) => {
+      const count = Module._velmoth_frame_count() - from;
+      if (count <= 0) return [];
+      const ptr = Module._malloc(count * 4);
+      const n = Module._velmoth_frame_times(from, ptr, count);
+      const out = Array.from(Module.HEAPF32.subarray(ptr >> 2, (ptr >> 2) + n));
+      Module._free(ptr);
+      return out;
+    },
+    firstFrameAt: () => Module.velmothFirstFrameAt,
+    picturesReadyAt: () => Module.velmothPicturesReadyAt,
+    texturesPending: () => Module._velmoth_textures_pending(),
     savesWritten: () => savesWritten,
     saveFailures: () => saveFailures,
   };

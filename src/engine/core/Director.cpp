@@ -48,9 +48,7 @@ void Director::setDesignResolution(Size design) {
 }
 
 Vec2 Director::frameToDesign(Vec2 px) const {
-    float sx = frame_.width > 0 ? design_.width / frame_.width : 1.f;
-    float sy = frame_.height > 0 ? design_.height / frame_.height : 1.f;
-    return {px.x * sx, design_.height - px.y * sy};
+    return viewFit().toDesignClamped(px);
 }
 
 // --- scenes -------------------------------------------------------------------------------
@@ -412,6 +410,7 @@ void Director::draw(Renderer& renderer) {
     } else if (running_) {
         running_->visit(queue_, root, 1.f);
     }
+    if (overlay_) overlay_(queue_);
     queue_.flush();
     renderer.endFrame();
 }

@@ -18,6 +18,7 @@
 #include "engine/base/Types.h"
 #include "engine/core/RenderQueue.h"
 #include "engine/core/Touch.h"
+#include "engine/core/ViewFit.h"
 
 namespace moth {
 
@@ -35,14 +36,16 @@ public:
     ~Director();
 
     // --- view ---------------------------------------------------------------------------
-    // Design size in points (320 x 480); the frame is stretched to it in both directions.
+    // Design size in points (320 x 480); shown on the frame at its own shape (ViewFit).
     void setDesignResolution(Size design);
     Size winSize() const { return design_; }
     // Device frame in pixels.
     void setFrameSize(Size pixels) { frame_ = pixels; }
     Size frameSize() const { return frame_; }
+    // Where the design area sits on the frame.
+    ViewFit viewFit() const { return ViewFit(frame_, design_); }
     // A point on the device frame (pixels, origin top-left, as windows report them) in design
-    // points (origin bottom-left), under the exact-fit stretch.
+    // points (origin bottom-left); points in the bars go to the nearest edge.
     Vec2 frameToDesign(Vec2 framePixel) const;
     // Frame interval in seconds (1/60 by default).
     void setAnimationInterval(double seconds) { interval_ = seconds; }
@@ -88,6 +91,9 @@ public:
 
     // --- drawing ------------------------------------------------------------------------
     void draw(Renderer& renderer);
+    // Drawn over the scene (and any transition) every frame, in design points: marks that
+    // belong to the host, not to the scene's art.
+    void setOverlay(std::function<void(RenderQueue&)> overlay) { overlay_ = std::move(overlay); }
 
     ActionManager& actionManager() { return *actions_; }
     Scheduler& scheduler() { return *scheduler_; }
@@ -146,6 +152,7 @@ private:
     std::vector<std::unique_ptr<Node>> graveyard_;
     std::vector<std::unique_ptr<Node>> dying_;
     std::function<void(double)> stepObserver_;
+    std::function<void(RenderQueue&)> overlay_;
 
     struct QueuedTouch {
         TouchPhase phase;

@@ -25,16 +25,23 @@ std::vector<Node*> allNodes(Node* root) {
     return out;
 }
 
-std::vector<MenuItem*> findTouchableMenuItems(Node* root, const std::string& name) {
+std::vector<MenuItem*> touchableMenuItems(Node* root) {
     std::vector<MenuItem*> out;
     for (Node* n : allNodes(root)) {
         auto* item = dynamic_cast<MenuItem*>(n);
-        if (!item || !item->isEnabled() || item->normalName() != name) continue;
+        if (!item || !item->isEnabled()) continue;
         auto* menu = dynamic_cast<Menu*>(item->parent());
         if (!menu || !menu->isEnabled() || !menu->isTouchEnabled()) continue;
         if (!item->isVisibleInTree() || !item->isRunning()) continue;
         out.push_back(item);
     }
+    return out;
+}
+
+std::vector<MenuItem*> findTouchableMenuItems(Node* root, const std::string& name) {
+    std::vector<MenuItem*> out;
+    for (MenuItem* item : touchableMenuItems(root))
+        if (item->normalName() == name) out.push_back(item);
     return out;
 }
 

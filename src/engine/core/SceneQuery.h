@@ -12,8 +12,10 @@ class MenuItem;
 
 // Every node of the subtree, depth first in draw order (root first).
 std::vector<Node*> allNodes(Node* root);
-// The enabled menu items under `root` whose normal frame or image is `name` and that a touch
-// can reach: the item, its menu and every ancestor visible, the menu enabled.
+// The enabled menu items under `root` that a touch can reach: the item, its menu and every
+// ancestor visible, the menu enabled; in draw order.
+std::vector<MenuItem*> touchableMenuItems(Node* root);
+// Those of them whose normal frame or image is `name`.
 std::vector<MenuItem*> findTouchableMenuItems(Node* root, const std::string& name);
 // The running scene as JSON: {"time": seconds, "paused": bool, "scene": NODE}, NODE as
 // {"class","tag","z","x","y","worldX","worldY","scaleX","scaleY","visible","opacity",

@@ -54,11 +54,24 @@ std::string directoryOf(const std::string& path) {
 } // namespace
 
 bool SpriteFrameCache::addSheet(const std::string& plistName, std::string* error) {
+    return load(plistName, error, true);
+}
+
+bool SpriteFrameCache::prepareSheet(const std::string& plistName, std::string* error) {
+    return load(plistName, error, false);
+}
+
+void SpriteFrameCache::forgetSheet(const std::string& plistName) {
+    sheets_.erase(std::remove(sheets_.begin(), sheets_.end(), plistName), sheets_.end());
+}
+
+bool SpriteFrameCache::load(const std::string& plistName, std::string* error, bool withFrames) {
     auto fail = [&](const std::string& why) {
         if (error) *error = plistName + ": " + why;
         return false;
     };
-    if (std::find(sheets_.begin(), sheets_.end(), plistName) != sheets_.end()) return true;
+    if (withFrames && std::find(sheets_.begin(), sheets_.end(), plistName) != sheets_.end())
+        return true;
     if (!files_ || !textures_) return fail("no file system bound to the frame cache");
 
     std::string path = files_->fullPathFor(plistName);
@@ -112,6 +125,7 @@ bool SpriteFrameCache::addSheet(const std::string& plistName, std::string* error
             haveTexSize = true;
         }
     }
+    if (!withFrames) return true; // the texture is known now: the renderer may start on it
 
     std::vector<SpriteFrame> parsed;
     parsed.reserve(frames->dict().size());

@@ -36,6 +36,12 @@ public:
     // malformed sheet registers nothing and returns false with a reason; a missing texture
     // file still registers the frames (they draw nothing).
     bool addSheet(const std::string& plistName, std::string* error = nullptr);
+    // Reads a sheet only as far as its texture, which the texture cache then knows (and the
+    // renderer may decode ahead), registering no frame: a later addSheet finds it ready.
+    bool prepareSheet(const std::string& plistName, std::string* error = nullptr);
+    // The sheet counts as not loaded any more, so that adding it again registers its frames
+    // again (over another sheet's frames of the same names). Its frames stay until then.
+    void forgetSheet(const std::string& plistName);
     const SpriteFrame* find(const std::string& name) const;
     bool has(const std::string& name) const { return find(name) != nullptr; }
     std::size_t size() const { return frames_.size(); }
@@ -43,6 +49,7 @@ public:
     void clear();
 
 private:
+    bool load(const std::string& plistName, std::string* error, bool withFrames);
     const FileUtils* files_ = nullptr;
     TextureCache* textures_ = nullptr;
     std::unordered_map<std::string, SpriteFrame> frames_;

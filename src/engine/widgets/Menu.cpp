@@ -63,10 +63,15 @@ std::string MenuItemSprite::normalName() const {
     return normal_->displayName();
 }
 
+void MenuItem::appendDumpFields(std::string& json) const {
+    if (focused_) json += ",\"focused\":true";
+}
+
 void MenuItemSprite::appendDumpFields(std::string& json) const {
     const Sprite* shown = (selected_ && pressed_) ? pressed_ : normal_;
     json += ",\"frame\":";
     appendJsonString(json, shown->displayName());
+    MenuItem::appendDumpFields(json);
 }
 
 MenuItemImage::MenuItemImage(std::unique_ptr<Sprite> normal, std::unique_ptr<Sprite> pressed,
@@ -131,6 +136,7 @@ std::string MenuItemToggle::normalName() const {
 
 void MenuItemToggle::appendDumpFields(std::string& json) const {
     if (MenuItem* cur = selectedItem()) cur->appendDumpFields(json);
+    MenuItem::appendDumpFields(json);
 }
 
 // --- Menu ---------------------------------------------------------------------------------

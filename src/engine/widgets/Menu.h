@@ -30,10 +30,14 @@ public:
     Rect rect() const { return boundingBox(); }
     // The frame or image shown when not pressed (tap-frame in scripts finds items by it).
     virtual std::string normalName() const { return {}; }
+    // Holds a keyboard focus (MenuFocus sets it); dumps say so with "focused":true.
+    void setFocused(bool f) { focused_ = f; }
+    bool isFocused() const { return focused_; }
+    void appendDumpFields(std::string& json) const override;
 
 protected:
     Callback callback_;
-    bool selected_ = false, enabled_ = true;
+    bool selected_ = false, enabled_ = true, focused_ = false;
 };
 
 // A button from two pictures: normal, and pressed (shown while selected).

@@ -130,6 +130,10 @@ std::string PlayHUD::clockText(double seconds) {
 }
 
 void PlayHUD::updateRunPanel() {
+    if (PlayLayer* layer = playLayer()) updateRunPanel(layer->runSeconds());
+}
+
+void PlayHUD::updateRunPanel(double clockSeconds) {
     PlayLayer* layer = playLayer();
     if (!layer) return;
     GameSettings* gs = GameSettings::sharedSettings();
@@ -142,7 +146,7 @@ void PlayHUD::updateRunPanel() {
     };
     // The clock stops where the run's time was taken (or at a game over, which records none).
     if (!gs->getGameOver())
-        show(runClockLabel_, runClockPill_, layer->timesTheRun(), clockText(layer->runSeconds()));
+        show(runClockLabel_, runClockPill_, layer->timesTheRun(), clockText(clockSeconds));
     int goal = layer->goalDistance();
     int left = goal - gs->getDistance();
     show(goalLabel_, goalPill_, goal > 0, std::to_string(left > 0 ? left : 0) + "M to go");

@@ -64,6 +64,7 @@ public:
     moth::BitmapLabel* runClockLabel() const { return runClockLabel_; }
     moth::BitmapLabel* goalLabel() const { return goalLabel_; }
     void updateRunPanel();
+    void updateRunPanel(double clockSeconds); // as if the run had lasted that long
 
     // "MM:SS" of a run time, held at 99:59.
     static std::string clockText(double seconds);

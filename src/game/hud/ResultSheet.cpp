@@ -39,7 +39,10 @@ BitmapLabel* ResultSheet::value(const std::string& text, float y) {
     label->setPosition(style_.valueX, y);
     label->setColor(kInk);
     BitmapLabel* shown = parent_->addChild(std::move(label), 0);
-    shown->runAction(ScaleTo::create(0.7f, style_.valueTo));
+    float to = style_.valueTo;
+    const float w = shown->contentSize().width;
+    if (style_.valueWidth > 0 && w * to > style_.valueWidth) to = style_.valueWidth / w;
+    shown->runAction(ScaleTo::create(0.7f, to));
     return shown;
 }
 

@@ -19,11 +19,12 @@ class Sprite;
 class ResultSheet {
 public:
     struct Style {
-        float captionScale; // captions, units and the coin icon's place
-        float inset;        // left edge of captions and the coin icon, right edge of units
-        float valueX;       // centre of the value column
-        float valueFrom;    // a value's scale as it appears ...
-        float valueTo;      // ... and once it has grown in
+        float captionScale;   // captions, units and the coin icon's place
+        float inset;          // left edge of captions and the coin icon, right edge of units
+        float valueX;         // centre of the value column
+        float valueFrom;      // a value's scale as it appears ...
+        float valueTo;        // ... and once it has grown in
+        float valueWidth = 0; // widest a value may grow, clear of the captions (0: any)
     };
 
     // Rows go onto `parent`, whose width is `width`.

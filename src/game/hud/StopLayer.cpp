@@ -113,8 +113,17 @@ void StopLayer::reviewTapped(Node*) {
 
 // --- result screen ---------------------------------------------------------------------------
 
-BitmapLabel* StopLayer::addBadge(const std::string& text, Vec2 at) {
+BitmapLabel* StopLayer::addBadge(const std::string& text, Vec2 at, const BitmapLabel* under) {
     BitmapLabel* badge = addLabel(this, text, "gold.fnt", 0.3f, at);
+    if (under) {
+        // It hops under that caption, never into it: the top of its highest hop stays clear
+        // of the caption's lower edge. Placed before the hop starts from where it stands.
+        const float captionBottom =
+            under->positionY() - 0.5f * under->scale() * under->contentSize().height;
+        const float half = 0.5f * badge->scale() * badge->contentSize().height;
+        const float highest = captionBottom - kBadgeHop - half - 2;
+        if (badge->positionY() > highest) badge->setPosition(badge->positionX(), highest);
+    }
     badge->runAction(getJumpForever(5, kBadgeHop, 10));
     return badge;
 }
@@ -126,14 +135,8 @@ void StopLayer::checkRecord(int mode, RecordStat stat, double value, const Bitma
     GameSettings* gs = GameSettings::sharedSettings();
     const double before = gs->getRecord(*record);
     if (!GameSettings::beatsRecord(*record, before, value)) return;
-    // The badge hops under its caption, never into it: the top of its highest hop stays
-    // clear of the caption's lower edge.
-    const float captionBottom =
-        caption->positionY() - 0.5f * caption->scale() * caption->contentSize().height;
-    BitmapLabel* badge = addBadge("New", {caption->positionX(), shown->positionY()});
+    BitmapLabel* badge = addBadge("New", {caption->positionX(), shown->positionY()}, caption);
     const float half = 0.5f * badge->scale() * badge->contentSize().height;
-    const float highest = captionBottom - kBadgeHop - half - 2;
-    if (badge->positionY() > highest) badge->setPosition(badge->positionX(), highest);
     // What it beat, under the badge; a first record beats only the first-start value.
     if (before != record->firstValue) {
         std::string was =
@@ -181,7 +184,7 @@ void StopLayer::showGameOver() {
     addChild(std::move(board), 0);
 
     addLabel(this, "Result", "score.fnt", 0.45f, {W / 2, 0.85f * H});
-    ResultSheet sheet(this, W, {0.4f, 20, W / 2, 0, 0.45f});
+    ResultSheet sheet(this, W, {0.4f, 20, W / 2, 0, 0.45f, 96});
 
     // Depth; its value and unit sit a little under the caption.
     BitmapLabel* depthCaption = sheet.caption("Depth", H - 110);

@@ -39,7 +39,9 @@ protected:
 private:
     // The mode of the run on the play layer (-1 without one: no record is touched).
     int gameMode() const;
-    moth::BitmapLabel* addBadge(const std::string& text, moth::Vec2 at);
+    // A hopping badge at `at`, lowered when needed to hop clear of the caption `under`.
+    moth::BitmapLabel* addBadge(const std::string& text, moth::Vec2 at,
+                                const moth::BitmapLabel* under = nullptr);
     // Beats the mode's record of `stat`, if it keeps one, with a "New" badge on the row.
     void checkRecord(int mode, RecordStat stat, double value, const moth::BitmapLabel* caption,
                      const moth::BitmapLabel* shown);

@@ -89,7 +89,7 @@ void TitleHUD::addBests() {
         addChild(std::move(pill), 1, kBestTag);
         auto label = moth::BitmapLabel::create(text, "score.fnt");
         label->setPosition(at);
-        fitLabelWidth(label.get(), kBestTextWidth, 0.2f);
+        fitLabelWidth(label.get(), kBestTextWidth, 0.24f);
         addChild(std::move(label), 2, kBestTag);
     }
 }

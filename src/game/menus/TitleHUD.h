@@ -41,9 +41,9 @@ private:
     void openArcadeGame(int mode);
     void addBests();
 
-    static constexpr moth::Vec2 kBestOffset{30, -22};
-    static constexpr float kBestPillScale = 0.36f;
-    static constexpr float kBestTextWidth = 62.f;
+    static constexpr moth::Vec2 kBestOffset{26, -22};
+    static constexpr float kBestPillScale = 0.42f;
+    static constexpr float kBestTextWidth = 72.f;
 
     static inline TitleHUD* shared_ = nullptr;
 };

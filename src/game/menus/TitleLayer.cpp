@@ -1,11 +1,15 @@
 // The title screen's menu and the scene that holds it with the arcade and word-find mode selects.
 #include "menus/TitleLayer.h"
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "engine/actions/Actions.h"
 #include "engine/core/Engine.h"
+#include "engine/resources/Store.h"
 #include "engine/scene/Sprite.h"
+#include "engine/widgets/BitmapLabel.h"
 #include "engine/widgets/Menu.h"
 #include "menus/FindModeHUD.h"
 #include "menus/HelpLayer.h"
@@ -20,6 +24,9 @@
 namespace {
 constexpr const char* kTitleMusic = "bgm_title.mp3";
 constexpr float kLeaveFade = 1.0f;
+constexpr const char* kSaveNotice = "Progress is not being saved: ";
+constexpr float kNoticeScale = 0.4f;
+constexpr float kNoticeY = 12.f;
 } // namespace
 
 std::unique_ptr<moth::Scene> TitleLayer::scene() {
@@ -90,6 +97,25 @@ TitleLayer::TitleLayer() {
     share->setAnchorPoint({1.f, 0.5f});
     share->setScale(0.7f);
     addChild(std::move(share));
+
+    addSaveNotice();
+}
+
+void TitleLayer::addSaveNotice() {
+    // Saving again what is saved already tells whether anything can be saved at all.
+    moth::Store& store = moth::engine().store();
+    if (store.flush()) return;
+    const std::string& error = store.lastWriteError();
+    // The last part of the reason ("Permission denied"), not a path the screen cannot hold.
+    const std::size_t colon = error.rfind(": ");
+    const std::string reason = colon == std::string::npos ? error : error.substr(colon + 2);
+    auto notice = moth::BitmapLabel::create(std::string(kSaveNotice) + reason, "score.fnt");
+    const moth::Size win = moth::engine().director().winSize();
+    const float width = notice->contentSize().width;
+    notice->setScale(width > 0.f ? std::min(kNoticeScale, (win.width - 16.f) / width)
+                                 : kNoticeScale);
+    notice->setPosition(win.width / 2, kNoticeY);
+    addChild(std::move(notice), 5, kSaveNoticeTag);
 }
 
 TitleLayer::~TitleLayer() {

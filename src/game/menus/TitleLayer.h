@@ -19,6 +19,8 @@ class TitleLayer : public moth::Layer {
 public:
     // Tag of the title lettering on this layer.
     static constexpr int kTitleStringTag = 1;
+    // Tag of the notice shown when the saves cannot be written.
+    static constexpr int kSaveNoticeTag = 2;
 
     static std::unique_ptr<moth::Scene> scene();
     // The layers of the title scene last built; null once that scene is gone.
@@ -44,6 +46,9 @@ public:
     moth::Sprite* titleString() const { return titleString_; }
 
 private:
+    // "Progress is not being saved: <why>" at the foot of the screen, when saving fails.
+    void addSaveNotice();
+
     static inline TitleLayer* sharedScene_ = nullptr;
     moth::Sprite* titleString_ = nullptr;
 };

@@ -1,13 +1,16 @@
 // The Util singleton: the two random sources, the start-up loader, the clock helpers.
 #include "shell/Util.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/resources/SpriteFrameCache.h"
 #include "engine/widgets/BitmapLabel.h"
 #include "shell/MersenneTwister.h"
 
@@ -101,6 +104,38 @@ void Util::clearFixedSeed() {
 const char* Util::sheetName(int index, float frameHeight) {
     if (index < 0 || index >= kSheetCount) return "";
     return kSheets[index][frameHeight > 480.0f ? 1 : 0];
+}
+
+namespace {
+
+// The column registered now: 1 for the "-hd" sheets.
+int registeredColumn() {
+    const std::vector<std::string>& loaded = moth::engine().frames().sheetsLoaded();
+    return std::find(loaded.begin(), loaded.end(), kSheets[0][1]) != loaded.end() ? 1 : 0;
+}
+
+} // namespace
+
+void Util::prepareSheetsFor(float frameHeight) {
+    const int column = frameHeight > 480.0f ? 1 : 0;
+    if (column == registeredColumn()) return;
+    for (int i = 0; i < kSheetCount; ++i) moth::engine().frames().prepareSheet(kSheets[i][column]);
+}
+
+bool Util::useSheetsFor(float frameHeight) {
+    const int column = frameHeight > 480.0f ? 1 : 0;
+    const int old = registeredColumn();
+    if (column == old) return false;
+    moth::SpriteFrameCache& frames = moth::engine().frames();
+    for (int i = 0; i < kSheetCount; ++i) {
+        std::string error;
+        frames.forgetSheet(kSheets[i][old]);
+        if (!frames.addSheet(kSheets[i][column], &error)) {
+            // The other sheet's frames stay: a blurry picture beats a missing one.
+            warnOnce("sprite sheet " + (error.empty() ? std::string(kSheets[i][column]) : error));
+        }
+    }
+    return true;
 }
 
 std::string Util::imageName(const std::string& file, float frameHeight) {

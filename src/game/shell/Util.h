@@ -33,6 +33,14 @@ public:
     static std::string imageName(const std::string& file);
     static constexpr int kSheetCount = 14;
 
+    // A frame that changes size at run time (a window made fullscreen) switches to the sheets
+    // the start-up rule takes for its height. First ask for their pictures (a renderer may
+    // decode them ahead), then, once they are ready, switch: every sprite keeps its frame
+    // names and shows them from the other sheets from the next drawing on.
+    static void prepareSheetsFor(float frameHeight);
+    // True when it switched; false when those sheets are the ones registered already.
+    static bool useSheetsFor(float frameHeight);
+
 private:
     Util();
 };

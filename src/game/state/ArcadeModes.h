@@ -30,7 +30,7 @@ struct ArcadeMode {
     int recordCount;
 };
 
-inline constexpr ArcadeMode kArcadeModes[Mode::kArcadeModes] = {
+inline constexpr ArcadeMode kArcadeModes[] = {
     {Mode::kTimeAttack,
      "btnTimeAttack",
      "Time Attack",

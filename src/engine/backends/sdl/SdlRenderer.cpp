@@ -19,6 +19,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/backends/sdl/MessagePrefix.h"
+#include "engine/core/ViewFit.h"
+
 namespace moth {
 
 namespace {
@@ -80,14 +83,7 @@ void SdlRenderer::beginFrame(Color4B clear) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     if (keepFrame_) useFrameTarget(w, h);
-    sx_ = design_.width > 0 ? float(w) / design_.width : 1.f;
-    sy_ = design_.height > 0 ? float(h) / design_.height : 1.f;
-    outHeight_ = float(h);
-    outWidth_ = w;
-    // The clear waits for the first drawing: a picture that covers the whole frame opaquely
-    // makes it needless.
-    clear_ = clear;
-    clearPending_ = true;
+    placeView(w, h, clear);
     if (copies_) copies_->beginFrame(w, h);
     // Finished sheets go up in bands within a few milliseconds a frame, so no frame waits
     // for a whole 2048 x 2048 upload while the rest decode.
@@ -322,10 +318,38 @@ SDL_Texture* SdlRenderer::upload(const std::string& path, Decoded d) {
         }
         SDL_FreeSurface(d.surface);
     }
-    if (!tex)
-        std::fprintf(stderr, "velmoth: cannot load image %s: %s\n", path.c_str(), d.error.c_str());
+    if (!tex) backendMessage("cannot load image " + path + ": " + d.error);
     textures_.emplace(path, tex);
     return tex;
+}
+
+void SdlRenderer::placeView(int w, int h, Color4B clear) {
+    // The design keeps its shape: black bars where the output is wider or taller, and
+    // nothing drawn into them (pages and sprites beyond the design area stay hidden).
+    const ViewFit fit(Size(float(w), float(h)), design_);
+    const Rect v = fit.view();
+    sx_ = design_.width > 0 ? v.size.width / design_.width : 1.f;
+    sy_ = design_.height > 0 ? v.size.height / design_.height : 1.f;
+    viewX_ = v.origin.x;
+    viewBottom_ = v.maxY();
+    outHeight_ = float(h);
+    outWidth_ = w;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (v.size.width >= float(w) && v.size.height >= float(h)) {
+        // The clear waits for the first drawing: a picture that covers the whole frame
+        // opaquely makes it needless.
+        clear_ = clear;
+        clearPending_ = true;
+        return;
+    }
+    clearPending_ = false;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+    const SDL_Rect r{int(v.origin.x), int(v.origin.y), int(v.size.width), int(v.size.height)};
+    SDL_RenderFillRect(renderer_, &r);
+    SDL_RenderSetClipRect(renderer_, &r);
 }
 
 void SdlRenderer::useFrameTarget(int w, int h) {
@@ -436,7 +460,7 @@ void SdlRenderer::drawQuads(const QuadBatch& batch) {
     for (std::size_t i = 0; i < quads * 4; ++i) {
         const Vertex& v = batch.vertices[i];
         SDL_Vertex& o = vertices_[i];
-        o.position = {v.x * sx_, outHeight_ - v.y * sy_};
+        o.position = {viewX_ + v.x * sx_, viewBottom_ - v.y * sy_};
         o.color = {v.color.r, v.color.g, v.color.b, v.color.a};
         o.tex_coord = {v.u, v.v};
     }
@@ -570,6 +594,7 @@ bool SdlRenderer::copyQuad(SDL_Texture* tex, BlendMode blend, const SDL_Vertex* 
 
 void SdlRenderer::endFrame() {
     clearIfPending();
+    SDL_RenderSetClipRect(renderer_, nullptr);
     if (frame_ && SDL_GetRenderTarget(renderer_) == frame_) {
         // Drawn into the kept frame: shown from there, and it stays for exposes and reads.
         if (present_) showKeptFrame();

@@ -33,7 +33,8 @@ public:
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
-    // Design area stretched over the whole output (exact fit); 320 x 480 by default.
+    // Design area shown at its own shape, centred on the output with bars (ViewFit);
+    // 320 x 480 by default.
     void setDesignSize(Size design) { design_ = design; }
     // Whether endFrame() shows the frame; off for offscreen targets and while capturing.
     void setPresentOnEnd(bool present) { present_ = present; }
@@ -101,6 +102,7 @@ private:
     // Draws one quad as a copy; false when it is not a shape a copy can show.
     bool copyQuad(SDL_Texture* tex, BlendMode blend, const SDL_Vertex* quad);
     void useFrameTarget(int w, int h);
+    void placeView(int w, int h, Color4B clear);
 
     SDL_Renderer* renderer_;
     SDL_Texture* white_ = nullptr;
@@ -109,7 +111,8 @@ private:
     SDL_Texture* frame_ = nullptr;
     Size design_{320.f, 480.f};
     bool present_ = true;
-    float sx_ = 1.f, sy_ = 1.f; // pixels per design point
+    float sx_ = 1.f, sy_ = 1.f;              // pixels per design point
+    float viewX_ = 0.f, viewBottom_ = 480.f; // the view's left and bottom edges, in pixels
     float outHeight_ = 480.f;
     int outWidth_ = 320;
     Color4B clear_{};

@@ -1,7 +1,20 @@
 // Window or offscreen surface, and the renderer that draws on it.
 #include "engine/backends/sdl/SdlWindow.h"
 
+#include <algorithm>
+
 namespace moth {
+
+namespace {
+// Room left for a title bar until the window manager says how tall its frame is.
+constexpr int kTitleBarGuess = 40;
+// How long (in 10 ms waits) a shown window may take to get its frame.
+constexpr int kFrameWaitTries = 50;
+// How many 10 ms waits a resize or move of the new window is given.
+constexpr int kSettleWaits = 10;
+// A display that gives no size gets a window of the shape this many times over.
+constexpr int kUnknownDisplayScale = 320;
+} // namespace
 
 SdlWindow::~SdlWindow() {
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -35,9 +48,20 @@ bool SdlWindow::create(const WindowRequest& r, std::string& error) {
 #else
     Uint32 flags = SDL_WINDOW_RESIZABLE;
 #endif
-    if (r.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(r.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               r.width, r.height, flags);
+    int w = r.width, h = r.height;
+    if (r.fitDisplay) {
+        // A first guess that leaves room for a title bar; corrected once the frame is known.
+        flags |= SDL_WINDOW_HIDDEN;
+        w = r.width * kUnknownDisplayScale;
+        h = r.height * kUnknownDisplayScale;
+        SDL_Rect usable{0, 0, 0, 0};
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
+            largestFit(usable.w, usable.h - kTitleBarGuess, r.width, r.height, w, h);
+    } else if (r.fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    window_ = SDL_CreateWindow(r.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
+                               h, flags);
     if (!window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
@@ -60,7 +84,58 @@ bool SdlWindow::create(const WindowRequest& r, std::string& error) {
         error = std::string("cannot make a renderer: ") + SDL_GetError();
         return false;
     }
+    // Shown and fitted once the renderer is made: SDL may make the window again for it.
+    if (r.fitDisplay) {
+        fitToDisplay(r.width, r.height);
+        if (r.fullscreen) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
     return true;
+}
+
+void SdlWindow::largestFit(int availW, int availH, int shapeW, int shapeH, int& w, int& h) {
+    int n = 1;
+    if (shapeW > 0 && shapeH > 0) n = std::max(1, std::min(availW / shapeW, availH / shapeH));
+    w = n * std::max(shapeW, 1);
+    h = n * std::max(shapeH, 1);
+}
+
+void SdlWindow::fitToDisplay(int shapeW, int shapeH) {
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
+        // No size to fit: the window keeps the size it was made with.
+        SDL_ShowWindow(window_);
+        return;
+    }
+    // The window manager frames the window once it is shown; then the frame's size is known.
+    SDL_ShowWindow(window_);
+    int top = 0, left = 0, bottom = 0, right = 0;
+    for (int tries = 0; tries < kFrameWaitTries; ++tries) {
+        SDL_PumpEvents();
+        if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
+            top + left + bottom + right > 0)
+            break;
+        top = kTitleBarGuess;
+        left = bottom = right = 0;
+        SDL_Delay(10);
+    }
+    int w = 0, h = 0;
+    largestFit(usable.w - left - right, usable.h - top - bottom, shapeW, shapeH, w, h);
+    SDL_SetWindowSize(window_, w, h);
+    settle();
+    // Centred in the usable area, frame and all; SDL places the client area, inside the frame.
+    const int x = usable.x + left + std::max(0, (usable.w - left - right - w) / 2);
+    const int y = usable.y + top + std::max(0, (usable.h - top - bottom - h) / 2);
+    SDL_SetWindowPosition(window_, x, y);
+    settle();
+}
+
+void SdlWindow::settle() {
+    // The window manager answers a resize or a move in its own time.
+    for (int i = 0; i < kSettleWaits; ++i) {
+        SDL_PumpEvents();
+        SDL_Delay(10);
+    }
 }
 
 void SdlWindow::resize(int w, int h) {

@@ -11,6 +11,9 @@ namespace moth {
 struct WindowRequest {
     std::string title;
     int width = 640, height = 960; // pixels
+    // When set, width x height is only the shape: the window is the largest of that shape
+    // whose frame (title bar and borders included) fits the display's usable area.
+    bool fitDisplay = false;
     bool fullscreen = false;
     bool offscreen = false;
     // Asked of the GL context when SDL renders through OpenGL.
@@ -42,7 +45,13 @@ public:
     bool isFullscreen() const;
     void toggleFullscreen();
 
+    // The largest whole multiple of shapeW x shapeH within availW x availH (at least one).
+    static void largestFit(int availW, int availH, int shapeW, int shapeH, int& w, int& h);
+
 private:
+    void fitToDisplay(int shapeW, int shapeH);
+    void settle();
+
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

@@ -52,6 +52,7 @@ SoftCopyCache::Key SoftCopyCache::keyOf(SDL_Texture* source, const SDL_Vertex* q
 
 void SoftCopyCache::beginFrame(int outWidth, int outHeight) {
     ++frame_;
+    madeThisFrame_ = 0;
     if (outWidth != outWidth_ || outHeight != outHeight_) {
         clear();
         outWidth_ = outWidth;
@@ -96,6 +97,10 @@ void SoftCopyCache::trim() {
 
 bool SoftCopyCache::make(Copy& copy, SDL_Texture* source, const SDL_Vertex* quad,
                          const SDL_FPoint* corners) {
+    // A new screen needs a hundred copies at once: made over a few frames, the rest of each
+    // frame drawn the slow way meanwhile, so no frame waits for them all.
+    if (madeThisFrame_ >= kMostMadePerFrame) return false;
+    ++madeThisFrame_;
     SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                             SDL_TEXTUREACCESS_TARGET, copy.width, copy.height);
     if (!target) return false;

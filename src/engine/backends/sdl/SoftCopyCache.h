@@ -23,6 +23,7 @@ public:
     static constexpr int kTurns = 64;
     // Pictures larger than this (in source pixels) are not kept turned.
     static constexpr int kMostTurnedSide = 128;
+    static constexpr int kMostMadePerFrame = 12;
 
     explicit SoftCopyCache(SDL_Renderer* renderer) : renderer_(renderer) {}
     ~SoftCopyCache() { clear(); }
@@ -67,6 +68,7 @@ private:
     std::size_t bytes_ = 0;
     std::uint64_t frame_ = 0;
     int outWidth_ = 0, outHeight_ = 0;
+    int madeThisFrame_ = 0;
 };
 
 } // namespace moth

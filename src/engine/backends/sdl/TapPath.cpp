@@ -37,8 +37,8 @@ std::size_t TapPath::tapFrame(const std::string& name) {
     return found.size();
 }
 
-bool TapPath::press(ButtonKey key) {
-    const std::vector<Vec2> found = findFrame(buttonFrameName(key));
+bool TapPath::pressFrame(const std::string& name) {
+    const std::vector<Vec2> found = findFrame(name);
     if (found.empty()) return false;
     tap(found.back()); // drawn last, so in front
     return true;

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/backends/sdl/ButtonKey.h"
 #include "engine/base/Types.h"
 
 namespace moth {
@@ -27,8 +26,10 @@ public:
     std::vector<Vec2> findFrame(const std::string& name) const;
     // Taps the one such item; returns how many there were (a tap only when exactly one).
     std::size_t tapFrame(const std::string& name);
-    // Presses the on-screen button of a key: the frontmost such button, if any is shown.
-    bool press(ButtonKey key);
+    // Presses the frontmost such button, if any is shown.
+    bool pressFrame(const std::string& name);
+    // No tap of ours is still down (its touch-up has gone to the director).
+    bool idle() const { return pendingUps_.empty(); }
 
 private:
     Director& director_;

@@ -1,0 +1,106 @@
+// The browser build measured in headless chromium on this machine, beside a bare SDL2 page
+// (bench/web/bare_quads.c) drawing as many quads: load to the first splash frame, pictures
+// ready before the splash ends, the longest frame after the first, the 95th-percentile busy
+// play frame, the bytes of a first visit at 1x and -hd, and the wasm size.
+// Usage (scripts/bench-web): node web_bench.mjs ROOT_WITH_SITE_AND_BARE OUT.json
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+import { dump, launch, nodes, open, phone, serve, sleep } from '../../tests/web/lib.mjs';
+
+const [root, outFile] = process.argv.slice(2);
+const site = path.join(root, 'play/velmoth');
+const server = await serve(root);
+const browser = await launch();
+const SPLASH_ENDS_S = 4.0; // the splash layer's own show time
+const RUNS = 5;
+
+const pct = (xs, p) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return s.length ? s[Math.min(s.length - 1, Math.floor((p / 100) * s.length))] : NaN;
+};
+
+async function freshPage(viewport) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.emulate({ ...phone, viewport: { ...phone.viewport, ...viewport } });
+  return { context, page };
+}
+
+const bytesOf = (page) => page.evaluate(() => {
+  const all = [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')];
+  return all.reduce((sum, e) => sum + (e.transferSize || e.encodedBodySize || 0), 0);
+});
+
+const result = { machine: { cpus: os.cpus().length, cpu: os.cpus()[0].model, chromium: await browser.version(),
+  loadAverageAtStart: os.loadavg()[0] } };
+
+// Load, pictures, first-visit bytes at -hd (390 x 844 at 3) and 1x (320 x 480 at 1).
+for (const [name, viewport] of [['hd', {}], ['1x', { width: 320, height: 480, deviceScaleFactor: 1 }]]) {
+  const loads = [], ready = [], bytes = [];
+  let hd;
+  for (let i = 0; i < RUNS; i++) {
+    const { context, page } = await freshPage(viewport);
+    await open(page, server.url, '?mute=1&seed=1');
+    await page.waitForFunction(() => window.velmoth.firstFrameAt() !== undefined &&
+      window.velmoth.picturesReadyAt() !== undefined, { timeout: 20000 });
+    const t = await page.evaluate(() => ({ first: window.velmoth.firstFrameAt(),
+      pictures: window.velmoth.picturesReadyAt(), hd: window.velmoth.hd }));
+    hd = t.hd;
+    loads.push(t.first);
+    ready.push((t.pictures - t.first) / 1000);
+    await sleep(500); // late requests (the service worker's own) settle
+    bytes.push(await bytesOf(page));
+    await context.close();
+  }
+  result[name] = { hd, loadToFirstFrameMs: loads, picturesReadyAfterFirstFrameS: ready,
+    firstVisitBytes: Math.max(...bytes), splashEndsS: SPLASH_ENDS_S };
+}
+
+// A whole start and a busy play: title, Arcade, Time Attack, a dig every 0.25 s.
+{
+  let script = '5 tap-frame btnArcade_OFF\n5.5 tap-frame btnTimeAttack_OFF\n';
+  for (let t = 9.5; t < 40; t += 0.25) script += t.toFixed(2) + ' key ' + (Math.floor(t * 4) % 7 === 3 ? 'left' : 'down') + '\n';
+  fs.writeFileSync(path.join(site, 'testdata', 'bench-play.txt'), script);
+  const { context, page } = await freshPage({});
+  await open(page, server.url, '?mute=1&seed=4&script=testdata/bench-play.txt');
+  await page.waitForFunction(() => JSON.parse(window.velmoth.dump()).time > 12, { timeout: 60000 });
+  const from = await page.evaluate(() => window.velmoth.frameTimes().length);
+  await page.waitForFunction(() => JSON.parse(window.velmoth.dump()).time > 24, { timeout: 60000 });
+  const all = await page.evaluate(() => window.velmoth.frameTimes());
+  const busy = all.slice(from);
+  const d = await dump(page);
+  let quads = 0;
+  for (const { node, visible } of nodes(d.scene)) {
+    if (!visible) continue;
+    if (node.text !== undefined) quads += [...node.text].length;
+    else if (node.frame !== undefined) quads += 1;
+  }
+  result.play = { frames: all.length, longestAfterFirstMs: Math.max(...all.slice(1)),
+    firstFrameMs: all[0], busyFrames: busy.length, busyP95Ms: pct(busy, 95), busyP50Ms: pct(busy, 50),
+    quadsInScene: quads };
+  await context.close();
+
+  const bare = await freshPage({});
+  await bare.page.goto(server.url.replace(/play\/velmoth\/$/, '') + 'bare/bare.html?quads=' + quads + '&w=390&h=585',
+    { waitUntil: 'load' });
+  await bare.page.waitForFunction(() => window.Module && window.Module._bare_frame_count &&
+    window.Module._bare_frame_count() > 60 * 13, { timeout: 60000 });
+  const bt = await bare.page.evaluate(() => window.bare.times());
+  const bareBusy = bt.slice(60 * 2);
+  result.bare = { frames: bt.length, p95Ms: pct(bareBusy, 95), p50Ms: pct(bareBusy, 50), quads };
+  await bare.context.close();
+}
+
+const wasm = fs.readFileSync(path.join(site, 'velmoth.wasm'));
+const js = fs.readFileSync(path.join(site, 'velmoth.js'));
+result.size = { wasmBytes: wasm.length, wasmGzipBytes: zlib.gzipSync(wasm, { level: 9 }).length,
+  jsBytes: js.length, jsGzipBytes: zlib.gzipSync(js, { level: 9 }).length };
+
+result.machine.loadAverageAtEnd = os.loadavg()[0];
+await browser.close();
+await server.stop();
+fs.writeFileSync(outFile, JSON.stringify(result, null, 2) + '\n');
+console.log(JSON.stringify(result));

@@ -1,0 +1,95 @@
+// Keys on the real binary, headless and scripted: a held direction repeats at the game's pace,
+// the pause key pauses and resumes, a 500 m run is started and played with keys alone, and a
+// data folder that cannot be written says so on the title.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "E2eSupport.h"
+#include "KeyboardRoute.h"
+
+namespace {
+
+using namespace e2e;
+
+// The HUD's depth read-out: the text after the "Depth" caption.
+int depthIn(const std::string& dump) {
+    std::smatch m;
+    if (!std::regex_search(dump, m, std::regex("\"text\":\"Depth\".*?\"text\":\"([0-9]+)\"")))
+        return -1;
+    return std::stoi(m[1]);
+}
+
+std::string keysFrom(double start, const std::vector<std::string>& keys, double gap = 0.3) {
+    std::ostringstream s;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        s << start + gap * double(i) << " key " << keys[i] << "\n";
+    return s.str();
+}
+
+class KeysE2E : public Session {};
+
+TEST_F(KeysE2E, AHeldDirectionRepeatsWhereAPressMovesOnce) {
+    if (!haveAssets()) GTEST_SKIP();
+    auto depthAfter = [&](const std::string& keys) {
+        fs::remove_all(dir / "data");
+        EXPECT_EQ(run(keys + dumpAt(6.5, "after"), 1700000000, 7, "--start-arcade 1"), 0) << out();
+        return depthIn(dump("after"));
+    };
+    const int press = depthAfter("3.5 key down\n");
+    EXPECT_GE(press, 1);
+    // A short press is one press, however long the key stays down under the hold delay.
+    EXPECT_EQ(depthAfter("3.5 key-down down\n3.6 key-up down\n"), press);
+    // Held for 2 s, it digs on as the miner lands.
+    EXPECT_GE(depthAfter("3.5 key-down down\n5.5 key-up down\n"), press + 3);
+    // The mouse on the on-screen down button (its centre at 160, 98): a click is one press,
+    // held it repeats the same way.
+    EXPECT_EQ(depthAfter("3.5 down 160 98\n3.55 up 160 98\n"), press);
+    EXPECT_GE(depthAfter("3.5 down 160 98\n5.5 up 160 98\n"), press + 3);
+}
+
+TEST_F(KeysE2E, ThePauseKeyPausesAndPressedAgainResumes) {
+    if (!haveAssets()) GTEST_SKIP();
+    ASSERT_EQ(
+        run("4 key pause\n" + dumpAt(4.3, "paused") + "4.5 key pause\n" + dumpAt(4.8, "resumed"),
+            1700000000, 7, "--start-arcade 0"),
+        0)
+        << out();
+    const std::string paused = dump("paused"), resumed = dump("resumed");
+    EXPECT_NE(paused.find("\"paused\":true"), std::string::npos);
+    EXPECT_TRUE(showsFrame(paused, "btnBack_OFF")) << "the pause dialog is not shown";
+    EXPECT_NE(resumed.find("\"paused\":false"), std::string::npos);
+    EXPECT_TRUE(showsFrame(resumed, "btnPause_OFF"));
+}
+
+TEST_F(KeysE2E, A500mRunIsStartedAndPlayedWithKeysAlone) {
+    if (!haveAssets()) GTEST_SKIP();
+    const std::string script = keysFrom(6, titleToFiveHundred()) + dumpAt(11, "play") +
+                               "12 key-down down\n20 key-up down\n" + dumpAt(20.1, "dug") +
+                               "20.5 key pause\n21 key down\n" + dumpAt(21.2, "paused");
+    ASSERT_EQ(run(script), 0) << out();
+    EXPECT_TRUE(hasClass(dump("play"), "GameLayer"));
+    EXPECT_EQ(depthIn(dump("play")), 0);
+    EXPECT_GE(depthIn(dump("dug")), 5); // dug by holding one key
+    // Paused, the arrows walk the pause dialog: one of its buttons holds the focus.
+    const std::string paused = dump("paused");
+    EXPECT_NE(paused.find("\"paused\":true"), std::string::npos);
+    EXPECT_NE(paused.find("\"focused\":true"), std::string::npos);
+}
+
+TEST_F(KeysE2E, AFolderThatCannotBeWrittenIsSaidOnTheTitleAndTheGamePlays) {
+    if (!haveAssets()) GTEST_SKIP();
+    std::ofstream(dir / "in-the-way") << "a file where the data folder should be";
+    const std::string script = dumpAt(5, "title") + "5.2 tap-frame btnArcade_OFF\n" +
+                               "6.5 tap-frame btnTimeAttack_OFF\n" + dumpAt(9, "play");
+    ASSERT_EQ(run(script, 1700000000, 7, "--data-dir '" + path("in-the-way/velmoth") + "'"), 0)
+        << out();
+    EXPECT_TRUE(showsText(dump("title"), "Progress is not being saved: Not a directory"))
+        << dump("title");
+    EXPECT_TRUE(hasClass(dump("play"), "GameLayer"));
+    EXPECT_NE(out().find("cannot create the data directory"), std::string::npos) << out();
+}
+
+} // namespace
