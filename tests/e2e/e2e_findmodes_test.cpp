@@ -169,7 +169,8 @@ constexpr double kBoardAt = 12.5;
 } // namespace
 
 TEST_P(FindModeRuns, SelectTraceClockResultAndARecordShownAfterARelaunch) {
-    if (!fs::exists(fs::path(VELMOTH_ASSET_DIR) / "FindWord_FindWord.plist")) GTEST_SKIP();
+    ASSERT_TRUE(fs::exists(fs::path(VELMOTH_ASSET_DIR) / "FindWord_FindWord.plist"))
+        << "no baked assets in " << VELMOTH_ASSET_DIR;
     const Choice& c = GetParam();
     const std::string open = opening(c) + dumpAt(kBoardAt, "board");
     ASSERT_EQ(runFresh(open), 0) << out();
@@ -226,7 +227,8 @@ INSTANTIATE_TEST_SUITE_P(EveryChoice, FindModeRuns, ::testing::ValuesIn(kChoices
                          [](const auto& info) { return std::string(info.param.button); });
 
 TEST_F(FindModes, TwoMinutesRunOutWithTheCountRecordedAndRetryKeepsTheMode) {
-    if (!fs::exists(fs::path(VELMOTH_ASSET_DIR) / "FindWord_FindWord.plist")) GTEST_SKIP();
+    ASSERT_TRUE(fs::exists(fs::path(VELMOTH_ASSET_DIR) / "FindWord_FindWord.plist"))
+        << "no baked assets in " << VELMOTH_ASSET_DIR;
     const Choice& c = kChoices[3];
     ASSERT_STREQ(c.button, "findbtnMinutes");
     const std::string open = opening(c) + dumpAt(kBoardAt, "board");

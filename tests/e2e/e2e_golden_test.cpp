@@ -88,7 +88,7 @@ protected:
 };
 
 TEST_F(GoldenReplay, ASeededRunEndsInTheCommittedState) {
-    if (!haveAssets()) GTEST_SKIP() << "no baked assets in " << VELMOTH_ASSET_DIR;
+    ASSERT_TRUE(haveAssets()) << "no baked assets in " << VELMOTH_ASSET_DIR;
     const std::uint64_t first = replay();
     ASSERT_EQ(replay(), first) << "two runs of the same seeded script differ: something reads "
                                   "the OS clock, an unseeded random source or memory addresses";

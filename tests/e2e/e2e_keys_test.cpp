@@ -32,7 +32,7 @@ std::string keysFrom(double start, const std::vector<std::string>& keys, double 
 class KeysE2E : public Session {};
 
 TEST_F(KeysE2E, AHeldDirectionRepeatsWhereAPressMovesOnce) {
-    if (!haveAssets()) GTEST_SKIP();
+    ASSERT_TRUE(haveAssets()) << "no baked assets in " << VELMOTH_ASSET_DIR;
     auto depthAfter = [&](const std::string& keys) {
         fs::remove_all(dir / "data");
         EXPECT_EQ(run(keys + dumpAt(6.5, "after"), 1700000000, 7, "--start-arcade 1"), 0) << out();
@@ -51,7 +51,7 @@ TEST_F(KeysE2E, AHeldDirectionRepeatsWhereAPressMovesOnce) {
 }
 
 TEST_F(KeysE2E, ThePauseKeyPausesAndPressedAgainResumes) {
-    if (!haveAssets()) GTEST_SKIP();
+    ASSERT_TRUE(haveAssets()) << "no baked assets in " << VELMOTH_ASSET_DIR;
     ASSERT_EQ(
         run("4 key pause\n" + dumpAt(4.3, "paused") + "4.5 key pause\n" + dumpAt(4.8, "resumed"),
             1700000000, 7, "--start-arcade 0"),
@@ -65,7 +65,7 @@ TEST_F(KeysE2E, ThePauseKeyPausesAndPressedAgainResumes) {
 }
 
 TEST_F(KeysE2E, A500mRunIsStartedAndPlayedWithKeysAlone) {
-    if (!haveAssets()) GTEST_SKIP();
+    ASSERT_TRUE(haveAssets()) << "no baked assets in " << VELMOTH_ASSET_DIR;
     const std::string script = keysFrom(6, titleToFiveHundred()) + dumpAt(11, "play") +
                                "12 key-down down\n20 key-up down\n" + dumpAt(20.1, "dug") +
                                "20.5 key pause\n21 key down\n" + dumpAt(21.2, "paused");
@@ -80,7 +80,7 @@ TEST_F(KeysE2E, A500mRunIsStartedAndPlayedWithKeysAlone) {
 }
 
 TEST_F(KeysE2E, AFolderThatCannotBeWrittenIsSaidOnTheTitleAndTheGamePlays) {
-    if (!haveAssets()) GTEST_SKIP();
+    ASSERT_TRUE(haveAssets()) << "no baked assets in " << VELMOTH_ASSET_DIR;
     std::ofstream(dir / "in-the-way") << "a file where the data folder should be";
     const std::string script = dumpAt(5, "title") + "5.2 tap-frame btnArcade_OFF\n" +
                                "6.5 tap-frame btnTimeAttack_OFF\n" + dumpAt(9, "play");

@@ -106,7 +106,7 @@ Difference compare(SDL_Surface* a, SDL_Surface* b, int near) {
 class ScreensE2E : public Session, public ::testing::WithParamInterface<Screen> {};
 
 TEST_P(ScreensE2E, ShowsTheReferencePicture) {
-    if (!haveAssets()) GTEST_SKIP() << "no baked assets in " << VELMOTH_ASSET_DIR;
+    ASSERT_TRUE(haveAssets()) << "no baked assets in " << VELMOTH_ASSET_DIR;
     const Screen& s = GetParam();
     std::string script = s.script;
     const std::string shot = path("shot.png");

@@ -142,7 +142,8 @@ const SaveCase kSaves[] = {
 // Every hostile save: the game starts, reaches the title and quits; what was readable in the
 // save is still in it afterwards; a damaged file is kept aside, an earlier copy untouched.
 TEST(HostileSaves, EveryReadableRecordSurvives) {
-    if (!fs::exists(fs::path(VELMOTH_ASSET_DIR) / "LevelList.plist")) GTEST_SKIP();
+    ASSERT_TRUE(fs::exists(fs::path(VELMOTH_ASSET_DIR) / "LevelList.plist"))
+        << "no baked assets in " << VELMOTH_ASSET_DIR;
     long baseRss = 0;
     double baseSeconds = 0;
     for (const SaveCase& c : kSaves) {
@@ -236,7 +237,8 @@ TEST(HostileInputs, ScriptsAreReadOnlyFromSmallRegularFilesWithBoundedTimes) {
 
 // A second game on a data directory in use stops before touching it and says so.
 TEST(HostileInputs, ASecondInstanceOnOneDataDirectoryStops) {
-    if (!fs::exists(fs::path(VELMOTH_ASSET_DIR) / "LevelList.plist")) GTEST_SKIP();
+    ASSERT_TRUE(fs::exists(fs::path(VELMOTH_ASSET_DIR) / "LevelList.plist"))
+        << "no baked assets in " << VELMOTH_ASSET_DIR;
     const int before = reltest::failuresSoFar();
     reltest::TempDir dir;
     fs::create_directories(dir.path / "data");
@@ -267,7 +269,7 @@ TEST(HostileInputs, ASecondInstanceOnOneDataDirectoryStops) {
 // Outputs that cannot be written are failures, whatever the writer: the screenshot as much
 // as the dump.
 TEST(HostileInputs, OutputsToAFullDeviceAreReported) {
-    if (!fs::exists("/dev/full")) GTEST_SKIP();
+    ASSERT_TRUE(fs::exists("/dev/full")) << "this test needs /dev/full";
     for (const char* what : {"screenshot", "dump"}) {
         SCOPED_TRACE(what);
         reltest::TempDir dir;
@@ -285,7 +287,8 @@ TEST(HostileInputs, OutputsToAFullDeviceAreReported) {
 // A picture whose header claims 20000 x 20000 pixels is refused before decoding; the game
 // goes on without it, as without a missing picture.
 TEST(HostileInputs, AHugePictureIsRefusedBeforeDecoding) {
-    if (!fs::exists(fs::path(VELMOTH_ASSET_DIR) / "LevelList.plist")) GTEST_SKIP();
+    ASSERT_TRUE(fs::exists(fs::path(VELMOTH_ASSET_DIR) / "LevelList.plist"))
+        << "no baked assets in " << VELMOTH_ASSET_DIR;
     const int before = reltest::failuresSoFar();
     reltest::TempDir dir;
     fs::create_directories(dir.path / "assets");

@@ -109,7 +109,7 @@ TEST(Durability, TheOrderCheckRefusesEveryWrongOrder) {
 
 // The game's own saves, traced: every save of the store and of the stage records in order.
 TEST(Durability, EverySaveWritesSyncsRenamesAndSyncsTheDirectory) {
-    if (!haveStrace()) GTEST_SKIP() << "strace is not installed (scripts/setup installs it)";
+    ASSERT_TRUE(haveStrace()) << "strace is not installed (scripts/setup installs it)";
     const int failures = reltest::failuresSoFar();
     reltest::TempDir dir;
     std::filesystem::create_directories(dir.file("data"));
