@@ -301,12 +301,6 @@ if eng.get("BM_ChildByTag200"):
           f"{us(eng['BM_ChildByTag200']) * 1000:.1f} ns"]
 o.append("")
 
-# --- the browser, when its bench ran -------------------------------------------------------
-web = os.path.join(res, "web.md")
-if os.path.exists(web):
-    with open(web) as f:
-        o += [f.read().rstrip(), ""]
-
 o += ["## Shortfalls", ""]
 o += [f"- {s}" for s in short] if short else ["None: every target above is met in this run."]
 o.append("")

@@ -18,6 +18,7 @@
 #include "KeyControls.h"
 #include "LoggingAudio.h"
 #include "engine/backends/headless/HeadlessPlatform.h"
+#include "engine/backends/sdl/MessagePrefix.h"
 #include "engine/backends/sdl/SdlAudio.h"
 #include "engine/backends/sdl/SdlClock.h"
 #include "engine/backends/sdl/SdlInput.h"
@@ -44,8 +45,9 @@ void onSignal(int) {
 // Script times are read to the microsecond; an event is due at the first step not before it.
 constexpr double kTimeSlack = 1e-6;
 constexpr const char* kWindowTitle = "Velmoth";
-// Headless runs draw at twice the design size unless --scale says otherwise.
-constexpr int kHeadlessScale = 2;
+// Headless runs draw at twice the design size unless --scale says otherwise (the browser's
+// canvas size comes from the page, so the web build does not read it).
+[[maybe_unused]] constexpr int kHeadlessScale = 2;
 
 void fail(const std::string& msg) {
     std::fprintf(stderr, "velmoth: %s\n", msg.c_str());
@@ -87,6 +89,7 @@ double DesktopApp::now() const {
 }
 
 bool DesktopApp::setUp() {
+    moth::setMessagePrefix("velmoth: ");
     // Everything that can be refused is checked before anything starts.
     if (std::string error; !opt_.timingLog.empty() && !timing_.open(opt_.timingLog, error)) {
         fail(error);

@@ -8,10 +8,12 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 
+#include "engine/backends/sdl/MessagePrefix.h"
 #include "engine/backends/sdl/SdlAudio.h"
 #include "engine/backends/sdl/SdlInput.h"
 #include "engine/backends/sdl/SdlRenderer.h"
@@ -237,6 +239,8 @@ TEST_F(Offscreen, MissingOrCorruptPicturesAreLeftOutOnce) {
     const std::string missing = (dir / "missing.png").string();
     const std::string corrupt = (dir / "corrupt.png").string();
     std::ofstream(corrupt) << "\x89PNG\r\n\x1a\n not really";
+    moth::setMessagePrefix("host: "); // the host names itself; the backend does not
+    ::testing::internal::CaptureStderr();
     for (int frame = 0; frame < 2; ++frame) {
         renderer->beginFrame({0, 0, 0, 255});
         Vertex q[4];
@@ -245,8 +249,14 @@ TEST_F(Offscreen, MissingOrCorruptPicturesAreLeftOutOnce) {
         draw(&corrupt, moth::BlendMode::Additive, q);
         renderer->endFrame();
     }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    moth::setMessagePrefix("");
     expectNear(at(100, 100), {0, 0, 0}, 0, "nothing drawn");
     EXPECT_EQ(renderer->textureCount(), 2u); // remembered as failed, not decoded again
+    // Each said once, under the host's name.
+    EXPECT_EQ(said.find("host: cannot load image " + missing), 0u) << said;
+    EXPECT_NE(said.find("host: cannot load image " + corrupt), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
 }
 
 TEST_F(Offscreen, TexturesToldOfAheadAreDecodedOffThreadAndDrawnTheSame) {

@@ -44,6 +44,10 @@ TEST_F(KeysE2E, AHeldDirectionRepeatsWhereAPressMovesOnce) {
     EXPECT_EQ(depthAfter("3.5 key-down down\n3.6 key-up down\n"), press);
     // Held for 2 s, it digs on as the miner lands.
     EXPECT_GE(depthAfter("3.5 key-down down\n5.5 key-up down\n"), press + 3);
+    // The mouse on the on-screen down button (its centre at 160, 98): a click is one press,
+    // held it repeats the same way.
+    EXPECT_EQ(depthAfter("3.5 down 160 98\n3.55 up 160 98\n"), press);
+    EXPECT_GE(depthAfter("3.5 down 160 98\n5.5 up 160 98\n"), press + 3);
 }
 
 TEST_F(KeysE2E, ThePauseKeyPausesAndPressedAgainResumes) {

@@ -55,6 +55,11 @@ protected:
         argv.insert(argv.end(), extra.begin(), extra.end());
         env.insert(env.end(), {"DISPLAY=" + screen.display(),
                                "SDL_VIDEODRIVER=", "WAYLAND_DISPLAY=", "SDL_AUDIODRIVER=dummy"});
+        // In the sanitizer build: the X, GL and D-Bus libraries behind a real window keep a
+        // few allocations to the end that are not the game's; the headless runs check its own.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        env.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
+                      "detect_leaks=0");
         return xtest::Process(argv, env, path("velmoth.log"));
     }
     unsigned long waitForGame() {

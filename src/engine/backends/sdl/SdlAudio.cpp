@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/backends/sdl/MessagePrefix.h"
+
 namespace moth {
 
 namespace {
@@ -20,12 +22,12 @@ int mixVolume(float v) {
 SdlAudio::SdlAudio(Resolver resolve, bool openDevice) : resolve_(std::move(resolve)) {
     if (!openDevice) return;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "velmoth: no audio (%s); sound is off\n", SDL_GetError());
+        backendMessage(std::string("no audio (") + SDL_GetError() + "); sound is off");
         return;
     }
     Mix_Init(MIX_INIT_MP3);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        std::fprintf(stderr, "velmoth: no audio device (%s); sound is off\n", Mix_GetError());
+        backendMessage(std::string("no audio device (") + Mix_GetError() + "); sound is off");
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
@@ -50,7 +52,7 @@ SdlAudio::~SdlAudio() {
 std::string SdlAudio::resolve(const std::string& file) {
     std::string path = resolve_ ? resolve_(file) : file;
     if (path.empty() && reported_.insert(file).second)
-        std::fprintf(stderr, "velmoth: sound file %s not found; left out\n", file.c_str());
+        backendMessage("sound file " + file + " not found; left out");
     return path;
 }
 
@@ -62,8 +64,7 @@ _Mix_Music* SdlAudio::music(const std::string& file) {
     if (!path.empty()) {
         m = Mix_LoadMUS(path.c_str());
         if (!m && reported_.insert(file).second)
-            std::fprintf(stderr, "velmoth: cannot load music %s: %s\n", path.c_str(),
-                         Mix_GetError());
+            backendMessage("cannot load music " + path + ": " + Mix_GetError());
     }
     music_.emplace(file, m);
     return m;
@@ -77,8 +78,7 @@ Mix_Chunk* SdlAudio::chunk(const std::string& file) {
     if (!path.empty()) {
         c = Mix_LoadWAV(path.c_str());
         if (!c && reported_.insert(file).second)
-            std::fprintf(stderr, "velmoth: cannot load sound %s: %s\n", path.c_str(),
-                         Mix_GetError());
+            backendMessage("cannot load sound " + path + ": " + Mix_GetError());
     }
     chunks_.emplace(file, c);
     return c;

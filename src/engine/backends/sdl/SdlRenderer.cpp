@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/backends/sdl/MessagePrefix.h"
 #include "engine/core/ViewFit.h"
 
 namespace moth {
@@ -317,8 +318,7 @@ SDL_Texture* SdlRenderer::upload(const std::string& path, Decoded d) {
         }
         SDL_FreeSurface(d.surface);
     }
-    if (!tex)
-        std::fprintf(stderr, "velmoth: cannot load image %s: %s\n", path.c_str(), d.error.c_str());
+    if (!tex) backendMessage("cannot load image " + path + ": " + d.error);
     textures_.emplace(path, tex);
     return tex;
 }
