@@ -160,9 +160,6 @@ bool DesktopApp::setUp() {
     const AppDelegate::SurfaceRequest surface = AppDelegate::surfaceRequest();
     moth::WindowRequest req;
     req.title = kWindowTitle;
-#ifdef __EMSCRIPTEN__
-    web::canvasSize(req.width, req.height); // the page has laid it out already
-#else
     if (opt_.scale || opt_.headless) {
         req.width = 320 * opt_.scale.value_or(kHeadlessScale);
         req.height = 480 * opt_.scale.value_or(kHeadlessScale);
@@ -171,6 +168,9 @@ bool DesktopApp::setUp() {
         req.height = 3;
         req.fitDisplay = true;
     }
+#ifdef __EMSCRIPTEN__
+    web::canvasSize(req.width, req.height); // the page has laid it out already
+    req.fitDisplay = false;
 #endif
     req.fullscreen = opt_.fullscreen && !opt_.headless;
     req.offscreen = opt_.headless;

@@ -56,13 +56,18 @@
     return args;
   }
 
-  // Splits the site's file list into what this screen needs: shared files and one set.
+  // Splits the site's file list into what this screen needs: shared files and one set of
+  // pictures. The sheets' small frame lists of both sets come along (the game checks that
+  // its asset folder is whole); the pictures, nearly all of the bytes, only for the set in use.
   function filesForThisScreen(names) {
     const all = new Set(names);
-    const hdTwin = (n) => n.replace(/(\.[^.]+)$/, '-hd$1');
+    // A sheet's picture is X.png or X-hd.png beside X.plist and X-hd.plist; other pictures
+    // (the splash, help pages) are needed whatever the set.
+    const isSheet = (n) => all.has(n.replace(/(-hd)?\.png$/, '.plist')) &&
+      all.has(n.replace(/(-hd)?\.png$/, '-hd.plist'));
     return names.filter((n) => {
-      if (/-hd\.[^.]+$/.test(n)) return hd;
-      return hd ? !all.has(hdTwin(n)) : true;
+      if (!/\.png$/.test(n) || !isSheet(n)) return true;
+      return /-hd\.png$/.test(n) === hd;
     });
   }
 
