@@ -129,7 +129,7 @@ FindGameSettings::FindGameSettings() {
     constexpr double kMostInt = std::numeric_limits<int>::max();
     // Absent keys get their first-start value; present ones are brought into range. The help
     // flag and the life count have none: they are checked only when there.
-    std::vector<RecordSpec> records;
+    std::vector<RecordRule> records;
     for (const char* key : {kBestTimeKey, kBestScoreKey, kBestAllKey, kBestTwentyKey, kBestMathKey,
                             kBestGymKey, kBestNoneKey, kBestSocialKey, kBestScienKey})
         records.push_back({key, K::Int, 0, 0, kMostInt});

@@ -202,7 +202,7 @@ GameSettings::GameSettings() {
     const double today = localDateNumber();
     // The arcade modes' records first, then the rest in first-start order; the ranges are what
     // the screens can show and the rules produce.
-    std::vector<RecordSpec> records;
+    std::vector<RecordRule> records;
     for (const ArcadeMode& mode : kArcadeModes)
         for (int i = 0; i < mode.recordCount; ++i) {
             const ArcadeRecord& r = mode.records[i];
@@ -210,7 +210,7 @@ GameSettings::GameSettings() {
             records.push_back({r.key, r.real ? K::Double : K::Int, r.firstValue, kNever,
                                r.lowerIsBetter ? r.firstValue : kMostInt});
         }
-    const std::vector<RecordSpec> rest = {
+    const std::vector<RecordRule> rest = {
         {"BestInfiniteScore", K::Double, 0, kNever, kMostInt}, // old saves'; no mode records it
         {"SoundKey", K::Bool, 1, 0, 1},
         {"VibrationKey", K::Bool, 1, 0, 1},

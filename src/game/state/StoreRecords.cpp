@@ -27,55 +27,55 @@ std::string shown(double v) {
     return buf;
 }
 
-void put(moth::Store& store, const RecordSpec& spec, double v) {
-    switch (spec.kind) {
+void put(moth::Store& store, const RecordRule& rule, double v) {
+    switch (rule.kind) {
     case moth::Store::Kind::Bool:
-        store.setBool(spec.key, v != 0.0);
+        store.setBool(rule.key, v != 0.0);
         break;
     case moth::Store::Kind::Int:
-        store.setInt(spec.key, static_cast<int>(v));
+        store.setInt(rule.key, static_cast<int>(v));
         break;
     case moth::Store::Kind::Double:
-        store.setDouble(spec.key, v);
+        store.setDouble(rule.key, v);
         break;
     }
 }
 
 } // namespace
 
-void StoreRecords::settle(moth::Store& store, const std::vector<RecordSpec>& specs) {
+void StoreRecords::settle(moth::Store& store, const std::vector<RecordRule>& rules) {
     bool changed = false;
-    for (const RecordSpec& spec : specs) {
-        const std::optional<moth::Store::Kind> kind = store.kindOf(spec.key);
+    for (const RecordRule& rule : rules) {
+        const std::optional<moth::Store::Kind> kind = store.kindOf(rule.key);
         if (!kind) {
-            if (!spec.atFirstStart) continue;
-            put(store, spec, spec.firstStart);
+            if (!rule.atFirstStart) continue;
+            put(store, rule, rule.firstStart);
             changed = true;
             continue;
         }
-        const bool wantBool = spec.kind == moth::Store::Kind::Bool;
+        const bool wantBool = rule.kind == moth::Store::Kind::Bool;
         const bool isBool = *kind == moth::Store::Kind::Bool;
-        double v = store.getDouble(spec.key);
+        double v = store.getDouble(rule.key);
         std::string fix;
         if (wantBool != isBool) {
             // Ints and reals stand in for each other; a bool for a number (or back) does not.
-            fix = std::string("holds ") + kindName(*kind) + ", not " + kindName(spec.kind);
+            fix = std::string("holds ") + kindName(*kind) + ", not " + kindName(rule.kind);
         }
         if (std::isnan(v)) {
             fix = "= nan is not a number";
-            v = spec.firstStart;
-        } else if (v < spec.low || v > spec.high) {
-            fix = "= " + shown(v) + " is out of range " + shown(spec.low) + ".." + shown(spec.high);
-            v = std::clamp(v, spec.low, spec.high);
-        } else if (spec.kind == moth::Store::Kind::Int && v != std::trunc(v)) {
+            v = rule.firstStart;
+        } else if (v < rule.low || v > rule.high) {
+            fix = "= " + shown(v) + " is out of range " + shown(rule.low) + ".." + shown(rule.high);
+            v = std::clamp(v, rule.low, rule.high);
+        } else if (rule.kind == moth::Store::Kind::Int && v != std::trunc(v)) {
             fix = "= " + shown(v) + " is not a whole number";
             v = std::trunc(v);
         }
         if (wantBool && !isBool) v = v != 0.0 ? 1.0 : 0.0;
         if (fix.empty()) continue;
-        warnOnce("store: " + std::string(spec.key) + " " + fix + "; read as " +
+        warnOnce("store: " + std::string(rule.key) + " " + fix + "; read as " +
                  (wantBool ? (v != 0.0 ? "true" : "false") : shown(v)));
-        put(store, spec, v);
+        put(store, rule, v);
         changed = true;
     }
     if (changed) store.flush();

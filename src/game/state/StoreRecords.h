@@ -7,7 +7,7 @@
 
 #include "engine/resources/Store.h"
 
-struct RecordSpec {
+struct RecordRule {
     const char* key;
     moth::Store::Kind kind;
     double firstStart; // written when the key is absent (if `atFirstStart`)
@@ -21,5 +21,5 @@ public:
     // is never treated as new), then checks every present one: a value of the wrong kind is
     // converted, a NaN falls back to the first-start value, and anything outside its range is
     // clamped into it. Each fix is said once on stderr. Flushes once when anything changed.
-    static void settle(moth::Store& store, const std::vector<RecordSpec>& specs);
+    static void settle(moth::Store& store, const std::vector<RecordRule>& rules);
 };
