@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "E2eSupport.h"
+#include "WordPath.h"
 
 namespace {
 
@@ -96,28 +97,10 @@ Board readBoard(const std::string& dump) {
     return b;
 }
 
-struct Cell {
-    int x, y;
-};
+using Cell = WordCell;
 
-// A path of orthogonally adjacent, distinct cells that spells the answer.
 std::vector<Cell> findPath(const Board& b) {
-    std::vector<Cell> path;
-    std::function<bool(int, int)> walk = [&](int x, int y) {
-        auto it = b.tiles.find({x, y});
-        if (it == b.tiles.end() || it->second != b.answer[path.size()]) return false;
-        for (const Cell& c : path)
-            if (c.x == x && c.y == y) return false;
-        path.push_back({x, y});
-        if (path.size() == b.answer.size()) return true;
-        for (auto [dx, dy] : {std::pair{0, 1}, {1, 0}, {-1, 0}, {0, -1}})
-            if (walk(x + dx, y + dy)) return true;
-        path.pop_back();
-        return false;
-    };
-    for (const auto& [cell, code] : b.tiles)
-        if (!b.answer.empty() && walk(cell.first, cell.second)) return path;
-    return {};
+    return findWordPath(b.tiles, b.answer);
 }
 
 // The centre of a cell on a grid filling the 320-point board, as the game places its tiles.
