@@ -113,6 +113,8 @@ int BalanceBot::planColumn(const BoardView& v) const {
         // A colour block: one dig, and (along the miner's row) one more for each block that
         // stands above it and fills the hole.
         double cost = down ? 0.4 : 0.6;
+        // A group that reaches over the miner's head brings down what stands on it.
+        if (row == 0 && !down && v.digReleasesAbove(c, row)) cost += 15;
         if (row == 0 && !down)
             for (int up = 1; up <= 3 && v.at(c, up).code != kOpen; ++up) cost += 0.35;
         return cost;
@@ -173,12 +175,22 @@ int BalanceBot::planColumn(const BoardView& v) const {
                         if (under == kClearGround && !v.at(x, row - 1).moving) {
                             finish(down - 8, kRows, from); // the floor: the board is done
                         } else {
-                            const double dig = enterCost(x, row - 1, true);
+                            double dig = enterCost(x, row - 1, true);
+                            if (depth == 0 && x == pc && v.digReleasesAbove(x, -1)) dig += 6;
                             if (dig < kShut) {
                                 down += dig;
                                 landed = settle(x, row - 1, down);
                             }
                         }
+                    }
+                    // Steel under and on both sides: a pit only an item's blast opens again.
+                    if (landed != row || x != e) {
+                        const auto shut = [&](int c, int u) {
+                            const int code = v.at(c, u).code;
+                            return code == kBreak || (code == kHard && hardCost >= kShut);
+                        };
+                        if (shut(x, landed - 1) && shut(x - 1, landed) && shut(x + 1, landed))
+                            down += 80;
                     }
                     const int nd = -landed;
                     if (nd > depth && nd <= kRows && down < best[nd][0 + (x)]) {
@@ -250,7 +262,8 @@ const char* BalanceBot::skilledChoice(PlayLayer* layer) {
     // move; a hard block (20 life) only after waiting longer than that would cost.
     for (int d : {-1, 1}) {
         const BoardView::Cell side = v.at(pc + d, 0);
-        if (!side.moving && side.code >= 0 && side.code < kBreak && v.threat(pc + d) == 0)
+        if (!side.moving && side.code >= 0 && side.code < kBreak && v.threat(pc + d) == 0 &&
+            !v.digReleasesAbove(pc + d, 0))
             return press(d);
     }
     for (int d : {-1, 1})

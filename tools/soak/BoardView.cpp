@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "play/GRSprite.h"
 #include "play/PlayLayer.h"
@@ -50,6 +51,31 @@ int BoardView::threat(int column) const {
 bool BoardView::stepBlocked(int column) const {
     for (int up = -1; up <= 1; ++up)
         if (at(column, up).moving && isGround(at(column, up).code)) return true;
+    return false;
+}
+
+bool BoardView::digReleasesAbove(int column, int up) const {
+    const Cell start = at(column, up);
+    if (start.moving || start.code < 0 || start.code >= kBreak) return false;
+    std::set<std::pair<int, int>> seen{{column, up}};
+    std::vector<std::pair<int, int>> todo{{column, up}};
+    while (!todo.empty()) {
+        const auto [c, u] = todo.back();
+        todo.pop_back();
+        if (c == column_ && u >= 1) {
+            // Beyond the view counts as standing ground.
+            const Cell over = u + 1 > 8 ? Cell{kBreak, false} : at(c, u + 1);
+            if (over.code != kOpen && !seen.count({c, u + 1})) return true;
+        }
+        for (const auto& [dc, du] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+            const std::pair<int, int> next{c + dc, u + du};
+            if (next.first < 0 || next.first > 7 || next.second < -8 || next.second > 8) continue;
+            const Cell cell = at(next.first, next.second);
+            if (cell.moving || cell.code != start.code || seen.count(next)) continue;
+            seen.insert(next);
+            todo.push_back(next);
+        }
+    }
     return false;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <utility>
 
 class PlayLayer;
@@ -39,6 +40,10 @@ public:
     // A step into that column's cell at the miner's height is refused while a falling block
     // is level with it.
     bool stepBlocked(int column) const;
+    // Whether digging the colour block at (column, up) lets blocks down onto the miner: its
+    // same-colour group (resting blocks joined left, right, up and down) takes a block out
+    // of the miner's column above his head, and something stands on that block.
+    bool digReleasesAbove(int column, int up) const;
     // The view as a grid on stderr, for tracing a run.
     void dump() const;
 
