@@ -104,7 +104,7 @@ if pl:
              f"as they come | {us(pl) / 1000:.2f} ms |")
 if fl:
     o.append(f"| harness `sdl_frame_bench`, hand-written floor | the same pictures scaled once, "
-             f"copied or blended by scalar loops on one core | {us(fl) / 1000:.2f} ms |")
+             f"copied by memcpy or blended by vectorised loops on one core | {us(fl) / 1000:.2f} ms |")
 if eo:
     o.append(f"| harness `sdl_frame_bench`, engine alone | the same frame into a renderer that "
              f"only counts quads (traversal and batching) | {us(eo) / 1000:.4f} ms |")
