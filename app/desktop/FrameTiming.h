@@ -22,6 +22,8 @@ public:
     void counters(std::size_t textureBytes, std::size_t copyBytes, std::size_t copies);
     // A step of start-up has ended.
     void phase(const char* name);
+    // The size in pixels of what is drawn, once the window is made.
+    void drawable(int w, int h);
     // Every picture on its way is decoded and uploaded (logged once): `textures` held.
     void ready(std::size_t textures, std::size_t bytes);
 
