@@ -476,7 +476,11 @@ TEST_P(LayoutTest, MenusAtTheirLargestValues) {
 TEST_P(LayoutTest, HelpPages) {
     show(HelpLayer::scene());
     app->advance(0.5);
-    check(app->director().runningScene(), "help", {{}, 0, false});
+    for (int page = 1; page <= HelpLayer::kPageCount; ++page) {
+        check(app->director().runningScene(), "help-" + std::to_string(page), {{}, 0, false});
+        app->tap({160, 240}); // a tap on the page turns it
+        app->advance(0.2);
+    }
 }
 
 TEST_P(LayoutTest, WordFindStopwatchAtItsLargestTime) {
