@@ -389,6 +389,7 @@ void DesktopApp::draw() {
     timing_.shown(layer ? scene->children().front()->className() : "none",
                   FrameTiming::threadCpu() - cpu, renderer_->residentBytes(),
                   renderer_->releases());
+    timing_.counters(renderer_->residentBytes(), renderer_->copyBytes(), renderer_->copyCount());
     if (renderer_->texturesPending() == 0)
         timing_.ready(renderer_->textureCount(), renderer_->residentBytes());
 }
