@@ -462,15 +462,21 @@ TEST_P(LayoutTest, MenusAtTheirLargestValues) {
     store().setDouble("BestThousandScore", 9999999);
     store().setInt("BestDistance", 9999);
     show(TitleLayer::scene());
+    app->advance(3.0); // the name has grown in
     check(app->director().runningScene(), "title", {{}, 0, false});
     ASSERT_TRUE(app->tapFrame("btnArcade_OFF"));
     app->advance(0.5);
     check(TitleLayer::sharedHUD(), "mode-select");
 
+    for (const auto& rows : {FindGameModes::modes(), FindGameModes::categories()})
+        for (const FindGameChoice& row : rows) (fs()->*row.setBest)(row.timed ? 99 * 60 + 59 : 999);
     show(TitleLayer::scene());
     ASSERT_TRUE(app->tapFrame("btnMinigame_OFF"));
     app->advance(0.5);
-    check(app->director().runningScene(), "word-select", {{}, 0, false});
+    check(app->director().runningScene(), "word-select");
+    ASSERT_TRUE(app->tapFrame("findbtnCategory_OFF"));
+    app->advance(0.5);
+    check(app->director().runningScene(), "word-categories");
 }
 
 TEST_P(LayoutTest, HelpPages) {
