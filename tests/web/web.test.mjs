@@ -6,8 +6,8 @@ import fs from 'node:fs';
 import { after, before, describe, it } from 'node:test';
 
 import {
-  dump, findFrame, launch, layerNames, makeRoot, open, phonePage, serve, sleep, touchFrame,
-  waitFor,
+  dump, findFrame, labelAt, launch, layerNames, makeRoot, open, phonePage, serve, sleep, texts,
+  touchFrame, traceBy, waitFor, wordBoard, wordPath,
 } from './lib.mjs';
 
 const EPOCH = 1800000000;
@@ -40,6 +40,49 @@ function board(d) {
   walk(game);
   return cells.sort().join(' ');
 }
+
+// From the title through a whole word-find game of ten questions, each answer traced by one
+// finger as a player would, to the result board; returns its dump.
+async function playWordFind(page) {
+  await touchFrame(page, 'btnMinigame_OFF');
+  await touchFrame(page, 'findbtnFour_OFF');
+  await waitFor(page, (d) => texts(d).includes('Start'), 'the word-find countdown', 20000);
+  const left = (d) => labelAt(d, 96, 403); // the questions still to answer
+  for (let tries = 0; tries < 60; tries++) {
+    const d = await dump(page);
+    if (texts(d).includes('Result')) return d;
+    const path = wordPath(wordBoard(d));
+    // Between boards (or before the first one takes touches) a trace is refused: try again.
+    if (path) await traceBy(page, path);
+    const before = left(d);
+    const end = Date.now() + 1000;
+    while (Date.now() < end && left(await dump(page)) === before) await sleep(100);
+  }
+  return waitFor(page, (d) => texts(d).includes('Result'), 'the word-find result', 10000);
+}
+
+// The saves as IndexedDB holds them (emscripten's IDBFS: one database per mount point).
+function savedInIndexedDb(page, file) {
+  return page.evaluate((key) => new Promise((resolve) => {
+    const open = indexedDB.open('/saves');
+    open.onerror = () => resolve(null);
+    open.onsuccess = () => {
+      const db = open.result;
+      try {
+        const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get(key);
+        get.onsuccess = () => resolve(get.result ? new TextDecoder().decode(get.result.contents) : null);
+        get.onerror = () => resolve(null);
+      } catch (e) {
+        resolve(null);
+      } finally {
+        db.close();
+      }
+    };
+  }), '/saves/' + file);
+}
+
+// Seconds of a "MM:SS" read-out.
+const seconds = (text) => Number(text.slice(0, 2)) * 60 + Number(text.slice(3));
 
 describe('the browser build on a phone', () => {
   it('shows the splash, then the title, drawn at the phone\'s pixel ratio', async () => {
@@ -121,6 +164,41 @@ describe('the browser build on a phone', () => {
     await waitFor(page, (d) => layerNames(d).includes('TitleLayer'), 'the title again', 10000);
     await sleep(600);
     assert.ok(findFrame(await dump(page), 'btnSound_OFF'), 'the game did not keep its sound setting');
+    assert.equal(await page.evaluate(() => window.velmoth.saveFailures()), 0);
+    await context.close();
+  });
+
+  it('keeps a word-find best time written at the result across a reload', async () => {
+    const context = await browser.createBrowserContext();
+    const page = await phonePage(context, errors);
+    await open(page, server.url, '?seed=11&epoch=' + EPOCH + '&mute=1');
+    await waitFor(page, (d) => layerNames(d).includes('TitleLayer'), 'the title', 10000);
+    await sleep(600);
+    const first = await playWordFind(page);
+    // The first game ever: a new record, no earlier one.
+    const time = labelAt(first, 230.4, 355.2);
+    assert.match(time || '', /^\d\d:\d\d$/, 'no time on the result board: ' + texts(first));
+    assert.ok(texts(first).includes('New'), 'the first result is no record: ' + texts(first));
+    assert.equal(labelAt(first, 230.4, 316.8), '--.--');
+    const record = new RegExp('<key>fBestTimeKey</key>\\s*<integer>' + seconds(time) + '</integer>');
+    // Written through to IndexedDB at the result, so a tab closed now keeps it.
+    const end = Date.now() + 10000;
+    let stored = null;
+    while (Date.now() < end && !record.test(stored || '')) {
+      stored = await savedInIndexedDb(page, 'store.plist');
+      await sleep(100);
+    }
+    assert.match(stored || '', record, 'IndexedDB does not hold the best time ' + time);
+
+    await page.reload({ waitUntil: 'load' });
+    await page.evaluate(() => window.velmoth.ready);
+    const back = await page.evaluate(() => window.Module.FS.readFile('/saves/store.plist', { encoding: 'utf8' }));
+    assert.match(back, record, 'the reloaded game did not read the best time back');
+    // The game shows it as the best so far on the next result board.
+    await waitFor(page, (d) => layerNames(d).includes('TitleLayer'), 'the title again', 10000);
+    await sleep(600);
+    const second = await playWordFind(page);
+    assert.equal(labelAt(second, 230.4, 316.8), time, 'the result board shows another best time');
     assert.equal(await page.evaluate(() => window.velmoth.saveFailures()), 0);
     await context.close();
   });

@@ -203,8 +203,14 @@
   }
 
   // No scroll, zoom, selection, context menu; a touch never comes back as a mouse click.
+  // A page busy drawing can be handed touches the browser no longer lets anyone cancel, and
+  // every attempt to is logged as an error: those are left alone (the game still reads them,
+  // and its own handlers, which run after this one, skip the futile cancel too).
   for (const type of ['touchstart', 'touchmove', 'touchend', 'touchcancel']) {
-    canvas.addEventListener(type, (e) => e.preventDefault(), { passive: false });
+    canvas.addEventListener(type, (e) => {
+      if (e.cancelable) e.preventDefault();
+      else e.preventDefault = () => {};
+    }, { passive: false, capture: true });
   }
   document.addEventListener('contextmenu', (e) => e.preventDefault());
   document.addEventListener('gesturestart', (e) => e.preventDefault());
