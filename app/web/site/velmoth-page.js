@@ -316,10 +316,32 @@
   let offlineResolve;
   const offlineReady = new Promise((resolve) => { offlineResolve = resolve; });
   window.velmoth.offlineReady = () => offlineReady;
+  // A new build found by this visit waits until this visit has every file it needs, and then
+  // takes over (the next visit runs it).
+  function letNewBuildIn(registration, visitLoaded) {
+    const activate = () => {
+      if (registration.waiting) registration.waiting.postMessage({ activate: true });
+    };
+    const follow = (worker) => {
+      if (!worker) return;
+      worker.addEventListener('statechange', () => {
+        if (worker.state === 'installed') visitLoaded.then(activate);
+      });
+    };
+    follow(registration.installing);
+    registration.addEventListener('updatefound', () => follow(registration.installing));
+    visitLoaded.then(activate);
+    // Registering again does not look for a new worker, and the browser's own look on a visit
+    // may come late: ask now (offline, there is nothing to find).
+    if (registration.active) registration.update().catch(() => {});
+  }
   if ('serviceWorker' in navigator && window.isSecureContext) {
     window.addEventListener('load', () => {
       navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' })
-        .then(() => Promise.all([navigator.serviceWorker.ready, ready]))
+        .then((registration) => {
+          letNewBuildIn(registration, ready);
+          return Promise.all([navigator.serviceWorker.ready, ready]);
+        })
         .then(([registration]) => new Promise((resolve) => {
           const channel = new MessageChannel();
           channel.port1.onmessage = (e) => resolve(e.data);
