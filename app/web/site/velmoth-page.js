@@ -235,6 +235,9 @@
     laidOut = next;
     Module.velmothRatio = window.devicePixelRatio;
     Module._velmoth_resize(next[0], next[1]);
+    // SDL sizes the drawn pixels; the box on the page is the page's to keep.
+    canvas.style.width = next[0] + 'px';
+    canvas.style.height = next[1] + 'px';
   }
   function askRelayout() {
     if (!relayoutPending) { relayoutPending = true; requestAnimationFrame(relayout); }
