@@ -286,6 +286,7 @@ bool DesktopApp::setUp() {
     engine_->director().setFrameSize({float(w), float(h)});
     frameW_ = w;
     frameH_ = h;
+    timing_.drawable(w, h);
 
     timing_.phase("engine");
     taps_ = std::make_unique<moth::TapPath>(engine_->director());
@@ -600,6 +601,7 @@ void DesktopApp::loopWindowed() {
     if (engine_->director().isAnimating()) draw();
     while (!quit_) {
         if (!engine_->director().isAnimating()) SDL_WaitEventTimeout(nullptr, 10);
+        window_->refineFit();
         pollInput();
         if (frame(pacer.monotonicSeconds()) == 0) SDL_Delay(1);
     }

@@ -62,6 +62,13 @@ void FrameTiming::phase(const char* name) {
     out_ << line;
 }
 
+void FrameTiming::drawable(int w, int h) {
+    if (!out_) return;
+    char line[64];
+    std::snprintf(line, sizeof line, "drawable %d %d\n", w, h);
+    out_ << line;
+}
+
 void FrameTiming::ready(std::size_t textures, std::size_t bytes) {
     if (ready_ || !out_) return;
     ready_ = true;

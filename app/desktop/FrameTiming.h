@@ -19,6 +19,8 @@ public:
     void shown(const std::string& scene, double drawCpu, std::size_t bytes, std::size_t released);
     // A step of start-up has ended.
     void phase(const char* name);
+    // The size in pixels of what is drawn, once the window is made.
+    void drawable(int w, int h);
     // Every picture on its way is decoded and uploaded (logged once): `textures` held.
     void ready(std::size_t textures, std::size_t bytes);
 

@@ -96,7 +96,7 @@ void SoftCopyCache::trim() {
 }
 
 bool SoftCopyCache::make(Copy& copy, SDL_Texture* source, const SDL_Vertex* quad,
-                         const SDL_FPoint* corners) {
+                         const SDL_FPoint* corners, bool opaqueCheck) {
     // A new screen needs a hundred copies at once: made over a few frames, the rest of each
     // frame drawn the slow way meanwhile, so no frame waits for them all.
     if (madeThisFrame_ >= kMostMadePerFrame) return false;
@@ -127,9 +127,9 @@ bool SoftCopyCache::make(Copy& copy, SDL_Texture* source, const SDL_Vertex* quad
         SDL_RenderGeometry(renderer_, source, v, 4, kIndices, 3);
         SDL_RenderGeometry(renderer_, source, v, 4, kIndices + 3, 3);
     }
-    std::vector<Uint32> pixels(std::size_t(copy.width) * copy.height);
-    copy.opaque = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
-                                       copy.width * 4) == 0;
+    std::vector<Uint32> pixels(opaqueCheck ? std::size_t(copy.width) * copy.height : 0);
+    copy.opaque = opaqueCheck && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                                      pixels.data(), copy.width * 4) == 0;
     for (std::size_t i = 0; copy.opaque && i < pixels.size(); ++i)
         copy.opaque = (pixels[i] >> 24) == 0xff;
     SDL_SetTextureBlendMode(source, mode);
@@ -173,8 +173,8 @@ const SoftCopyCache::Copy* SoftCopyCache::upright(SDL_Texture* source, const SDL
 }
 
 const SoftCopyCache::Copy* SoftCopyCache::turned(SDL_Texture* source, const SDL_Vertex* quad,
-                                                 int turn) {
-    const Key key = keyOf(source, quad, 0, 0, turn);
+                                                 int turn, int side) {
+    const Key key = keyOf(source, quad, side, side, turn);
     auto it = copies_.find(key);
     if (it != copies_.end()) {
         it->second.lastUsed = frame_;
@@ -187,16 +187,24 @@ const SoftCopyCache::Copy* SoftCopyCache::turned(SDL_Texture* source, const SDL_
     if (w < 1.f || h < 1.f || w > kMostTurnedSide || h > kMostTurnedSide) return nullptr;
     Copy copy;
     copy.width = copy.height = int(std::ceil(std::hypot(w, h))) + 2;
+    float sw = w, sh = h; // the picture's size in the copy
+    if (side > 0) {
+        if (side > 2 * kMostTurnedSide) return nullptr;
+        const float f = float(side - 2) / std::hypot(w, h);
+        sw = w * f;
+        sh = h * f;
+        copy.width = copy.height = side;
+    }
     const float a = float(turn) * 6.28318531f / float(kTurns);
     const float c = std::cos(a), s = std::sin(a), half = float(copy.width) / 2.f;
     // Screen axes: x right, y down; the quad's bottom edge runs along (c, s).
     auto at = [&](float x, float y) {
         return SDL_FPoint{half + x * c - y * s, half + x * s + y * c};
     };
-    const SDL_FPoint corners[4] = {at(-w / 2, h / 2), at(w / 2, h / 2), at(-w / 2, -h / 2),
-                                   at(w / 2, -h / 2)};
-    if (!make(copy, source, quad, corners)) return nullptr;
-    copy.opaque = false; // the corners around a turned picture are empty
+    const SDL_FPoint corners[4] = {at(-sw / 2, sh / 2), at(sw / 2, sh / 2), at(-sw / 2, -sh / 2),
+                                   at(sw / 2, -sh / 2)};
+    // The corners around a turned picture are empty: never opaque.
+    if (!make(copy, source, quad, corners, false)) return nullptr;
     bytes_ += std::size_t(copy.width) * copy.height * 4;
     copy.lastUsed = frame_;
     trim();

@@ -36,9 +36,10 @@ public:
     // quad of `source` with their texture corners; the copy is `width` x `height` pixels.
     // Null when it cannot be made (no render targets).
     const Copy* upright(SDL_Texture* source, const SDL_Vertex* quad, int width, int height);
-    // The picture of `quad`'s texture corners at its source size, turned by `turn` of
-    // kTurns steps clockwise on screen, centred in a square of side `Copy::width`.
-    const Copy* turned(SDL_Texture* source, const SDL_Vertex* quad, int turn);
+    // The picture of `quad`'s texture corners turned by `turn` of kTurns steps clockwise on
+    // screen, centred in a square of side `Copy::width`: at its source size when `side` is 0,
+    // else scaled so that the square is `side` pixels (drawn so, it is a plain copy).
+    const Copy* turned(SDL_Texture* source, const SDL_Vertex* quad, int turn, int side = 0);
     // Forgets the copies of a texture about to be destroyed.
     void forget(SDL_Texture* source);
     void clear();
@@ -60,7 +61,9 @@ private:
     static Key keyOf(SDL_Texture* source, const SDL_Vertex* quad, int width, int height, int turn);
     // Draws `corners` (with `quad`'s texture corners) of `source` into a new transparent
     // target of the given size and notes whether the result is wholly opaque.
-    bool make(Copy& copy, SDL_Texture* source, const SDL_Vertex* quad, const SDL_FPoint* corners);
+    // `opaqueCheck` off: the copy is known to have clear corners, so its pixels are not read.
+    bool make(Copy& copy, SDL_Texture* source, const SDL_Vertex* quad, const SDL_FPoint* corners,
+              bool opaqueCheck = true);
     void trim();
 
     SDL_Renderer* renderer_;
