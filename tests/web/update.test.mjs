@@ -18,8 +18,9 @@ const errors = [];
 let root, server, browser;
 
 // A copy of the built site (linked, file by file) with its own links.json, stamped by the same
-// script as scripts/build-web; returns the worker's version.
-function makeBuild(dir, links) {
+// script as scripts/build-web and dated `when` (a server answers "not modified" to a worker
+// of the same second); returns the worker's version.
+function makeBuild(dir, links, when) {
   fs.mkdirSync(path.join(dir, 'assets'), { recursive: true });
   for (const name of fs.readdirSync(siteDir)) {
     if (['assets', 'assets.json', 'links.json', 'sw.js'].includes(name)) continue;
@@ -31,6 +32,7 @@ function makeBuild(dir, links) {
   const base = JSON.parse(fs.readFileSync(path.join(siteDir, 'links.json'), 'utf8'));
   fs.writeFileSync(path.join(dir, 'links.json'), JSON.stringify({ ...base, ...links }));
   execFileSync('python3', [path.join(repo, 'scripts/web-stamp'), dir, path.join(repo, 'app/web/site/sw.js')]);
+  for (const name of ['assets.json', 'links.json', 'sw.js']) fs.utimesSync(path.join(dir, name), when, when);
   return /const VERSION = '([0-9a-f]+)'/.exec(fs.readFileSync(path.join(dir, 'sw.js'), 'utf8'))[1];
 }
 
@@ -75,8 +77,9 @@ after(async () => {
 describe('a new build of the site', () => {
   it('takes over from the old one on the next visit, drops its cache and plays offline', async () => {
     const apps = (build) => 'http://127.0.0.1:' + server.port + '/apps?build=' + build;
-    const a = makeBuild(path.join(root, 'a'), { myURL: apps('a') });
-    const b = makeBuild(path.join(root, 'b'), { myURL: apps('b') });
+    const now = Date.now() / 1000;
+    const a = makeBuild(path.join(root, 'a'), { myURL: apps('a') }, now - 3600);
+    const b = makeBuild(path.join(root, 'b'), { myURL: apps('b') }, now);
     assert.notEqual(a, b, 'a changed file gave the same worker version');
     switchTo(path.join(root, 'a'));
 
@@ -101,14 +104,20 @@ describe('a new build of the site', () => {
     await page.reload({ waitUntil: 'load' });
     await page.evaluate(() => window.velmoth.ready);
     assert.match(await linksRead(page), /build=a/, 'the visit that found B mixed the builds');
-    const end = Date.now() + 20000;
+    // Chrome lets the new worker in only once the old one has no work left, which it may
+    // still hold (until it goes idle, 30 s) after the page has all it needs.
+    const end = Date.now() + 45000;
     let kept = [];
     while (Date.now() < end) {
       kept = (await velmothCaches(page)).map(versionOf);
       if (kept.length === 1 && kept[0] === b) break;
       await sleep(200);
     }
-    assert.deepEqual(kept, [b], 'the new build did not replace the old cache');
+    assert.deepEqual(kept, [b], 'the new build did not replace the old cache: ' + await page.evaluate(async () => {
+      const r = await navigator.serviceWorker.getRegistration();
+      const s = (w) => w && w.state + ' ' + w.scriptURL;
+      return JSON.stringify({ active: s(r.active), waiting: s(r.waiting), installing: s(r.installing) });
+    }));
 
     // The next visit runs B.
     await page.reload({ waitUntil: 'load' });
