@@ -27,6 +27,7 @@ constexpr float kWatchTextScale = 0.37f;
 constexpr const char* kSelect = "findse_select.mp3";
 // Text on the light stopwatch and the result cards' paper: dark ink reads there.
 constexpr moth::Color3B kInk{59, 36, 22};
+constexpr float kHintPenaltyDrop = 104.f; // from the top: between the watch and the question
 constexpr float kLeaveFade = 0.5f;
 
 // Coin icons 0 .. 9 stand in two rows of five, as fractions of the screen. Both result
@@ -127,9 +128,11 @@ FindGameHUD::FindGameHUD() {
                              w.width * 0.3f, w.height - (answers ? 82 : 77), 0.3f, -1);
 
     countDownLabel = addLabel("", kScoreFont, w.width / 2, w.height / 2, 1.f, -1);
-    hintPenaltyLabel =
-        addLabel(answers ? "-5s" : "+5s", kScoreFont, w.width * 0.52f, w.height - 90, 0.3f, 1);
-    hintPenaltyLabel->setColor(moth::colors::red);
+    // Under the stopwatch on the blackboard, not across the watch's rim; a light red reads on
+    // the dark board where pure red does not.
+    hintPenaltyLabel = addLabel(answers ? "-5s" : "+5s", kScoreFont, w.width * 0.52f,
+                                w.height - kHintPenaltyDrop, 0.27f, 1);
+    hintPenaltyLabel->setColor({255, 160, 150});
     hintPenaltyLabel->setVisible(false);
 }
 
