@@ -51,6 +51,9 @@ public:
     static constexpr std::size_t kLeastReleased = std::size_t(1) << 20; // smaller ones stay
     std::size_t residentBytes() const;
     std::size_t releases() const { return releases_; }
+    // The software renderer's ready-made copies (zero elsewhere): bytes held and how many.
+    std::size_t copyBytes() const { return copies_ ? copies_->bytes() : 0; }
+    std::size_t copyCount() const { return copies_ ? copies_->size() : 0; }
     // Off: nothing is decoded before it is drawn (a headless run that never draws, or draws
     // only for a screenshot, holds no pictures it did not show).
     void setDecodeAhead(bool ahead) { decodeAhead_ = ahead; }
@@ -73,6 +76,11 @@ public:
     // Decodes a PNG once (kept as ARGB8888, which every SDL renderer draws rotated
     // correctly) and returns it; null when the file cannot be read, reported once.
     SDL_Texture* texture(const std::string& path);
+    // Decodes a PNG as texture() does, on any thread, reporting nothing; null on failure.
+    static SDL_Surface* decodeFile(const std::string& path);
+    // A picture decoded before the renderer was made (from decodeFile): kept as if a worker
+    // had decoded it, so drawing it uploads it at once. Takes `surface`; null is ignored.
+    void adoptDecoded(const std::string& path, SDL_Surface* surface);
     std::size_t textureCount() const { return textures_.size(); }
     std::vector<std::string> texturePaths() const;
     std::uint64_t framesDrawn() const { return frames_; }

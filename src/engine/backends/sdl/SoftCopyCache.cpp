@@ -9,10 +9,10 @@ namespace moth {
 
 namespace {
 
-// Enough for every picture of a few screens at the sizes they are drawn; past it the copies
-// not drawn lately go.
-constexpr std::size_t kBudgetBytes = 48u << 20;
-constexpr std::uint64_t kStaleFrames = 120;
+// Enough for every picture of a few screens at the sizes they are drawn (play needs some
+// 8 MB at -hd); past it the copies not drawn for two seconds go at once.
+constexpr std::size_t kBudgetBytes = 32u << 20;
+constexpr std::uint64_t kBusyStaleFrames = 120;
 
 } // namespace
 
@@ -58,12 +58,40 @@ void SoftCopyCache::beginFrame(int outWidth, int outHeight) {
         outWidth_ = outWidth;
         outHeight_ = outHeight;
     }
+    if (frame_ % kSightingFrames == 0) {
+        seen_.clear();
+        dropStale();
+    }
+}
+
+bool SoftCopyCache::seenOften(const Key& key) {
+    Seen& s = seen_[key];
+    if (s.frame != frame_) {
+        s.frame = frame_;
+        ++s.frames;
+    }
+    return s.frames >= kSightings;
+}
+
+void SoftCopyCache::dropStale() {
+    for (auto it = copies_.begin(); it != copies_.end();) {
+        if (it->second.lastUsed + kStaleFrames < frame_) {
+            if (it->second.texture) {
+                SDL_DestroyTexture(it->second.texture);
+                bytes_ -= std::size_t(it->second.width) * it->second.height * 4;
+            }
+            it = copies_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void SoftCopyCache::clear() {
     for (auto& [key, copy] : copies_)
         if (copy.texture) SDL_DestroyTexture(copy.texture);
     copies_.clear();
+    seen_.clear();
     bytes_ = 0;
 }
 
@@ -84,7 +112,7 @@ void SoftCopyCache::forget(SDL_Texture* source) {
 void SoftCopyCache::trim() {
     if (bytes_ <= kBudgetBytes) return;
     for (auto it = copies_.begin(); it != copies_.end();) {
-        if (it->second.lastUsed + kStaleFrames < frame_ && it->second.texture) {
+        if (it->second.lastUsed + kBusyStaleFrames < frame_ && it->second.texture) {
             SDL_DestroyTexture(it->second.texture);
             bytes_ -= std::size_t(it->second.width) * it->second.height * 4;
             it = copies_.erase(it);
@@ -148,6 +176,9 @@ const SoftCopyCache::Copy* SoftCopyCache::upright(SDL_Texture* source, const SDL
         it->second.lastUsed = frame_;
         return &it->second;
     }
+    // A frame turned in its sheet is copied at once: drawn the slow way its triangles come out
+    // wrong on SDL's software renderer.
+    if (plain(quad) && !seenOften(key)) return nullptr;
     Copy copy;
     copy.width = width;
     copy.height = height;
@@ -180,6 +211,7 @@ const SoftCopyCache::Copy* SoftCopyCache::turned(SDL_Texture* source, const SDL_
         it->second.lastUsed = frame_;
         return &it->second;
     }
+    if (!seenOften(key)) return nullptr;
     int tw = 0, th = 0;
     SDL_QueryTexture(source, nullptr, nullptr, &tw, &th);
     const float w = std::abs(quad[1].tex_coord.x - quad[0].tex_coord.x) * float(tw);

@@ -1,7 +1,10 @@
 // Pictures made ready for SDL's software renderer, so a frame is mostly plain copies: atlas
 // frames scaled (or unturned) once to the size they are drawn at, small pictures turned once
 // to one of a fixed set of angles, and whether each is wholly opaque (then it is copied, not
-// blended). Copies are dropped when the drawable size changes or the cache grows too big.
+// blended). A copy is made only for a picture drawn alike over several frames (not for each
+// passing size of a growing or shrinking one), and dropped once it has not been drawn for a
+// while, when the drawable size changes, or when the cache grows too big; so the cache holds
+// what the screens of the last few seconds showed, and does not creep.
 #pragma once
 
 #include <SDL.h>
@@ -24,6 +27,11 @@ public:
     // Pictures larger than this (in source pixels) are not kept turned.
     static constexpr int kMostTurnedSide = 128;
     static constexpr int kMostMadePerFrame = 12;
+    // Frames a picture must be drawn alike (within kSightingFrames) before it gets a copy.
+    static constexpr int kSightings = 4;
+    static constexpr std::uint64_t kSightingFrames = 60;
+    // A copy not drawn for this many frames goes.
+    static constexpr std::uint64_t kStaleFrames = 600;
 
     explicit SoftCopyCache(SDL_Renderer* renderer) : renderer_(renderer) {}
     ~SoftCopyCache() { clear(); }
@@ -65,9 +73,18 @@ private:
     bool make(Copy& copy, SDL_Texture* source, const SDL_Vertex* quad, const SDL_FPoint* corners,
               bool opaqueCheck = true);
     void trim();
+    // Counts one more frame in which `key` was drawn; true once it has been drawn often enough
+    // to be worth a copy.
+    bool seenOften(const Key& key);
+    void dropStale();
 
     SDL_Renderer* renderer_;
     std::unordered_map<Key, Copy, KeyHash> copies_;
+    struct Seen {
+        std::uint64_t frame = 0;
+        int frames = 0;
+    };
+    std::unordered_map<Key, Seen, KeyHash> seen_; // started afresh every kSightingFrames
     std::size_t bytes_ = 0;
     std::uint64_t frame_ = 0;
     int outWidth_ = 0, outHeight_ = 0;
