@@ -550,6 +550,7 @@ TEST_P(LayoutTest, WordFindStopwatchAtItsLargestTime) {
     FindGameHUD* h = FindGameLayer::sharedHUD();
     ASSERT_NE(h, nullptr);
     h->setTimerString(99 * 60 + 59);
+    h->showHintLabel(); // "+5s" under the stopwatch as it starts to fade
     check(h, "word-find");
 }
 
