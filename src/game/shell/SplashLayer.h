@@ -2,6 +2,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
@@ -11,7 +13,12 @@ public:
     static constexpr float kShowSeconds = 4.0f;
     static constexpr float kFadeSeconds = 0.5f;
 
+    static constexpr const char* kPicture = "Default.png";
+
     static std::unique_ptr<moth::Scene> createScene();
+    // The picture's files at every scale, the -hd one first (the desktop decodes them while
+    // it starts).
+    static std::vector<std::string> pictureFiles();
     SplashLayer();
     std::string className() const override { return "SplashLayer"; }
 
