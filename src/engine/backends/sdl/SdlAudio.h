@@ -15,6 +15,10 @@ struct _Mix_Music;
 struct Mix_Chunk;
 
 namespace moth {
+class MixerLibrary;
+}
+
+namespace moth {
 
 class SdlAudio : public Audio {
 public:
@@ -49,6 +53,7 @@ private:
     std::string resolve(const std::string& file);
 
     Resolver resolve_;
+    const MixerLibrary* mix_ = nullptr; // set once a device is asked for
     bool device_ = false;
     bool playing_ = false, paused_ = false; // the state kept without a device
     float volume_ = 1.f;
