@@ -297,6 +297,10 @@ protected:
             const std::string what = "\"" + l->getString() + "\"";
             const moth::Rect box = worldBox(l);
             const std::size_t drawn = order[l];
+            // Wholly off the window (a page of a page view not turned to): not on screen.
+            if (box.maxX() <= 0 || box.minX() >= win.width || box.maxY() <= 0 ||
+                box.minY() >= win.height)
+                continue;
             l->setVisible(false);
             const Pixels without = render();
             l->setVisible(true);
@@ -447,9 +451,12 @@ TEST_P(LayoutTest, StoryPauseAndResultAtTheirLargestValues) {
 TEST_P(LayoutTest, MenusAtTheirLargestValues) {
     store().setInt("LifeKey", 99);
     store().setDouble("TotalCoinKey", 999);
+    gs()->setPuzzleLevel(StageLayer::kStageCount); // every stage open, numbers on them
     show(StageLayer::createScene());
-    check(StageLayer::sharedHUD(), "stage-select");
-    ASSERT_TRUE(app->tapFrame("stage_button00_OFF"));
+    check(app->director().runningScene(), "stage-select");
+    const std::vector<moth::MenuItem*> open = app->findMenuItems("stage_button00_OFF");
+    ASSERT_FALSE(open.empty());
+    tapItem(open.front()); // stage 1
     app->advance(0.6);
     check(app->director().runningScene(), "story-goal");
 
@@ -462,15 +469,69 @@ TEST_P(LayoutTest, MenusAtTheirLargestValues) {
     store().setDouble("BestThousandScore", 9999999);
     store().setInt("BestDistance", 9999);
     show(TitleLayer::scene());
+    app->advance(3.0); // the name has grown in
     check(app->director().runningScene(), "title", {{}, 0, false});
     ASSERT_TRUE(app->tapFrame("btnArcade_OFF"));
     app->advance(0.5);
     check(TitleLayer::sharedHUD(), "mode-select");
 
+    for (const auto& rows : {FindGameModes::modes(), FindGameModes::categories()})
+        for (const FindGameChoice& row : rows) (fs()->*row.setBest)(row.timed ? 99 * 60 + 59 : 999);
     show(TitleLayer::scene());
     ASSERT_TRUE(app->tapFrame("btnMinigame_OFF"));
     app->advance(0.5);
-    check(app->director().runningScene(), "word-select", {{}, 0, false});
+    check(app->director().runningScene(), "word-select");
+    ASSERT_TRUE(app->tapFrame("findbtnCategory_OFF"));
+    app->advance(0.5);
+    check(app->director().runningScene(), "word-categories");
+}
+
+// The dialogs over the menus and the word-find game, and the stage select without lives.
+TEST_P(LayoutTest, DialogsAtTheirLargestValues) {
+    store().setInt("LifeKey", 99);
+    store().setDouble("TotalCoinKey", 999);
+    show(StageLayer::createScene());
+    ASSERT_TRUE(app->tapFrame("stage_button00_OFF"));
+    app->advance(0.6);
+    ASSERT_TRUE(app->tapFrame("btnYes_OFF"));
+    app->advance(0.6);
+    check(app->director().runningScene(), "story-stars");
+    show(StageLayer::createScene());
+    StageLayer::sharedHUD()->stopTapped(nullptr);
+    app->advance(0.3);
+    check(app->director().runningScene(), "stage-home");
+
+    store().setInt("LifeKey", 0);
+    gs()->setDeadTime(); // the refill clock runs from now
+    show(StageLayer::createScene());
+    check(StageLayer::sharedHUD(), "stage-no-lives");
+    ASSERT_TRUE(app->tapFrame("stage_button00_OFF"));
+    app->advance(0.3);
+    check(app->director().runningScene(), "stage-no-life-dialog");
+
+    show(ShopLayer::scene());
+    app->advance(0.5);
+    const std::vector<moth::MenuItem*> buy = app->findMenuItems("btnBuy_OFF");
+    ASSERT_FALSE(buy.empty());
+    tapItem(buy.back());
+    app->advance(0.3);
+    check(app->director().runningScene(), "shop-confirm", {{}, 0, false});
+    store().setDouble("TotalCoinKey", 0);
+    show(ShopLayer::scene());
+    app->advance(0.5);
+    tapItem(app->findMenuItems("btnBuy_OFF").back());
+    app->advance(0.3);
+    check(app->director().runningScene(), "shop-lack-of-coins", {{}, 0, false});
+
+    show(FindGameLayer::scene());
+    app->advance(5.0);
+    FindGameHUD* h = FindGameLayer::sharedHUD();
+    ASSERT_NE(h, nullptr);
+    h->helpTapped(nullptr);
+    check(app->director().runningScene(), "word-help", {{}, 0, false});
+    h->helpDialogTapped(nullptr);
+    h->stopTapped(nullptr);
+    check(app->director().runningScene(), "word-quit", {{}, 0, false});
 }
 
 TEST_P(LayoutTest, HelpPages) {
