@@ -203,8 +203,14 @@
   }
 
   // No scroll, zoom, selection, context menu; a touch never comes back as a mouse click.
+  // A page busy drawing can be handed touches the browser no longer lets anyone cancel, and
+  // every attempt to is logged as an error: those are left alone (the game still reads them,
+  // and its own handlers, which run after this one, skip the futile cancel too).
   for (const type of ['touchstart', 'touchmove', 'touchend', 'touchcancel']) {
-    canvas.addEventListener(type, (e) => e.preventDefault(), { passive: false });
+    canvas.addEventListener(type, (e) => {
+      if (e.cancelable) e.preventDefault();
+      else e.preventDefault = () => {};
+    }, { passive: false, capture: true });
   }
   document.addEventListener('contextmenu', (e) => e.preventDefault());
   document.addEventListener('gesturestart', (e) => e.preventDefault());
@@ -229,6 +235,9 @@
     laidOut = next;
     Module.velmothRatio = window.devicePixelRatio;
     Module._velmoth_resize(next[0], next[1]);
+    // SDL sizes the drawn pixels; the box on the page is the page's to keep.
+    canvas.style.width = next[0] + 'px';
+    canvas.style.height = next[1] + 'px';
   }
   function askRelayout() {
     if (!relayoutPending) { relayoutPending = true; requestAnimationFrame(relayout); }
@@ -310,10 +319,32 @@
   let offlineResolve;
   const offlineReady = new Promise((resolve) => { offlineResolve = resolve; });
   window.velmoth.offlineReady = () => offlineReady;
+  // A new build found by this visit waits until this visit has every file it needs, and then
+  // takes over (the next visit runs it).
+  function letNewBuildIn(registration, visitLoaded) {
+    const activate = () => {
+      if (registration.waiting) registration.waiting.postMessage({ activate: true });
+    };
+    const follow = (worker) => {
+      if (!worker) return;
+      worker.addEventListener('statechange', () => {
+        if (worker.state === 'installed') visitLoaded.then(activate);
+      });
+    };
+    follow(registration.installing);
+    registration.addEventListener('updatefound', () => follow(registration.installing));
+    visitLoaded.then(activate);
+    // Registering again does not look for a new worker, and the browser's own look on a visit
+    // may come late: ask now (offline, there is nothing to find).
+    if (registration.active) registration.update().catch(() => {});
+  }
   if ('serviceWorker' in navigator && window.isSecureContext) {
     window.addEventListener('load', () => {
       navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' })
-        .then(() => Promise.all([navigator.serviceWorker.ready, ready]))
+        .then((registration) => {
+          letNewBuildIn(registration, ready);
+          return Promise.all([navigator.serviceWorker.ready, ready]);
+        })
         .then(([registration]) => new Promise((resolve) => {
           const channel = new MessageChannel();
           channel.port1.onmessage = (e) => resolve(e.data);
