@@ -1,9 +1,7 @@
 // Frame times of the real binary, one line per event.
 #include "FrameTiming.h"
 
-#if defined(__GLIBC__)
 #include <malloc.h>
-#endif
 #include <time.h>
 
 #include <cstdio>
@@ -63,12 +61,10 @@ void FrameTiming::counters(std::size_t textureBytes, std::size_t copyBytes, std:
     const double now = sinceExec();
     if (now - lastCounters_ < 10000.0) return;
     lastCounters_ = now;
-#if defined(__GLIBC__)
+#ifdef __GLIBC__
     const struct mallinfo2 m = mallinfo2();
-    const double heapUsed = double(m.uordblks), heapFree = double(m.fordblks),
-                 heapMapped = double(m.hblkhd);
 #else
-    const double heapUsed = 0, heapFree = 0, heapMapped = 0; // no glibc heap to ask
+    const struct mallinfo m = mallinfo(); // the browser's libc has only the older call
 #endif
     long rssPages = 0;
     if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
@@ -82,7 +78,8 @@ void FrameTiming::counters(std::size_t textureBytes, std::size_t copyBytes, std:
                   "counters %.3f rss_mb %.1f textures_mb %.1f copies_mb %.1f copies %zu "
                   "heap_used_mb %.1f heap_free_mb %.1f heap_mmap_mb %.1f\n",
                   now, double(rssPages) * 4096 / mb, double(textureBytes) / mb,
-                  double(copyBytes) / mb, copies, heapUsed / mb, heapFree / mb, heapMapped / mb);
+                  double(copyBytes) / mb, copies, double(m.uordblks) / mb, double(m.fordblks) / mb,
+                  double(m.hblkhd) / mb);
     out_ << line;
 }
 
