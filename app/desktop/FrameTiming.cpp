@@ -61,7 +61,11 @@ void FrameTiming::counters(std::size_t textureBytes, std::size_t copyBytes, std:
     const double now = sinceExec();
     if (now - lastCounters_ < 10000.0) return;
     lastCounters_ = now;
+#ifdef __GLIBC__
     const struct mallinfo2 m = mallinfo2();
+#else
+    const struct mallinfo m = mallinfo(); // the browser's libc has only the older call
+#endif
     long rssPages = 0;
     if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
         long size = 0;
