@@ -67,6 +67,9 @@ describe('the browser build on a phone', () => {
       performance.getEntriesByType('resource').map((e) => e.name).filter((n) => n.includes('/assets/')));
     assert.ok(fetched.some((n) => n.endsWith('/assets/Ground_Ground-hd.png')));
     assert.ok(!fetched.some((n) => n.endsWith('/assets/Ground_Ground.png')), 'the 1x sheet was fetched too');
+    // The start came in one pack of this set; no frame list of the other set came at all.
+    assert.ok(fetched.some((n) => n.endsWith('/assets/start-hd.pack')));
+    assert.ok(!fetched.some((n) => /\/assets\/(start-1x\.pack|[^/]*\.plist)$/.test(n)), fetched.join(' '));
     await context.close();
   });
 

@@ -1,9 +1,12 @@
 // Where files are: the asset search path (read-only content) and the writable directory.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace moth {
@@ -41,7 +44,15 @@ public:
     // reach outside the asset directories.
     static bool isSafeAssetName(const std::string& name);
 
+    // Content a platform is still bringing in (a browser page streams the sheets and sounds
+    // while the splash shows): how many files or pictures are not ready yet. None by default.
+    void setArrivals(std::function<std::size_t()> stillArriving) {
+        stillArriving_ = std::move(stillArriving);
+    }
+    std::size_t stillArriving() const { return stillArriving_ ? stillArriving_() : 0; }
+
 private:
+    std::function<std::size_t()> stillArriving_;
     std::vector<std::string> searchPaths_;
     std::string writablePath_;
 };

@@ -1,6 +1,7 @@
 // Quad batches on SDL's 2D renderer.
 #include "engine/backends/sdl/SdlRenderer.h"
 
+#include "engine/backends/sdl/BrowserFiles.h"
 #include "engine/backends/sdl/BrowserImages.h"
 
 #include "engine/resources/AtomicFile.h"
@@ -384,6 +385,11 @@ SDL_Texture* SdlRenderer::texture(const std::string& path) {
     if (it != textures_.end()) return it->second;
 #ifdef __EMSCRIPTEN__
     auto queued = std::find(queue_.begin(), queue_.end(), path);
+    // Still streaming in: left out of this frame (not taken for missing), uploaded once here.
+    if (BrowserFiles::arriving(path)) {
+        if (queued == queue_.end()) queue_.push_back(path);
+        return nullptr;
+    }
     if (queued != queue_.end()) queue_.erase(queued);
     if (SDL_Texture* fromPage = BrowserImages::upload(renderer_, path)) {
         textures_[path] = fromPage;
