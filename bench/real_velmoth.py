@@ -105,6 +105,8 @@ def read_timing(path):
                 t["frames"].append((float(w[1]), float(w[2]), w[3]))
             elif w[0] == "phase":
                 t["phases"][w[2]] = float(w[1])
+            elif w[0] == "drawable":
+                t["drawable"] = [int(w[1]), int(w[2])]
             elif w[0] == "main":
                 t["phases"]["main"] = float(w[1])
             elif w[0] == "scene":
@@ -146,7 +148,7 @@ def startup(renderer, runs, asset_dir=assets):
                      "ready": t["ready"], "ready_textures": t.get("ready_textures", 0),
                      "ready_held_mb": t.get("ready_held_mb", 0),
                      "longest_splash_gap": longest_gap(t["frames"], "SplashLayer"),
-                     "phases": t["phases"], "peak_kb": rss})
+                     "phases": t["phases"], "peak_kb": rss, "drawable": t.get("drawable")})
     return rows
 
 

@@ -331,9 +331,46 @@ inline unsigned div255(unsigned x) {
     return (x + 128 + ((x + 128) >> 8)) >> 8;
 }
 
+// Rows of the floor: premultiplied source over the frame (d = s + d * (255 - a) / 255, red
+// with blue and alpha with green two to a word) and added light (saturating bytes). Branch-free,
+// so the compiler vectorises them; the wide copies are built for AVX2 where the CPU has it.
+template <int>
+inline void blendRowT(Uint32* __restrict d, const Uint32* __restrict s, int n) {
+    for (int x = 0; x < n; ++x) {
+        const Uint32 src = s[x], dst = d[x], ia = 255 - (src >> 24);
+        Uint32 rb = (dst & 0x00ff00ffu) * ia + 0x00800080u;
+        Uint32 ag = ((dst >> 8) & 0x00ff00ffu) * ia + 0x00800080u;
+        rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+        ag = (ag + ((ag >> 8) & 0x00ff00ffu)) & 0xff00ff00u;
+        d[x] = src + (rb | ag);
+    }
+}
+template <int>
+inline void addRowT(Uint32* __restrict d, const Uint32* __restrict s, int n) {
+    auto* db = reinterpret_cast<Uint8*>(d);
+    const auto* sb = reinterpret_cast<const Uint8*>(s);
+    for (int i = 0; i < n * 4; ++i) {
+        const unsigned v = unsigned(db[i]) + sb[i];
+        db[i] = Uint8(v > 255 ? 255 : v);
+    }
+}
+void blendRow(Uint32* d, const Uint32* s, int n) {
+    blendRowT<0>(d, s, n);
+}
+void addRow(Uint32* d, const Uint32* s, int n) {
+    addRowT<0>(d, s, n);
+}
+__attribute__((target("avx2"))) void blendRowWide(Uint32* d, const Uint32* s, int n) {
+    blendRowT<1>(d, s, n);
+}
+__attribute__((target("avx2"))) void addRowWide(Uint32* d, const Uint32* s, int n) {
+    addRowT<1>(d, s, n);
+}
+
 // The floor: the same frame's pictures scaled once to the size they are drawn (a turned one
-// by its upright size), then every frame copied (opaque ones) or blended by hand-written
-// loops into a 640 x 960 buffer, on one core. What any renderer of this frame must at least do.
+// by its upright size), then every frame copied (opaque ones, memcpy per row) or blended by
+// vectorised loops into a 640 x 960 buffer, on one core. What any renderer of this frame must
+// at least do.
 void BM_PlayFrameFloor(benchmark::State& state) {
     Surface surface;
     moth::SdlRenderer renderer(surface.window.renderer());
@@ -405,46 +442,37 @@ void BM_PlayFrameFloor(benchmark::State& state) {
     }
     for (auto& [path, atlas] : atlases)
         if (atlas) SDL_FreeSurface(atlas);
+    // Tint and opacity are folded into premultiplied pixels once, as a renderer keeping
+    // copies at their drawn size would; each frame is then memcpy or one branch-free loop.
+    for (Piece& p : pieces) {
+        const bool plain = p.r == 255 && p.g == 255 && p.b == 255 && p.a == 255;
+        p.opaque = p.opaque && plain && !p.additive;
+        if (p.opaque) continue;
+        for (Uint32& px : p.pixels) {
+            const unsigned a = div255((px >> 24) * p.a);
+            const unsigned r = div255(div255(((px >> 16) & 0xff) * p.r) * a);
+            const unsigned g = div255(div255(((px >> 8) & 0xff) * p.g) * a);
+            const unsigned bl = div255(div255((px & 0xff) * p.b) * a);
+            px = (a << 24) | (r << 16) | (g << 8) | bl;
+        }
+    }
     std::vector<Uint32> frame(std::size_t(kWidth) * kHeight);
+    const bool wide = __builtin_cpu_supports("avx2");
     for (auto _ : state) {
         for (const Piece& p : pieces) {
             const int cx0 = std::max(0, p.x), cy0 = std::max(0, p.y);
             const int cx1 = std::min(kWidth, p.x + p.w), cy1 = std::min(kHeight, p.y + p.h);
-            const bool plain = p.r == 255 && p.g == 255 && p.b == 255;
+            if (cx1 <= cx0) continue;
+            const int n = cx1 - cx0;
             for (int y = cy0; y < cy1; ++y) {
-                Uint32* d = &frame[std::size_t(y) * kWidth];
-                const Uint32* sp = &p.pixels[std::size_t(y - p.y) * p.w - p.x];
-                if (p.opaque && plain && p.a == 255 && !p.additive) {
-                    std::memcpy(d + cx0, sp + cx0, std::size_t(cx1 - cx0) * 4);
-                    continue;
-                }
-                for (int x = cx0; x < cx1; ++x) {
-                    const Uint32 s = sp[x];
-                    const unsigned a = div255((s >> 24) * p.a);
-                    if (a == 0) continue;
-                    if (a == 255 && plain && !p.additive) {
-                        d[x] = s;
-                        continue;
-                    }
-                    unsigned sr = (s >> 16) & 0xff, sg = (s >> 8) & 0xff, sb = s & 0xff;
-                    if (!plain) {
-                        sr = div255(sr * p.r);
-                        sg = div255(sg * p.g);
-                        sb = div255(sb * p.b);
-                    }
-                    const Uint32 o = d[x];
-                    unsigned dr = (o >> 16) & 0xff, dg = (o >> 8) & 0xff, db = o & 0xff;
-                    if (p.additive) {
-                        dr = std::min(255u, dr + div255(sr * a));
-                        dg = std::min(255u, dg + div255(sg * a));
-                        db = std::min(255u, db + div255(sb * a));
-                    } else {
-                        dr = div255(sr * a + dr * (255 - a));
-                        dg = div255(sg * a + dg * (255 - a));
-                        db = div255(sb * a + db * (255 - a));
-                    }
-                    d[x] = 0xff000000u | (dr << 16) | (dg << 8) | db;
-                }
+                Uint32* d = &frame[std::size_t(y) * kWidth + cx0];
+                const Uint32* sp = &p.pixels[std::size_t(y - p.y) * p.w + (cx0 - p.x)];
+                if (p.opaque)
+                    std::memcpy(d, sp, std::size_t(n) * 4);
+                else if (p.additive)
+                    wide ? addRowWide(d, sp, n) : addRow(d, sp, n);
+                else
+                    wide ? blendRowWide(d, sp, n) : blendRow(d, sp, n);
             }
         }
         benchmark::DoNotOptimize(frame.data());

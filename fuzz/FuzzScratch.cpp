@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <unistd.h>
 
@@ -34,6 +35,15 @@ struct Scratch {
         fs::remove_all(path, ec);
     }
 };
+
+// The readers say once on stderr what was wrong with a damaged file. Under a fuzzer every input is
+// damaged, so those lines would bury libFuzzer's own output and cost a write per run; a check that
+// fails still prints (stdio), and VELMOTH_FUZZ_VERBOSE=1 keeps the readers' messages.
+[[maybe_unused]] const bool quietReaders = [] {
+    const char* verbose = std::getenv("VELMOTH_FUZZ_VERBOSE");
+    if (!verbose || std::string(verbose) != "1") std::cerr.rdbuf(nullptr);
+    return true;
+}();
 
 } // namespace
 

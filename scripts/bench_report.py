@@ -67,6 +67,8 @@ sdl = subprocess.run(["sdl2-config", "--version"], capture_output=True, text=Tru
 commit = subprocess.run(["git", "rev-parse", "--short", "HEAD"], capture_output=True,
                         text=True).stdout.strip()
 cpus = os.cpu_count() or 1
+held = sorted(os.sched_getaffinity(0))
+cores = "all" if len(held) == cpus else ", ".join(map(str, held))
 load_now = os.getloadavg()[0]
 loads = [x for x in (real.get("load_before"), real.get("load_after"), load_now) if x is not None]
 
@@ -76,6 +78,7 @@ o = ["# Performance", "",
      "means a program in `bench/` that builds the game's scenes in-process.", "",
      f"- Run: {datetime.now(timezone.utc).strftime('%Y-%m-%d %H:%M UTC')}",
      f"- Machine: {cpu}, {cpus} CPUs, Linux {platform.release()}; {cc}; SDL {sdl}",
+     f"- Cores the run was held to (its CPU affinity, Xvfb's own aside): {cores}",
      f"- Load average (1 min) during the run: {min(loads):.1f} to {max(loads):.1f} on {cpus} "
      "CPUs" + (f", so other work shared the machine (load over {cpus / 2:.0f}): wall times "
                "below are stretched by it; CPU times less so" if max(loads) > cpus / 2 else
@@ -101,7 +104,7 @@ if pl:
              f"as they come | {us(pl) / 1000:.2f} ms |")
 if fl:
     o.append(f"| harness `sdl_frame_bench`, hand-written floor | the same pictures scaled once, "
-             f"copied or blended by scalar loops on one core | {us(fl) / 1000:.2f} ms |")
+             f"copied by memcpy or blended by vectorised loops on one core | {us(fl) / 1000:.2f} ms |")
 if eo:
     o.append(f"| harness `sdl_frame_bench`, engine alone | the same frame into a renderer that "
              f"only counts quads (traversal and batching) | {us(eo) / 1000:.4f} ms |")
@@ -137,11 +140,14 @@ for n in (50, 100, 200, 400):
 o.append("")
 
 # --- start-up ------------------------------------------------------------------------------
+st = real.get("startup", {})
+sizes = sorted({tuple(r["drawable"]) for rows in st.values() for r in rows if r.get("drawable")})
+size_text = " or ".join(f"{w} x {h}" for w, h in sizes) or "a size the log did not give"
 o += ["## 3. Start-up", "",
-      "velmoth, windowed under Xvfb at `--scale 2` (so the -hd sheets), `--mute`, a fresh data "
+      "velmoth, windowed under Xvfb and started as a player starts it (no `--scale`: the window "
+      f"is fitted to the screen, here {size_text} pixels drawn), `--mute`, a fresh data "
       "directory each run; the times come from its `--timing` log, in ms since the launcher "
       "took the clock just before starting the process.", ""]
-st = real.get("startup", {})
 targets = {"software": 60, "default": 150}
 o += ["| renderer | runs | exec to first frame shown (median / worst) | first frame's drawing CPU "
       "| pictures up (median) | held then | longest splash interval (worst) |",

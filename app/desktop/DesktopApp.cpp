@@ -301,6 +301,7 @@ bool DesktopApp::setUp() {
     engine_->director().setFrameSize({float(w), float(h)});
     frameW_ = w;
     frameH_ = h;
+    timing_.drawable(w, h);
 
     timing_.phase("engine");
     taps_ = std::make_unique<moth::TapPath>(engine_->director());
@@ -403,6 +404,7 @@ void DesktopApp::draw() {
     timing_.shown(layer ? scene->children().front()->className() : "none",
                   FrameTiming::threadCpu() - cpu, renderer_->residentBytes(),
                   renderer_->releases());
+    timing_.counters(renderer_->residentBytes(), renderer_->copyBytes(), renderer_->copyCount());
     if (renderer_->texturesPending() == 0)
         timing_.ready(renderer_->textureCount(), renderer_->residentBytes());
 }
@@ -616,6 +618,7 @@ void DesktopApp::loopWindowed() {
     if (engine_->director().isAnimating()) draw();
     while (!quit_) {
         if (!engine_->director().isAnimating()) SDL_WaitEventTimeout(nullptr, 10);
+        window_->refineFit();
         pollInput();
         if (frame(pacer.monotonicSeconds()) == 0) SDL_Delay(1);
     }

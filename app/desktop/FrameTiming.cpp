@@ -1,6 +1,7 @@
 // Frame times of the real binary, one line per event.
 #include "FrameTiming.h"
 
+#include <malloc.h>
 #include <time.h>
 
 #include <cstdio>
@@ -55,10 +56,40 @@ void FrameTiming::shown(const std::string& scene, double drawCpu, std::size_t by
     if (++frames_ % 600 == 0) out_.flush();
 }
 
+void FrameTiming::counters(std::size_t textureBytes, std::size_t copyBytes, std::size_t copies) {
+    if (!out_) return;
+    const double now = sinceExec();
+    if (now - lastCounters_ < 10000.0) return;
+    lastCounters_ = now;
+    const struct mallinfo2 m = mallinfo2();
+    long rssPages = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        long size = 0;
+        if (std::fscanf(f, "%ld %ld", &size, &rssPages) != 2) rssPages = 0;
+        std::fclose(f);
+    }
+    const double mb = 1 << 20;
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "counters %.3f rss_mb %.1f textures_mb %.1f copies_mb %.1f copies %zu "
+                  "heap_used_mb %.1f heap_free_mb %.1f heap_mmap_mb %.1f\n",
+                  now, double(rssPages) * 4096 / mb, double(textureBytes) / mb,
+                  double(copyBytes) / mb, copies, double(m.uordblks) / mb, double(m.fordblks) / mb,
+                  double(m.hblkhd) / mb);
+    out_ << line;
+}
+
 void FrameTiming::phase(const char* name) {
     if (!out_) return;
     char line[96];
     std::snprintf(line, sizeof line, "phase %.3f %s\n", sinceExec(), name);
+    out_ << line;
+}
+
+void FrameTiming::drawable(int w, int h) {
+    if (!out_) return;
+    char line[64];
+    std::snprintf(line, sizeof line, "drawable %d %d\n", w, h);
     out_ << line;
 }
 

@@ -134,6 +134,31 @@ TEST_F(Offscreen, RotatedTexturedSpritesKeepTheirTransparency) {
     EXPECT_EQ(renderer->textureCount(), 1u);
 }
 
+TEST_F(Offscreen, SpinningSmallPicturesReachTheirCornersAtEveryAngle) {
+    // Small turned pictures are copied from copies made at the size they are drawn: the
+    // picture must still end at the quad's corners, not at its source size or its square's.
+    const std::string png = writePng("green.png", 16, 16, 0xff00ff00u, 0xff00ff00u);
+    for (const float deg : {10.f, 30.f, 45.f, 100.f, 200.f, 333.f}) {
+        for (int frame = 0; frame < 2; ++frame) { // made in the first, reused in the second
+            renderer->beginFrame({0, 0, 0, 255});
+            Vertex q[4];
+            quad(q, 160, 240, 40, deg, {255, 255, 255, 255});
+            draw(&png, moth::BlendMode::Normal, q);
+            renderer->endFrame();
+            for (int corner = 0; corner < 4; ++corner) {
+                const float cx = q[corner].x - 160, cy = q[corner].y - 240;
+                const std::string what = std::to_string(int(deg)) + " degrees, corner " +
+                                         std::to_string(corner) + ", frame " +
+                                         std::to_string(frame);
+                expectNear(at(160 + cx * 0.85f, 240 + cy * 0.85f), {0, 255, 0}, 8,
+                           (what + ": inside").c_str());
+                expectNear(at(160 + cx * 1.15f, 240 + cy * 1.15f), {0, 0, 0}, 8,
+                           (what + ": outside").c_str());
+            }
+        }
+    }
+}
+
 TEST_F(Offscreen, TurnedAndFlippedFramesAreDrawnByTheirCorners) {
     // Each corner of a quad names its own texel: a frame kept turned in its sheet, or a
     // flipped sprite, must come out as its corners say even on an upright quad.

@@ -147,6 +147,23 @@ TEST_F(SpriteTest, TouchableMenuItemsAreFoundByTheirNormalPicture) {
     layer->setVisible(true);
     menu->setEnabled(false);
     EXPECT_TRUE(findTouchableMenuItems(scene, "block_red.png").empty());
+    menu->setEnabled(true);
+    menu->setTouchEnabled(false);
+    EXPECT_TRUE(findTouchableMenuItems(scene, "block_red.png").empty());
+    menu->setTouchEnabled(true);
+    item->setEnabled(false);
+    EXPECT_TRUE(findTouchableMenuItems(scene, "block_red.png").empty());
+    item->setEnabled(true);
+
+    // Found in drawing order, from menus at any depth; a menu item outside a menu is not one.
+    Node* deep = layer->addChild(std::make_unique<Node>())->addChild(std::make_unique<Node>());
+    Menu* later = deep->addChild(std::make_unique<Menu>());
+    auto* second = later->addItem(MenuItemSprite::create("block_red.png", "arrow.png", nullptr));
+    layer->addChild(MenuItemSprite::create("block_red.png", "arrow.png", nullptr));
+    EXPECT_EQ(findTouchableMenuItems(scene, "block_red.png"),
+              (std::vector<MenuItem*>{item, second}));
+    deep->setVisible(false);
+    EXPECT_EQ(findTouchableMenuItems(scene, "block_red.png"), (std::vector<MenuItem*>{item}));
 }
 
 } // namespace

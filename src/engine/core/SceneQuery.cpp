@@ -25,16 +25,32 @@ std::vector<Node*> allNodes(Node* root) {
     return out;
 }
 
+namespace {
+
+bool touchableMenu(const Node* n) {
+    const auto* menu = dynamic_cast<const Menu*>(n);
+    return menu && menu->isEnabled() && menu->isTouchEnabled();
+}
+
+// Called on every key press and scripted tap, over trees of hundreds of sprites: a hidden
+// subtree is skipped whole (nothing in it is visible in the tree), and only a node with
+// children is asked whether it is a menu.
+void collectItems(Node* n, bool inMenu, std::vector<MenuItem*>& out) {
+    if (!n->isVisible()) return;
+    if (inMenu) {
+        auto* item = dynamic_cast<MenuItem*>(n);
+        if (item && item->isEnabled() && item->isRunning()) out.push_back(item);
+    }
+    if (n->children().empty()) return;
+    const bool menu = touchableMenu(n);
+    for (Node* c : n->children()) collectItems(c, menu, out);
+}
+
+} // namespace
+
 std::vector<MenuItem*> touchableMenuItems(Node* root) {
     std::vector<MenuItem*> out;
-    for (Node* n : allNodes(root)) {
-        auto* item = dynamic_cast<MenuItem*>(n);
-        if (!item || !item->isEnabled()) continue;
-        auto* menu = dynamic_cast<Menu*>(item->parent());
-        if (!menu || !menu->isEnabled() || !menu->isTouchEnabled()) continue;
-        if (!item->isVisibleInTree() || !item->isRunning()) continue;
-        out.push_back(item);
-    }
+    if (root && root->isVisibleInTree()) collectItems(root, touchableMenu(root->parent()), out);
     return out;
 }
 

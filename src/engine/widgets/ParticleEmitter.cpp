@@ -119,12 +119,15 @@ float clamp01(float v) {
 
 } // namespace
 
+// Colour, size and spin change at a steady rate over a particle's life and are seen only when
+// it is drawn: they are worked out from its age then, not summed on every step (a headless run
+// steps many particles it never draws).
 struct ParticleEmitter::Particle {
     Vec2 pos, start;
-    Color4F color, deltaColor;
+    Color4F color, deltaColor; // at birth, and per second
     float size = 0, deltaSize = 0;
     float rotation = 0, deltaRotation = 0;
-    float timeToLive = 0;
+    float timeToLive = 0, age = 0;
     // gravity mode
     Vec2 dir;
     float radialAccel = 0, tangentialAccel = 0;
@@ -313,12 +316,7 @@ void ParticleEmitter::update(float dt) {
             p.radius = std::max(0.f, p.radius + p.deltaRadius * dt);
             p.pos = p.start + Vec2(-std::cos(p.angle) * p.radius, -std::sin(p.angle) * p.radius);
         }
-        p.color.r = clamp01(p.color.r + p.deltaColor.r * dt);
-        p.color.g = clamp01(p.color.g + p.deltaColor.g * dt);
-        p.color.b = clamp01(p.color.b + p.deltaColor.b * dt);
-        p.color.a = clamp01(p.color.a + p.deltaColor.a * dt);
-        p.size = std::max(0.f, p.size + p.deltaSize * dt);
-        p.rotation += p.deltaRotation * dt;
+        p.age += dt;
         ++i;
     }
 
@@ -342,13 +340,17 @@ void ParticleEmitter::draw(RenderQueue& queue, const Affine& nodeToWorld, float 
             ? 1.f
             : std::sqrt(std::abs(nodeToWorld.a * nodeToWorld.d - nodeToWorld.b * nodeToWorld.c));
     for (const Particle& p : particles_) {
-        const float half = p.size * scale / 2.f;
+        // The steady changes stay within their bounds (colours 0 to 1, sizes from 0), so where
+        // one reaches a bound it holds there for the rest of the life.
+        const float size = std::max(0.f, p.size + p.deltaSize * p.age);
+        const float half = size * scale / 2.f;
         if (half <= 0.f) continue;
         // Clockwise degrees. Unturned particles (most of them) need no trigonometry: cos 0 and
         // sin 0 give these very corners.
+        const float rotation = p.rotation + p.deltaRotation * p.age;
         float c = half, s = 0.f;
-        if (p.rotation != 0.f) {
-            const float r = -p.rotation * kDegToRad;
+        if (rotation != 0.f) {
+            const float r = -rotation * kDegToRad;
             c = std::cos(r) * half;
             s = std::sin(r) * half;
         }
@@ -356,8 +358,11 @@ void ParticleEmitter::draw(RenderQueue& queue, const Affine& nodeToWorld, float 
         auto at = [&](float x, float y) { return centre + Vec2(x * c - y * s, x * s + y * c); };
         const Vec2 bl = at(-1, -1), br = at(1, -1), tl = at(-1, 1), tr = at(1, 1);
         auto byte = [](float v) { return static_cast<std::uint8_t>(clamp01(v) * 255.f + 0.5f); };
-        const Color4B col{byte(p.color.r), byte(p.color.g), byte(p.color.b),
-                          byte(p.color.a * opacity)};
+        auto now = [&p](float start, float perSecond) { return start + perSecond * p.age; };
+        const Color4B col{byte(now(p.color.r, p.deltaColor.r)),
+                          byte(now(p.color.g, p.deltaColor.g)),
+                          byte(now(p.color.b, p.deltaColor.b)),
+                          byte(clamp01(now(p.color.a, p.deltaColor.a)) * opacity)};
         // Written straight into the batch: no quad on the stack to copy.
         Vertex* v = queue.quadSlot(tex, desc_.blend);
         v[0] = {bl.x, bl.y, 0, 1, col};

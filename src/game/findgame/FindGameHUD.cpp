@@ -27,10 +27,15 @@ constexpr float kWatchTextScale = 0.37f;
 constexpr const char* kSelect = "findse_select.mp3";
 constexpr float kLeaveFade = 0.5f;
 
-// Places of coin icons 1 .. 9, as fractions of the screen; icon 0 is placed by the result.
-constexpr float kCoinPlaces[10][2] = {
-    {0, 0},        {0.35f, 0.36f}, {0.5f, 0.36f}, {0.65f, 0.36f}, {0.8f, 0.36f},
-    {0.2f, 0.26f}, {0.35f, 0.26f}, {0.5f, 0.26f}, {0.65f, 0.26f}, {0.8f, 0.26f}};
+// Coin icons 0 .. 9 stand in two rows of five, as fractions of the screen. Both result
+// boards use the same rows and put their buttons under them, so no coin covers a value or a
+// button.
+constexpr float kCoinColumns[5] = {0.2f, 0.35f, 0.5f, 0.65f, 0.8f};
+constexpr float kCoinRows[2] = {0.36f, 0.26f};
+constexpr int kMostCoinIcons = 10;
+constexpr float kResultButtonsY = 0.16f;
+// The "New" badge sits on the card's paper, clear of its frame, through its hop.
+constexpr float kNewBadgeX = 0.17f;
 
 FindGameSettings* settings() {
     return FindGameSettings::sharedSettings();
@@ -332,7 +337,7 @@ void FindGameHUD::beginResult(const char* board) {
 }
 
 void FindGameHUD::addNewLabel(float y) {
-    moth::BitmapLabel* label = addLabel("New", kGoldFont, win().width * 0.14f, y, 0.3f);
+    moth::BitmapLabel* label = addLabel("New", kGoldFont, win().width * kNewBadgeX, y, 0.3f);
     label->runAction(getJumpForever(5, 10, 10));
 }
 
@@ -374,12 +379,12 @@ void FindGameHUD::showResult() {
     }
     addLabel(best == 0 ? "--.--" : clockText(best), kScoreFont, w.width * 0.72f, w.height * 0.66f,
              0.43f);
-    addResultButtons(true, w.height * 0.16f);
+    addResultButtons(true, w.height * kResultButtonsY);
 
     coinStampCount = played ? kCoinsEarnedTimed : 0;
     if (coinStampCount > 0) {
         s->addRewardCoins(coinStampCount);
-        addCoinIcon(0, w.width * 0.2f, w.height * 0.36f, false);
+        stampSpriteAnimationDone(0);
     }
     AdController::showInter();
 }
@@ -405,13 +410,13 @@ void FindGameHUD::showResultForInfinite() {
     }
     addLabel(number(s->getMissCount()), kScoreFont, w.width * 0.72f, w.height * 0.605f, 0.43f);
     addLabel(number(best), kScoreFont, w.width * 0.72f, w.height * 0.487f, 0.43f);
-    addResultButtons(false, w.height * 0.24f);
+    addResultButtons(false, w.height * kResultButtonsY);
 
     coinStampCount =
         s->hasQuestions() ? coinsForAnswerCount(s->getMode(), s->getCategoryMode()) : 0;
     if (coinStampCount > 0) {
         s->addRewardCoins(coinStampCount);
-        addCoinIcon(0, w.width * 0.2f, w.height * 0.42f, false);
+        stampSpriteAnimationDone(0);
     }
     resultShown = true;
 }
@@ -433,7 +438,8 @@ void FindGameHUD::addCoinIcon(int k, float x, float y, bool withSound) {
 }
 
 void FindGameHUD::stampSpriteAnimationDone(int k) {
-    if (k >= coinStampCount || k < 1 || k >= static_cast<int>(std::size(kCoinPlaces))) return;
+    if (k >= coinStampCount || k < 0 || k >= kMostCoinIcons) return;
     const moth::Size w = win();
-    addCoinIcon(k, w.width * kCoinPlaces[k][0], w.height * kCoinPlaces[k][1], true);
+    addCoinIcon(k, w.width * kCoinColumns[k % 5], w.height * kCoinRows[k / 5],
+                k > 0); // the first comes without the star sound
 }

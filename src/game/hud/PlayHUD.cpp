@@ -51,6 +51,7 @@ std::unique_ptr<ProgressBar> gauge(const std::string& frame, Vec2 at, float perc
 
 // The read-outs inside the gauges and the coin keep a margin from the art's edges.
 constexpr float kGaugeTextWidth = 30.f;
+constexpr float kCoinTextWidth = 29.f; // the coin is 35 points across, a circle
 constexpr float kPillTextWidth = 84.f;
 constexpr float kReadOutScale = 0.3f;
 constexpr float kPillTextScale = 0.26f;
@@ -218,7 +219,7 @@ void PlayHUD::setThreeButtonVisible(bool visible) {
 
 void PlayHUD::setCoinString(int coins) {
     coinLabel_->setString(std::to_string(coins));
-    fitLabelWidth(coinLabel_, kGaugeTextWidth + 4, kReadOutScale);
+    fitLabelWidth(coinLabel_, kCoinTextWidth, kReadOutScale);
 }
 
 void PlayHUD::setLifeString(float life) {

@@ -10,11 +10,6 @@
 
 using namespace moth;
 
-namespace {
-// Values sit on the light paper of the result boards: dark ink reads there, white does not.
-constexpr Color3B kInk{59, 36, 22};
-} // namespace
-
 ResultSheet::ResultSheet(Node* parent, float width, const Style& style)
     : parent_(parent), width_(width), style_(style) {}
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Types.h"
 #include "engine/scene/Node.h"
 
 namespace moth {
@@ -18,6 +19,9 @@ class Sprite;
 
 class ResultSheet {
 public:
+    // Text on the light paper of the result boards: dark ink reads there, white does not.
+    static constexpr moth::Color3B kInk{59, 36, 22};
+
     struct Style {
         float captionScale;   // captions, units and the coin icon's place
         float inset;          // left edge of captions and the coin icon, right edge of units

@@ -1,6 +1,8 @@
 // The arcade pause dialog and result screen, with the records of each arcade mode.
 #include "hud/StopLayer.h"
 
+#include <algorithm>
+
 #include "engine/actions/Actions.h"
 #include "engine/core/Engine.h"
 #include "engine/scene/Sprite.h"
@@ -113,8 +115,12 @@ void StopLayer::reviewTapped(Node*) {
 
 // --- result screen ---------------------------------------------------------------------------
 
-BitmapLabel* StopLayer::addBadge(const std::string& text, Vec2 at, const BitmapLabel* under) {
+BitmapLabel* StopLayer::addBadge(const std::string& text, Vec2 at, const BitmapLabel* under,
+                                 float rightEdge) {
     BitmapLabel* badge = addLabel(this, text, "gold.fnt", 0.3f, at);
+    const float halfWidth = 0.5f * badge->scale() * badge->contentSize().width;
+    if (rightEdge > 0 && badge->positionX() + halfWidth > rightEdge)
+        badge->setPosition(rightEdge - halfWidth, badge->positionY());
     if (under) {
         // It hops under that caption, never into it: the top of its highest hop stays clear
         // of the caption's lower edge. Placed before the hop starts from where it stands.
@@ -142,7 +148,13 @@ void StopLayer::checkRecord(int mode, RecordStat stat, double value, const Bitma
         std::string was =
             stat == RecordStat::Time ? timeText(before) : std::to_string(static_cast<int>(before));
         BitmapLabel* previous = addLabel(this, "was " + was, "score.fnt", 0.22f, {0, 0});
-        previous->setPosition(badge->positionX(),
+        previous->setColor(ResultSheet::kInk);
+        // Under the badge, but no further left than the caption: wider than the badge, it
+        // would reach past the paper onto the frame.
+        const float captionLeft =
+            caption->positionX() - 0.5f * caption->scale() * caption->contentSize().width;
+        const float halfWidth = 0.5f * 0.22f * previous->contentSize().width;
+        previous->setPosition(std::max(badge->positionX(), captionLeft + halfWidth),
                               badge->positionY() - half - 2 -
                                   0.5f * 0.22f * previous->contentSize().height);
         previous->setTag(kPreviousBestTag);
@@ -209,7 +221,10 @@ void StopLayer::showGameOver() {
     double coins = gs->getCoin();
     if (time > 0) {
         coins += kCoinBonus;
-        addBadge("Bonus!", {unitLabel->positionX() - 20, coinY});
+        // On the paper: no further right than the unit column ends.
+        const float unitRight =
+            unitLabel->positionX() + 0.5f * unitLabel->scale() * unitLabel->contentSize().width;
+        addBadge("Bonus!", {unitLabel->positionX() - 20, coinY}, nullptr, unitRight);
     }
     sheet.coins(coins, coinY);
     gs->setTotalCoin(gs->getTotalCoin() + coins);

@@ -39,9 +39,10 @@ protected:
 private:
     // The mode of the run on the play layer (-1 without one: no record is touched).
     int gameMode() const;
-    // A hopping badge at `at`, lowered when needed to hop clear of the caption `under`.
+    // A hopping badge at `at`, lowered when needed to hop clear of the caption `under`, and
+    // moved left when needed to end at `rightEdge` (0: anywhere).
     moth::BitmapLabel* addBadge(const std::string& text, moth::Vec2 at,
-                                const moth::BitmapLabel* under = nullptr);
+                                const moth::BitmapLabel* under = nullptr, float rightEdge = 0);
     // Beats the mode's record of `stat`, if it keeps one, with a "New" badge on the row.
     void checkRecord(int mode, RecordStat stat, double value, const moth::BitmapLabel* caption,
                      const moth::BitmapLabel* shown);

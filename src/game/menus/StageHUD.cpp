@@ -78,7 +78,7 @@ StageHUD::StageHUD() {
     char coins[48];
     std::snprintf(coins, sizeof coins, "%.0lf", settings->getTotalCoin());
     auto coinLabel = moth::BitmapLabel::create(coins, kFont);
-    coinLabel->setScale(0.3f);
+    fitLabelWidth(coinLabel.get(), kCoinTextWidth, 0.3f);
     coinLabel->setPosition(coinAt);
     addChild(std::move(coinLabel), 1);
 

@@ -21,6 +21,8 @@ public:
     static constexpr int kLivesLabelTag = 200;
     // The lives count fits the badge of the lives icon, up to two digits.
     static constexpr float kLivesTextWidth = 24.f;
+    // The coin count stays inside the rim of its 44-point coin, up to 999.
+    static constexpr float kCoinTextWidth = 36.f;
     static constexpr const char* kCountdownTimer = "deadTimeTick";
 
     // The HUD of the stage select scene last built; null once that scene is gone.

@@ -574,9 +574,14 @@ bool SdlRenderer::copyQuad(SDL_Texture* tex, BlendMode blend, const SDL_Vertex* 
         const float turns = std::atan2(ay, ax) / 6.28318531f * float(SoftCopyCache::kTurns);
         const int turn = (int(std::lround(turns)) % SoftCopyCache::kTurns + SoftCopyCache::kTurns) %
                          SoftCopyCache::kTurns;
-        copy = copies_->turned(tex, v, turn);
+        // Made at the size it is drawn (in steps of two pixels, so a shrinking particle needs
+        // few), it is a plain copy; until that copy is made, the one at the source size is
+        // scaled.
+        const int drawnSide = (int(std::ceil(std::hypot(la, lb))) + 3) / 2 * 2;
+        copy = copies_->turned(tex, v, turn, drawnSide);
+        if (!copy) copy = copies_->turned(tex, v, turn);
         if (!copy || !copy->texture) return false;
-        const float side = float(copy->width) * f;
+        const float side = copy->width == drawnSide ? float(drawnSide) : float(copy->width) * f;
         const float cx = (v[1].position.x + v[2].position.x) / 2.f;
         const float cy = (v[1].position.y + v[2].position.y) / 2.f;
         dst = {cx - side / 2.f, cy - side / 2.f, side, side};

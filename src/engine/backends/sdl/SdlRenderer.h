@@ -51,6 +51,9 @@ public:
     static constexpr std::size_t kLeastReleased = std::size_t(1) << 20; // smaller ones stay
     std::size_t residentBytes() const;
     std::size_t releases() const { return releases_; }
+    // The software renderer's ready-made copies (zero elsewhere): bytes held and how many.
+    std::size_t copyBytes() const { return copies_ ? copies_->bytes() : 0; }
+    std::size_t copyCount() const { return copies_ ? copies_->size() : 0; }
     // Off: nothing is decoded before it is drawn (a headless run that never draws, or draws
     // only for a screenshot, holds no pictures it did not show).
     void setDecodeAhead(bool ahead) { decodeAhead_ = ahead; }

@@ -8,10 +8,8 @@ namespace moth {
 namespace {
 // Room left for a title bar until the window manager says how tall its frame is.
 constexpr int kTitleBarGuess = 40;
-// How long (in 10 ms waits) a shown window may take to get its frame.
-constexpr int kFrameWaitTries = 50;
-// How many 10 ms waits a resize or move of the new window is given.
-constexpr int kSettleWaits = 10;
+// How long a shown window's frame is waited for (in ms of frames drawn meanwhile).
+constexpr Uint64 kFrameWaitMs = 3000;
 // A display that gives no size gets a window of the shape this many times over.
 constexpr int kUnknownDisplayScale = 320;
 } // namespace
@@ -100,42 +98,52 @@ void SdlWindow::largestFit(int availW, int availH, int shapeW, int shapeH, int& 
 }
 
 void SdlWindow::fitToDisplay(int shapeW, int shapeH) {
+    fitShapeW_ = shapeW;
+    fitShapeH_ = shapeH;
+    // Placed with the guessed frame and shown at once: the first frame need not wait for the
+    // window manager. refineFit() corrects the size once the real frame is known; without a
+    // window manager that never happens, and the guess stands.
+    place(kTitleBarGuess, 0, 0, 0);
+    SDL_ShowWindow(window_);
+    fitPending_ = !isFullscreen();
+    fitSince_ = SDL_GetTicks64();
+}
+
+bool SdlWindow::place(int top, int left, int bottom, int right) {
     const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
     SDL_Rect usable{0, 0, 0, 0};
-    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
-        // No size to fit: the window keeps the size it was made with.
-        SDL_ShowWindow(window_);
-        return;
-    }
-    // The window manager frames the window once it is shown; then the frame's size is known.
-    SDL_ShowWindow(window_);
-    int top = 0, left = 0, bottom = 0, right = 0;
-    for (int tries = 0; tries < kFrameWaitTries; ++tries) {
-        SDL_PumpEvents();
-        if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
-            top + left + bottom + right > 0)
-            break;
-        top = kTitleBarGuess;
-        left = bottom = right = 0;
-        SDL_Delay(10);
-    }
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+        return false; // no size to fit: the window keeps the size it was made with
     int w = 0, h = 0;
-    largestFit(usable.w - left - right, usable.h - top - bottom, shapeW, shapeH, w, h);
-    SDL_SetWindowSize(window_, w, h);
-    settle();
+    largestFit(usable.w - left - right, usable.h - top - bottom, fitShapeW_, fitShapeH_, w, h);
+    int cw = 0, ch = 0;
+    SDL_GetWindowSize(window_, &cw, &ch);
+    if (cw != w || ch != h) SDL_SetWindowSize(window_, w, h);
     // Centred in the usable area, frame and all; SDL places the client area, inside the frame.
     const int x = usable.x + left + std::max(0, (usable.w - left - right - w) / 2);
     const int y = usable.y + top + std::max(0, (usable.h - top - bottom - h) / 2);
     SDL_SetWindowPosition(window_, x, y);
-    settle();
+    fitW_ = w;
+    fitH_ = h;
+    return true;
 }
 
-void SdlWindow::settle() {
-    // The window manager answers a resize or a move in its own time.
-    for (int i = 0; i < kSettleWaits; ++i) {
-        SDL_PumpEvents();
-        SDL_Delay(10);
+void SdlWindow::refineFit() {
+    if (!fitPending_ || !window_) return;
+    int cw = 0, ch = 0;
+    SDL_GetWindowSize(window_, &cw, &ch);
+    // A player who resized or went fullscreen meanwhile has the last word.
+    if (isFullscreen() || cw != fitW_ || ch != fitH_ ||
+        SDL_GetTicks64() - fitSince_ > kFrameWaitMs) {
+        fitPending_ = false;
+        return;
     }
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0 ||
+        top + left + bottom + right == 0)
+        return; // not framed yet
+    fitPending_ = false;
+    place(top, left, bottom, right);
 }
 
 void SdlWindow::resize(int w, int h) {

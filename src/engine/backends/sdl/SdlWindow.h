@@ -42,6 +42,10 @@ public:
     // A new size in window coordinates (the browser's page changes its canvas this way).
     void resize(int w, int h);
 
+    // A window fitted to the display is shown at once with a guessed frame; called every
+    // frame, this resizes it once the window manager has said how large its frame is.
+    void refineFit();
+
     bool isFullscreen() const;
     void toggleFullscreen();
 
@@ -50,11 +54,16 @@ public:
 
 private:
     void fitToDisplay(int shapeW, int shapeH);
-    void settle();
+    // Sizes and centres the window for a frame of these sizes; false without a display size.
+    bool place(int top, int left, int bottom, int right);
 
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    int fitShapeW_ = 2, fitShapeH_ = 3;
+    int fitW_ = 0, fitH_ = 0; // the size last fitted
+    bool fitPending_ = false;
+    Uint64 fitSince_ = 0;
 };
 
 } // namespace moth

@@ -9,10 +9,10 @@ namespace moth {
 
 namespace {
 
-// Enough for every picture of a few screens at the sizes they are drawn; past it the copies
-// not drawn lately go.
-constexpr std::size_t kBudgetBytes = 48u << 20;
-constexpr std::uint64_t kStaleFrames = 120;
+// Enough for every picture of a few screens at the sizes they are drawn (play needs some
+// 8 MB at -hd); past it the copies not drawn for two seconds go at once.
+constexpr std::size_t kBudgetBytes = 32u << 20;
+constexpr std::uint64_t kBusyStaleFrames = 120;
 
 } // namespace
 
@@ -58,12 +58,40 @@ void SoftCopyCache::beginFrame(int outWidth, int outHeight) {
         outWidth_ = outWidth;
         outHeight_ = outHeight;
     }
+    if (frame_ % kSightingFrames == 0) {
+        seen_.clear();
+        dropStale();
+    }
+}
+
+bool SoftCopyCache::seenOften(const Key& key) {
+    Seen& s = seen_[key];
+    if (s.frame != frame_) {
+        s.frame = frame_;
+        ++s.frames;
+    }
+    return s.frames >= kSightings;
+}
+
+void SoftCopyCache::dropStale() {
+    for (auto it = copies_.begin(); it != copies_.end();) {
+        if (it->second.lastUsed + kStaleFrames < frame_) {
+            if (it->second.texture) {
+                SDL_DestroyTexture(it->second.texture);
+                bytes_ -= std::size_t(it->second.width) * it->second.height * 4;
+            }
+            it = copies_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void SoftCopyCache::clear() {
     for (auto& [key, copy] : copies_)
         if (copy.texture) SDL_DestroyTexture(copy.texture);
     copies_.clear();
+    seen_.clear();
     bytes_ = 0;
 }
 
@@ -84,7 +112,7 @@ void SoftCopyCache::forget(SDL_Texture* source) {
 void SoftCopyCache::trim() {
     if (bytes_ <= kBudgetBytes) return;
     for (auto it = copies_.begin(); it != copies_.end();) {
-        if (it->second.lastUsed + kStaleFrames < frame_ && it->second.texture) {
+        if (it->second.lastUsed + kBusyStaleFrames < frame_ && it->second.texture) {
             SDL_DestroyTexture(it->second.texture);
             bytes_ -= std::size_t(it->second.width) * it->second.height * 4;
             it = copies_.erase(it);
@@ -96,7 +124,7 @@ void SoftCopyCache::trim() {
 }
 
 bool SoftCopyCache::make(Copy& copy, SDL_Texture* source, const SDL_Vertex* quad,
-                         const SDL_FPoint* corners) {
+                         const SDL_FPoint* corners, bool opaqueCheck) {
     // A new screen needs a hundred copies at once: made over a few frames, the rest of each
     // frame drawn the slow way meanwhile, so no frame waits for them all.
     if (madeThisFrame_ >= kMostMadePerFrame) return false;
@@ -127,9 +155,9 @@ bool SoftCopyCache::make(Copy& copy, SDL_Texture* source, const SDL_Vertex* quad
         SDL_RenderGeometry(renderer_, source, v, 4, kIndices, 3);
         SDL_RenderGeometry(renderer_, source, v, 4, kIndices + 3, 3);
     }
-    std::vector<Uint32> pixels(std::size_t(copy.width) * copy.height);
-    copy.opaque = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
-                                       copy.width * 4) == 0;
+    std::vector<Uint32> pixels(opaqueCheck ? std::size_t(copy.width) * copy.height : 0);
+    copy.opaque = opaqueCheck && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                                      pixels.data(), copy.width * 4) == 0;
     for (std::size_t i = 0; copy.opaque && i < pixels.size(); ++i)
         copy.opaque = (pixels[i] >> 24) == 0xff;
     SDL_SetTextureBlendMode(source, mode);
@@ -148,6 +176,9 @@ const SoftCopyCache::Copy* SoftCopyCache::upright(SDL_Texture* source, const SDL
         it->second.lastUsed = frame_;
         return &it->second;
     }
+    // A frame turned in its sheet is copied at once: drawn the slow way its triangles come out
+    // wrong on SDL's software renderer.
+    if (plain(quad) && !seenOften(key)) return nullptr;
     Copy copy;
     copy.width = width;
     copy.height = height;
@@ -173,13 +204,14 @@ const SoftCopyCache::Copy* SoftCopyCache::upright(SDL_Texture* source, const SDL
 }
 
 const SoftCopyCache::Copy* SoftCopyCache::turned(SDL_Texture* source, const SDL_Vertex* quad,
-                                                 int turn) {
-    const Key key = keyOf(source, quad, 0, 0, turn);
+                                                 int turn, int side) {
+    const Key key = keyOf(source, quad, side, side, turn);
     auto it = copies_.find(key);
     if (it != copies_.end()) {
         it->second.lastUsed = frame_;
         return &it->second;
     }
+    if (!seenOften(key)) return nullptr;
     int tw = 0, th = 0;
     SDL_QueryTexture(source, nullptr, nullptr, &tw, &th);
     const float w = std::abs(quad[1].tex_coord.x - quad[0].tex_coord.x) * float(tw);
@@ -187,16 +219,24 @@ const SoftCopyCache::Copy* SoftCopyCache::turned(SDL_Texture* source, const SDL_
     if (w < 1.f || h < 1.f || w > kMostTurnedSide || h > kMostTurnedSide) return nullptr;
     Copy copy;
     copy.width = copy.height = int(std::ceil(std::hypot(w, h))) + 2;
+    float sw = w, sh = h; // the picture's size in the copy
+    if (side > 0) {
+        if (side > 2 * kMostTurnedSide) return nullptr;
+        const float f = float(side - 2) / std::hypot(w, h);
+        sw = w * f;
+        sh = h * f;
+        copy.width = copy.height = side;
+    }
     const float a = float(turn) * 6.28318531f / float(kTurns);
     const float c = std::cos(a), s = std::sin(a), half = float(copy.width) / 2.f;
     // Screen axes: x right, y down; the quad's bottom edge runs along (c, s).
     auto at = [&](float x, float y) {
         return SDL_FPoint{half + x * c - y * s, half + x * s + y * c};
     };
-    const SDL_FPoint corners[4] = {at(-w / 2, h / 2), at(w / 2, h / 2), at(-w / 2, -h / 2),
-                                   at(w / 2, -h / 2)};
-    if (!make(copy, source, quad, corners)) return nullptr;
-    copy.opaque = false; // the corners around a turned picture are empty
+    const SDL_FPoint corners[4] = {at(-sw / 2, sh / 2), at(sw / 2, sh / 2), at(-sw / 2, -sh / 2),
+                                   at(sw / 2, -sh / 2)};
+    // The corners around a turned picture are empty: never opaque.
+    if (!make(copy, source, quad, corners, false)) return nullptr;
     bytes_ += std::size_t(copy.width) * copy.height * 4;
     copy.lastUsed = frame_;
     trim();

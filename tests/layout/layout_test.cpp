@@ -1,0 +1,534 @@
+// Every screen on the baked art, with both sheet sets, at the largest values its read-outs
+// can show, drawn for real by the SDL renderer offscreen. Each label that shows lies inside
+// the art drawn behind it with a margin (or inside the window where nothing is behind it),
+// overlaps no other label that shows (badges through their hops), and stands out from what is
+// under it. A label counts as hidden when drawing it changes no pixel and something opaque is
+// drawn over it. With VELMOTH_LAYOUT_SHOTS=DIR every screen is also written there as a PNG
+// (scripts/screenshots makes the contact sheet of them).
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "BoardBoxes.h"
+#include "HeadlessGameTest.h"
+#include "engine/backends/sdl/SdlRenderer.h"
+#include "engine/backends/sdl/SdlWindow.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneQuery.h"
+#include "engine/resources/SpriteFrameCache.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/widgets/Menu.h"
+#include "findgame/FindGameHUD.h"
+#include "findgame/FindGameLayer.h"
+#include "findgame/FindGameModes.h"
+#include "findgame/FindGameSettings.h"
+#include "hud/GameHUD.h"
+#include "hud/GameStoryHUD.h"
+#include "hud/StopLayer.h"
+#include "hud/StoryStopLayer.h"
+#include "menus/HelpLayer.h"
+#include "menus/ShopLayer.h"
+#include "menus/StageHUD.h"
+#include "menus/StageLayer.h"
+#include "menus/TitleHUD.h"
+#include "menus/TitleLayer.h"
+#include "play/GameLayer.h"
+#include "play/GameStoryLayer.h"
+#include "shell/Util.h"
+#include "state/GameSettings.h"
+
+namespace {
+
+constexpr float kMargin = 1.f;
+// Luminance contrast (as WCAG defines it) that the strongest tenth of a label's pixels must
+// reach against what lies under them: outlined or dark text passes, white on cream does not.
+constexpr double kLeastContrast = 3.0;
+constexpr int kWordFindHop = 10; // the result badge's jump height
+
+moth::Rect worldBox(moth::Node* n) {
+    const moth::Rect r = n->boundingBox();
+    const moth::Vec2 a = n->parent()->convertToWorldSpace({r.minX(), r.minY()});
+    const moth::Vec2 b = n->parent()->convertToWorldSpace({r.maxX(), r.maxY()});
+    return moth::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x),
+                      std::fabs(b.y - a.y));
+}
+
+bool inside(const moth::Rect& in, const moth::Rect& out, float margin) {
+    return in.minX() >= out.minX() + margin && in.maxX() <= out.maxX() - margin &&
+           in.minY() >= out.minY() + margin && in.maxY() <= out.maxY() - margin;
+}
+
+std::string describe(const moth::Rect& r) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%.1f,%.1f %.1fx%.1f", r.minX(), r.minY(), r.size.width,
+                  r.size.height);
+    return text;
+}
+
+bool fullyOpaque(moth::Node* n) {
+    for (; n; n = n->parent())
+        if (n->opacity() != 255) return false;
+    return true;
+}
+
+struct SurfaceFree {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using Pixels = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+// The part of a sprite its picture really covers (alpha at least half), in world space: a
+// board baked on a full-window canvas is the card, not the window.
+class ArtBounds {
+public:
+    moth::Rect of(moth::Sprite* s) {
+        const moth::Rect whole = worldBox(s);
+        const moth::SpriteFrame* f = s->spriteFrame();
+        if (!f || !f->texture || f->rotated || f->size.width <= 0 || f->size.height <= 0)
+            return whole;
+        SDL_Surface* sheet = load(f->texture->path);
+        if (!sheet) return whole;
+        const int fx = static_cast<int>(f->pixelRect.minX()),
+                  fy = static_cast<int>(f->pixelRect.minY());
+        const int fw = static_cast<int>(f->pixelRect.size.width);
+        const int fh = static_cast<int>(f->pixelRect.size.height);
+        int x0 = fw, x1 = -1, y0 = fh, y1 = -1;
+        for (int y = 0; y < fh && fy + y < sheet->h; ++y)
+            for (int x = 0; x < fw && fx + x < sheet->w; ++x) {
+                const Uint32 p =
+                    static_cast<const Uint32*>(sheet->pixels)[(fy + y) * sheet->pitch / 4 + fx + x];
+                if ((p >> 24) < 128) continue;
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y),
+                y1 = std::max(y1, y);
+            }
+        if (x1 < 0) return whole;
+        // The stored rect sits in the untrimmed picture at its centre plus the offset.
+        const float left = (f->sourceSize.width - f->size.width) / 2 + f->offset.x;
+        const float bottom = (f->sourceSize.height - f->size.height) / 2 + f->offset.y;
+        const float ppx = f->size.width / fw, ppy = f->size.height / fh;
+        const moth::Vec2 a =
+            s->convertToWorldSpace({left + x0 * ppx, bottom + (fh - y1 - 1) * ppy});
+        const moth::Vec2 b =
+            s->convertToWorldSpace({left + (x1 + 1) * ppx, bottom + (fh - y0) * ppy});
+        return moth::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x),
+                          std::fabs(b.y - a.y));
+    }
+
+private:
+    SDL_Surface* load(const std::string& path) {
+        auto it = sheets_.find(path);
+        if (it == sheets_.end()) {
+            Pixels p;
+            if (SDL_Surface* raw = IMG_Load(path.c_str())) {
+                p.reset(SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0));
+                SDL_FreeSurface(raw);
+            }
+            it = sheets_.emplace(path, std::move(p)).first;
+        }
+        return it->second.get();
+    }
+    std::unordered_map<std::string, Pixels> sheets_;
+};
+
+double luminance(Uint32 p) {
+    auto channel = [](Uint32 v) {
+        const double c = static_cast<double>(v & 255) / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(p >> 16) + 0.7152 * channel(p >> 8) + 0.0722 * channel(p);
+}
+
+// What drawing a label did to the pixels of its box: how many it changed, and the contrast
+// between the label's pixels and the same pixels without it, at the strongest tenth.
+struct LabelInk {
+    int changed = 0;
+    double contrast = 0;
+};
+
+LabelInk compare(const SDL_Surface* with, const SDL_Surface* without, const moth::Rect& box,
+                 float pixelsPerPoint) {
+    const int x0 = std::max(0, static_cast<int>(std::floor(box.minX() * pixelsPerPoint)));
+    const int x1 = std::min(with->w, static_cast<int>(std::ceil(box.maxX() * pixelsPerPoint)));
+    const int y0 = std::max(0, with->h - static_cast<int>(std::ceil(box.maxY() * pixelsPerPoint)));
+    const int y1 =
+        std::min(with->h, with->h - static_cast<int>(std::floor(box.minY() * pixelsPerPoint)));
+    std::vector<double> ratios;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const Uint32 a = static_cast<const Uint32*>(with->pixels)[y * with->pitch / 4 + x];
+            const Uint32 b =
+                static_cast<const Uint32*>(without->pixels)[y * without->pitch / 4 + x];
+            if ((a & 0xffffff) == (b & 0xffffff)) continue;
+            const double la = luminance(a), lb = luminance(b);
+            ratios.push_back((std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05));
+        }
+    LabelInk ink;
+    ink.changed = static_cast<int>(ratios.size());
+    if (!ratios.empty()) {
+        const auto top = ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() * 9 / 10);
+        std::nth_element(ratios.begin(), top, ratios.end());
+        ink.contrast = *top;
+    }
+    return ink;
+}
+
+struct Options {
+    std::vector<std::string> hopping; // labels checked at the top of their hop as well
+    float hop = 0;
+    bool labelled = true; // the screen must show at least one label
+};
+
+class LayoutTest : public HeadlessGameTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        startEngine({VELMOTH_ASSET_DIR});
+        const int k = GetParam() ? 2 : 1;
+        pixelsPerPoint_ = static_cast<float>(k);
+        // The frame size decides which pictures (-hd or not) the game asks for.
+        app->director().setFrameSize({320.f * k, 480.f * k});
+        for (int i = 0; i < Util::kSheetCount; ++i) {
+            std::string error;
+            ASSERT_TRUE(app->engine().frames().addSheet(Util::sheetName(i, 480.f * k), &error))
+                << error;
+        }
+        IMG_Init(IMG_INIT_PNG);
+        moth::WindowRequest req;
+        req.offscreen = true;
+        req.width = 320 * k;
+        req.height = 480 * k;
+        std::string error;
+        ASSERT_TRUE(window_.create(req, error)) << error;
+        renderer_ = std::make_unique<moth::SdlRenderer>(window_.renderer());
+        renderer_->setPresentOnEnd(false);
+        renderer_->setDecodeAhead(false);
+    }
+
+    void TearDown() override {
+        // The scenes and their pictures go before the renderer that drew them.
+        HeadlessGameTest::TearDown();
+        renderer_.reset();
+    }
+
+    void show(std::unique_ptr<moth::Scene> scene) {
+        if (app->director().runningScene())
+            app->director().replaceScene(std::move(scene));
+        else
+            app->director().runWithScene(std::move(scene));
+        app->advance(0.1);
+    }
+
+    Pixels render() {
+        app->director().draw(*renderer_);
+        return Pixels(renderer_->readPixels());
+    }
+
+    // The labels under `root` against the sprites drawn behind them, in the running scene
+    // drawn as it is now; `shot` names the render written for the contact sheet.
+    void check(moth::Node* root, const std::string& shot, const Options& opt = {}) {
+        SCOPED_TRACE(shot);
+        ASSERT_NE(root, nullptr);
+        const Pixels with = render();
+        ASSERT_NE(with, nullptr);
+        saveShot(with.get(), shot);
+
+        const moth::Size win = app->director().winSize();
+        const moth::Rect window(0, 0, win.width, win.height);
+        std::unordered_map<moth::Node*, std::size_t> order;
+        std::vector<moth::Node*> sprites; // of the whole scene, in draw order
+        for (moth::Node* n : moth::allNodes(app->director().runningScene())) {
+            order.emplace(n, order.size());
+            if (dynamic_cast<moth::Sprite*>(n) && n->isVisibleInTree() && n->opacity() != 0)
+                sprites.push_back(n);
+        }
+        struct Art {
+            moth::Rect box;
+            std::size_t drawn;
+        };
+        std::vector<Art> arts;
+        std::vector<moth::BitmapLabel*> labels;
+        for (moth::Node* n : moth::allNodes(root)) {
+            if (n == root || !n->isVisibleInTree() || n->opacity() == 0) continue;
+            if (auto* l = dynamic_cast<moth::BitmapLabel*>(n)) {
+                if (!l->getString().empty()) labels.push_back(l);
+            } else if (auto* sprite = dynamic_cast<moth::Sprite*>(n)) {
+                const moth::Rect box = bounds_.of(sprite);
+                // Full-window pictures are backgrounds, not the art made for a read-out.
+                if (box.size.width * box.size.height < 0.9f * win.width * win.height)
+                    arts.push_back({box, order[n]});
+            }
+        }
+
+        std::vector<BoardBox> shown;
+        for (moth::BitmapLabel* l : labels) {
+            const std::string what = "\"" + l->getString() + "\"";
+            const moth::Rect box = worldBox(l);
+            const std::size_t drawn = order[l];
+            l->setVisible(false);
+            const Pixels without = render();
+            l->setVisible(true);
+            ASSERT_NE(without, nullptr);
+            const LabelInk ink = compare(with.get(), without.get(), box, pixelsPerPoint_);
+            const bool covered = std::any_of(sprites.begin(), sprites.end(), [&](moth::Node* s) {
+                return order[s] > drawn && fullyOpaque(s) && inside(box, worldBox(s), 0);
+            });
+            if (ink.changed == 0 && covered) continue; // under an opaque board: not seen
+
+            moth::Rect reach = box;
+            for (const std::string& h : opt.hopping)
+                if (l->getString() == h)
+                    reach = moth::Rect(box.minX(), box.minY(), box.size.width,
+                                       box.size.height + opt.hop);
+            shown.push_back({l->getString(), reach});
+
+            EXPECT_GE(ink.contrast, kLeastContrast)
+                << what << " at " << describe(box) << " is hard to read on what is under it";
+            // Behind it: the art drawn last before it under its centre.
+            const moth::Vec2 centre(box.midX(), box.midY());
+            const Art* behind = nullptr;
+            for (const Art& a : arts)
+                if (a.drawn < drawn && a.box.containsPoint(centre) &&
+                    (!behind || a.drawn > behind->drawn))
+                    behind = &a;
+            if (behind) {
+                EXPECT_TRUE(inside(reach, behind->box, kMargin))
+                    << what << " " << describe(reach) << " leaves its art "
+                    << describe(behind->box);
+            } else {
+                EXPECT_TRUE(inside(reach, window, kMargin)) << what << " leaves the window";
+            }
+        }
+        if (opt.labelled) {
+            EXPECT_FALSE(shown.empty()) << "no label shows";
+        }
+        for (const std::string& o : overlaps(shown)) {
+            std::string detail;
+            for (const BoardBox& l : shown) detail += l.what + "@" + describe(l.box) + " ";
+            ADD_FAILURE() << "overlap: " << o << " | " << detail;
+        }
+    }
+
+    void saveShot(SDL_Surface* pixels, const std::string& shot) {
+        const char* dir = std::getenv("VELMOTH_LAYOUT_SHOTS");
+        if (!dir || !*dir) return;
+        std::filesystem::create_directories(dir);
+        const std::string path =
+            std::string(dir) + "/" + shot + (GetParam() ? "-2x" : "-1x") + ".png";
+        EXPECT_EQ(IMG_SavePNG(pixels, path.c_str()), 0) << path << ": " << IMG_GetError();
+    }
+
+    moth::Rect artBox(moth::Sprite* sprite) { return bounds_.of(sprite); }
+    GameSettings* gs() { return GameSettings::sharedSettings(); }
+    FindGameSettings* fs() { return FindGameSettings::sharedSettings(); }
+
+private:
+    moth::SdlWindow window_;
+    std::unique_ptr<moth::SdlRenderer> renderer_;
+    ArtBounds bounds_;
+    float pixelsPerPoint_ = 1.f;
+};
+
+TEST_P(LayoutTest, ArcadeHUDAtItsLargestValues) {
+    const char* shots[] = {"arcade-time-attack", "arcade-500m", "arcade-1000m", "arcade-endless"};
+    for (int mode = 0; mode < 4; ++mode) {
+        show(GameLayer::scene(mode));
+        app->advance(6.0); // the entry and the "Start!" banner are over
+        PlayHUD* h = GameLayer::sharedHUD();
+        h->setLifeString(100);
+        h->setATKProgressTimer(90);
+        h->setCoinString(999);
+        h->scoreLabel()->setString("9999999");
+        h->depthLabel()->setString("9999");
+        h->updateRunPanel(99 * 60 + 59);
+        check(h, shots[mode]);
+    }
+}
+
+TEST_P(LayoutTest, StoryHUDAtItsLargestValues) {
+    show(GameStoryLayer::scene(99));
+    app->advance(6.0); // the entry and the "Start!" banner are over
+    PlayHUD* h = GameStoryLayer::sharedHUD();
+    h->setLifeString(100);
+    h->setATKProgressTimer(90);
+    h->setCoinString(999);
+    h->scoreLabel()->setString("9999999");
+    h->depthLabel()->setString("9999");
+    h->updateRunPanel(99 * 60 + 59);
+    check(h, "story-play");
+}
+
+TEST_P(LayoutTest, ArcadePauseAndResultWithRecordsBeaten) {
+    store().setDouble("BestTime", 95.2);
+    show(GameLayer::scene(0));
+    app->advance(6.0); // the entry and the "Start!" banner are over
+    GameLayer::sharedHUD()->stopTapped(nullptr);
+    check(GameLayer::sharedStopLayer(), "arcade-pause");
+    app->director().resume();
+    gs()->setDistance(1000);
+    gs()->setScore(9999999);
+    gs()->setTime(99 * 60 + 59.0);
+    gs()->setCoin(999);
+    store().setDouble("BestTime", 99 * 60 + 59.5);
+    GameLayer::sharedStopLayer()->showGameOver();
+    app->advance(1.0);
+    check(GameLayer::sharedStopLayer(), "arcade-result", {{"New", "Bonus!"}, StopLayer::kBadgeHop});
+}
+
+TEST_P(LayoutTest, StoryPauseAndResultAtTheirLargestValues) {
+    show(GameStoryLayer::scene(1));
+    app->advance(6.0);
+    GameStoryLayer::sharedHUD()->stopTapped(nullptr);
+    check(GameStoryLayer::sharedStopLayer(), "story-pause");
+    app->director().resume();
+    gs()->setDistance(9999);
+    gs()->setScore(9999999);
+    gs()->setTime(99 * 60 + 59.0);
+    gs()->setCoin(999);
+    GameStoryLayer::sharedStopLayer()->showGameOver();
+    app->advance(2.0);
+    bool shown = false;
+    for (moth::Node* n : moth::allNodes(GameStoryLayer::sharedStopLayer()))
+        if (auto* l = dynamic_cast<moth::BitmapLabel*>(n); l && l->isVisibleInTree())
+            shown |= l->getString() == "9999999";
+    EXPECT_TRUE(shown) << "the result is on screen";
+    check(GameStoryLayer::sharedStopLayer(), "story-result");
+}
+
+TEST_P(LayoutTest, MenusAtTheirLargestValues) {
+    store().setInt("LifeKey", 99);
+    store().setDouble("TotalCoinKey", 999);
+    show(StageLayer::createScene());
+    check(StageLayer::sharedHUD(), "stage-select");
+    ASSERT_TRUE(app->tapFrame("stage_button00_OFF"));
+    app->advance(0.6);
+    check(app->director().runningScene(), "story-goal");
+
+    show(ShopLayer::scene());
+    app->advance(0.5);
+    check(app->director().runningScene(), "shop");
+
+    store().setDouble("BestTime", 99 * 60 + 59);
+    store().setDouble("BestFiveScore", 9999999);
+    store().setDouble("BestThousandScore", 9999999);
+    store().setInt("BestDistance", 9999);
+    show(TitleLayer::scene());
+    check(app->director().runningScene(), "title", {{}, 0, false});
+    ASSERT_TRUE(app->tapFrame("btnArcade_OFF"));
+    app->advance(0.5);
+    check(TitleLayer::sharedHUD(), "mode-select");
+
+    show(TitleLayer::scene());
+    ASSERT_TRUE(app->tapFrame("btnMinigame_OFF"));
+    app->advance(0.5);
+    check(app->director().runningScene(), "word-select", {{}, 0, false});
+}
+
+TEST_P(LayoutTest, HelpPages) {
+    show(HelpLayer::scene());
+    app->advance(0.5);
+    check(app->director().runningScene(), "help", {{}, 0, false});
+}
+
+TEST_P(LayoutTest, WordFindStopwatchAtItsLargestTime) {
+    show(FindGameLayer::scene());
+    app->advance(5.0);
+    FindGameHUD* h = FindGameLayer::sharedHUD();
+    ASSERT_NE(h, nullptr);
+    h->setTimerString(99 * 60 + 59);
+    check(h, "word-find");
+}
+
+// Every mode's and category's result board, its values at their widest: times of 99:58 and
+// 99:59 (a record beaten), three-digit counts, and the "New" badge through its hop.
+TEST_P(LayoutTest, WordFindResultsAtTheirLargestValues) {
+    std::vector<FindGameChoice> rows(FindGameModes::modes().begin(), FindGameModes::modes().end());
+    rows.insert(rows.end(), FindGameModes::categories().begin(), FindGameModes::categories().end());
+    for (const FindGameChoice& row : rows) {
+        FindGameSettings::end();
+        fs()->setMode(row.mode);
+        fs()->setCategoryMode(row.categoryMode);
+        fs()->setCategoryNumber(row.categoryNumber);
+        fs()->setMaxQuestions(row.maxQuestions);
+        (fs()->*row.setBest)(row.timed ? 99 * 60 + 59 : 998);
+        show(FindGameLayer::scene());
+        app->advance(6.0);
+        FindGameHUD* h = FindGameLayer::sharedHUD();
+        ASSERT_NE(h, nullptr);
+        if (row.timed) {
+            fs()->setTimer(99 * 60 + 58);
+            h->showResult();
+        } else {
+            fs()->setNumAnswers(999);
+            fs()->setMissCount(999);
+            h->showResultForInfinite();
+        }
+        app->advance(6.0); // every coin stamped
+        check(h, std::string("word-result-") + row.button, {{"New"}, kWordFindHop});
+        // On the board, the coins stay clear of the buttons, the labels and each other.
+        std::vector<BoardBox> onBoard;
+        bool after = false;
+        int coins = 0;
+        for (moth::Node* n : moth::allNodes(h)) {
+            after |= n == h->getResultBoard();
+            auto* sprite = dynamic_cast<moth::Sprite*>(n);
+            if (!after || n == h->getResultBoard() || !n->isVisibleInTree()) continue;
+            if (sprite && sprite->displayName() == "coin") {
+                onBoard.push_back({"coin " + std::to_string(coins++), artBox(sprite)});
+            } else if (auto* item = dynamic_cast<moth::MenuItemSprite*>(n)) {
+                onBoard.push_back({"button " + item->normalName(), artBox(item->normalSprite())});
+            } else if (auto* l = dynamic_cast<moth::BitmapLabel*>(n)) {
+                onBoard.push_back({l->getString(), worldBox(l)});
+            }
+        }
+        EXPECT_EQ(coins, row.coins);
+        for (const std::string& o : overlaps(onBoard)) ADD_FAILURE() << row.button << ": " << o;
+    }
+}
+
+// The legibility measure itself, on a 20 x 10 patch of ground with a 10 x 4 mark drawn
+// in it (a fill, and an outline around it where one is given).
+TEST(LabelInkMeasure, TellsReadableMarksFromFaintOnes) {
+    struct Case {
+        const char* what;
+        Uint32 ground, fill, outline; // 0: no outline
+        bool readable;
+    };
+    const Case cases[] = {
+        {"white on cream", 0xfff3e4c8, 0xffffffff, 0, false},
+        {"white on cream, outlined in brown", 0xfff3e4c8, 0xffffffff, 0xff3b2416, true},
+        {"dark brown on cream", 0xfff3e4c8, 0xff3b2416, 0, true},
+        {"dark brown on soil", 0xff4a3020, 0xff3b2416, 0, false},
+        {"white on soil", 0xff4a3020, 0xffffffff, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Pixels without(SDL_CreateRGBSurfaceWithFormat(0, 20, 10, 32, SDL_PIXELFORMAT_ARGB8888));
+        Pixels with(SDL_CreateRGBSurfaceWithFormat(0, 20, 10, 32, SDL_PIXELFORMAT_ARGB8888));
+        ASSERT_TRUE(without && with);
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 20; ++x) {
+                const bool mark = x >= 5 && x < 15 && y >= 3 && y < 7;
+                const bool rim = c.outline && mark && (x == 5 || x == 14 || y == 3 || y == 6);
+                static_cast<Uint32*>(without->pixels)[y * without->pitch / 4 + x] = c.ground;
+                static_cast<Uint32*>(with->pixels)[y * with->pitch / 4 + x] = rim    ? c.outline
+                                                                              : mark ? c.fill
+                                                                                     : c.ground;
+            }
+        const LabelInk ink = compare(with.get(), without.get(), moth::Rect(0, 0, 20, 10), 1.f);
+        EXPECT_EQ(ink.changed, 40);
+        EXPECT_EQ(ink.contrast >= kLeastContrast, c.readable) << ink.contrast;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSheetSets, LayoutTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "hd" : "normal"; });
+
+} // namespace
