@@ -285,7 +285,8 @@ bool DesktopApp::setUp() {
 #ifdef __EMSCRIPTEN__
     // The page streams the sheets and sounds in while the splash shows; it waits for them.
     engine_->files().setArrivals(
-        [this] { return moth::BrowserFiles::arrivingCount() + audio_->soundsWaiting(); });
+        [this] { return moth::BrowserFiles::arrivingCount() + audio_->soundsWaiting(); },
+        [](const std::string& name) { return moth::BrowserFiles::arriving(name); });
 #endif
     int w = 0, h = 0;
     window_->outputSize(w, h);

@@ -62,15 +62,25 @@
     return res;
   }
 
-  // The browser decodes off the main thread; the game uploads the result in one go. A
-  // picture that is not decoded in time is read from its file by the game itself.
+  // The browser decodes off the main thread and cuts the picture into bands of rows, which
+  // the game uploads a few at a time so that no frame waits for a whole sheet. A picture that
+  // is not decoded in time is read from its file by the game itself.
+  const BAND_ROWS = 128;
   const decoding = new Set();
   function decodePicture(path, bytes) {
     if (!window.createImageBitmap || images.has(path) || decoding.has(path)) return undefined;
     decoding.add(path);
-    return createImageBitmap(new Blob([bytes], { type: 'image/png' }),
-      { premultiplyAlpha: 'none', colorSpaceConversion: 'none' })
-      .then((bitmap) => images.set(path, bitmap))
+    const options = { premultiplyAlpha: 'none', colorSpaceConversion: 'none' };
+    return createImageBitmap(new Blob([bytes], { type: 'image/png' }), options)
+      .then(async (bitmap) => {
+        const { width, height } = bitmap;
+        const rows = [];
+        for (let y = 0; y < height; y += BAND_ROWS) rows.push(y);
+        const bands = rows.length === 1 ? [{ y: 0, bitmap }] : await Promise.all(rows.map(async (y) =>
+          ({ y, bitmap: await createImageBitmap(bitmap, 0, y, width, Math.min(BAND_ROWS, height - y), options) })))
+          .finally(() => { if (rows.length > 1) bitmap.close(); });
+        images.set(path, { width, height, bands });
+      })
       .catch(() => {})
       .finally(() => { decoding.delete(path); notePicturesReady(); });
   }
