@@ -30,6 +30,7 @@
 #include "engine/core/SceneQuery.h"
 #include "engine/scene/Scene.h"
 #include "shell/AppDelegate.h"
+#include "shell/SplashLayer.h"
 #include "shell/Util.h"
 
 #ifdef __EMSCRIPTEN__
@@ -69,6 +70,7 @@ bool isInvisibleDriver(const char* driver) {
 DesktopApp::DesktopApp(Options options) : opt_(std::move(options)) {}
 
 DesktopApp::~DesktopApp() {
+    firstPictures_.reset(); // its thread may still be decoding
     // The game and its scenes go first: they still call the platform services on the way out.
     delegate_.reset();
     input_.reset();
@@ -114,6 +116,22 @@ bool DesktopApp::setUp() {
     }
     exitCode_ = 1;
     std::string error;
+    sdlImage_ = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+    // The splash picture decodes on a second core while SDL connects to the display.
+    std::string firstDir;
+#ifndef __EMSCRIPTEN__
+    if (!opt_.headless && !opt_.startArcade && sdlImage_) {
+        std::string quiet;
+        firstDir = findAssetDir(opt_.assetDir, quiet);
+        if (!firstDir.empty()) {
+            std::vector<std::string> paths;
+            for (const std::string& name : SplashLayer::pictureFiles())
+                paths.push_back(firstDir + "/" + name);
+            firstPictures_ = std::make_unique<FirstPictures>();
+            firstPictures_->start(std::move(paths));
+        }
+    }
+#endif
     // A display first, so that a player who started the game from a menu sees what is wrong.
     if (!opt_.headless) {
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -130,7 +148,9 @@ bool DesktopApp::setUp() {
                  "). Use --headless to run without one.");
             return false;
         }
+#ifdef __EMSCRIPTEN__
         SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER); // no controller support is no matter
+#endif
     } else {
         std::signal(SIGINT, onSignal);
         std::signal(SIGTERM, onSignal);
@@ -155,7 +175,6 @@ bool DesktopApp::setUp() {
         return false;
     }
 
-    sdlImage_ = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
     timing_.phase("sdl");
 
     const AppDelegate::SurfaceRequest surface = AppDelegate::surfaceRequest();
@@ -312,6 +331,16 @@ bool DesktopApp::setUp() {
     window_->windowSize(ww, wh);
     input_->setWindowSize(ww, wh);
 
+    if (firstPictures_) {
+        const std::string name = Util::imageName(SplashLayer::kPicture);
+        const std::string path = engine_->files().fullPathFor(name);
+        SDL_Surface* picture = firstPictures_->take(firstDir + "/" + name);
+        if (!path.empty())
+            renderer_->adoptDecoded(path, picture);
+        else if (picture)
+            SDL_FreeSurface(picture);
+        firstPictures_.reset();
+    }
     delegate_ = std::make_unique<AppDelegate>();
     delegate_->applicationDidFinishLaunching();
     timing_.phase("launched");
@@ -617,6 +646,9 @@ void DesktopApp::loopWindowed() {
     stepper_.start(pacer.monotonicSeconds());
     // The first frame is shown at once (the world at time zero), not one step later.
     if (engine_->director().isAnimating()) draw();
+    // Controllers after the first frame: their scan is not worth a later first frame, and the
+    // ones plugged in already arrive as events all the same. No controller support is no matter.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     while (!quit_) {
         if (!engine_->director().isAnimating()) SDL_WaitEventTimeout(nullptr, 10);
         window_->refineFit();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "FirstPictures.h"
 #include "FrameTiming.h"
 #include "Options.h"
 #include "Script.h"
@@ -97,6 +98,7 @@ private:
     moth::DataDirLock dataLock_; // held for the whole run
 
     bool sdlVideo_ = false, sdlImage_ = false;
+    std::unique_ptr<FirstPictures> firstPictures_;
     std::unique_ptr<moth::SdlWindow> window_;
     std::unique_ptr<moth::SdlRenderer> renderer_;
     std::unique_ptr<moth::Clock> clock_;

@@ -134,6 +134,24 @@ TEST_F(Offscreen, RotatedTexturedSpritesKeepTheirTransparency) {
     EXPECT_EQ(renderer->textureCount(), 1u);
 }
 
+TEST_F(Offscreen, APictureDecodedBeforeTheRendererIsDrawnWithoutReadingItsFileAgain) {
+    const std::string png = writePng("early.png", 16, 16, 0xff00ff00u, 0xff0000ffu);
+    SDL_Surface* early = moth::SdlRenderer::decodeFile(png);
+    ASSERT_NE(early, nullptr);
+    EXPECT_EQ(moth::SdlRenderer::decodeFile((dir / "missing.png").string()), nullptr);
+    std::filesystem::remove(png); // only the decoded copy is left
+    renderer->adoptDecoded(png, early);
+    renderer->adoptDecoded(png, nullptr); // ignored
+    renderer->beginFrame({0, 0, 0, 255});
+    Vertex q[4];
+    quad(q, 160, 240, 100, 0, {255, 255, 255, 255});
+    draw(&png, moth::BlendMode::Normal, q);
+    renderer->endFrame();
+    expectNear(at(160 - 30, 240), {0, 255, 0}, 8, "left half");
+    expectNear(at(160 + 30, 240), {0, 0, 255}, 8, "right half");
+    EXPECT_EQ(renderer->textureCount(), 1u);
+}
+
 TEST_F(Offscreen, SpinningSmallPicturesReachTheirCornersAtEveryAngle) {
     // Small turned pictures are copied from copies made at the size they are drawn: the
     // picture must still end at the quad's corners, not at its source size or its square's.

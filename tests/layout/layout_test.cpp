@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -49,7 +50,7 @@
 
 namespace {
 
-constexpr float kMargin = 1.f;
+constexpr float kMargin = 1.f; // inside the art behind a label, apart from the pictures beside it
 // Luminance contrast (as WCAG defines it) that the strongest tenth of a label's pixels must
 // reach against what lies under them: outlined or dark text passes, white on cream does not.
 constexpr double kLeastContrast = 3.0;
@@ -91,39 +92,46 @@ using Pixels = std::unique_ptr<SDL_Surface, SurfaceFree>;
 class ArtBounds {
 public:
     moth::Rect of(moth::Sprite* s) {
-        const moth::Rect whole = worldBox(s);
         const moth::SpriteFrame* f = s->spriteFrame();
-        if (!f || !f->texture || f->rotated || f->size.width <= 0 || f->size.height <= 0)
-            return whole;
-        SDL_Surface* sheet = load(f->texture->path);
-        if (!sheet) return whole;
-        const int fx = static_cast<int>(f->pixelRect.minX()),
-                  fy = static_cast<int>(f->pixelRect.minY());
-        const int fw = static_cast<int>(f->pixelRect.size.width);
-        const int fh = static_cast<int>(f->pixelRect.size.height);
+        if (!f) return worldBox(s);
+        auto it = local_.find(f);
+        if (it == local_.end()) it = local_.emplace(f, opaqueRect(*f)).first;
+        if (!it->second) return worldBox(s);
+        const moth::Rect& r = *it->second;
+        const moth::Vec2 a = s->convertToWorldSpace({r.minX(), r.minY()});
+        const moth::Vec2 b = s->convertToWorldSpace({r.maxX(), r.maxY()});
+        return moth::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x),
+                          std::fabs(b.y - a.y));
+    }
+
+private:
+    // The opaque part of a frame in the sprite's own points; none when it cannot be read.
+    std::optional<moth::Rect> opaqueRect(const moth::SpriteFrame& f) {
+        if (!f.texture || f.rotated || f.size.width <= 0 || f.size.height <= 0) return {};
+        SDL_Surface* sheet = load(f.texture->path);
+        if (!sheet) return {};
+        const int fx = static_cast<int>(f.pixelRect.minX());
+        const int fy = static_cast<int>(f.pixelRect.minY());
+        const int fw = static_cast<int>(f.pixelRect.size.width);
+        const int fh = static_cast<int>(f.pixelRect.size.height);
         int x0 = fw, x1 = -1, y0 = fh, y1 = -1;
         for (int y = 0; y < fh && fy + y < sheet->h; ++y)
             for (int x = 0; x < fw && fx + x < sheet->w; ++x) {
                 const Uint32 p =
                     static_cast<const Uint32*>(sheet->pixels)[(fy + y) * sheet->pitch / 4 + fx + x];
                 if ((p >> 24) < 128) continue;
-                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y),
-                y1 = std::max(y1, y);
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = std::max(y1, y);
             }
-        if (x1 < 0) return whole;
+        if (x1 < 0) return {};
         // The stored rect sits in the untrimmed picture at its centre plus the offset.
-        const float left = (f->sourceSize.width - f->size.width) / 2 + f->offset.x;
-        const float bottom = (f->sourceSize.height - f->size.height) / 2 + f->offset.y;
-        const float ppx = f->size.width / fw, ppy = f->size.height / fh;
-        const moth::Vec2 a =
-            s->convertToWorldSpace({left + x0 * ppx, bottom + (fh - y1 - 1) * ppy});
-        const moth::Vec2 b =
-            s->convertToWorldSpace({left + (x1 + 1) * ppx, bottom + (fh - y0) * ppy});
-        return moth::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x),
-                          std::fabs(b.y - a.y));
+        const float left = (f.sourceSize.width - f.size.width) / 2 + f.offset.x;
+        const float bottom = (f.sourceSize.height - f.size.height) / 2 + f.offset.y;
+        const float ppx = f.size.width / fw, ppy = f.size.height / fh;
+        return moth::Rect(left + x0 * ppx, bottom + (fh - y1 - 1) * ppy, (x1 - x0 + 1) * ppx,
+                          (y1 - y0 + 1) * ppy);
     }
 
-private:
     SDL_Surface* load(const std::string& path) {
         auto it = sheets_.find(path);
         if (it == sheets_.end()) {
@@ -137,6 +145,7 @@ private:
         return it->second.get();
     }
     std::unordered_map<std::string, Pixels> sheets_;
+    std::unordered_map<const moth::SpriteFrame*, std::optional<moth::Rect>> local_;
 };
 
 double luminance(Uint32 p) {
@@ -152,6 +161,7 @@ double luminance(Uint32 p) {
 struct LabelInk {
     int changed = 0;
     double contrast = 0;
+    moth::Rect box; // the changed pixels' bounds, in design points
 };
 
 LabelInk compare(const SDL_Surface* with, const SDL_Surface* without, const moth::Rect& box,
@@ -162,12 +172,15 @@ LabelInk compare(const SDL_Surface* with, const SDL_Surface* without, const moth
     const int y1 =
         std::min(with->h, with->h - static_cast<int>(std::floor(box.minY() * pixelsPerPoint)));
     std::vector<double> ratios;
+    int inkX0 = x1, inkX1 = x0 - 1, inkY0 = y1, inkY1 = y0 - 1;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
             const Uint32 a = static_cast<const Uint32*>(with->pixels)[y * with->pitch / 4 + x];
             const Uint32 b =
                 static_cast<const Uint32*>(without->pixels)[y * without->pitch / 4 + x];
             if ((a & 0xffffff) == (b & 0xffffff)) continue;
+            inkX0 = std::min(inkX0, x), inkX1 = std::max(inkX1, x);
+            inkY0 = std::min(inkY0, y), inkY1 = std::max(inkY1, y);
             const double la = luminance(a), lb = luminance(b);
             ratios.push_back((std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05));
         }
@@ -177,6 +190,9 @@ LabelInk compare(const SDL_Surface* with, const SDL_Surface* without, const moth
         const auto top = ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() * 9 / 10);
         std::nth_element(ratios.begin(), top, ratios.end());
         ink.contrast = *top;
+        ink.box =
+            moth::Rect(inkX0 / pixelsPerPoint, (with->h - inkY1 - 1) / pixelsPerPoint,
+                       (inkX1 - inkX0 + 1) / pixelsPerPoint, (inkY1 - inkY0 + 1) / pixelsPerPoint);
     }
     return ink;
 }
@@ -252,6 +268,7 @@ protected:
         struct Art {
             moth::Rect box;
             std::size_t drawn;
+            std::string name;
         };
         std::vector<Art> arts;
         std::vector<moth::BitmapLabel*> labels;
@@ -263,15 +280,27 @@ protected:
                 const moth::Rect box = bounds_.of(sprite);
                 // Full-window pictures are backgrounds, not the art made for a read-out.
                 if (box.size.width * box.size.height < 0.9f * win.width * win.height)
-                    arts.push_back({box, order[n]});
+                    arts.push_back({box, order[n], sprite->displayName()});
             }
         }
+
+        // Art under an opaque picture drawn later (a board over the screen) is not seen.
+        std::erase_if(arts, [&](const Art& a) {
+            return std::any_of(sprites.begin(), sprites.end(), [&](moth::Node* s) {
+                return order[s] > a.drawn && fullyOpaque(s) &&
+                       inside(a.box, bounds_.of(static_cast<moth::Sprite*>(s)), 0);
+            });
+        });
 
         std::vector<BoardBox> shown;
         for (moth::BitmapLabel* l : labels) {
             const std::string what = "\"" + l->getString() + "\"";
             const moth::Rect box = worldBox(l);
             const std::size_t drawn = order[l];
+            // Wholly off the window (a page of a page view not turned to): not on screen.
+            if (box.maxX() <= 0 || box.minX() >= win.width || box.maxY() <= 0 ||
+                box.minY() >= win.height)
+                continue;
             l->setVisible(false);
             const Pixels without = render();
             l->setVisible(true);
@@ -282,12 +311,17 @@ protected:
             });
             if (ink.changed == 0 && covered) continue; // under an opaque board: not seen
 
-            moth::Rect reach = box;
+            // What the eye sees of it: its drawn pixels (the label's box also holds the font's
+            // line spacing), and for a hopping badge all the heights it reaches.
+            moth::Rect reach = ink.changed > 0 ? ink.box : box;
             for (const std::string& h : opt.hopping)
                 if (l->getString() == h)
-                    reach = moth::Rect(box.minX(), box.minY(), box.size.width,
-                                       box.size.height + opt.hop);
-            shown.push_back({l->getString(), reach});
+                    reach = moth::Rect(reach.minX(), reach.minY(), reach.size.width,
+                                       reach.size.height + opt.hop);
+            // Half the margin around each, so two labels keep a whole margin apart.
+            shown.push_back({l->getString(),
+                             moth::Rect(reach.minX() - kMargin / 2, reach.minY() - kMargin / 2,
+                                        reach.size.width + kMargin, reach.size.height + kMargin)});
 
             EXPECT_GE(ink.contrast, kLeastContrast)
                 << what << " at " << describe(box) << " is hard to read on what is under it";
@@ -304,6 +338,18 @@ protected:
                     << describe(behind->box);
             } else {
                 EXPECT_TRUE(inside(reach, window, kMargin)) << what << " leaves the window";
+            }
+            // Nor does it come within the margin of the pictures beside it (an icon, a
+            // button, a badge).
+            const auto area = [](const moth::Rect& r) { return r.size.width * r.size.height; };
+            for (const Art& a : arts) {
+                if (&a == behind || a.box.containsPoint(centre)) continue;
+                if (behind && area(a.box) >= area(behind->box)) continue; // a board around it
+                const moth::Rect& r = reach;
+                if (r.minX() < a.box.maxX() + kMargin && a.box.minX() - kMargin < r.maxX() &&
+                    r.minY() < a.box.maxY() + kMargin && a.box.minY() - kMargin < r.maxY())
+                    ADD_FAILURE() << what << " " << describe(r) << " runs into \"" << a.name
+                                  << "\" " << describe(a.box);
             }
         }
         if (opt.labelled) {
@@ -405,9 +451,12 @@ TEST_P(LayoutTest, StoryPauseAndResultAtTheirLargestValues) {
 TEST_P(LayoutTest, MenusAtTheirLargestValues) {
     store().setInt("LifeKey", 99);
     store().setDouble("TotalCoinKey", 999);
+    gs()->setPuzzleLevel(StageLayer::kStageCount); // every stage open, numbers on them
     show(StageLayer::createScene());
-    check(StageLayer::sharedHUD(), "stage-select");
-    ASSERT_TRUE(app->tapFrame("stage_button00_OFF"));
+    check(app->director().runningScene(), "stage-select");
+    const std::vector<moth::MenuItem*> open = app->findMenuItems("stage_button00_OFF");
+    ASSERT_FALSE(open.empty());
+    tapItem(open.front()); // stage 1
     app->advance(0.6);
     check(app->director().runningScene(), "story-goal");
 
@@ -420,21 +469,79 @@ TEST_P(LayoutTest, MenusAtTheirLargestValues) {
     store().setDouble("BestThousandScore", 9999999);
     store().setInt("BestDistance", 9999);
     show(TitleLayer::scene());
+    app->advance(3.0); // the name has grown in
     check(app->director().runningScene(), "title", {{}, 0, false});
     ASSERT_TRUE(app->tapFrame("btnArcade_OFF"));
     app->advance(0.5);
     check(TitleLayer::sharedHUD(), "mode-select");
 
+    for (const auto& rows : {FindGameModes::modes(), FindGameModes::categories()})
+        for (const FindGameChoice& row : rows) (fs()->*row.setBest)(row.timed ? 99 * 60 + 59 : 999);
     show(TitleLayer::scene());
     ASSERT_TRUE(app->tapFrame("btnMinigame_OFF"));
     app->advance(0.5);
-    check(app->director().runningScene(), "word-select", {{}, 0, false});
+    check(app->director().runningScene(), "word-select");
+    ASSERT_TRUE(app->tapFrame("findbtnCategory_OFF"));
+    app->advance(0.5);
+    check(app->director().runningScene(), "word-categories");
+}
+
+// The dialogs over the menus and the word-find game, and the stage select without lives.
+TEST_P(LayoutTest, DialogsAtTheirLargestValues) {
+    store().setInt("LifeKey", 99);
+    store().setDouble("TotalCoinKey", 999);
+    show(StageLayer::createScene());
+    ASSERT_TRUE(app->tapFrame("stage_button00_OFF"));
+    app->advance(0.6);
+    ASSERT_TRUE(app->tapFrame("btnYes_OFF"));
+    app->advance(0.6);
+    check(app->director().runningScene(), "story-stars");
+    show(StageLayer::createScene());
+    StageLayer::sharedHUD()->stopTapped(nullptr);
+    app->advance(0.3);
+    check(app->director().runningScene(), "stage-home");
+
+    store().setInt("LifeKey", 0);
+    gs()->setDeadTime(); // the refill clock runs from now
+    show(StageLayer::createScene());
+    check(StageLayer::sharedHUD(), "stage-no-lives");
+    ASSERT_TRUE(app->tapFrame("stage_button00_OFF"));
+    app->advance(0.3);
+    check(app->director().runningScene(), "stage-no-life-dialog");
+
+    show(ShopLayer::scene());
+    app->advance(0.5);
+    const std::vector<moth::MenuItem*> buy = app->findMenuItems("btnBuy_OFF");
+    ASSERT_FALSE(buy.empty());
+    tapItem(buy.back());
+    app->advance(0.3);
+    check(app->director().runningScene(), "shop-confirm", {{}, 0, false});
+    store().setDouble("TotalCoinKey", 0);
+    show(ShopLayer::scene());
+    app->advance(0.5);
+    tapItem(app->findMenuItems("btnBuy_OFF").back());
+    app->advance(0.3);
+    check(app->director().runningScene(), "shop-lack-of-coins", {{}, 0, false});
+
+    show(FindGameLayer::scene());
+    app->advance(5.0);
+    FindGameHUD* h = FindGameLayer::sharedHUD();
+    ASSERT_NE(h, nullptr);
+    h->helpTapped(nullptr);
+    check(app->director().runningScene(), "word-help", {{}, 0, false});
+    h->helpDialogTapped(nullptr);
+    h->stopTapped(nullptr);
+    check(app->director().runningScene(), "word-quit", {{}, 0, false});
 }
 
 TEST_P(LayoutTest, HelpPages) {
     show(HelpLayer::scene());
     app->advance(0.5);
-    check(app->director().runningScene(), "help", {{}, 0, false});
+    for (int page = 1; page <= HelpLayer::kPageCount; ++page) {
+        check(app->director().runningScene(), "help-" + std::to_string(page), {{}, 0, false});
+        app->tap({160, 240}); // a tap on the page turns it
+        app->advance(0.2);
+    }
 }
 
 TEST_P(LayoutTest, WordFindStopwatchAtItsLargestTime) {

@@ -3,6 +3,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "BlockArt.h"
@@ -54,11 +55,12 @@ const HelpPage kPages[] = {
       "to go to the next board."},
      [](Canvas& c, double y) {
          c.save();
-         c.translate(50, y - 55);
+         c.translate(40, y - 55);
          PlayerArt::drawMiner(c, {.facing = 0, .pick = 0.6});
          c.restore();
+         // Right of the pick, and inside the paper's inner line (x 29 .. 291).
          for (int d = 0; d < 3; ++d) {
-             double x = 198 + d * 42, by = y;
+             double x = 184 + d * 40, by = y;
              c.roundRect(x - 18, by - 18, 36, 36, 10);
              c.fillVertical(Rgb::hex(0xB88A5A), Rgb::hex(0x7A5230), by - 18, by + 18, true);
              c.stroke(Rgb::hex(0x4A2E1C), 1.5);
@@ -84,8 +86,8 @@ const HelpPage kPages[] = {
          blockRow(c, y, {7, 9, 11, 17, 12});
      }},
     {"Life",
-     {"Your life drains every second;", "hard rock hurts when it breaks.",
-      "Clear story stages for stars", "and unlock the next one."},
+     {"Life drains every second,", "and breaking hard rock hurts.", "Clear story stages for stars",
+      "and unlock the next one."},
      [](Canvas& c, double y) {
          Icons::heart(c, 110, y, 70);
          Icons::star(c, 210, y, 70);
@@ -99,8 +101,13 @@ void helpPage(Canvas& c, int h, const HelpPage& p, int index) {
     c.text(p.title, Face::Sans, 28, 160, top + 78, kInk);
     // The blinking "Touch" prompt sits at the screen's middle: the band around it stays free.
     p.picture(c, top + 150);
-    for (int i = 0; i < 4; ++i)
-        c.text(p.lines[i], Face::Sans, 16, 160, top + 290 + i * 27, kInk, 0, {}, 270);
+    // One size for the four lines, the largest up to 16 at which the widest keeps a margin
+    // inside the paper's inner line.
+    constexpr double kLineWidth = 244;
+    double size = 16;
+    for (const char* line : p.lines)
+        size = std::min(size, 16 * kLineWidth / c.textWidth(line, Face::Sans, 16));
+    for (int i = 0; i < 4; ++i) c.text(p.lines[i], Face::Sans, size, 160, top + 290 + i * 27, kInk);
     char page[16];
     std::snprintf(page, sizeof page, "%d / 5", index + 1);
     c.text(page, Face::Sans, 14, 160, top + 410, kWood);

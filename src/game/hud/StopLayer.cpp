@@ -147,16 +147,18 @@ void StopLayer::checkRecord(int mode, RecordStat stat, double value, const Bitma
     if (before != record->firstValue) {
         std::string was =
             stat == RecordStat::Time ? timeText(before) : std::to_string(static_cast<int>(before));
-        BitmapLabel* previous = addLabel(this, "was " + was, "score.fnt", 0.22f, {0, 0});
+        constexpr float kWasScale = 0.22f;
+        BitmapLabel* previous = addLabel(this, "was " + was, "score.fnt", kWasScale, {0, 0});
         previous->setColor(ResultSheet::kInk);
         // Under the badge, but no further left than the caption: wider than the badge, it
         // would reach past the paper onto the frame.
         const float captionLeft =
             caption->positionX() - 0.5f * caption->scale() * caption->contentSize().width;
-        const float halfWidth = 0.5f * 0.22f * previous->contentSize().width;
+        const float halfWidth = 0.5f * kWasScale * previous->contentSize().width;
+        // Its box meets the badge's, whose glyphs leave room: the coin row is close below.
         previous->setPosition(std::max(badge->positionX(), captionLeft + halfWidth),
-                              badge->positionY() - half - 2 -
-                                  0.5f * 0.22f * previous->contentSize().height);
+                              badge->positionY() - half -
+                                  0.5f * kWasScale * previous->contentSize().height);
         previous->setTag(kPreviousBestTag);
     }
     gs->setRecord(*record, value);

@@ -28,6 +28,8 @@
 using namespace moth;
 
 namespace {
+// The result board is drawn stretched upwards; what is on it stretches with it.
+constexpr float kBoardScaleY = 1.2f;
 
 constexpr float kStarY = 0.37f; // of the result board's height
 
@@ -232,7 +234,7 @@ void StoryStopLayer::showGameOver() {
     }
 
     auto boardSprite = Sprite::createWithFrame("result");
-    boardSprite->setScaleY(1.2f);
+    boardSprite->setScaleY(kBoardScaleY);
     boardSprite->setPosition(W / 2, H / 2);
     resultBoard_ = addChild(std::move(boardSprite), 3);
     Sprite* board = resultBoard_;
@@ -276,7 +278,9 @@ void StoryStopLayer::showGameOver() {
 
     const bool withRetry = cleared_ || lives > 1;
 
-    const float coinY = sheet.coinIcon(0.4f, timeCaption->positionY() - 40)->positionY();
+    Sprite* coinIcon = sheet.coinIcon(0.4f, timeCaption->positionY() - 40);
+    coinIcon->setScaleY(0.4f / kBoardScaleY); // round on the stretched board
+    const float coinY = coinIcon->positionY();
     sheet.coins(coins, coinY);
     gs->setTotalCoin(gs->getTotalCoin() + coins);
 

@@ -99,9 +99,12 @@ void StageLayer::addStageButton(moth::Node* page, int stage, int row, int column
     page->addChild(std::move(menu), 0);
 
     if (unlocked) {
+        // In dark ink on the light tab of the button art, whose centre is 0.19 of the
+        // picture's height from its top.
         auto label = moth::BitmapLabel::create(std::to_string(stage), "score.fnt");
-        label->setScale(0.2f);
-        label->setPosition(x, y + 0.2f * size.height);
+        label->setScale(0.22f);
+        label->setColor({59, 36, 22});
+        label->setPosition(x, y + 0.5f * (0.5f - 0.19f) * size.height);
         page->addChild(std::move(label), 0); // after the menu: drawn over the button
     }
 }

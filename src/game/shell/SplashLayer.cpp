@@ -14,9 +14,16 @@ std::unique_ptr<moth::Scene> SplashLayer::createScene() {
     return scene;
 }
 
+std::vector<std::string> SplashLayer::pictureFiles() {
+    const std::string name = kPicture;
+    std::string hd = name;
+    hd.insert(name.size() - 4, "-hd"); // before ".png"
+    return {hd, name};
+}
+
 SplashLayer::SplashLayer() {
     // A missing picture leaves the splash black; the timing stays.
-    if (auto picture = moth::Sprite::createWithImage(Util::imageName("Default.png"))) {
+    if (auto picture = moth::Sprite::createWithImage(Util::imageName(kPicture))) {
         picture->setPosition(160, 240);
         addChild(std::move(picture), -1);
     }

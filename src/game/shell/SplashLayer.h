@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
@@ -14,7 +16,12 @@ public:
     // How often a splash kept up by content still arriving looks again.
     static constexpr float kWaitSeconds = 0.05f;
 
+    static constexpr const char* kPicture = "Default.png";
+
     static std::unique_ptr<moth::Scene> createScene();
+    // The picture's files at every scale, the -hd one first (the desktop decodes them while
+    // it starts).
+    static std::vector<std::string> pictureFiles();
     SplashLayer();
     std::string className() const override { return "SplashLayer"; }
 

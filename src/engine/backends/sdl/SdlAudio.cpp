@@ -9,6 +9,7 @@
 
 #include "engine/backends/sdl/BrowserFiles.h"
 #include "engine/backends/sdl/MessagePrefix.h"
+#include "engine/backends/sdl/MixerLibrary.h"
 
 namespace moth {
 
@@ -22,31 +23,37 @@ int mixVolume(float v) {
 
 SdlAudio::SdlAudio(Resolver resolve, bool openDevice) : resolve_(std::move(resolve)) {
     if (!openDevice) return;
+    std::string why;
+    mix_ = MixerLibrary::get(why);
+    if (!mix_) {
+        backendMessage("no audio (" + why + "); sound is off");
+        return;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         backendMessage(std::string("no audio (") + SDL_GetError() + "); sound is off");
         return;
     }
-    Mix_Init(MIX_INIT_MP3);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        backendMessage(std::string("no audio device (") + Mix_GetError() + "); sound is off");
-        Mix_Quit();
+    mix_->Init(MIX_INIT_MP3);
+    if (mix_->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        backendMessage(std::string("no audio device (") + SDL_GetError() + "); sound is off");
+        mix_->Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
-    Mix_AllocateChannels(32);
+    mix_->AllocateChannels(32);
     device_ = true;
 }
 
 SdlAudio::~SdlAudio() {
     if (!device_) return;
-    Mix_HaltMusic();
-    Mix_HaltChannel(-1);
+    mix_->HaltMusic();
+    mix_->HaltChannel(-1);
     for (auto& [f, m] : music_)
-        if (m) Mix_FreeMusic(m);
+        if (m) mix_->FreeMusic(m);
     for (auto& [f, c] : chunks_)
-        if (c) Mix_FreeChunk(c);
-    Mix_CloseAudio();
-    Mix_Quit();
+        if (c) mix_->FreeChunk(c);
+    mix_->CloseAudio();
+    mix_->Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -76,9 +83,9 @@ void SdlAudio::takeArrivals() {
         }
         Mix_Music* m = music(w.file);
         if (m && musicToStart_ && musicToStart_->first == w.file) {
-            Mix_PlayMusic(m, musicToStart_->second ? -1 : 1);
-            Mix_VolumeMusic(mixVolume(volume_));
-            if (paused_) Mix_PauseMusic();
+            mix_->PlayMusic(m, musicToStart_->second ? -1 : 1);
+            mix_->VolumeMusic(mixVolume(volume_));
+            if (paused_) mix_->PauseMusic();
             musicToStart_.reset();
         }
         return;
@@ -92,9 +99,9 @@ _Mix_Music* SdlAudio::music(const std::string& file) {
     Mix_Music* m = nullptr;
     const std::string path = resolve(file);
     if (!path.empty()) {
-        m = Mix_LoadMUS(path.c_str());
+        m = mix_->LoadMUS(path.c_str());
         if (!m && reported_.insert(file).second)
-            backendMessage("cannot load music " + path + ": " + Mix_GetError());
+            backendMessage("cannot load music " + path + ": " + SDL_GetError());
     }
     music_.emplace(file, m);
     return m;
@@ -107,9 +114,9 @@ Mix_Chunk* SdlAudio::chunk(const std::string& file) {
     Mix_Chunk* c = nullptr;
     const std::string path = resolve(file);
     if (!path.empty()) {
-        c = Mix_LoadWAV(path.c_str());
+        c = mix_->LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);
         if (!c && reported_.insert(file).second)
-            backendMessage("cannot load sound " + path + ": " + Mix_GetError());
+            backendMessage("cannot load sound " + path + ": " + SDL_GetError());
     }
     chunks_.emplace(file, c);
     return c;
@@ -130,41 +137,41 @@ void SdlAudio::playMusic(const std::string& file, bool loop) {
     if (!device_) return;
     Mix_Music* m = music(file);
     if (!m) {
-        Mix_HaltMusic();
+        mix_->HaltMusic();
         if (BrowserFiles::arriving(file)) musicToStart_.emplace(file, loop);
         return;
     }
-    Mix_PlayMusic(m, loop ? -1 : 1);
-    Mix_VolumeMusic(mixVolume(volume_));
+    mix_->PlayMusic(m, loop ? -1 : 1);
+    mix_->VolumeMusic(mixVolume(volume_));
 }
 
 void SdlAudio::stopMusic() {
     playing_ = paused_ = false;
     musicToStart_.reset();
-    if (device_) Mix_HaltMusic();
+    if (device_) mix_->HaltMusic();
 }
 
 void SdlAudio::pauseMusic() {
     if (playing_ && !paused_) paused_ = true;
-    if (device_) Mix_PauseMusic();
+    if (device_) mix_->PauseMusic();
 }
 
 void SdlAudio::resumeMusic() {
     paused_ = false;
-    if (device_) Mix_ResumeMusic();
+    if (device_) mix_->ResumeMusic();
 }
 
 bool SdlAudio::isMusicPlaying() const {
     // A paused track is not playing; a track played once has stopped at its end.
     // A track waiting to arrive counts as playing: it starts the moment it is in.
     if (device_ && musicToStart_) return !paused_;
-    if (device_) return Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
+    if (device_) return mix_->PlayingMusic() != 0 && mix_->PausedMusic() == 0;
     return playing_ && !paused_;
 }
 
 void SdlAudio::setMusicVolume(float volume) {
     volume_ = std::clamp(volume, 0.f, 1.f);
-    if (device_) Mix_VolumeMusic(mixVolume(volume_));
+    if (device_) mix_->VolumeMusic(mixVolume(volume_));
 }
 
 void SdlAudio::playEffect(const std::string& file, bool loop, float /*pitch: the mixer
@@ -174,21 +181,21 @@ void SdlAudio::playEffect(const std::string& file, bool loop, float /*pitch: the
     if (!device_) return;
     Mix_Chunk* c = chunk(file);
     if (!c) return;
-    const int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+    const int ch = mix_->PlayChannelTimed(-1, c, loop ? -1 : 0, -1);
     if (ch < 0) return; // every channel busy: this effect is dropped
-    Mix_Volume(ch, mixVolume(gain));
+    mix_->Volume(ch, mixVolume(gain));
     pan = std::clamp(pan, -1.f, 1.f);
     const auto left = Uint8(pan <= 0.f ? 255 : int(255 * (1.f - pan)));
     const auto right = Uint8(pan >= 0.f ? 255 : int(255 * (1.f + pan)));
-    Mix_SetPanning(ch, left, right);
+    mix_->SetPanning(ch, left, right);
 }
 
 void SdlAudio::pauseAllEffects() {
-    if (device_) Mix_Pause(-1);
+    if (device_) mix_->Pause(-1);
 }
 
 void SdlAudio::resumeAllEffects() {
-    if (device_) Mix_Resume(-1);
+    if (device_) mix_->Resume(-1);
 }
 
 } // namespace moth

@@ -19,6 +19,10 @@ struct _Mix_Music;
 struct Mix_Chunk;
 
 namespace moth {
+class MixerLibrary;
+}
+
+namespace moth {
 
 class SdlAudio : public Audio {
 public:
@@ -63,6 +67,7 @@ private:
     std::string resolve(const std::string& file);
 
     Resolver resolve_;
+    const MixerLibrary* mix_ = nullptr; // set once a device is asked for
     bool device_ = false;
     bool playing_ = false, paused_ = false; // the state kept without a device
     float volume_ = 1.f;

@@ -338,6 +338,22 @@ SdlRenderer::Decoded SdlRenderer::decode(const std::string& path) {
     return d;
 }
 
+SDL_Surface* SdlRenderer::decodeFile(const std::string& path) {
+    return decode(path).surface;
+}
+
+void SdlRenderer::adoptDecoded(const std::string& path, SDL_Surface* surface) {
+    if (!surface) return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!textures_.count(path) && !decoded_.count(path)) {
+            decoded_.emplace(path, Decoded{surface, {}});
+            surface = nullptr;
+        }
+    }
+    if (surface) SDL_FreeSurface(surface); // already there
+}
+
 SDL_Texture* SdlRenderer::upload(const std::string& path, Decoded d) {
     SDL_Texture* tex = nullptr;
     if (d.surface) {

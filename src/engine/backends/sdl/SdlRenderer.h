@@ -76,6 +76,11 @@ public:
     // Decodes a PNG once (kept as ARGB8888, which every SDL renderer draws rotated
     // correctly) and returns it; null when the file cannot be read, reported once.
     SDL_Texture* texture(const std::string& path);
+    // Decodes a PNG as texture() does, on any thread, reporting nothing; null on failure.
+    static SDL_Surface* decodeFile(const std::string& path);
+    // A picture decoded before the renderer was made (from decodeFile): kept as if a worker
+    // had decoded it, so drawing it uploads it at once. Takes `surface`; null is ignored.
+    void adoptDecoded(const std::string& path, SDL_Surface* surface);
     std::size_t textureCount() const { return textures_.size(); }
     std::vector<std::string> texturePaths() const;
     std::uint64_t framesDrawn() const { return frames_; }
