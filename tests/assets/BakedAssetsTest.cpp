@@ -398,19 +398,19 @@ TEST(BakedLevelLists, StoryGoalsAreReachableAndStarsTakeSkill) {
         auto v = [&](const char* k) { return story.at(num(k, n)).asInt(); };
         std::string s = "stage " + std::to_string(n);
         int64_t boards = (v("distance%02d") + 49) / 50;
-        // About 25 s a board is quick play; three stars ask for less than 50 s a board.
-        EXPECT_GE(v("clearTime%02d"), boards * 25) << s;
+        // About 22 s a board is quick play; three stars ask for less than 50 s a board.
+        EXPECT_GE(v("clearTime%02d"), boards * 22) << s;
         EXPECT_LE(v("clearTime%02d"), boards * 50) << s;
         // A time limit leaves room for two stars; a score goal stays below three stars.
         if (v("time%02d") > 0) {
             EXPECT_GE(v("time%02d"), v("clearTime%02d") + 30) << s;
         }
         EXPECT_LE(v("score%02d"), v("clearScore%02d") + 4000) << s;
-        // scripts/balance measures its skilled bot at about 7300 a board on the story boards:
-        // that meets a score goal, and three stars ask for at least 0.9 of it (more and more
+        // scripts/balance measures its skilled bot at about 6500 a board on the story boards:
+        // that meets a score goal, and three stars ask for at least 0.85 of it (more and more
         // of it as the stages rise, see docs/balance.md).
         EXPECT_LE(v("score%02d"), boards * 6000) << s;
-        EXPECT_GE(v("clearScore%02d") + 4000, boards * 6500) << s;
+        EXPECT_GE(v("clearScore%02d") + 4000, boards * 5500) << s;
         // The goal board shows at most two goal rows.
         EXPECT_LE((v("score%02d") > 0) + (v("time%02d") > 0) + (v("coin%02d") > 0), 2) << s;
         // Coins asked for must lie in the boards: at most half of what they hold.

@@ -35,7 +35,7 @@ TEST_F(KeysE2E, AHeldDirectionRepeatsWhereAPressMovesOnce) {
     ASSERT_TRUE(haveAssets()) << "no baked assets in " << VELMOTH_ASSET_DIR;
     auto depthAfter = [&](const std::string& keys) {
         fs::remove_all(dir / "data");
-        EXPECT_EQ(run(keys + dumpAt(6.5, "after"), 1700000000, 7, "--start-arcade 1"), 0) << out();
+        EXPECT_EQ(run(keys + dumpAt(6.5, "after"), 1700000000, 7, "--start-arcade 0"), 0) << out();
         return depthIn(dump("after"));
     };
     const int press = depthAfter("3.5 key down\n");

@@ -105,8 +105,8 @@ TEST_F(StoryFlow, StageOneDugToItsClearGroundEarnsItsStarsAndUnlocksStageTwo) {
     const int seconds = std::stoi(time.substr(0, 2)) * 60 + std::stoi(time.substr(3));
     EXPECT_TRUE(showsFrame(result, "btnNext_OFF"));
     EXPECT_TRUE(showsFrame(result, "btnRetry_OFF"));
-    // Stage 1 gives three stars within 36 s and 6700 points, two within 66 s and 4700.
-    const int stars = seconds <= 36 && score >= 6700 ? 3 : seconds <= 66 && score >= 4700 ? 2 : 1;
+    // Stage 1 gives three stars within 30 s and 5700 points, two within 60 s and 3700.
+    const int stars = seconds <= 30 && score >= 5700 ? 3 : seconds <= 60 && score >= 3700 ? 2 : 1;
     EXPECT_EQ(centresOf(result, "view_star01").size(), std::size_t(stars));
 
     const moth::plist::Value saved = store();

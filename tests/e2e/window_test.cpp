@@ -244,7 +244,7 @@ TEST_F(WindowTest, ThePauseKeyPausesAndPressedAgainResumes) {
 TEST_F(WindowTest, AWhole500mRunStartedAndEndedFromTheKeyboardAlone) {
     ASSERT_TRUE(haveAssets());
     startScreen(1366, 768);
-    xtest::Process game = launch({"--scale", "1"}, 150);
+    xtest::Process game = launch({"--scale", "1"}, 200);
     ASSERT_NE(waitForGame(), 0u);
     waitForDump(30, [](const std::string& d) { return hasClass(d, "TitleLayer"); });
     xtest::sleepFor(1.5); // the title's fade
@@ -254,7 +254,8 @@ TEST_F(WindowTest, AWhole500mRunStartedAndEndedFromTheKeyboardAlone) {
     ASSERT_TRUE(hasClass(play, "GameLayer")) << "the keys did not start a run";
     xtest::sleepFor(3.5);
     // Play as a person would: hold Down, and where the miner is stuck (steel below), step aside,
-    // until the run ends, cleared or lost, on its result board.
+    // on along the same side while that does not help, until the run ends, cleared or lost, on
+    // its result board. Stuck for good, the life gauge (100, a point a second) ends it.
     const std::regex shown("\"class\":\"StopLayer\",[^{}]*\"visible\":true");
     auto isResult = [&](const std::string& d) {
         return std::regex_search(d, shown) && showsText(d, "Result");
@@ -262,14 +263,14 @@ TEST_F(WindowTest, AWhole500mRunStartedAndEndedFromTheKeyboardAlone) {
     screen.keys("keydown Down");
     std::string result;
     int lastDepth = -1, sideways = 0;
-    for (const double end = xtest::secondsNow() + 100; xtest::secondsNow() < end;) {
+    for (const double end = xtest::secondsNow() + 160; xtest::secondsNow() < end;) {
         xtest::sleepFor(1.5);
         result = newestDump();
         if (isResult(result)) break;
         const int depth = depthIn(result);
         if (depth == lastDepth) {
             screen.keys("keyup Down");
-            screen.keys(++sideways % 2 ? "key Left" : "key Right");
+            screen.keys(++sideways / 4 % 2 ? "key Left" : "key Right");
             xtest::sleepFor(0.3);
             screen.keys("keydown Down");
         }

@@ -45,6 +45,7 @@
 #include "menus/TitleLayer.h"
 #include "play/GameLayer.h"
 #include "play/GameStoryLayer.h"
+#include "shell/SplashLayer.h"
 #include "shell/Util.h"
 #include "state/GameSettings.h"
 
@@ -398,6 +399,25 @@ TEST_P(LayoutTest, ArcadeHUDAtItsLargestValues) {
     }
 }
 
+// The banners over play, each while it stands still at its full size.
+TEST_P(LayoutTest, BannersOverPlay) {
+    show(GameLayer::scene(2));
+    app->advance(6.0); // the entry and its own "Start!" are over
+    PlayHUD* h = GameLayer::sharedHUD();
+    h->startStartString();
+    app->advance(0.3);
+    check(h, "banner-start");
+    app->advance(2.0);
+    gs()->setDistance(1000);
+    h->addClearString();
+    app->advance(0.3);
+    check(h, "banner-clear");
+    app->advance(2.0);
+    h->addGameOverString();
+    app->advance(2.5);
+    check(h, "banner-game-over");
+}
+
 TEST_P(LayoutTest, StoryHUDAtItsLargestValues) {
     show(GameStoryLayer::scene(99));
     app->advance(6.0); // the entry and the "Start!" banner are over
@@ -534,7 +554,11 @@ TEST_P(LayoutTest, DialogsAtTheirLargestValues) {
     check(app->director().runningScene(), "word-quit", {{}, 0, false});
 }
 
-TEST_P(LayoutTest, HelpPages) {
+TEST_P(LayoutTest, SplashAndHelpPages) {
+    show(SplashLayer::createScene());
+    app->advance(1.0);
+    check(app->director().runningScene(), "splash", {{}, 0, false});
+
     show(HelpLayer::scene());
     app->advance(0.5);
     for (int page = 1; page <= HelpLayer::kPageCount; ++page) {
@@ -550,6 +574,7 @@ TEST_P(LayoutTest, WordFindStopwatchAtItsLargestTime) {
     FindGameHUD* h = FindGameLayer::sharedHUD();
     ASSERT_NE(h, nullptr);
     h->setTimerString(99 * 60 + 59);
+    h->showHintLabel(); // "+5s" under the stopwatch as it starts to fade
     check(h, "word-find");
 }
 

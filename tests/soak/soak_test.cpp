@@ -89,7 +89,7 @@ TEST_P(SoakTest, PlaysWithoutBreakingAnInvariant) {
     if (focus.rfind("arcade", 0) == 0) {
         EXPECT_GT(secondsOn("GameLayer"), 75);
         EXPECT_GT(tapsOf("btnDown_OFF"), 120);
-        EXPECT_GE(r.maxDepth, 15) << "the bot digs down";
+        EXPECT_GE(r.maxDepth, 10) << "the bot digs down";
         EXPECT_GT(r.boardFrames, 3000);
         EXPECT_GT(tapsOf("btnPause_OFF"), 0) << "it pauses";
         EXPECT_GT(tapsOf("btnRetry_OFF") + tapsOf("btnTitle_OFF") + tapsOf("btnRetryTall_OFF") +

@@ -150,3 +150,58 @@ export async function touchAt(page, x, y) {
   const p = await toPage(page, x, y);
   await page.touchscreen.tap(p.x, p.y);
 }
+
+// The word-find board as a dump shows it: tiles are CustomSprites tagged 10 x + y showing
+// "word%03d", the question row those tagged 2000 + i showing "h%03d".
+export function wordBoard(d) {
+  const tiles = new Map();
+  const row = new Map();
+  for (const { node, visible } of nodes(d.scene)) {
+    if (!visible || node.class !== 'CustomSprite') continue;
+    let m;
+    if (node.tag >= 0 && node.tag < 100 && (m = /^word(\d{3})/.exec(node.frame || ''))) {
+      tiles.set(node.tag, { code: m[1], x: node.worldX, y: node.worldY });
+    } else if (node.tag >= 2000 && node.tag < 2100 && (m = /^h(\d{3})$/.exec(node.frame || ''))) {
+      row.set(node.tag - 2000, m[1]);
+    }
+  }
+  const answer = [...row.entries()].sort((a, b) => a[0] - b[0]).map((e) => e[1]);
+  return { tiles, answer };
+}
+
+// Tiles of orthogonally adjacent, distinct cells spelling the answer, in order; null if none.
+export function wordPath(board) {
+  const path = [];
+  const walk = (tag) => {
+    const tile = board.tiles.get(tag);
+    if (!tile || tile.code !== board.answer[path.length] || path.includes(tag)) return false;
+    path.push(tag);
+    if (path.length === board.answer.length) return true;
+    for (const next of [tag + 1, tag + 10, tag - 10, tag - 1]) if (walk(next)) return true;
+    path.pop();
+    return false;
+  };
+  if (board.answer.length === 0) return null;
+  for (const tag of board.tiles.keys()) if (walk(tag)) return path.map((t) => board.tiles.get(t));
+  return null;
+}
+
+// Drags one finger through the design points of `path`.
+export async function traceBy(page, path) {
+  let p = await toPage(page, path[0].x, path[0].y);
+  await page.touchscreen.touchStart(p.x, p.y);
+  for (const c of path.slice(1)) {
+    p = await toPage(page, c.x, c.y);
+    await page.touchscreen.touchMove(p.x, p.y);
+  }
+  await page.touchscreen.touchEnd();
+}
+
+// The visible label at a design point (to a tenth of a point), or null.
+export function labelAt(d, x, y) {
+  for (const { node, visible } of nodes(d.scene)) {
+    if (visible && node.text !== undefined && Math.abs(node.worldX - x) < 0.1 &&
+        Math.abs(node.worldY - y) < 0.1) return node.text;
+  }
+  return null;
+}

@@ -6,8 +6,8 @@ import fs from 'node:fs';
 import { after, before, describe, it } from 'node:test';
 
 import {
-  dump, findFrame, launch, layerNames, makeRoot, open, phonePage, serve, sleep, touchFrame,
-  waitFor,
+  dump, findFrame, labelAt, phone, toPage, launch, layerNames, makeRoot, open, phonePage, serve, sleep, texts,
+  touchFrame, traceBy, waitFor, wordBoard, wordPath,
 } from './lib.mjs';
 
 const EPOCH = 1800000000;
@@ -40,6 +40,64 @@ function board(d) {
   walk(game);
   return cells.sort().join(' ');
 }
+
+// From the title through a whole word-find game of ten questions, each answer traced by one
+// finger as a player would, to the result board; returns its dump.
+async function playWordFind(page) {
+  await touchFrame(page, 'btnMinigame_OFF');
+  await touchFrame(page, 'findbtnFour_OFF');
+  await waitFor(page, (d) => texts(d).includes('Start'), 'the word-find countdown', 20000);
+  const left = (d) => labelAt(d, 96, 403); // the questions still to answer
+  for (let tries = 0; tries < 60; tries++) {
+    const d = await dump(page);
+    if (texts(d).includes('Result')) return d;
+    const path = wordPath(wordBoard(d));
+    // Between boards (or before the first one takes touches) a trace is refused: try again.
+    if (path) await traceBy(page, path);
+    const before = left(d);
+    const end = Date.now() + 1000;
+    while (Date.now() < end && left(await dump(page)) === before) await sleep(100);
+  }
+  return waitFor(page, (d) => texts(d).includes('Result'), 'the word-find result', 10000);
+}
+
+// The saves as IndexedDB holds them (emscripten's IDBFS: one database per mount point).
+function savedInIndexedDb(page, file) {
+  return page.evaluate((key) => new Promise((resolve) => {
+    const open = indexedDB.open('/saves');
+    open.onerror = () => resolve(null);
+    open.onsuccess = () => {
+      const db = open.result;
+      try {
+        const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get(key);
+        get.onsuccess = () => resolve(get.result ? new TextDecoder().decode(get.result.contents) : null);
+        get.onerror = () => resolve(null);
+      } catch (e) {
+        resolve(null);
+      } finally {
+        db.close();
+      }
+    };
+  }), '/saves/' + file);
+}
+
+// The colours of the page at CSS points, from a screenshot read back in the page itself.
+async function pixels(page, points) {
+  const shot = await page.screenshot({ encoding: 'base64' });
+  return page.evaluate(async (png, pts) => {
+    const bytes = Uint8Array.from(atob(png), (ch) => ch.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+    const scale = bitmap.width / window.innerWidth;
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const g = canvas.getContext('2d');
+    g.drawImage(bitmap, 0, 0);
+    return pts.map(([x, y]) => Array.from(g.getImageData(Math.floor(x * scale), Math.floor(y * scale), 1, 1).data)
+      .slice(0, 3));
+  }, shot, points);
+}
+
+// Seconds of a "MM:SS" read-out.
+const seconds = (text) => Number(text.slice(0, 2)) * 60 + Number(text.slice(3));
 
 describe('the browser build on a phone', () => {
   it('shows the splash, then the title, drawn at the phone\'s pixel ratio', async () => {
@@ -145,6 +203,109 @@ describe('the browser build on a phone', () => {
     assert.equal(await page.evaluate(() => window.velmoth.saveFailures()), 0);
     await context.close();
   });
+
+  it('keeps a word-find best time written at the result across a reload', async () => {
+    const context = await browser.createBrowserContext();
+    const page = await phonePage(context, errors);
+    await open(page, server.url, '?seed=11&epoch=' + EPOCH + '&mute=1');
+    await waitFor(page, (d) => layerNames(d).includes('TitleLayer'), 'the title', 10000);
+    await sleep(600);
+    const first = await playWordFind(page);
+    // The first game ever: a new record, no earlier one.
+    const time = labelAt(first, 230.4, 355.2);
+    assert.match(time || '', /^\d\d:\d\d$/, 'no time on the result board: ' + texts(first));
+    assert.ok(texts(first).includes('New'), 'the first result is no record: ' + texts(first));
+    assert.equal(labelAt(first, 230.4, 316.8), '--.--');
+    const record = new RegExp('<key>fBestTimeKey</key>\\s*<integer>' + seconds(time) + '</integer>');
+    // Written through to IndexedDB at the result, so a tab closed now keeps it.
+    const end = Date.now() + 10000;
+    let stored = null;
+    while (Date.now() < end && !record.test(stored || '')) {
+      stored = await savedInIndexedDb(page, 'store.plist');
+      await sleep(100);
+    }
+    assert.match(stored || '', record, 'IndexedDB does not hold the best time ' + time);
+
+    await page.reload({ waitUntil: 'load' });
+    await page.evaluate(() => window.velmoth.ready);
+    const back = await page.evaluate(() => window.Module.FS.readFile('/saves/store.plist', { encoding: 'utf8' }));
+    assert.match(back, record, 'the reloaded game did not read the best time back');
+    // The game shows it as the best so far on the next result board.
+    await waitFor(page, (d) => layerNames(d).includes('TitleLayer'), 'the title again', 10000);
+    await sleep(600);
+    const second = await playWordFind(page);
+    assert.equal(labelAt(second, 230.4, 316.8), time, 'the result board shows another best time');
+    assert.equal(await page.evaluate(() => window.velmoth.saveFailures()), 0);
+    await context.close();
+  });
+
+  it('keeps 2:3 with bars at the pixel ratio when turned and in a desktop window; touches still land',
+    async () => {
+      const context = await browser.createBrowserContext();
+      const page = await phonePage(context, errors);
+      await open(page, server.url, '?seed=6&epoch=' + EPOCH + '&mute=1');
+      await waitFor(page, (d) => layerNames(d).includes('TitleLayer'), 'the title', 10000);
+      await sleep(600);
+      const landscape = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+        isLandscape: true };
+      const desktop = { width: 1280, height: 800, deviceScaleFactor: 1, isMobile: false, hasTouch: false };
+      // The canvas in CSS pixels and in drawn pixels; the sound switch each time after. Leaving
+      // the phone's emulation reloads the page (the sound setting comes back from the save).
+      const cases = [
+        { what: 'turned to landscape', viewport: landscape, css: [260, 390], px: [780, 1170], sound: 'OFF' },
+        { what: 'turned back', viewport: phone.viewport, css: [390, 585], px: [1170, 1755], sound: 'ON' },
+        { what: 'a desktop window', viewport: desktop, css: [533, 800], px: [533, 800], sound: 'OFF',
+          mouse: true, reloads: true },
+        { what: 'a tall window at ratio 2', viewport: { ...desktop, width: 600, height: 1200, deviceScaleFactor: 2 },
+          css: [600, 900], px: [1200, 1800], sound: 'ON', mouse: true },
+      ];
+      let sound = 'ON';
+      for (const c of cases) {
+        await page.setViewport(c.viewport);
+        if (c.reloads) {
+          await page.waitForFunction(() => window.velmoth, { timeout: 20000 });
+          await page.evaluate(() => window.velmoth.ready);
+          await waitFor(page, (d) => layerNames(d).includes('TitleLayer'), 'the title', 10000);
+          await sleep(600);
+        }
+        await page.waitForFunction((w, h) => {
+          const canvas = document.getElementById('canvas');
+          return canvas.width === w && canvas.height === h;
+        }, { timeout: 10000 }, c.px[0], c.px[1]).catch(() => {});
+        const box = await page.evaluate(() => {
+          const canvas = document.getElementById('canvas');
+          const b = canvas.getBoundingClientRect();
+          return { left: b.left, top: b.top, w: b.width, h: b.height, pw: canvas.width, ph: canvas.height };
+        });
+        const { width: vw, height: vh } = c.viewport;
+        assert.deepEqual([box.w, box.h, box.pw, box.ph], [...c.css, ...c.px], c.what + ': canvas size');
+        assert.equal(box.left, (vw - box.w) / 2, c.what + ': not centred across');
+        assert.equal(box.top, (vh - box.h) / 2, c.what + ': not centred down');
+        // The picture fills the canvas to its corners; the bars around it are black.
+        const inset = 0.03;
+        const inside = [[inset, inset], [1 - inset, inset], [inset, 1 - inset], [1 - inset, 1 - inset]]
+          .map(([fx, fy]) => [box.left + fx * box.w, box.top + fy * box.h]);
+        const bars = vw - box.w > vh - box.h ?
+          [[box.left / 2, vh / 2], [vw - box.left / 2, vh / 2]] :
+          [[vw / 2, box.top / 2], [vw / 2, vh - box.top / 2]];
+        const colours = await pixels(page, [...inside, ...bars]);
+        for (const [i, rgb] of colours.entries()) {
+          const dark = rgb.every((v) => v < 8);
+          if (i < 4) assert.ok(!dark, c.what + ': no picture at canvas corner ' + i + ' ' + rgb);
+          else assert.ok(dark, c.what + ': the bar is not black ' + rgb);
+        }
+        // A press on the switch where it is drawn now flips it.
+        const n = findFrame(await dump(page), 'btnSound_' + sound);
+        assert.ok(n, c.what + ': no sound switch showing ' + sound);
+        const p = await toPage(page, n.worldX, n.worldY);
+        if (c.mouse) await page.mouse.click(p.x, p.y);
+        else await page.touchscreen.tap(p.x, p.y);
+        await waitFor(page, (d) => findFrame(d, 'btnSound_' + c.sound), c.what + ': the switch to flip');
+        sound = c.sound;
+        await sleep(300);
+      }
+      await context.close();
+    });
 
   it('starts offline after one visit, from the service worker', async () => {
     const context = await browser.createBrowserContext();

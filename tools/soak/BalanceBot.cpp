@@ -2,12 +2,15 @@
 // sprites around the miner, and the direction buttons tapped through the touch path.
 #include "BalanceBot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
+#include <string>
 #include <utility>
+
+#include "BoardView.h"
 
 #include "engine/backends/headless/HeadlessPlatform.h"
 #include "engine/core/Director.h"
@@ -15,12 +18,15 @@
 #include "hud/PlayStopLayer.h"
 #include "hud/StopLayer.h"
 #include "hud/StoryStopLayer.h"
+#include "menus/StageGoals.h"
 #include "play/GRSprite.h"
 #include "play/GameLayer.h"
 #include "play/GameStoryLayer.h"
 #include "shell/AppDelegate.h"
 #include "shell/Util.h"
 #include "state/GameSettings.h"
+
+using namespace cells;
 
 namespace {
 
@@ -30,58 +36,6 @@ constexpr int kFramesPerDecision = 4;
 constexpr const char* kDown = "btnDown_OFF";
 constexpr const char* kLeft = "btnLeft_OFF";
 constexpr const char* kRight = "btnRight_OFF";
-
-// Cell codes as the blocks show them.
-constexpr int kOpen = -1, kBreak = 4, kHard = 5, kClearGround = 6, kFirstItem = 7;
-bool isItem(int code) {
-    return code >= kFirstItem;
-}
-// Items worth a step aside: life (7, 8, 11) unless the gauge is nearly full, coins (9),
-// attack (12), treasure (16).
-bool wanted(int code, int life) {
-    if (code == 7 || code == 11) return life <= 90;
-    return code == 8 || code == 9 || code == 12 || code == 16;
-}
-
-// The sprites a player sees around the miner, by column and rows above (negative: below).
-class View {
-public:
-    explicit View(PlayLayer* layer) {
-        PlayerSprite* player = layer->getPlayer();
-        const float px = player->positionX(), py = player->positionY();
-        column_ = std::lround((px - 21.f) / 40.f);
-        for (moth::Node* child : layer->children()) {
-            auto* block = dynamic_cast<GRSprite*>(child);
-            if (block == nullptr || block == player || !block->isVisible()) continue;
-            const int c = static_cast<int>(std::lround((block->positionX() - 21.f) / 40.f));
-            const int up = static_cast<int>(std::lround((block->positionY() - py) / 40.f));
-            if (up < -8 || up > 8) continue;
-            Cell& cell = cells_[{c, up}];
-            cell.code = block->getTmpColor();
-            cell.moving = cell.moving || block->getStatus() == GRSprite::kMoving;
-        }
-    }
-    struct Cell {
-        int code = kOpen;
-        bool moving = false;
-    };
-    Cell at(int column, int up) const {
-        if (column < 0 || column > 7) return {kBreak, false}; // the walls
-        auto it = cells_.find({column, up});
-        return it == cells_.end() ? Cell{} : it->second;
-    }
-    int column() const { return static_cast<int>(column_); }
-    // A block on its way down in that column, above the miner's head.
-    bool danger(int column) const {
-        for (int up = 1; up <= 6; ++up)
-            if (at(column, up).code != kOpen && at(column, up).moving) return true;
-        return false;
-    }
-
-private:
-    long column_ = 0;
-    std::map<std::pair<int, int>, Cell> cells_;
-};
 
 PlayLayer* playLayer(int mode) {
     if (mode == 4) return GameStoryLayer::sharedScene();
@@ -96,12 +50,6 @@ PlayStopLayer* stopLayer(int mode) {
 
 BalanceBot::BalanceBot(BalanceOptions options) : opt_(std::move(options)) {}
 
-bool BalanceBot::diggable(int code, bool lowLife) {
-    if (code == kBreak) return false;
-    if (code == kHard) return !lowLife;
-    return true;
-}
-
 const char* BalanceBot::choose(PlayLayer* layer) {
     if (!opt_.skilled) return kDown;
     const char* button = skilledChoice(layer);
@@ -109,77 +57,223 @@ const char* BalanceBot::choose(PlayLayer* layer) {
     return button;
 }
 
-const char* BalanceBot::skilledChoice(PlayLayer* layer) const {
-    const View v(layer);
-    const int pc = v.column();
-    const bool lowLife = life_ < 45;
-    const View::Cell below = v.at(pc, -1);
-    auto press = [](int d) { return d < 0 ? kLeft : kRight; };
-    // Whatever stands above an open cell comes down into it: a step aside is safe only into a
-    // column that is clear above the miner's head.
-    auto clearAbove = [&](int c) {
-        for (int up = 1; up <= 8; ++up)
-            if (v.at(c, up).code != kOpen) return false;
-        return true;
-    };
-    auto canStep = [&](int d) {
-        const View::Cell s = v.at(pc + d, 0);
-        return (s.code == kOpen || isItem(s.code)) && !s.moving && clearAbove(pc + d);
-    };
-
-    // Out from under a falling block first: aside if a side is safe, else down and away.
-    if (v.danger(pc)) {
-        for (int d : {-1, 1})
-            if (canStep(d)) return press(d);
-        if (below.code != kOpen && diggable(below.code, false)) return kDown;
-        return nullptr;
+double BalanceBot::itemWorth(int code) const {
+    // In seconds of life, what the drain takes away.
+    const int need = 100 - life_;
+    switch (code) {
+    case kLife:
+        return std::min(10, need);
+    case kMaxLife:
+        return need;
+    case kTimeLife:
+        return life_ < 85 ? 12 : 4; // 30 s at a third of the drain
+    case kCoin:
+        return coinsShort() ? 15 : 0.5;
+    case kAttack:
+        return 1.5;
+    case kRandom:
+        return 2;
+    case kTreasure:
+        return 1;
+    default:
+        return 0.5; // the area effects clear ground for the miner
     }
-    // Wanted items at the miner's height, one step away.
-    for (int d : {-1, 1})
-        if (wanted(v.at(pc + d, 0).code, life_) && canStep(d)) return press(d);
-    if (below.code == kOpen || below.moving) return nullptr; // falling, or about to
-    if (below.code < kBreak || below.code == kClearGround || isItem(below.code)) return kDown;
+}
 
-    // Steel underneath, or a hard block that a step aside avoids: towards the nearest column
-    // that opens downwards, digging through the row on the way.
-    int bestSide = 0, bestDistance = 99;
-    for (int d : {-1, 1}) {
-        for (int k = 1; k <= 7; ++k) {
-            const int c = pc + d * k;
-            const int row = v.at(c, 0).code;
-            if (c < 0 || c > 7 || row == kBreak || row == kHard) break;
-            const int under = v.at(c, -1).code;
-            if (under != kBreak && under != kHard) {
-                if (k < bestDistance) bestDistance = k, bestSide = d;
-                break;
+bool BalanceBot::coinsShort() const {
+    return coinGoal_ > 0 && coins_ < coinGoal_;
+}
+
+// The way down through the ground in view, row by row: along a row (walking, or digging the
+// way open) to a column, then down it (falling through open cells, digging the block under
+// the feet). Each way costs its digging and hard blocks in life and gains the items it passes;
+// rows not reached count against it. Returns the column of the miner's row the best way
+// goes down from, or -1 when every way costs more than waiting for the ground to move.
+int BalanceBot::planColumn(const BoardView& v) const {
+    constexpr int kRows = 7;
+    constexpr double kShut = 1e9;
+    const int pc = v.column();
+    const double hardCost = life_ <= 22 ? kShut : 20.5;
+    // Cost of the cell at (c, row) as a step along the row or a dig into it; kShut for steel.
+    auto enterCost = [&](int c, int row, bool down) -> double {
+        const BoardView::Cell cell = v.at(c, row);
+        if (cell.moving) return row == 0 || !isGround(cell.code) ? kShut : 0.4;
+        if (row == 0 && !down && (v.stepBlocked(c) || (v.threat(c) > 0 && v.threat(c) < 4)))
+            return kShut;
+        if (cell.code == kOpen) return 0.2;
+        if (isItem(cell.code)) {
+            // Picked up, an item lets down what it held: only with a way down to duck into.
+            const int under = v.at(c, row - 1).code;
+            if (row == 0 && v.threat(c) > 0 && under >= kBreak && !isItem(under)) return kShut;
+            return 0.2 - itemWorth(cell.code);
+        }
+        if (cell.code == kBreak) return kShut;
+        if (cell.code == kHard) return hardCost;
+        if (cell.code == kClearGround) return down ? 0.2 : kShut;
+        // A colour block: one dig, and (along the miner's row) one more for each block that
+        // stands above it and fills the hole.
+        double cost = down ? 0.4 : 0.6;
+        // A group that reaches over the miner's head brings down what stands on it.
+        if (row == 0 && !down && v.digReleasesAbove(c, row)) cost += 15;
+        if (row == 0 && !down)
+            for (int up = 1; up <= 3 && v.at(c, up).code != kOpen; ++up) cost += 0.35;
+        return cost;
+    };
+    auto hollow = [&](int c, int row) {
+        const BoardView::Cell cell = v.at(c, row);
+        return cell.code == kOpen || isItem(cell.code);
+    };
+    // Where the miner comes to rest dropping from (c, row): through open cells and items.
+    auto settle = [&](int c, int row, double& cost) {
+        while (row > -kRows && hollow(c, row - 1)) {
+            --row;
+            const int code = v.at(c, row).code;
+            cost += 0.1 - (isItem(code) ? itemWorth(code) : 0);
+        }
+        return row;
+    };
+
+    // best[row][c]: the least cost of standing at (c, row); via[row][c]: the column of the
+    // miner's row that way went down from.
+    double best[kRows + 1][8];
+    int via[kRows + 1][8];
+    for (auto& row : best)
+        for (double& x : row) x = kShut;
+    best[0][pc] = 0;
+    via[0][pc] = pc;
+    double bestTotal = kShut;
+    int bestVia = -1;
+    auto finish = [&](double cost, int depth, int from) {
+        // Rows left unreached are what the next look will have to find a way through.
+        const double total = cost + 2.5 * (kRows - std::min(depth, kRows));
+        if (total < bestTotal) bestTotal = total, bestVia = from;
+    };
+    for (int depth = 0; depth <= kRows; ++depth) {
+        const int row = -depth;
+        for (int e = 0; e < 8; ++e) {
+            if (best[depth][e] >= kShut) continue;
+            const int from0 = via[depth][e];
+            // Staying where the miner stands is no way down: -1.
+            finish(best[depth][e], depth, depth == 0 ? -1 : from0);
+            if (depth == kRows) continue;
+            for (int d : {-1, 0, 1}) {
+                double cost = best[depth][e];
+                for (int x = e;; x += d) {
+                    if (x != e) {
+                        const double step = enterCost(x, row, false);
+                        if (step >= kShut) break;
+                        cost += step;
+                    }
+                    const int from = depth == 0 ? x : from0;
+                    // Down from x: a drop when the cell underneath is open, else a dig.
+                    double down = cost;
+                    int landed = row;
+                    if (x != e && hollow(x, row - 1)) {
+                        landed = settle(x, row, down);
+                    } else {
+                        const int under = v.at(x, row - 1).code;
+                        if (under == kClearGround && !v.at(x, row - 1).moving) {
+                            finish(down - 8, kRows, from); // the floor: the board is done
+                        } else {
+                            double dig = enterCost(x, row - 1, true);
+                            if (depth == 0 && x == pc && v.digReleasesAbove(x, -1)) dig += 6;
+                            if (dig < kShut) {
+                                down += dig;
+                                landed = settle(x, row - 1, down);
+                            }
+                        }
+                    }
+                    // Steel under and on both sides: a pit only an item's blast opens again.
+                    if (landed != row || x != e) {
+                        const auto shut = [&](int c, int u) {
+                            const int code = v.at(c, u).code;
+                            return code == kBreak || (code == kHard && hardCost >= kShut);
+                        };
+                        if (shut(x, landed - 1) && shut(x - 1, landed) && shut(x + 1, landed))
+                            down += 80;
+                    }
+                    const int nd = -landed;
+                    if (nd > depth && nd <= kRows && down < best[nd][0 + (x)]) {
+                        best[nd][x] = down;
+                        via[nd][x] = from;
+                    } else if (nd > kRows) {
+                        finish(down, kRows, from);
+                    }
+                    // Walking on past an open cell with nothing under it is a fall there.
+                    if (d == 0 || (x != e && hollow(x, row - 1))) break;
+                    if (x + d < 0 || x + d > 7) break;
+                }
             }
         }
     }
-    // A hard block costs life: worth two steps aside at most, and any detour when life is low.
-    if (below.code == kHard && !lowLife && bestDistance > 2) return kDown;
-    // After a while of waiting for a safe step, a step with nothing moving above will do.
-    const bool patient = waited_ < 12;
-    auto stepOrDig = [&](int d) -> const char* {
-        const View::Cell next = v.at(pc + d, 0);
-        if (next.moving) return nullptr;
-        if (next.code != kOpen && !isItem(next.code))
-            return next.code < kBreak ? press(d) : nullptr;
-        if (canStep(d) || (!patient && !v.danger(pc + d))) return press(d);
-        return nullptr;
+    return bestVia;
+}
+
+const char* BalanceBot::skilledChoice(PlayLayer* layer) {
+    const BoardView v(layer);
+    const int pc = v.column();
+    const BoardView::Cell below = v.at(pc, -1);
+    auto press = [](int d) { return d < 0 ? kLeft : kRight; };
+    auto enterable = [&](int c) {
+        const BoardView::Cell cell = v.at(c, 0);
+        return (cell.code == kOpen || isItem(cell.code)) && !cell.moving && !v.stepBlocked(c);
     };
-    if (bestSide != 0) {
-        if (const char* button = stepOrDig(bestSide)) return button;
-        if (below.code == kHard) return kDown; // the detour is not open: pay for the block
-        return nullptr;                        // let it settle first
-    }
-    if (below.code == kHard) return kDown;
-    // Boxed in by steel: dig or step whichever side can be, and wait for a way to open; a
-    // hard block beside is the way out when nothing else opens.
-    for (int d : {-1, 1})
-        if (const char* button = stepOrDig(d)) return button;
-    if (!patient)
+
+    // Out from under a falling block first: to the nearest column nothing comes down on,
+    // else down and away, else digging a way open beside.
+    if (const int threat = v.threat(pc); threat > 0) {
+        int best = 0;
+        for (int k = 1; k <= 3 && best == 0; ++k)
+            for (int d : {-1, 1}) {
+                bool open = true;
+                for (int j = 1; j <= k && open; ++j) open = enterable(pc + d * j);
+                const int there = v.threat(pc + d * k);
+                if (open && (there == 0 || there >= threat + 2)) {
+                    best = d;
+                    break;
+                }
+            }
+        if (best != 0) return press(best);
+        if (below.code != kOpen && below.code != kBreak && below.code != kHard) return kDown;
+        if (below.code == kHard && life_ > 22) return kDown; // two hits: dearer than a crush
         for (int d : {-1, 1})
-            if (v.at(pc + d, 0).code == kHard && !v.at(pc + d, 0).moving) return press(d);
+            if (isGround(v.at(pc + d, 0).code) && v.at(pc + d, 0).code < kBreak &&
+                !v.at(pc + d, 0).moving && v.threat(pc + d) == 0)
+                return press(d);
+        return nullptr;
+    }
+    if (below.code == kOpen || below.moving || isItem(below.code))
+        return nullptr; // falling, or about to
+
+    // Choose the column to go down from: the best way through the ground in view.
+    const int bestColumn = planColumn(v);
+    target_ = bestColumn;
+    if (bestColumn >= 0 && bestColumn != pc) {
+        const int d = bestColumn < pc ? -1 : 1;
+        const BoardView::Cell next = v.at(pc + d, 0);
+        if (next.moving) return nullptr;
+        if (next.code == kOpen || isItem(next.code)) return enterable(pc + d) ? press(d) : nullptr;
+        return press(d); // dig the way open
+    }
+    if (bestColumn == pc) return kDown;
+    if (below.code != kBreak && below.code != kHard) return kDown;
+
+    // Every way shut: dig whichever side can be dug, and otherwise wait for the ground to
+    // move; a hard block (20 life) only after waiting longer than that would cost.
+    for (int d : {-1, 1}) {
+        const BoardView::Cell side = v.at(pc + d, 0);
+        if (!side.moving && side.code >= 0 && side.code < kBreak && v.threat(pc + d) == 0 &&
+            !v.digReleasesAbove(pc + d, 0))
+            return press(d);
+    }
+    for (int d : {-1, 1})
+        if (enterable(pc + d) && (v.threat(pc + d) == 0 || v.threat(pc + d) >= 3 || waited_ > 40))
+            return press(d);
+    if (below.code == kHard && life_ > 25 && waited_ >= 150) return kDown;
+    for (int d : {-1, 1})
+        if (v.at(pc + d, 0).code == kHard && !v.at(pc + d, 0).moving && life_ > 25 &&
+            waited_ >= 150)
+            return press(d);
     return nullptr;
 }
 
@@ -197,6 +291,8 @@ BalanceResult BalanceBot::run() {
     else
         app->director().runWithScene(GameLayer::scene(opt_.mode));
 
+    // The goal board shows the player a stage's goals before it starts.
+    coinGoal_ = opt_.mode == 4 ? StageGoals::read(opt_.stage).coin : 0;
     BalanceResult result;
     const double start = app->director().runningTime();
     const double limit = start + opt_.limitSeconds;
@@ -206,17 +302,21 @@ BalanceResult BalanceBot::run() {
         app->stepOnce();
         ++frame;
         life_ = gs->getHP();
+        coins_ = static_cast<int>(gs->getCoin());
         PlayLayer* layer = playLayer(opt_.mode);
         if (layer == nullptr || layer->getPlayer() == nullptr) continue;
         if (frame % kFramesPerDecision != 0) continue;
         if (layer->getPlayer()->getStatus() != GRSprite::kResting) continue;
         const char* button = choose(layer);
         if (std::getenv("VELMOTH_BALANCE_TRACE")) {
-            const View v(layer);
-            std::fprintf(stderr, "%.2f life %d col %d depth %d below %d side %d/%d -> %s\n",
-                         app->director().runningTime() - start, life_, v.column(),
-                         gs->getDistance(), v.at(v.column(), -1).code, v.at(v.column() - 1, 0).code,
-                         v.at(v.column() + 1, 0).code, button ? button : "-");
+            const BoardView v(layer);
+            const int c = v.column();
+            std::fprintf(stderr,
+                         "%.2f life %d col %d depth %d below %d side %d/%d threat %d/%d/%d -> %s\n",
+                         app->director().runningTime() - start, life_, c, gs->getDistance(),
+                         v.at(c, -1).code, v.at(c - 1, 0).code, v.at(c + 1, 0).code,
+                         v.threat(c - 1), v.threat(c), v.threat(c + 1), button ? button : "-");
+            if (std::string(std::getenv("VELMOTH_BALANCE_TRACE")) == "2") v.dump();
         }
         if (button) app->tapFrame(button);
     }

@@ -11,6 +11,7 @@ namespace moth {
 class HeadlessApp;
 }
 class PlayLayer;
+class BoardView;
 
 struct BalanceOptions {
     std::string assetDir;
@@ -38,11 +39,16 @@ public:
 private:
     // The button to press now, or nullptr for none.
     const char* choose(PlayLayer* layer);
-    const char* skilledChoice(PlayLayer* layer) const;
-    static bool diggable(int code, bool lowLife);
+    const char* skilledChoice(PlayLayer* layer);
+    double itemWorth(int code) const;
+    bool coinsShort() const;
+    int planColumn(const BoardView& v) const;
 
     BalanceOptions opt_;
     moth::HeadlessApp* app_ = nullptr;
     int life_ = 100;
     int waited_ = 0; // decisions in a row that pressed nothing
+    int coins_ = 0;
+    int coinGoal_ = 0; // a story stage's coin goal, 0 none
+    int target_ = -1;  // the column the skilled bot is heading for
 };

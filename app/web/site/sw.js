@@ -1,6 +1,8 @@
 // Offline play: the site's own files are kept at install, the pictures and sounds of the set
 // in use as they are first fetched. A new build is a new sw.js (its version below changes):
-// it installs beside the old one, takes over, and drops the old build's files.
+// it installs beside the old one and waits until the page running the old build has all of its
+// files (the page says so; closing every tab does too), so no visit mixes two builds. Then it
+// takes over and drops the old build's files; the next visit runs the new build.
 'use strict';
 const VERSION = '@VERSION@';
 const CORE = ['./', 'index.html', 'velmoth-page.js', 'velmoth.js', 'velmoth.wasm',
@@ -11,8 +13,7 @@ const CACHE = PREFIX + VERSION;
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE)
-    .then((cache) => cache.addAll(CORE.map((p) => new Request(p, { cache: 'reload' }))))
-    .then(() => self.skipWaiting()));
+    .then((cache) => cache.addAll(CORE.map((p) => new Request(p, { cache: 'reload' })))));
 });
 
 self.addEventListener('activate', (event) => {
@@ -42,8 +43,13 @@ self.addEventListener('fetch', (event) => {
   })());
 });
 
-// The page names the assets its visit used; they are kept for the next visit offline.
+// The page names the assets its visit used; they are kept for the next visit offline. A page
+// that has all its files lets a new build that is waiting take over.
 self.addEventListener('message', (event) => {
+  if (event.data && event.data.activate === true) {
+    event.waitUntil(self.skipWaiting());
+    return;
+  }
   const keep = event.data && Array.isArray(event.data.keep) ? event.data.keep : [];
   const scope = self.registration.scope;
   const urls = keep.map((u) => new URL(u, scope).href)

@@ -104,7 +104,7 @@
 
   // Fetching starts at once, beside the code: the file list, then the first frame's files
   // (the small files, the splash picture, this set's frame lists) in one pack for this set
-  // (scripts/build-web makes it: a 32-bit little-endian length, JSON [[name, size], ...], the
+  // (scripts/web-stamp makes it: a 32-bit little-endian length, JSON [[name, size], ...], the
   // files one after the other). The rest (this set's other pictures and the sounds) streams in
   // while the splash shows; only the set in use comes over the network.
   const fetchBytes = async (name) => {
@@ -306,8 +306,14 @@
   }
 
   // No scroll, zoom, selection, context menu; a touch never comes back as a mouse click.
+  // A page busy drawing can be handed touches the browser no longer lets anyone cancel, and
+  // every attempt to is logged as an error: those are left alone (the game still reads them,
+  // and its own handlers, which run after this one, skip the futile cancel too).
   for (const type of ['touchstart', 'touchmove', 'touchend', 'touchcancel']) {
-    canvas.addEventListener(type, (e) => e.preventDefault(), { passive: false });
+    canvas.addEventListener(type, (e) => {
+      if (e.cancelable) e.preventDefault();
+      else e.preventDefault = () => {};
+    }, { passive: false, capture: true });
   }
   document.addEventListener('contextmenu', (e) => e.preventDefault());
   document.addEventListener('gesturestart', (e) => e.preventDefault());
@@ -332,6 +338,9 @@
     laidOut = next;
     Module.velmothRatio = window.devicePixelRatio;
     Module._velmoth_resize(next[0], next[1]);
+    // SDL sizes the drawn pixels; the box on the page is the page's to keep.
+    canvas.style.width = next[0] + 'px';
+    canvas.style.height = next[1] + 'px';
   }
   function askRelayout() {
     if (!relayoutPending) { relayoutPending = true; requestAnimationFrame(relayout); }
@@ -415,12 +424,34 @@
   let offlineResolve;
   const offlineReady = new Promise((resolve) => { offlineResolve = resolve; });
   window.velmoth.offlineReady = () => offlineReady;
+  // A new build found by this visit waits until this visit has every file it needs, and then
+  // takes over (the next visit runs it).
+  function letNewBuildIn(registration, visitLoaded) {
+    const activate = () => {
+      if (registration.waiting) registration.waiting.postMessage({ activate: true });
+    };
+    const follow = (worker) => {
+      if (!worker) return;
+      worker.addEventListener('statechange', () => {
+        if (worker.state === 'installed') visitLoaded.then(activate);
+      });
+    };
+    follow(registration.installing);
+    registration.addEventListener('updatefound', () => follow(registration.installing));
+    visitLoaded.then(activate);
+    // Registering again does not look for a new worker, and the browser's own look on a visit
+    // may come late: ask now (offline, there is nothing to find).
+    if (registration.active) registration.update().catch(() => {});
+  }
   // Registered once the game runs: its install fetches the code again, which must not compete
-  // with the first frame.
+  // with the first frame. The visit has all it needs once every streamed file has arrived.
   if ('serviceWorker' in navigator && window.isSecureContext) {
     ready.then(() => {
       navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' })
-        .then(() => Promise.all([navigator.serviceWorker.ready, allArrived]))
+        .then((registration) => {
+          letNewBuildIn(registration, allArrived);
+          return Promise.all([navigator.serviceWorker.ready, allArrived]);
+        })
         .then(([registration]) => new Promise((resolve) => {
           const channel = new MessageChannel();
           channel.port1.onmessage = (e) => resolve(e.data);

@@ -25,6 +25,9 @@ constexpr const char* kGoldFont = "gold.fnt";
 constexpr float kWatchTextWidth = 58.f;
 constexpr float kWatchTextScale = 0.37f;
 constexpr const char* kSelect = "findse_select.mp3";
+// Text on the light stopwatch and the result cards' paper: dark ink reads there.
+constexpr moth::Color3B kInk{59, 36, 22};
+constexpr float kHintPenaltyDrop = 104.f; // from the top: between the watch and the question
 constexpr float kLeaveFade = 0.5f;
 
 // Coin icons 0 .. 9 stand in two rows of five, as fractions of the screen. Both result
@@ -113,7 +116,7 @@ FindGameHUD::FindGameHUD() {
     timerLabel = addLabel(answers ? "02:00" : "00:00", kScoreFont, w.width * 0.52f, w.height - 70,
                           kWatchTextScale, -1);
     // Dark on the light stopwatch, and never wider than its face.
-    timerLabel->setColor({59, 36, 22});
+    timerLabel->setColor(kInk);
     fitLabelWidth(timerLabel, kWatchTextWidth, kWatchTextScale);
 
     auto counter = moth::Sprite::createWithFrame(answers ? "answers" : "last");
@@ -125,9 +128,11 @@ FindGameHUD::FindGameHUD() {
                              w.width * 0.3f, w.height - (answers ? 82 : 77), 0.3f, -1);
 
     countDownLabel = addLabel("", kScoreFont, w.width / 2, w.height / 2, 1.f, -1);
-    hintPenaltyLabel =
-        addLabel(answers ? "-5s" : "+5s", kScoreFont, w.width * 0.52f, w.height - 90, 0.3f, 1);
-    hintPenaltyLabel->setColor(moth::colors::red);
+    // Under the stopwatch on the blackboard, not across the watch's rim; a light red reads on
+    // the dark board where pure red does not.
+    hintPenaltyLabel = addLabel(answers ? "-5s" : "+5s", kScoreFont, w.width * 0.52f,
+                                w.height - kHintPenaltyDrop, 0.27f, 1);
+    hintPenaltyLabel->setColor({255, 160, 150});
     hintPenaltyLabel->setVisible(false);
 }
 
@@ -336,6 +341,10 @@ void FindGameHUD::beginResult(const char* board) {
     resultBoard_ = addChild(std::move(sprite));
 }
 
+void FindGameHUD::addResultValue(const std::string& text, float y) {
+    addLabel(text, kScoreFont, win().width * 0.72f, y, 0.43f)->setColor(kInk);
+}
+
 void FindGameHUD::addNewLabel(float y) {
     moth::BitmapLabel* label = addLabel("New", kGoldFont, win().width * kNewBadgeX, y, 0.3f);
     label->runAction(getJumpForever(5, 10, 10));
@@ -368,7 +377,7 @@ void FindGameHUD::showResult() {
 
     addLabel("Result", kScoreFont, w.width / 2, w.height * 0.84f, 0.5f);
     const int t = s->getTimer();
-    addLabel(clockText(t), kScoreFont, w.width * 0.72f, w.height * 0.74f, 0.43f);
+    addResultValue(clockText(t), w.height * 0.74f);
     const FindGameChoice* row = FindGameModes::rowFor(*s);
     const int best = row && row->timed ? (s->*row->getBest)() : 0;
     // A file without puzzles ends the game before anything was solved: no record, no coins.
@@ -377,8 +386,7 @@ void FindGameHUD::showResult() {
         addNewLabel(w.height * 0.74f);
         setBestTime(t);
     }
-    addLabel(best == 0 ? "--.--" : clockText(best), kScoreFont, w.width * 0.72f, w.height * 0.66f,
-             0.43f);
+    addResultValue(best == 0 ? "--.--" : clockText(best), w.height * 0.66f);
     addResultButtons(true, w.height * kResultButtonsY);
 
     coinStampCount = played ? kCoinsEarnedTimed : 0;
@@ -396,7 +404,7 @@ void FindGameHUD::showResultForInfinite() {
     beginResult("bord_result_inf");
 
     const int n = s->getNumAnswers();
-    addLabel(number(n), kScoreFont, w.width * 0.72f, w.height * 0.72f, 0.43f);
+    addResultValue(number(n), w.height * 0.72f);
     // Mode 4 keeps one record per category; the other answer-count mode its own.
     const bool byCategory = s->getMode() == 4;
     const FindGameChoice* row = FindGameModes::rowFor(*s);
@@ -408,8 +416,8 @@ void FindGameHUD::showResultForInfinite() {
         else if (row)
             (s->*row->setBest)(n);
     }
-    addLabel(number(s->getMissCount()), kScoreFont, w.width * 0.72f, w.height * 0.605f, 0.43f);
-    addLabel(number(best), kScoreFont, w.width * 0.72f, w.height * 0.487f, 0.43f);
+    addResultValue(number(s->getMissCount()), w.height * 0.605f);
+    addResultValue(number(best), w.height * 0.487f);
     addResultButtons(false, w.height * kResultButtonsY);
 
     coinStampCount =

@@ -70,6 +70,8 @@ private:
     moth::BitmapLabel* addLabel(const std::string& text, const char* font, float x, float y,
                                 float scale, int z = 0);
     void addNewLabel(float y);
+    // A value of a result board, in its column at height y.
+    void addResultValue(const std::string& text, float y);
     // The title and retry buttons: the word-find pair on the timed board, else the plain pair.
     void addResultButtons(bool timed, float y);
     void beginResult(const char* board);

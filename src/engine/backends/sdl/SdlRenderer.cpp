@@ -10,6 +10,7 @@
 #include <SDL_image.h>
 
 #ifdef __linux__
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -41,6 +42,17 @@ bool isTurnedUprightQuad(const SDL_Vertex* q) {
     const bool upright = q[0].position.x == q[2].position.x && q[0].position.y == q[1].position.y;
     return upright &&
            (q[0].tex_coord.x != q[2].tex_coord.x || q[0].tex_coord.y != q[1].tex_coord.y);
+}
+
+// The cores this process may run on: fewer than the machine's when it is pinned or its
+// container is limited, and then more decoders than cores would crowd out the drawing thread.
+unsigned usableCores() {
+#ifdef __linux__
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return unsigned(CPU_COUNT(&set));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 } // namespace
@@ -124,7 +136,7 @@ bool SdlRenderer::queueDecode(const std::string& path) {
             return false;
         queue_.push_back(path);
         // Decoding is most of the start-up; a few cores share it, leaving one to the game.
-        const unsigned cores = std::thread::hardware_concurrency();
+        const unsigned cores = usableCores();
         const std::size_t most = std::clamp<std::size_t>(cores > 1 ? cores - 1 : 1, 1, 4);
         if (workers_.size() < std::min(most, queue_.size() + decoding_.size()))
             workers_.emplace_back([this] {

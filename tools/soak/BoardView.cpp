@@ -1,0 +1,96 @@
+// Reading the board around the miner from the block sprites on screen.
+#include "BoardView.h"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "play/GRSprite.h"
+#include "play/PlayLayer.h"
+#include "play/PlayerSprite.h"
+
+using namespace cells;
+
+BoardView::BoardView(PlayLayer* layer) {
+    PlayerSprite* player = layer->getPlayer();
+    const float px = player->positionX(), py = player->positionY();
+    column_ = static_cast<int>(std::lround((px - 21.f) / 40.f));
+    for (moth::Node* child : layer->children()) {
+        auto* block = dynamic_cast<GRSprite*>(child);
+        if (block == nullptr || block == player || !block->isVisible()) continue;
+        const int c = static_cast<int>(std::lround((block->positionX() - 21.f) / 40.f));
+        const int up = static_cast<int>(std::lround((block->positionY() - py) / 40.f));
+        if (up < -8 || up > 8) continue;
+        Cell& cell = cells_[{c, up}];
+        cell.code = block->getTmpColor();
+        cell.moving = cell.moving || block->getStatus() == GRSprite::kMoving;
+    }
+}
+
+BoardView::Cell BoardView::at(int column, int up) const {
+    if (column < 0 || column > 7) return {kBreak, false};
+    auto it = cells_.find({column, up});
+    return it == cells_.end() ? Cell{} : it->second;
+}
+
+int BoardView::threat(int column) const {
+    // Over an open cell nothing stays up: a block there is falling, or wobbling before its
+    // fall. What stands on a block stays there; a falling item is no threat.
+    const Cell here = at(column, 0);
+    if (column != column_ && here.code != kOpen && !isItem(here.code) && !here.moving) return 0;
+    // An item holds up what stands on it until it is picked up; then that wobbles first.
+    const int delay = isItem(here.code) && !here.moving ? 3 : 0;
+    for (int up = 1; up <= 8; ++up) {
+        const Cell cell = at(column, up);
+        if (cell.code == kOpen || isItem(cell.code)) continue;
+        return up + delay;
+    }
+    return 0;
+}
+
+bool BoardView::stepBlocked(int column) const {
+    for (int up = -1; up <= 1; ++up)
+        if (at(column, up).moving && isGround(at(column, up).code)) return true;
+    return false;
+}
+
+bool BoardView::digReleasesAbove(int column, int up) const {
+    const Cell start = at(column, up);
+    if (start.moving || start.code < 0 || start.code >= kBreak) return false;
+    std::set<std::pair<int, int>> seen{{column, up}};
+    std::vector<std::pair<int, int>> todo{{column, up}};
+    while (!todo.empty()) {
+        const auto [c, u] = todo.back();
+        todo.pop_back();
+        if (c == column_ && u >= 1) {
+            // Beyond the view counts as standing ground.
+            const Cell over = u + 1 > 8 ? Cell{kBreak, false} : at(c, u + 1);
+            if (over.code != kOpen && !seen.count({c, u + 1})) return true;
+        }
+        for (const auto& [dc, du] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+            const std::pair<int, int> next{c + dc, u + du};
+            if (next.first < 0 || next.first > 7 || next.second < -8 || next.second > 8) continue;
+            const Cell cell = at(next.first, next.second);
+            if (cell.moving || cell.code != start.code || seen.count(next)) continue;
+            seen.insert(next);
+            todo.push_back(next);
+        }
+    }
+    return false;
+}
+
+void BoardView::dump() const {
+    for (int up = 6; up >= -6; --up) {
+        std::fprintf(stderr, "%+3d ", up);
+        for (int c = 0; c < 8; ++c) {
+            const Cell x = at(c, up);
+            if (c == column_ && up == 0)
+                std::fprintf(stderr, "  @");
+            else if (x.code == kOpen)
+                std::fprintf(stderr, "  .");
+            else
+                std::fprintf(stderr, "%3d%s", x.code, x.moving ? "v" : "");
+        }
+        std::fprintf(stderr, "\n");
+    }
+}

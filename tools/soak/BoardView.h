@@ -1,0 +1,53 @@
+// What the skilled balance bot sees of the board: the block sprites around the miner by
+// column and row, whether each is falling, and what is on its way down.
+#pragma once
+
+#include <map>
+#include <set>
+#include <utility>
+
+class PlayLayer;
+
+namespace cells {
+// Cell codes as the blocks show them.
+inline constexpr int kOpen = -1, kBreak = 4, kHard = 5, kClearGround = 6, kFirstItem = 7;
+inline constexpr int kLife = 7, kMaxLife = 8, kCoin = 9, kTimeLife = 11, kAttack = 12, kRandom = 13,
+                     kTreasure = 16;
+inline bool isItem(int code) {
+    return code >= kFirstItem;
+}
+inline bool isGround(int code) {
+    return code >= 0 && code <= kHard;
+}
+
+} // namespace cells
+
+// The sprites a player sees around the miner, by column and rows above (negative: below).
+class BoardView {
+public:
+    struct Cell {
+        int code = cells::kOpen;
+        bool moving = false;
+    };
+
+    explicit BoardView(PlayLayer* layer);
+    // The cell at that column and height; outside the board, the walls (steel).
+    Cell at(int column, int up) const;
+    int column() const { return column_; }
+    // How many rows above the miner's row the block that will come down on that column's cell
+    // at the miner's height is; 0 when none is on its way.
+    int threat(int column) const;
+    // A step into that column's cell at the miner's height is refused while a falling block
+    // is level with it.
+    bool stepBlocked(int column) const;
+    // Whether digging the colour block at (column, up) lets blocks down onto the miner: its
+    // same-colour group (resting blocks joined left, right, up and down) takes a block out
+    // of the miner's column above his head, and something stands on that block.
+    bool digReleasesAbove(int column, int up) const;
+    // The view as a grid on stderr, for tracing a run.
+    void dump() const;
+
+private:
+    int column_ = 0;
+    std::map<std::pair<int, int>, Cell> cells_;
+};
