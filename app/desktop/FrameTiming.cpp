@@ -61,13 +61,10 @@ void FrameTiming::counters(std::size_t textureBytes, std::size_t copyBytes, std:
     const double now = sinceExec();
     if (now - lastCounters_ < 10000.0) return;
     lastCounters_ = now;
-    // glibc's allocator counts; other C libraries (the browser build's) have no mallinfo2.
 #ifdef __GLIBC__
     const struct mallinfo2 m = mallinfo2();
 #else
-    struct {
-        std::size_t uordblks = 0, fordblks = 0, hblkhd = 0;
-    } m;
+    const struct mallinfo m = mallinfo(); // the browser's libc has only the older call
 #endif
     long rssPages = 0;
     if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {

@@ -65,9 +65,18 @@ StoryStopLayer::StoryStopLayer() {
 
     showClearDialog();
 
+    // The heading stands on a plate that hides the read-outs behind it, as the arcade's does;
+    // drawn wider for the caption and the stage number side by side.
+    auto plate = Sprite::createWithFrame("pause_plate");
+    plate->setPosition(0.5f * W, 0.88f * H);
+    plate->setScaleX(1.25f);
+    plate->setScaleY(1.1f);
+    addChild(std::move(plate), 0, kLevelPlateTag);
     const int stage = gs->getStage();
-    addLabel(this, "Level", "score.fnt", 0.5f, {0.38f * W, 0.88f * H}, 0, kLevelCaptionTag);
-    addLabel(this, std::to_string(stage), "score.fnt", 0.5f, {0.7f * W, 0.88f * H}, 0,
+    constexpr float kHeadingScale = 0.42f; // the plate's paper holds it with a margin
+    addLabel(this, "Level", "score.fnt", kHeadingScale, {0.38f * W, 0.88f * H}, 0,
+             kLevelCaptionTag);
+    addLabel(this, std::to_string(stage), "score.fnt", kHeadingScale, {0.7f * W, 0.88f * H}, 0,
              kLevelValueTag);
 
     const float starX[3] = {0.2f * W, 0.5f * W, 0.8f * W};
@@ -224,9 +233,9 @@ void StoryStopLayer::showGameOver() {
     const Size win = engine().director().winSize();
     const float W = win.width, H = win.height;
 
-    for (int tag :
-         {kEmptyStarTag, kEmptyStarTag + 1, kEmptyStarTag + 2, kFilledStarTag, kFilledStarTag + 1,
-          kFilledStarTag + 2, kBackMenuTag, kRunMenuTag, kLevelCaptionTag, kLevelValueTag})
+    for (int tag : {kEmptyStarTag, kEmptyStarTag + 1, kEmptyStarTag + 2, kFilledStarTag,
+                    kFilledStarTag + 1, kFilledStarTag + 2, kBackMenuTag, kRunMenuTag,
+                    kLevelPlateTag, kLevelCaptionTag, kLevelValueTag})
         removeChildByTag(tag);
     if (soundOn()) {
         engine().audio().stopMusic();
