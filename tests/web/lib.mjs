@@ -63,13 +63,13 @@ export function serve(root, port = 0) {
   });
 }
 
-export async function launch() {
+export async function launch(extraArgs = []) {
   if (!fs.existsSync(chromium)) throw new Error('no chromium at ' + chromium);
   return puppeteer.launch({
     executablePath: chromium,
     headless: true,
     args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--no-first-run',
-      '--no-default-browser-check', '--disable-background-timer-throttling'],
+      '--no-default-browser-check', '--disable-background-timer-throttling', ...extraArgs],
   });
 }
 
@@ -204,4 +204,47 @@ export function labelAt(d, x, y) {
         Math.abs(node.worldY - y) < 0.1) return node.text;
   }
   return null;
+}
+
+// Watches the game's audio output from the page's start: each time the browser asks SDL for
+// sound (its ScriptProcessor callback) the page records when, how long SDL took and the
+// loudest sample it wrote. Call before open(); read with audioStats().
+export async function watchAudio(page) {
+  await page.evaluateOnNewDocument(() => {
+    const calls = [];
+    window.velmothAudioCalls = calls;
+    const hook = setInterval(() => {
+      const sdl = window.Module && window.Module.SDL2;
+      const node = sdl && sdl.audio && sdl.audio.scriptProcessorNode;
+      if (!node || !node.onaudioprocess) return;
+      clearInterval(hook);
+      window.velmothAudioSpec = { rate: sdl.audioContext.sampleRate, samples: node.bufferSize };
+      const fill = node.onaudioprocess;
+      node.onaudioprocess = (e) => {
+        const at = performance.now();
+        fill(e);
+        const took = performance.now() - at;
+        let peak = 0;
+        for (let c = 0; c < e.outputBuffer.numberOfChannels; c++) {
+          for (const v of e.outputBuffer.getChannelData(c)) peak = Math.max(peak, Math.abs(v));
+        }
+        calls.push([at, took, peak]);
+      };
+    }, 1);
+  });
+}
+
+// What watchAudio saw: the device's rate and buffer, and per callback [start ms, work ms, peak].
+export async function audioStats(page) {
+  return page.evaluate(() => ({ spec: window.velmothAudioSpec, calls: window.velmothAudioCalls || [] }));
+}
+
+// Callbacks that came more than two buffers after the one before: the browser plays each
+// buffer while the next is filled, so such a wait left it without fresh sound (a dropout).
+export function audioDropouts({ spec, calls }) {
+  if (!spec) return 0;
+  const period = (spec.samples / spec.rate) * 1000;
+  let n = 0;
+  for (let i = 1; i < calls.length; i++) if (calls[i][0] - calls[i - 1][0] > 2 * period) n++;
+  return n;
 }

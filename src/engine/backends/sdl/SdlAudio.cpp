@@ -19,6 +19,16 @@ int mixVolume(float v) {
     return int(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME + 0.5f);
 }
 
+// Samples per mixing call. In a browser SDL fills each buffer from a ScriptProcessor callback
+// that waits on the page's main thread behind whole frames: at 1024 (23 ms) a slow frame left
+// the browser without fresh sound many times a second. 2048 (46 ms) rides over most frames at
+// the cost of 23 ms more latency; the desktop's audio thread keeps the shorter buffer.
+#ifdef __EMSCRIPTEN__
+constexpr int kMixSamples = 2048;
+#else
+constexpr int kMixSamples = 1024;
+#endif
+
 } // namespace
 
 SdlAudio::SdlAudio(Resolver resolve, bool openDevice) : resolve_(std::move(resolve)) {
@@ -34,7 +44,7 @@ SdlAudio::SdlAudio(Resolver resolve, bool openDevice) : resolve_(std::move(resol
         return;
     }
     mix_->Init(MIX_INIT_MP3);
-    if (mix_->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (mix_->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, kMixSamples) != 0) {
         backendMessage(std::string("no audio device (") + SDL_GetError() + "); sound is off");
         mix_->Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
