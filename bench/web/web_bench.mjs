@@ -8,7 +8,9 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
-import { dump, launch, nodes, open, phone, serve, sleep } from '../../tests/web/lib.mjs';
+import {
+  audioDropouts, audioStats, dump, launch, nodes, open, phone, serve, sleep, watchAudio,
+} from '../../tests/web/lib.mjs';
 
 const [root, outFile] = process.argv.slice(2);
 const site = path.join(root, 'play/velmoth');
@@ -94,15 +96,26 @@ for (const [name, viewport] of [['hd', {}], ['1x', { width: 320, height: 480, de
   Object.assign(result.bare, { frames: bt.length, p95Ms: pct(bareBusy, 95), p50Ms: pct(bareBusy, 50), quads });
   await bare.context.close();
 
-  // With sound on: the sounds stream in and are loaded by the game as they arrive.
+  // With sound on: the sounds stream in and are loaded by the game as they arrive. A browser
+  // that allows sound without a first touch, or the page's audio would never start.
   {
-    const { context: c2, page: p2 } = await freshPage({});
+    const loud = await launch(['--autoplay-policy=no-user-gesture-required']);
+    const c2 = await loud.createBrowserContext();
+    const p2 = await c2.newPage();
+    await p2.emulate(phone);
+    await watchAudio(p2);
     await open(p2, server.url, '?seed=4&script=testdata/bench-play.txt');
     await p2.waitForFunction(() => JSON.parse(window.velmoth.dump()).time > 12, { timeout: 120000 });
     const withSound = await p2.evaluate(() => window.velmoth.frameTimes());
+    const audio = await audioStats(p2);
     result.play.longestAfterFirstWithSoundMs = Math.max(...withSound.slice(1));
     result.play.framesWithSound = withSound.length;
-    await c2.close();
+    const work = audio.calls.map((c) => c[1]);
+    result.audio = { rate: audio.spec ? audio.spec.rate : 0, samples: audio.spec ? audio.spec.samples : 0,
+      callbacks: audio.calls.length, dropouts: audioDropouts(audio), workP95Ms: pct(work, 95),
+      workMaxMs: work.length ? Math.max(...work) : NaN, workTotalMs: work.reduce((a, b) => a + b, 0),
+      spanS: audio.calls.length > 1 ? (audio.calls[audio.calls.length - 1][0] - audio.calls[0][0]) / 1000 : 0 };
+    await loud.close();
   }
 }
 

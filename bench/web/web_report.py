@@ -55,6 +55,16 @@ if "longestAfterFirstWithSoundMs" in play:
     o.append("| longest frame after the first with sound on, start to 12 s (%d frames) | %s | 33 ms | %s |"
              % (play["framesWithSound"], ms(play["longestAfterFirstWithSoundMs"]),
                 verdict(play["longestAfterFirstWithSoundMs"] <= 33)))
+au = r.get("audio")
+if au and au["callbacks"] > 0:
+    o.append("| sound: times the browser waited over two buffers for SDL's next one (dropouts), "
+             "%d callbacks of %d samples at %d Hz over %.1f s | %d | none | %s |"
+             % (au["callbacks"], au["samples"], au["rate"], au["spanS"], au["dropouts"],
+                verdict(au["dropouts"] == 0)))
+    o.append("| sound: SDL's mixing per callback in velmoth.wasm, 95th percentile (max); all of it | "
+             "%.2f ms (%.1f ms); %s | | |" % (au["workP95Ms"], au["workMaxMs"], ms(au["workTotalMs"])))
+elif au:
+    o.append("| sound | the page's audio never started | | **not measured** |")
 o.append("| busy play frame, 95th percentile (%d frames of time attack, a dig every 0.25 s) | %.2f ms | within 1.3x the bare page | %s |"
          % (play["busyFrames"], play["busyP95Ms"], verdict(ratio <= 1.3)))
 o.append("| bare SDL2 page, %d quads, 95th percentile | %.2f ms | (reference) | |" % (bare["quads"], bare["p95Ms"]))
