@@ -95,7 +95,7 @@ def status_kb(pid, key):
 
 
 def read_timing(path):
-    t = {"frames": [], "phases": {}, "scenes": [], "ready": None}
+    t = {"frames": [], "phases": {}, "scenes": [], "ready": None, "counters": []}
     with open(path) as f:
         for line in f:
             w = line.split()
@@ -112,6 +112,11 @@ def read_timing(path):
             elif w[0] == "scene":
                 t["scenes"].append({"at": float(w[1]), "scene": w[2], "held_mb": float(w[4]),
                                     "released": int(w[6])})
+            elif w[0] == "counters":
+                # counters MS name value name value ...: the process's own counts, every 10 s
+                c = {"at_s": float(w[1]) / 1000}
+                c.update({k: float(v) for k, v in zip(w[2::2], w[3::2])})
+                t["counters"].append(c)
             elif w[0] == "ready":
                 t["ready"] = float(w[1])
                 t["ready_textures"] = int(w[3])
@@ -226,7 +231,14 @@ def memory(label, renderer, minutes):
     def at(sec):
         near = [kb for s, kb in samples if kb and abs(s - sec) < 3]
         return statistics.median(near) if near else None
-    return {"exit": code, "minutes": minutes, "peak_kb": rss,
+
+    def counters_at(sec):
+        # The process's own counts logged nearest that time.
+        c = t["counters"]
+        return min(c, key=lambda x: abs(x["at_s"] - sec)) if c else None
+    top = max(samples, key=lambda x: x[1] or 0) if samples else (0, 0)
+    return {"exit": code, "minutes": minutes, "peak_kb": rss, "peak_sample_s": top[0], "peak_sample_kb": top[1],
+            "counters_1min": counters_at(66), "counters_end": counters_at(end - 3),
             "play_median_kb": statistics.median(in_play) if in_play else None,
             "play_max_kb": max(in_play) if in_play else None,
             "at_1min_kb": at(66), "at_end_kb": at(end - 3), "scenes": t["scenes"]}

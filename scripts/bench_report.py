@@ -48,10 +48,20 @@ frame = load("sdl_frame_bench")
 play = load("play_bench")
 board = load("board_bench")
 eng = load("engine_bench")
+# The real binary's lanes each wrote their own file; together they are one set of results.
 real = {}
-if os.path.exists(os.path.join(res, "real.json")):
-    with open(os.path.join(res, "real.json")) as f:
-        real = json.load(f)
+for name in ("real.json", "real-frame.json", "real-memory.json"):
+    if os.path.exists(os.path.join(res, name)):
+        with open(os.path.join(res, name)) as f:
+            part = json.load(f)
+        for key in ("load_before", "load_after"):
+            if key in part and key in real:
+                part[key] = (min if key == "load_before" else max)(part[key], real[key])
+        real.update(part)
+lanes = {}  # the cores scripts/bench held each lane of measurement to
+if os.path.exists(os.path.join(res, "cores.json")):
+    with open(os.path.join(res, "cores.json")) as f:
+        lanes = json.load(f)
 short = []
 
 cpu = "unknown"
@@ -78,11 +88,17 @@ o = ["# Performance", "",
      "means a program in `bench/` that builds the game's scenes in-process.", "",
      f"- Run: {datetime.now(timezone.utc).strftime('%Y-%m-%d %H:%M UTC')}",
      f"- Machine: {cpu}, {cpus} CPUs, Linux {platform.release()}; {cc}; SDL {sdl}",
-     f"- Cores the run was held to (its CPU affinity, Xvfb's own aside): {cores}",
+     (f"- Cores: harnesses, start-up and the play frame on {lanes['frame']}; the headless "
+      f"simulation and the memory sessions on {lanes['memory']}; the browser build on "
+      f"{lanes['web']} (each windowed lane with an X server of its own on its cores); the "
+      "three lanes ran at the same time, after the build" if lanes else
+      f"- Cores the run was held to (its CPU affinity, Xvfb's own aside): {cores}"),
      f"- Load average (1 min) during the run: {min(loads):.1f} to {max(loads):.1f} on {cpus} "
      "CPUs" + (f", so other work shared the machine (load over {cpus / 2:.0f}): wall times "
                "below are stretched by it; CPU times less so" if max(loads) > cpus / 2 else
-               ""), ""]
+               ""),
+     ]
+o.append("")
 
 # --- frame ---------------------------------------------------------------------------------
 o += ["## 1. The busy play frame", ""]
@@ -236,6 +252,27 @@ for label, m in mem.items():
                   "not 30") + ").")
         if g > 2 or m["minutes"] < 30:
             short.append(f"memory growth measured over {m['minutes']:g} minutes: {g:+.1f} %")
+    c1, ce = m.get("counters_1min"), m.get("counters_end")
+    if c1 and ce:
+        o.append(f"- velmoth's own counts (its `--timing` log) at {c1['at_s'] / 60:.1f} and "
+                 f"{ce['at_s'] / 60:.1f} minutes: resident {c1['rss_mb']:.1f} MB and "
+                 f"{ce['rss_mb']:.1f} MB; pictures held by the renderer"
+                 + ("" if label == "software" else " (uploaded, so kept in Mesa's memory)")
+                 + f" {c1['textures_mb']:.1f} MB and {ce['textures_mb']:.1f} MB; software copies {c1['copies_mb']:.1f} MB "
+                 f"({c1['copies']:.0f}) and {ce['copies_mb']:.1f} MB ({ce['copies']:.0f}); "
+                 f"malloc's heap in use {c1['heap_used_mb']:.1f} MB and "
+                 f"{ce['heap_used_mb']:.1f} MB, its mapped blocks {c1['heap_mmap_mb']:.1f} MB and "
+                 f"{ce['heap_mmap_mb']:.1f} MB.")
+        outside = ce["rss_mb"] - ce["heap_used_mb"] - ce["heap_mmap_mb"] - ce["heap_free_mb"]
+        o.append(f"- Of the {ce['rss_mb']:.1f} MB resident at the end, malloc held "
+                 f"{ce['heap_used_mb'] + ce['heap_mmap_mb'] + ce['heap_free_mb']:.1f} MB (in use, "
+                 f"mapped blocks and free, from velmoth and from the libraries alike"
+                 + (", Mesa's included" if label != "software" else "") + f"); "
+                 f"{max(outside, 0):.1f} MB lay outside malloc (code and data of the program and "
+                 "its libraries, and memory mapped without malloc).")
+    if m.get("peak_sample_kb"):
+        o.append(f"- The highest of the once-a-second readings, {m['peak_sample_kb'] / 1024:.1f} MB, "
+                 f"came {m['peak_sample_s']:.0f} s after the start.")
     scenes = m.get("scenes", [])
     if scenes:
         o.append("- Pictures held by the renderer when each screen first showed: " +

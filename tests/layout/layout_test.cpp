@@ -568,14 +568,30 @@ TEST_P(LayoutTest, SplashAndHelpPages) {
     }
 }
 
+// The word-find HUD over each grid size and a math sum, at its largest time.
 TEST_P(LayoutTest, WordFindStopwatchAtItsLargestTime) {
-    show(FindGameLayer::scene());
-    app->advance(5.0);
-    FindGameHUD* h = FindGameLayer::sharedHUD();
-    ASSERT_NE(h, nullptr);
-    h->setTimerString(99 * 60 + 59);
-    h->showHintLabel(); // "+5s" under the stopwatch as it starts to fade
-    check(h, "word-find");
+    struct Game {
+        const char* shot;
+        const FindGameChoice& row;
+    };
+    const Game games[] = {{"word-find", FindGameModes::modes()[0]},
+                          {"word-find-5x5", FindGameModes::modes()[1]},
+                          {"word-find-6x6", FindGameModes::modes()[2]},
+                          {"word-math", FindGameModes::categories()[0]}};
+    for (const Game& g : games) {
+        FindGameSettings::end();
+        fs()->setMode(g.row.mode);
+        fs()->setCategoryMode(g.row.categoryMode);
+        fs()->setCategoryNumber(g.row.categoryNumber);
+        fs()->setMaxQuestions(g.row.maxQuestions);
+        show(FindGameLayer::scene());
+        app->advance(6.0);
+        FindGameHUD* h = FindGameLayer::sharedHUD();
+        ASSERT_NE(h, nullptr);
+        h->setTimerString(99 * 60 + 59);
+        h->showHintLabel(); // "+5s" under the stopwatch as it starts to fade
+        check(h, g.shot);
+    }
 }
 
 // Every mode's and category's result board, its values at their widest: times of 99:58 and

@@ -111,12 +111,13 @@ int BalanceBot::planColumn(const BoardView& v) const {
         if (cell.code == kHard) return hardCost;
         if (cell.code == kClearGround) return down ? 0.2 : kShut;
         // A colour block: one dig, and (along the miner's row) one more for each block that
-        // stands above it and fills the hole.
+        // stands above it and fills the hole; a group that reaches over the miner's head
+        // brings down what stands on it.
         double cost = down ? 0.4 : 0.6;
-        // A group that reaches over the miner's head brings down what stands on it.
-        if (row == 0 && !down && v.digReleasesAbove(c, row)) cost += 15;
-        if (row == 0 && !down)
+        if (row == 0 && !down) {
             for (int up = 1; up <= 3 && v.at(c, up).code != kOpen; ++up) cost += 0.35;
+            if (v.digReleasesAbove(c, row)) cost += 15;
+        }
         return cost;
     };
     auto hollow = [&](int c, int row) {
@@ -193,11 +194,9 @@ int BalanceBot::planColumn(const BoardView& v) const {
                             down += 80;
                     }
                     const int nd = -landed;
-                    if (nd > depth && nd <= kRows && down < best[nd][0 + (x)]) {
+                    if (nd > depth && down < best[nd][x]) { // settle stops at kRows
                         best[nd][x] = down;
                         via[nd][x] = from;
-                    } else if (nd > kRows) {
-                        finish(down, kRows, from);
                     }
                     // Walking on past an open cell with nothing under it is a fall there.
                     if (d == 0 || (x != e && hollow(x, row - 1))) break;

@@ -54,19 +54,14 @@ bool BoardView::stepBlocked(int column) const {
     return false;
 }
 
-bool BoardView::digReleasesAbove(int column, int up) const {
+std::set<std::pair<int, int>> BoardView::group(int column, int up) const {
     const Cell start = at(column, up);
-    if (start.moving || start.code < 0 || start.code >= kBreak) return false;
+    if (start.moving || start.code < 0 || start.code >= kBreak) return {};
     std::set<std::pair<int, int>> seen{{column, up}};
     std::vector<std::pair<int, int>> todo{{column, up}};
     while (!todo.empty()) {
         const auto [c, u] = todo.back();
         todo.pop_back();
-        if (c == column_ && u >= 1) {
-            // Beyond the view counts as standing ground.
-            const Cell over = u + 1 > 8 ? Cell{kBreak, false} : at(c, u + 1);
-            if (over.code != kOpen && !seen.count({c, u + 1})) return true;
-        }
         for (const auto& [dc, du] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
             const std::pair<int, int> next{c + dc, u + du};
             if (next.first < 0 || next.first > 7 || next.second < -8 || next.second > 8) continue;
@@ -75,6 +70,17 @@ bool BoardView::digReleasesAbove(int column, int up) const {
             seen.insert(next);
             todo.push_back(next);
         }
+    }
+    return seen;
+}
+
+bool BoardView::digReleasesAbove(int column, int up) const {
+    const std::set<std::pair<int, int>> cells = group(column, up);
+    for (const auto& [c, u] : cells) {
+        if (c != column_ || u < 1) continue;
+        // Beyond the view counts as standing ground.
+        const Cell over = u + 1 > 8 ? Cell{kBreak, false} : at(c, u + 1);
+        if (over.code != kOpen && !cells.count({c, u + 1})) return true;
     }
     return false;
 }

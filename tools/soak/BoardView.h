@@ -40,6 +40,9 @@ public:
     // A step into that column's cell at the miner's height is refused while a falling block
     // is level with it.
     bool stepBlocked(int column) const;
+    // The same-colour group a dig of the colour block at (column, up) takes: resting blocks
+    // joined left, right, up and down, as far as the view shows; empty for anything else.
+    std::set<std::pair<int, int>> group(int column, int up) const;
     // Whether digging the colour block at (column, up) lets blocks down onto the miner: its
     // same-colour group (resting blocks joined left, right, up and down) takes a block out
     // of the miner's column above his head, and something stands on that block.

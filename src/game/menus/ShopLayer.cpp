@@ -64,13 +64,17 @@ ShopLayer::ShopLayer() {
     back->setPosition(win.width * 0.5f, win.height * 0.1f);
     shop_->addChild(std::move(back));
 
+    // The counts start a little right of the icons drawn on the shop's picture and grow to
+    // the right, so a third digit never runs into the coin.
     auto lives = moth::BitmapLabel::create("", kFont);
     lives->setScale(0.4f);
-    lives->setPosition(win.width * 0.32f, win.height * 0.84f);
+    lives->setAnchorPoint({0.f, 0.5f});
+    lives->setPosition(win.width * 0.32f - 15, win.height * 0.84f);
     lifeLabel_ = shop_->addChild(std::move(lives));
     auto coins = moth::BitmapLabel::create("", kFont);
     coins->setScale(0.4f);
-    coins->setPosition(win.width * 0.7f, win.height * 0.84f);
+    coins->setAnchorPoint({0.f, 0.5f});
+    coins->setPosition(win.width * 0.7f - 25, win.height * 0.84f);
     coinLabel_ = shop_->addChild(std::move(coins));
     updateLabels();
 
