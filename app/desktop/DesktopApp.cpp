@@ -18,6 +18,7 @@
 #include "KeyControls.h"
 #include "LoggingAudio.h"
 #include "engine/backends/headless/HeadlessPlatform.h"
+#include "engine/backends/sdl/BrowserFiles.h"
 #include "engine/backends/sdl/MessagePrefix.h"
 #include "engine/backends/sdl/SdlAudio.h"
 #include "engine/backends/sdl/SdlClock.h"
@@ -300,8 +301,23 @@ bool DesktopApp::setUp() {
     engine_ = std::make_unique<moth::Engine>(services);
     engine_->files().setSearchPaths({assetDir});
     engine_->files().setWritablePath(dataDir);
+#ifdef __EMSCRIPTEN__
+    // The page streams the sheets and sounds in while the splash shows; it waits for them.
+    engine_->files().setArrivals(
+        [this] { return moth::BrowserFiles::arrivingCount() + audio_->soundsWaiting(); },
+        [](const std::string& name) { return moth::BrowserFiles::arriving(name); });
+#endif
     int w = 0, h = 0;
     window_->outputSize(w, h);
+    // The folder must hold the set this frame height takes (a site may ship only one): its
+    // sheets and its splash picture.
+    for (const std::string& name :
+         {std::string(Util::sheetName(0, float(h))), Util::imageName("Default.png", float(h))}) {
+        if (engine_->files().assetExists(name)) continue;
+        failVisibly("no game assets for a " + std::to_string(h) + "-pixel-high frame in " +
+                    assetDir + " (" + name + " is missing)");
+        return false;
+    }
     engine_->director().setFrameSize({float(w), float(h)});
     frameW_ = w;
     frameH_ = h;
@@ -615,6 +631,7 @@ void DesktopApp::pollInput() {
 }
 
 int DesktopApp::frame(double realSeconds) {
+    audio_->takeArrivals(); // sounds that were still streaming in (the browser page)
     const int due = stepper_.due(realSeconds);
     int steps = 0;
     while (steps < due && !quit_) {

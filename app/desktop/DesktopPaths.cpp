@@ -26,8 +26,8 @@ std::string missingAsset(const std::string& dir) {
 } // namespace
 
 const std::vector<std::string>& requiredAssets() {
-    static const std::vector<std::string> names = {"Ground_Ground.plist", "Ground_Ground-hd.plist",
-                                                   "Default.png", "score.fnt", "LevelList.plist"};
+    // Either picture set will do here: the one in use is checked once the frame height is known.
+    static const std::vector<std::string> names = {"score.fnt", "LevelList.plist"};
     return names;
 }
 

@@ -7,8 +7,8 @@
 // The places searched for assets when --assets is not given, in order: next to the binary
 // (../share/velmoth/assets), the build tree's baked assets, the install prefix.
 std::vector<std::string> defaultAssetDirs();
-// The files a folder must hold to be the game's assets (the first sprite sheet in both
-// sizes, the splash picture, the score font, the first level list).
+// The files a folder must hold to be the game's assets whatever the picture set (the score
+// font, the first level list); the set in use is checked at start-up.
 const std::vector<std::string>& requiredAssets();
 // The asset directory to use: `requested` when given, else the first default that holds the
 // assets. Empty with `error` naming the folder and what it lacks, or every path tried.

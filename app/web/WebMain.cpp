@@ -27,7 +27,10 @@ void onAnimationFrame() {
     const bool going = g_app->liveFrame(start / 1000.0);
     if (g_frameMs.size() < kMostFrames) g_frameMs.push_back(float(emscripten_get_now() - start));
     if (drawn == 0 && g_app->framesDrawn() > 0)
-        EM_ASM({ Module["velmothFirstFrameAt"] = performance.now(); });
+        EM_ASM({
+            Module["velmothFirstFrameAt"] = performance.now();
+            if (Module["velmothFirstFrame"]) Module["velmothFirstFrame"]();
+        });
     if (going) return;
     emscripten_cancel_main_loop();
     g_app->finish();

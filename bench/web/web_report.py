@@ -37,6 +37,8 @@ o.append("Measured by `scripts/bench-web` (bench/web/web_bench.mjs driving %s he
          "animation-frame callback; the reference is the bare SDL2 page bench/web/bare_quads.c, "
          "built with the same emscripten and SDL2, drawing as many textured quads."
          % (m["chromium"], m["cpus"], m["cpu"]))
+if m.get("pinnedTo"):
+    o[-1] += " The run was pinned to cores %s of the machine." % m["pinnedTo"]
 if "loadAverageAtStart" in m:
     o[-1] += (" The machine's one-minute load average was %.1f when the run started and %.1f when "
               "it ended (other work shares these cores)." % (m["loadAverageAtStart"], m["loadAverageAtEnd"]))
@@ -49,10 +51,17 @@ o.append("| every picture of the -hd set fetched and decoded, after the first fr
          % (ready_max, hd["splashEndsS"], verdict(ready_max < hd["splashEndsS"])))
 o.append("| longest frame after the first, start to 24 s of play (%d frames) | %s | 33 ms | %s |"
          % (play["frames"], ms(play["longestAfterFirstMs"]), verdict(play["longestAfterFirstMs"] <= 33)))
+if "longestAfterFirstWithSoundMs" in play:
+    o.append("| longest frame after the first with sound on, start to 12 s (%d frames) | %s | 33 ms | %s |"
+             % (play["framesWithSound"], ms(play["longestAfterFirstWithSoundMs"]),
+                verdict(play["longestAfterFirstWithSoundMs"] <= 33)))
 o.append("| busy play frame, 95th percentile (%d frames of time attack, a dig every 0.25 s) | %.2f ms | within 1.3x the bare page | %s |"
          % (play["busyFrames"], play["busyP95Ms"], verdict(ratio <= 1.3)))
 o.append("| bare SDL2 page, %d quads, 95th percentile | %.2f ms | (reference) | |" % (bare["quads"], bare["p95Ms"]))
 o.append("| ratio of the two | %.2fx | 1.3x | |" % ratio)
+if bare.get("firstFrameAt"):
+    o.append("| bare SDL2 page: page load to its first frame (one load, for reference) | %s | | |"
+             % ms(bare["firstFrameAt"]))
 o.append("| bytes of a first visit, -hd (390 x 844 at 3) | %s | | |" % mb(hd["firstVisitBytes"]))
 o.append("| bytes of a first visit, 1x (320 x 480 at 1) | %s | | |" % mb(sd["firstVisitBytes"]))
 o.append("| velmoth.wasm | %s (%s gzipped) | | |" % (mb(size["wasmBytes"]), mb(size["wasmGzipBytes"])))
@@ -63,6 +72,12 @@ o.append("The first frame itself took %s in velmoth.wasm (the splash's picture r
          "The quad count (%d) is what the scene dump showed at the end of the measured play: one "
          "per visible sprite, one per label character."
          % (ms(play["firstFrameMs"]), play["busyP50Ms"], bare["p50Ms"], bare["quads"]))
+o.append("")
+o.append("The bare page does not draw the game's own quads: it draws that many 40 x 40-point "
+         "quads from one 2048 x 2048 texture in a single batch with one blend, where the game "
+         "draws its sprites and label characters from several sheets and fonts in many batches "
+         "with their own blends and colours. The ratio therefore compares the game's whole frame "
+         "with the cheapest way to put as many quads on the screen, not like with like.")
 o.append("")
 with open(dest, "w") as f:
     f.write("\n".join(o))

@@ -60,7 +60,7 @@ TEST_F(DesktopPathsTest, AssetDirectoryIsTheNamedOneOrTheFirstDefaultThatHoldsTh
     std::string error;
     // An empty folder, then one short of a single file, are refused naming what is missing.
     EXPECT_EQ(findAssetDir(root.string(), error), "");
-    EXPECT_NE(error.find("no game assets in " + root.string() + " (Ground_Ground.plist is"),
+    EXPECT_NE(error.find("no game assets in " + root.string() + " (score.fnt is"),
               std::string::npos)
         << error;
     for (const std::string& name : requiredAssets()) std::ofstream(root / name) << "x";

@@ -47,6 +47,48 @@ TEST_F(StartupE2E, TheSplashLeadsToTheTitleAndTheFirstStartRecordsAreWritten) {
     }
 }
 
+TEST_F(StartupE2E, AFolderWithOneSheetSetServesTheFrameThatTakesItAndRefusesTheOther) {
+    // A site ships one set (its sheets and splash picture); the frame height decides which one
+    // start-up needs.
+    struct Case {
+        const char* keep; // the set left in the folder
+        int scale;        // 1: 480 pixels high (the plain set), 2: 960 (the "-hd" set)
+        int exitCode;
+        const char* missing;
+    };
+    for (const Case c : {Case{"plain", 1, 0, ""}, Case{"plain", 2, 1, "Ground_Ground-hd.plist"},
+                         Case{"hd", 2, 0, ""}, Case{"hd", 1, 1, "Ground_Ground.plist"}}) {
+        SCOPED_TRACE(std::string(c.keep) + " at scale " + std::to_string(c.scale));
+        const fs::path assets = dir / ("assets-" + std::string(c.keep));
+        if (!fs::exists(assets)) {
+            fs::create_directories(assets);
+            for (const auto& e : fs::directory_iterator(VELMOTH_ASSET_DIR)) {
+                const std::string name = e.path().filename().string();
+                const bool hdSheet = name.ends_with("-hd.plist");
+                const bool plainSheet = name.ends_with(".plist") && !hdSheet &&
+                                        fs::exists(e.path().parent_path() /
+                                                   (name.substr(0, name.size() - 6) + "-hd.plist"));
+                const bool plain = std::string(c.keep) == "plain";
+                if ((plain && (hdSheet || name == "Default-hd.png")) ||
+                    (!plain && (plainSheet || name == "Default.png")))
+                    continue;
+                fs::create_symlink(e.path(), assets / name);
+            }
+        }
+        const int code =
+            run(dumpAt(4.6, "title") + "4.7 quit\n", 1700000000, 7,
+                "--assets '" + assets.string() + "' --scale " + std::to_string(c.scale));
+        EXPECT_EQ(code, c.exitCode) << out();
+        if (c.exitCode == 0) {
+            EXPECT_NE(dump("title").find("\"TitleLayer\""), std::string::npos);
+        } else {
+            EXPECT_NE(out().find(std::string("(") + c.missing + " is missing)"), std::string::npos)
+                << out();
+        }
+        fs::remove(dir / "title.json");
+    }
+}
+
 TEST_F(StartupE2E, TheHelpPagesLeadFromTheTitleBackToIt) {
     ASSERT_TRUE(fs::exists(fs::path(VELMOTH_ASSET_DIR) / "help04.png"))
         << "no baked assets in " << VELMOTH_ASSET_DIR;

@@ -104,6 +104,33 @@ TEST_F(SheetFixture, NormalAndHdSheetsGiveTheSameFramesInPoints) {
     EXPECT_EQ(frames.sheetsLoaded(), std::vector<std::string>{"sheet-hd.plist"});
 }
 
+TEST_F(SheetFixture, ASheetWhosePictureIsStillArrivingKeepsItsPictureBesideIt) {
+    // The metadata gives the size, so the picture itself is not read until it is drawn.
+    const std::string meta = "<key>textureFileName</key><string>late.png</string>"
+                             "<key>size</key><string>{64,32}</string>";
+    tmp.write("late.plist", sheet("<key>a.png</key><dict><key>frame</key>"
+                                  "<string>{{0,0},{8,8}}</string></dict>",
+                                  meta));
+    for (const bool arriving : {false, true}) {
+        SCOPED_TRACE(arriving);
+        files.setArrivals(
+            [] { return std::size_t(1); },
+            [arriving](const std::string& name) { return arriving && name == "late.png"; });
+        frames.clear();
+        std::string error;
+        ASSERT_TRUE(frames.addSheet("late.plist", &error)) << error;
+        const SpriteFrame* f = frames.find("a.png");
+        ASSERT_NE(f, nullptr);
+        // Not arriving, the missing picture leaves the frames without one.
+        EXPECT_EQ(f->texture != nullptr, arriving);
+        if (arriving) {
+            EXPECT_EQ(f->texture->path, tmp.file("late.png"));
+            EXPECT_EQ(f->texture->pixelWidth, 64);
+        }
+    }
+    files.setArrivals(nullptr);
+}
+
 TEST_F(SheetFixture, MalformedSheetRegistersNothing) {
     const std::string good = "<key>ok.png</key><dict><key>frame</key><string>{{0,0},{4,4}}"
                              "</string></dict>";

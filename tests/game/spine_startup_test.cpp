@@ -147,6 +147,21 @@ TEST_F(StartupTest, SplashFadesIntoTheTitleAfterFourSeconds) {
     EXPECT_EQ(layerOf(app->director(), "TitleHUD"), TitleLayer::sharedHUD());
 }
 
+TEST_F(StartupTest, SplashStaysWhileContentIsStillArrivingAndLeavesOnceItIsAllHere) {
+    std::size_t arriving = 3;
+    app->engine().files().setArrivals([&arriving] { return arriving; });
+    launch();
+    app->advance(6.0);
+    EXPECT_NE(layerOf(app->director(), "SplashLayer"), nullptr);
+    EXPECT_EQ(TitleLayer::sharedScene(), nullptr) << "no title while pictures are missing";
+    arriving = 0;
+    app->advance(0.1);
+    ASSERT_NE(TitleLayer::sharedScene(), nullptr) << "the fade begins within a few frames";
+    app->advance(0.6);
+    EXPECT_EQ(layerOf(app->director(), "TitleLayer"), TitleLayer::sharedScene());
+    app->engine().files().setArrivals(nullptr);
+}
+
 TEST_F(StartupTest, TheBackgroundHoldsTheSplashAndEveryReturnAsksForTheFullScreenAd) {
     launch();
     app->advance(2.0);

@@ -590,7 +590,7 @@ TEST_P(LayoutTest, WordFindStopwatchAtItsLargestTime) {
         ASSERT_NE(h, nullptr);
         h->setTimerString(99 * 60 + 59);
         h->showHintLabel(); // "+5s" under the stopwatch as it starts to fade
-        check(h, g.shot);
+        check(app->director().runningScene(), g.shot); // the question on the board too
     }
 }
 

@@ -107,6 +107,24 @@ describe('the browser build on a phone', () => {
     const first = await dump(page);
     assert.deepEqual(layerNames(first), ['SplashLayer'], 'the first scene is the splash');
     await waitFor(page, (d) => layerNames(d).includes('TitleLayer'), 'the title', 10000);
+    await sleep(800); // the fade
+    // The title is drawn, not only built: the sheets that streamed in show on the canvas.
+    const shot = await page.screenshot({ encoding: 'base64' });
+    const lit = await page.evaluate(async (data) => {
+      const img = new Image();
+      img.src = 'data:image/png;base64,' + data;
+      await img.decode();
+      const c = document.createElement('canvas');
+      c.width = img.width;
+      c.height = img.height;
+      const g = c.getContext('2d');
+      g.drawImage(img, 0, 0);
+      const px = g.getImageData(0, 0, c.width, c.height).data;
+      let n = 0;
+      for (let i = 0; i < px.length; i += 4) if (px[i] + px[i + 1] + px[i + 2] > 60) n++;
+      return n / (px.length / 4);
+    }, shot);
+    assert.ok(lit > 0.4, 'the title shows on ' + (lit * 100).toFixed(0) + '% of the screen');
     const layout = await page.evaluate(() => {
       const c = document.getElementById('canvas');
       const b = c.getBoundingClientRect();
@@ -125,6 +143,9 @@ describe('the browser build on a phone', () => {
       performance.getEntriesByType('resource').map((e) => e.name).filter((n) => n.includes('/assets/')));
     assert.ok(fetched.some((n) => n.endsWith('/assets/Ground_Ground-hd.png')));
     assert.ok(!fetched.some((n) => n.endsWith('/assets/Ground_Ground.png')), 'the 1x sheet was fetched too');
+    // The start came in one pack of this set; no frame list of the other set came at all.
+    assert.ok(fetched.some((n) => n.endsWith('/assets/start-hd.pack')));
+    assert.ok(!fetched.some((n) => /\/assets\/(start-1x\.pack|[^/]*\.plist)$/.test(n)), fetched.join(' '));
     await context.close();
   });
 

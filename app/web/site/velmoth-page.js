@@ -68,42 +68,37 @@
     return args;
   }
 
-  // Splits the site's file list into what this screen needs: shared files and one set of
-  // pictures. The sheets' small frame lists of both sets come along (the game checks that
-  // its asset folder is whole); the pictures, nearly all of the bytes, only for the set in use.
-  function filesForThisScreen(names) {
-    const all = new Set(names);
-    // A sheet's picture is X.png or X-hd.png beside X.plist and X-hd.plist; other pictures
-    // (the splash, help pages) are needed whatever the set.
-    const isSheet = (n) => all.has(n.replace(/(-hd)?\.png$/, '.plist')) &&
-      all.has(n.replace(/(-hd)?\.png$/, '-hd.plist'));
-    return names.filter((n) => {
-      if (!/\.png$/.test(n) || !isSheet(n)) return true;
-      return /-hd\.png$/.test(n) === hd;
-    });
-  }
-
   async function fetchOk(url, what) {
     const res = await fetch(url);
     if (!res.ok) throw new Error('cannot load ' + what + ' (' + res.status + ')');
     return res;
   }
 
-  // The browser decodes off the main thread; the game uploads the result in one go. A
-  // picture that is not decoded in time is read from its file by the game itself.
+  // The browser decodes off the main thread and cuts the picture into bands of rows, which
+  // the game uploads a few at a time so that no frame waits for a whole sheet. A picture that
+  // is not decoded in time is read from its file by the game itself.
+  const BAND_ROWS = 128;
   const decoding = new Set();
   function decodePicture(path, bytes) {
-    if (!window.createImageBitmap || images.has(path) || decoding.has(path)) return;
+    if (!window.createImageBitmap || images.has(path) || decoding.has(path)) return undefined;
     decoding.add(path);
-    createImageBitmap(new Blob([bytes], { type: 'image/png' }),
-      { premultiplyAlpha: 'none', colorSpaceConversion: 'none' })
-      .then((bitmap) => images.set(path, bitmap))
+    const options = { premultiplyAlpha: 'none', colorSpaceConversion: 'none' };
+    return createImageBitmap(new Blob([bytes], { type: 'image/png' }), options)
+      .then(async (bitmap) => {
+        const { width, height } = bitmap;
+        const rows = [];
+        for (let y = 0; y < height; y += BAND_ROWS) rows.push(y);
+        const bands = rows.length === 1 ? [{ y: 0, bitmap }] : await Promise.all(rows.map(async (y) =>
+          ({ y, bitmap: await createImageBitmap(bitmap, 0, y, width, Math.min(BAND_ROWS, height - y), options) })))
+          .finally(() => { if (rows.length > 1) bitmap.close(); });
+        images.set(path, { width, height, bands });
+      })
       .catch(() => {})
       .finally(() => { decoding.delete(path); notePicturesReady(); });
   }
   // The game let a picture go to save memory and wants it back.
   function decodeAgain(path) {
-    if (images.has(path) || decoding.has(path)) return;
+    if (images.has(path) || decoding.has(path) || arriving.has(path.replace(/^.*\//, ''))) return;
     try {
       decodePicture(path, Module.FS.readFile(path));
     } catch (e) {
@@ -119,55 +114,163 @@
     }
   }
 
-  async function loadAssets() {
-    const list = await (await fetchOk('assets.json', 'the file list')).json();
-    const names = filesForThisScreen(list.files.map((f) => f.name));
+  // Fetching starts at once, beside the code: the file list, then the first frame's files
+  // (the small files, the splash picture, this set's frame lists) in one pack for this set
+  // (scripts/web-stamp makes it: a 32-bit little-endian length, JSON [[name, size], ...], the
+  // files one after the other). The rest (this set's other pictures and the sounds) streams in
+  // while the splash shows; only the set in use comes over the network.
+  const fetchBytes = async (name) => {
+    const url = 'assets/' + encodeURIComponent(name);
+    const bytes = new Uint8Array(await (await fetchOk(url, name)).arrayBuffer());
+    usedFiles.push(url);
+    return bytes;
+  };
+  const plan = fetchOk('assets.json', 'the file list').then((r) => r.json()).then((list) => {
+    const set = list && list.sets && list.sets[hd ? 'hd' : '1x'];
+    if (!set || typeof set.start !== 'string' || !Array.isArray(set.later)) {
+      throw new Error('the file list names no files for this screen');
+    }
+    return set;
+  });
+  const firstFiles = plan.then(async ({ start }) => {
+    const pack = await fetchBytes(start);
+    const view = new DataView(pack.buffer, pack.byteOffset, pack.byteLength);
+    const length = pack.byteLength >= 4 ? view.getUint32(0, true) : Infinity;
+    if (4 + length > pack.byteLength) throw new Error(start + ' is cut short');
+    const index = JSON.parse(new TextDecoder().decode(pack.subarray(4, 4 + length)));
+    const files = [];
+    let at = 4 + length;
+    for (const [name, size] of index) {
+      if (typeof name !== 'string' || !/^[^/\\]+$/.test(name) || name === '.' || name === '..' ||
+          !Number.isInteger(size) || size < 0 || at + size > pack.byteLength) {
+        throw new Error(start + ' is damaged');
+      }
+      files.push([name, pack.subarray(at, at + size)]);
+      at += size;
+    }
+    return files;
+  });
+  firstFiles.catch(() => {}); // said when the start awaits it
+
+  // Names still on their way; the game asks before it reads one and tries again later.
+  const arriving = new Set();
+
+  let assetsFolderResolve;
+  const assetsFolder = new Promise((resolve) => { assetsFolderResolve = resolve; });
+
+  async function loadFirstAssets() {
+    const [{ later }, files] = await Promise.all([plan, firstFiles]);
+    // Listed before the game starts: it must never take one of them for missing.
+    for (const name of later) arriving.add(name);
     Module.FS.mkdir(ASSETS);
-    await Promise.all(names.map(async (name) => {
-      const url = 'assets/' + encodeURIComponent(name);
-      const bytes = new Uint8Array(await (await fetchOk(url, name)).arrayBuffer());
-      usedFiles.push(url);
+    for (const [name, bytes] of files) {
       Module.FS.writeFile(ASSETS + '/' + name, bytes);
       if (/\.png$/.test(name)) decodePicture(ASSETS + '/' + name, bytes);
-    }));
-    picturesFetched = true;
-    notePicturesReady();
+    }
+    assetsFolderResolve();
+  }
+
+  // The rest, while the splash shows: each file is written, a picture decoded, and only then
+  // taken off the list, so the game never reads half of one. A file that cannot be fetched is
+  // said once and left out, as a missing file is on the desktop.
+  // Decoding waits for the first frame: until then the cores belong to the start.
+  let firstFrameResolve;
+  const firstFrame = new Promise((resolve) => { firstFrameResolve = resolve; });
+  let allArrivedResolve;
+  const allArrived = new Promise((resolve) => { allArrivedResolve = resolve; });
+  function streamLaterAssets(later) {
+    for (const name of later) arriving.add(name);
+    let left = later.length;
+    const finished = () => { picturesFetched = true; notePicturesReady(); allArrivedResolve(); };
+    const done = () => { if (--left === 0) finished(); };
+    if (left === 0) finished();
+    for (const name of later) {
+      fetchBytes(name).then(async (bytes) => {
+        await assetsFolder;
+        const path = ASSETS + '/' + name;
+        Module.FS.writeFile(path, bytes);
+        if (!/\.png$/.test(name)) return undefined;
+        await firstFrame;
+        return decodePicture(path, bytes);
+      }).catch((e) => {
+        console.error('velmoth: ' + e.message + '; the game goes on without it');
+      }).finally(() => { arriving.delete(name); done(); });
+    }
   }
 
   // links.json names the pages share, review and "more apps" open; the game reads them as
   // links.conf and still refuses anything but http and https.
-  async function loadLinks() {
-    Module.FS.mkdirTree('/links');
+  const linksText = fetchOk('links.json', 'links.json').then((r) => r.json()).then((links) => {
     let text = '# from links.json\n';
-    try {
-      const links = await (await fetchOk('links.json', 'links.json')).json();
-      for (const [key, url] of Object.entries(links || {})) {
-        if (typeof url === 'string' && /^[A-Za-z]+$/.test(key) && !/[\r\n]/.test(url)) {
-          text += key + ' = ' + url + '\n';
-        }
+    for (const [key, url] of Object.entries(links || {})) {
+      if (typeof url === 'string' && /^[A-Za-z]+$/.test(key) && !/[\r\n]/.test(url)) {
+        text += key + ' = ' + url + '\n';
       }
-    } catch (e) {
-      console.warn('velmoth: links.json: ' + e.message + '; the built-in links are used');
     }
-    Module.FS.writeFile('/links/links.conf', text);
+    return text;
+  }, (e) => {
+    console.warn('velmoth: links.json: ' + e.message + '; the built-in links are used');
+    return '# from links.json\n';
+  });
+  function loadLinks() {
+    return linksText.then((text) => {
+      Module.FS.mkdirTree('/links');
+      Module.FS.writeFile('/links/links.conf', text);
+    });
   }
 
   // A test's script, from this site only: a page must not be steered by another origin.
-  async function loadScript() {
+  const scriptText = (async () => {
     const url = params.get('script');
     if (!url) return null;
     const target = new URL(url, window.location.href);
     if (target.origin !== window.location.origin) {
       throw new Error('the script must come from this site: ' + target.href);
     }
-    const text = await (await fetchOk(target.href, 'the script')).text();
+    return (await fetchOk(target.href, 'the script')).text();
+  })();
+  scriptText.catch(() => {}); // said when the start awaits it
+  async function loadScript() {
+    const text = await scriptText;
+    if (text === null) return null;
     Module.FS.writeFile('/tmp/script.txt', text);
     return '/tmp/script.txt';
   }
 
-  function loadSaves() {
+  // The rest follows what the start needs, so it never slows the first frame down.
+  Promise.all([plan, firstFiles, linksText, scriptText.catch(() => null)])
+    .then(([{ later }]) => streamLaterAssets(later), () => {});
+
+  // Opening IndexedDB takes a while in a fresh profile: it is opened beside the code, with the
+  // very layout emscripten's IDBFS gives its database (version 21, store FILE_DATA indexed by
+  // timestamp), and handed to IDBFS; anything unexpected leaves IDBFS to open it itself.
+  const savesDb = new Promise((resolve) => {
+    try {
+      const req = indexedDB.open(SAVES, 21);
+      req.onupgradeneeded = () => {
+        const store = req.result.objectStoreNames.contains('FILE_DATA')
+          ? req.transaction.objectStore('FILE_DATA') : req.result.createObjectStore('FILE_DATA');
+        if (!store.indexNames.contains('timestamp')) {
+          store.createIndex('timestamp', 'timestamp', { unique: false });
+        }
+      };
+      req.onsuccess = () => resolve(req.result);
+      req.onerror = (e) => { e.preventDefault(); resolve(null); };
+      req.onblocked = () => resolve(null);
+    } catch (e) {
+      resolve(null);
+    }
+  });
+
+  async function loadSaves() {
     Module.FS.mkdir(SAVES);
     Module.FS.mount(Module.FS.filesystems.IDBFS, {}, SAVES);
+    const db = await savesDb;
+    const idbfs = Module.FS.filesystems.IDBFS;
+    if (db && idbfs.dbs && !idbfs.dbs[SAVES] && idbfs.DB_VERSION === 21 &&
+        db.objectStoreNames.contains('FILE_DATA')) {
+      idbfs.dbs[SAVES] = db;
+    }
     return new Promise((resolve) => {
       Module.FS.syncfs(true, (err) => {
         // Storage refused or broken: the game starts on a fresh save, as on a new phone, and
@@ -305,6 +408,8 @@
     // The game's stderr: what it says of bad content is a warning, not a page error.
     printErr: (line) => { lastSaid = line; console.warn(line); },
     velmothImages: images,
+    velmothArriving: arriving,
+    velmothFirstFrame: () => firstFrameResolve(),
     velmothDecode: decodeAgain,
     velmothCanvasSize: () => laidOut,
     velmothPersist: persist,
@@ -320,7 +425,7 @@
     },
     preRun: [function () {
       Module.addRunDependency('velmoth-start');
-      Promise.all([loadSaves(), loadAssets(), loadLinks(), loadScript()])
+      Promise.all([loadSaves(), loadFirstAssets(), loadLinks(), loadScript()])
         .then(([, , , scriptPath]) => {
           Module.arguments.push(...gameArguments(scriptPath));
           Module.removeRunDependency('velmoth-start');
@@ -368,12 +473,15 @@
     // may come late: ask now (offline, there is nothing to find).
     if (registration.active) registration.update().catch(() => {});
   }
+  // Registered once the game runs and has every streamed file: its install fetches the code
+  // again, which must not compete with the first frame. A visit that failed to start holds
+  // nothing back (a new build may mend it).
   if ('serviceWorker' in navigator && window.isSecureContext) {
-    window.addEventListener('load', () => {
+    const visitLoaded = ready.then(() => allArrived, () => {});
+    visitLoaded.then(() => {
       navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' })
         .then((registration) => {
-          // A visit that failed to start holds nothing back (the new build may mend it).
-          letNewBuildIn(registration, ready.catch(() => {}));
+          letNewBuildIn(registration, visitLoaded);
           return Promise.all([navigator.serviceWorker.ready, ready]);
         })
         .then(([registration]) => new Promise((resolve) => {

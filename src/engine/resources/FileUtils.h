@@ -1,9 +1,12 @@
 // Where files are: the asset search path (read-only content) and the writable directory.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace moth {
@@ -41,7 +44,20 @@ public:
     // reach outside the asset directories.
     static bool isSafeAssetName(const std::string& name);
 
+    // Content a platform is still bringing in (a browser page streams the sheets and sounds
+    // while the splash shows): how many files are not ready yet, and whether a file (by its
+    // asset name) is one of them. None by default.
+    void setArrivals(std::function<std::size_t()> stillArriving,
+                     std::function<bool(const std::string&)> isArriving = {}) {
+        stillArriving_ = std::move(stillArriving);
+        isArriving_ = std::move(isArriving);
+    }
+    std::size_t stillArriving() const { return stillArriving_ ? stillArriving_() : 0; }
+    bool isArriving(const std::string& name) const { return isArriving_ && isArriving_(name); }
+
 private:
+    std::function<std::size_t()> stillArriving_;
+    std::function<bool(const std::string&)> isArriving_;
     std::vector<std::string> searchPaths_;
     std::string writablePath_;
 };

@@ -111,7 +111,9 @@ bool SpriteFrameCache::load(const std::string& plistName, std::string* error, bo
 
     // The texture sits next to the sheet; the search path is the fallback.
     std::string texPath = directoryOf(path) + textureName;
-    if (!files_->exists(texPath)) texPath = files_->fullPathFor(textureName);
+    // A picture still on its way (streamed in by the platform) will be there, beside its sheet.
+    if (!files_->exists(texPath) && !files_->isArriving(textureName))
+        texPath = files_->fullPathFor(textureName);
     const Texture* texture = nullptr;
     if (!texPath.empty()) {
         if (haveTexSize)

@@ -1,4 +1,5 @@
-// Shows "Default.png", waits, then fades into the title scene. There is no way to skip it.
+// Shows "Default.png", waits (longer while content still streams in), then fades into the
+// title scene. There is no way to skip it.
 #include "shell/SplashLayer.h"
 
 #include "engine/actions/Actions.h"
@@ -31,5 +32,13 @@ SplashLayer::SplashLayer() {
 }
 
 void SplashLayer::splashAnimationDone() {
+    // Content still streaming in (a browser page): the splash stays until it is all here, so
+    // the title never shows with pictures or sounds missing.
+    if (moth::engine().files().stillArriving() > 0) {
+        runAction(
+            moth::Sequence::create(moth::DelayTime::create(kWaitSeconds),
+                                   moth::CallFunc::create([this] { splashAnimationDone(); })));
+        return;
+    }
     moth::engine().director().replaceSceneWithFade(TitleLayer::scene(), kFadeSeconds);
 }

@@ -1,4 +1,5 @@
-// The splash picture shown at start-up; it leads to the title screen after 4 s.
+// The splash picture shown at start-up; it leads to the title screen after 4 s, or once
+// the content a platform still streams in has arrived.
 #pragma once
 
 #include <memory>
@@ -12,6 +13,8 @@ class SplashLayer : public moth::Layer {
 public:
     static constexpr float kShowSeconds = 4.0f;
     static constexpr float kFadeSeconds = 0.5f;
+    // How often a splash kept up by content still arriving looks again.
+    static constexpr float kWaitSeconds = 0.05f;
 
     static constexpr const char* kPicture = "Default.png";
 

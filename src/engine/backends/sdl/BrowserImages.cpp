@@ -1,5 +1,6 @@
-// The page keeps decoded pictures in Module.velmothImages (path -> ImageBitmap); uploading one
-// binds SDL's own GL texture and hands WebGL the bitmap, as the browser decoded it.
+// The page keeps decoded pictures in Module.velmothImages (path -> {width, height, bands:
+// [{y, bitmap}]}); uploading binds SDL's own GL texture and hands WebGL each band's bitmap, as
+// the browser decoded it.
 #include "engine/backends/sdl/BrowserImages.h"
 
 #ifdef __EMSCRIPTEN__
@@ -27,53 +28,65 @@ bool BrowserImages::ready(const std::string& path) {
                path.c_str()) != 0;
 }
 
-SDL_Texture* BrowserImages::upload(SDL_Renderer* renderer, const std::string& path) {
+SDL_Texture* BrowserImages::createTexture(SDL_Renderer* renderer, const std::string& path) {
     int w = 0, h = 0;
     EM_ASM(
         {
             const images = Module["velmothImages"];
-            const bitmap = images && images.get(UTF8ToString($0));
-            HEAP32[$1 >> 2] = bitmap ? bitmap.width : 0;
-            HEAP32[$2 >> 2] = bitmap ? bitmap.height : 0;
+            const picture = images && images.get(UTF8ToString($0));
+            HEAP32[$1 >> 2] = picture ? picture.width : 0;
+            HEAP32[$2 >> 2] = picture ? picture.height : 0;
         },
         path.c_str(), &w, &h);
     if (w <= 0 || h <= 0) return nullptr;
     // ABGR8888 is R, G, B, A in memory: WebGL's own RGBA, so no channel swap is needed.
     SDL_Texture* tex =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
-    if (!tex) return nullptr;
-    if (SDL_GL_BindTexture(tex, nullptr, nullptr) != 0) {
-        SDL_DestroyTexture(tex);
-        return nullptr;
-    }
-    const int ok = EM_ASM_INT(
+    if (tex) SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    return tex;
+}
+
+int BrowserImages::uploadBand(SDL_Texture* texture, const std::string& path, int band) {
+    if (SDL_GL_BindTexture(texture, nullptr, nullptr) != 0) return -1;
+    const int status = EM_ASM_INT(
         {
             const name = UTF8ToString($0);
             const images = Module["velmothImages"];
-            const bitmap = images.get(name);
-            images.delete(name);
+            const picture = images && images.get(name);
+            const part = picture && picture.bands[$1];
+            if (!part) return -1;
             const gl = GLctx;
             try {
                 // Straight alpha and the file's own colours, as the PNG decoder gives them.
                 gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
                 gl.pixelStorei(gl.UNPACK_COLORSPACE_CONVERSION_WEBGL, gl.NONE);
-                gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, bitmap);
-                return gl.getError() == gl.NO_ERROR ? 1 : 0;
+                gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, part.y, gl.RGBA, gl.UNSIGNED_BYTE,
+                                 part.bitmap);
+                if (gl.getError() != gl.NO_ERROR) return -1;
             } catch (e) {
-                return 0;
+                return -1;
             } finally {
                 gl.pixelStorei(gl.UNPACK_COLORSPACE_CONVERSION_WEBGL, gl.BROWSER_DEFAULT_WEBGL);
-                if (bitmap.close) bitmap.close();
             }
+            if (part.bitmap.close) part.bitmap.close();
+            part.bitmap = null;
+            if ($1 + 1 < picture.bands.length) return 1;
+            images.delete(name);
+            return 0;
         },
-        path.c_str());
-    SDL_GL_UnbindTexture(tex);
-    if (!ok) {
-        SDL_DestroyTexture(tex);
-        return nullptr;
-    }
-    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-    return tex;
+        path.c_str(), band);
+    SDL_GL_UnbindTexture(texture);
+    return status;
+}
+
+SDL_Texture* BrowserImages::upload(SDL_Renderer* renderer, const std::string& path) {
+    SDL_Texture* tex = createTexture(renderer, path);
+    if (!tex) return nullptr;
+    int band = 0, status = 1;
+    while ((status = uploadBand(tex, path, band)) == 1) ++band;
+    if (status == 0) return tex;
+    SDL_DestroyTexture(tex);
+    return nullptr;
 }
 
 #else
@@ -86,6 +99,14 @@ bool BrowserImages::ready(const std::string&) {
 
 SDL_Texture* BrowserImages::upload(SDL_Renderer*, const std::string&) {
     return nullptr;
+}
+
+SDL_Texture* BrowserImages::createTexture(SDL_Renderer*, const std::string&) {
+    return nullptr;
+}
+
+int BrowserImages::uploadBand(SDL_Texture*, const std::string&, int) {
+    return -1;
 }
 
 #endif

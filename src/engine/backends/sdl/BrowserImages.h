@@ -1,6 +1,6 @@
 // Pictures in the browser build: the page has the browser decode every PNG of the set in use
-// off the main thread while the game loads (wasm has no worker threads here), and a texture is
-// then one upload of those pixels, short enough to do between two frames.
+// off the main thread while the game loads (wasm has no worker threads here) and cut into
+// bands of rows, so a texture goes up a band at a time across frames.
 #pragma once
 
 #include <SDL.h>
@@ -18,6 +18,11 @@ public:
     // A texture of the page's decoded pixels, which the page then lets go; null when it has
     // none or the upload failed (the caller decodes the file itself then).
     static SDL_Texture* upload(SDL_Renderer* renderer, const std::string& path);
+    // The same in steps: an empty texture of the picture's size (null when the page has none),
+    // then its bands one by one. uploadBand() says 1 while bands are left, 0 once the last is
+    // up (the page lets the picture go), -1 when the upload failed.
+    static SDL_Texture* createTexture(SDL_Renderer* renderer, const std::string& path);
+    static int uploadBand(SDL_Texture* texture, const std::string& path, int band);
 };
 
 } // namespace moth

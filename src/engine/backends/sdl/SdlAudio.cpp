@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/backends/sdl/BrowserFiles.h"
 #include "engine/backends/sdl/MessagePrefix.h"
 #include "engine/backends/sdl/MixerLibrary.h"
 
@@ -63,9 +64,38 @@ std::string SdlAudio::resolve(const std::string& file) {
     return path;
 }
 
+bool SdlAudio::stillArriving(const std::string& file, bool music) {
+    if (!BrowserFiles::arriving(file)) return false;
+    for (const Waiting& w : waiting_)
+        if (w.file == file && w.music == music) return true;
+    waiting_.push_back({file, music});
+    return true;
+}
+
+void SdlAudio::takeArrivals() {
+    for (auto it = waiting_.begin(); it != waiting_.end(); ++it) {
+        if (BrowserFiles::arriving(it->file)) continue;
+        const Waiting w = *it;
+        waiting_.erase(it);
+        if (!w.music) {
+            chunk(w.file);
+            return;
+        }
+        Mix_Music* m = music(w.file);
+        if (m && musicToStart_ && musicToStart_->first == w.file) {
+            mix_->PlayMusic(m, musicToStart_->second ? -1 : 1);
+            mix_->VolumeMusic(mixVolume(volume_));
+            if (paused_) mix_->PauseMusic();
+            musicToStart_.reset();
+        }
+        return;
+    }
+}
+
 _Mix_Music* SdlAudio::music(const std::string& file) {
     auto it = music_.find(file);
     if (it != music_.end()) return it->second;
+    if (stillArriving(file, true)) return nullptr;
     Mix_Music* m = nullptr;
     const std::string path = resolve(file);
     if (!path.empty()) {
@@ -80,6 +110,7 @@ _Mix_Music* SdlAudio::music(const std::string& file) {
 Mix_Chunk* SdlAudio::chunk(const std::string& file) {
     auto it = chunks_.find(file);
     if (it != chunks_.end()) return it->second;
+    if (stillArriving(file, false)) return nullptr;
     Mix_Chunk* c = nullptr;
     const std::string path = resolve(file);
     if (!path.empty()) {
@@ -102,10 +133,12 @@ void SdlAudio::preloadEffect(const std::string& file) {
 void SdlAudio::playMusic(const std::string& file, bool loop) {
     playing_ = true;
     paused_ = false;
+    musicToStart_.reset();
     if (!device_) return;
     Mix_Music* m = music(file);
     if (!m) {
         mix_->HaltMusic();
+        if (BrowserFiles::arriving(file)) musicToStart_.emplace(file, loop);
         return;
     }
     mix_->PlayMusic(m, loop ? -1 : 1);
@@ -114,6 +147,7 @@ void SdlAudio::playMusic(const std::string& file, bool loop) {
 
 void SdlAudio::stopMusic() {
     playing_ = paused_ = false;
+    musicToStart_.reset();
     if (device_) mix_->HaltMusic();
 }
 
@@ -129,6 +163,8 @@ void SdlAudio::resumeMusic() {
 
 bool SdlAudio::isMusicPlaying() const {
     // A paused track is not playing; a track played once has stopped at its end.
+    // A track waiting to arrive counts as playing: it starts the moment it is in.
+    if (device_ && musicToStart_) return !paused_;
     if (device_) return mix_->PlayingMusic() != 0 && mix_->PausedMusic() == 0;
     return playing_ && !paused_;
 }

@@ -4,10 +4,14 @@
 // state (what plays, what is paused, the volume) and makes no sound, so the game goes on.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/platform/Audio.h"
 
@@ -47,7 +51,17 @@ public:
     void pauseAllEffects() override;
     void resumeAllEffects() override;
 
+    // Sounds asked for while still streaming in (the browser page) are loaded here, one a
+    // call so no frame decodes them all; music asked to play meanwhile starts once it is in.
+    void takeArrivals();
+    std::size_t soundsWaiting() const { return waiting_.size(); }
+
 private:
+    struct Waiting {
+        std::string file;
+        bool music = false;
+    };
+    bool stillArriving(const std::string& file, bool music);
     _Mix_Music* music(const std::string& file);
     Mix_Chunk* chunk(const std::string& file);
     std::string resolve(const std::string& file);
@@ -60,6 +74,8 @@ private:
     std::unordered_map<std::string, _Mix_Music*> music_;
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
     std::set<std::string> reported_;
+    std::vector<Waiting> waiting_;
+    std::optional<std::pair<std::string, bool>> musicToStart_; // file, loop
 };
 
 } // namespace moth

@@ -1,6 +1,7 @@
 // Quad batches on SDL's 2D renderer.
 #include "engine/backends/sdl/SdlRenderer.h"
 
+#include "engine/backends/sdl/BrowserFiles.h"
 #include "engine/backends/sdl/BrowserImages.h"
 
 #include "engine/resources/AtomicFile.h"
@@ -282,22 +283,54 @@ bool SdlRenderer::uploadBand() {
     return true;
 }
 
-void SdlRenderer::uploadSome(double seconds) {
 #ifdef __EMSCRIPTEN__
-    // One picture the page has decoded per frame: a single upload of a few milliseconds.
-    (void)seconds;
+bool SdlRenderer::startBrowserUpload() {
+    // The first queued picture the page has decoded; one that cannot be made a texture here
+    // is read from its file, the slow way but still right.
     for (auto it = queue_.begin(); it != queue_.end(); ++it) {
         if (!BrowserImages::ready(*it)) continue;
         const std::string path = *it;
         queue_.erase(it);
-        if (!textures_.count(path)) texture(path);
-        return;
+        if (textures_.count(path)) return true;
+        if (SDL_Texture* tex = BrowserImages::createTexture(renderer_, path))
+            uploading_ = Uploading{path, nullptr, tex, 0};
+        else
+            upload(path, decode(path));
+        return true;
     }
-    return;
+    return false;
+}
+
+bool SdlRenderer::uploadBrowserBand() {
+    Uploading& u = *uploading_;
+    const int status = BrowserImages::uploadBand(u.texture, u.path, u.row++);
+    if (status == 1) return false;
+    const std::string path = u.path;
+    SDL_Texture* tex = u.texture;
+    uploading_.reset();
+    if (status < 0) {
+        SDL_DestroyTexture(tex);
+        upload(path, decode(path));
+        return true;
+    }
+    textures_[path] = tex;
+    released_.erase(path);
+    aheadBytes_ -= std::min(aheadBytes_, textureBytes(tex));
+    trimResident();
+    return true;
+}
 #endif
+
+void SdlRenderer::uploadSome(double seconds) {
     const Uint64 start = SDL_GetPerformanceCounter();
     const double perSecond = double(SDL_GetPerformanceFrequency());
     while (double(SDL_GetPerformanceCounter() - start) / perSecond < seconds) {
+#ifdef __EMSCRIPTEN__
+        // The page's decoded bands: at least one a frame, more while the budget lasts.
+        if (!uploading_ && !startBrowserUpload()) return;
+        if (uploading_) uploadBrowserBand();
+        continue;
+#endif
         if (!uploading_ && !startUpload()) return;
         if (uploading_) uploadBand();
     }
@@ -412,7 +445,18 @@ SDL_Texture* SdlRenderer::texture(const std::string& path) {
     if (it != textures_.end()) return it->second;
 #ifdef __EMSCRIPTEN__
     auto queued = std::find(queue_.begin(), queue_.end(), path);
+    // Still streaming in: left out of this frame (not taken for missing), uploaded once here.
+    if (BrowserFiles::arriving(path)) {
+        if (queued == queue_.end()) queue_.push_back(path);
+        return nullptr;
+    }
     if (queued != queue_.end()) queue_.erase(queued);
+    if (uploading_ && uploading_->path == path) {
+        while (!uploadBrowserBand()) {
+        }
+        auto done = textures_.find(path);
+        return done != textures_.end() ? done->second : nullptr;
+    }
     if (SDL_Texture* fromPage = BrowserImages::upload(renderer_, path)) {
         textures_[path] = fromPage;
         released_.erase(path);

@@ -100,6 +100,11 @@ private:
     void trimResident();
     static std::size_t textureBytes(SDL_Texture* tex);
     bool uploadBand(); // true when it finished the texture
+#ifdef __EMSCRIPTEN__
+    // The same for the pictures the page decoded (Uploading without a surface).
+    bool startBrowserUpload();
+    bool uploadBrowserBand();
+#endif
     static constexpr double kUploadBudgetSeconds = 0.004;
     static constexpr int kUploadBandRows = 64;
     static constexpr std::size_t kMostInFlight = 2;
