@@ -2,32 +2,33 @@
 // reason on the page (no alert() that would hold the page up) and one console error; saves
 // that cannot be read leave what IndexedDB holds alone, and the game plays on without them.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
 import {
-  SUB, findFrame, launch, layerNames, open, phonePage, serve, siteDir, sleep, touchFrame, waitFor,
+  SUB, findFrame, launch, layerNames, open, phonePage, repo, serve, siteDir, sleep, touchFrame,
+  waitFor,
 } from './lib.mjs';
 
 let root, server, browser;
 
-// A copy of the built site (linked file by file) under `sub`, without the asset `drop`; the
-// file list still names it unless `unlist`.
-function brokenSite(sub, drop, unlist) {
+// A copy of the built site (linked file by file) under `sub`, made whole again by the same
+// script as scripts/build-web after `drop` is left out of its assets; then `remove` is taken
+// away behind the file list's back.
+function brokenSite(sub, { drop, remove }) {
   const dir = path.join(root, sub);
   fs.mkdirSync(path.join(dir, 'assets'), { recursive: true });
   for (const name of fs.readdirSync(siteDir)) {
-    if (name === 'assets' || name === 'assets.json') continue;
-    fs.symlinkSync(path.join(siteDir, name), path.join(dir, name));
+    if (name !== 'assets') fs.symlinkSync(path.join(siteDir, name), path.join(dir, name));
   }
   for (const name of fs.readdirSync(path.join(siteDir, 'assets'))) {
     if (name !== drop) fs.symlinkSync(path.join(siteDir, 'assets', name), path.join(dir, 'assets', name));
   }
-  const list = JSON.parse(fs.readFileSync(path.join(siteDir, 'assets.json'), 'utf8'));
-  if (unlist) list.files = list.files.filter((f) => f.name !== drop);
-  fs.writeFileSync(path.join(dir, 'assets.json'), JSON.stringify(list));
+  execFileSync('python3', [path.join(repo, 'scripts/web-stamp'), dir, path.join(repo, 'app/web/site/sw.js')]);
+  if (remove) fs.rmSync(path.join(dir, 'assets', remove));
   return 'http://127.0.0.1:' + server.port + '/' + sub + '/';
 }
 
@@ -47,12 +48,13 @@ after(async () => {
 
 describe('a start that cannot succeed', () => {
   const cases = [
-    { what: 'a file the game needs is not in the site', sub: 'unlisted', drop: 'score.fnt', unlist: true },
-    { what: 'a listed file the server does not have', sub: 'missing', drop: 'LevelList.plist', unlist: false },
+    { what: 'a file the game needs is not in the site', sub: 'unlisted', drop: 'score.fnt', named: 'score.fnt' },
+    { what: 'a file the list names is not on the server', sub: 'missing', remove: 'start-hd.pack',
+      named: 'start-hd.pack' },
   ];
   for (const c of cases) {
     it('says why on the page and stops when ' + c.what, async () => {
-      const url = brokenSite(c.sub, c.drop, c.unlist);
+      const url = brokenSite(c.sub, c);
       const context = await browser.createBrowserContext();
       const errors = [];
       const page = await phonePage(context, errors);
@@ -69,7 +71,7 @@ describe('a start that cannot succeed', () => {
       });
       assert.ok(shown.visible, 'no message on the page');
       assert.match(shown.text, /^Velmoth could not start: /);
-      assert.ok(shown.text.includes(c.drop), 'the message does not name ' + c.drop + ': ' + shown.text);
+      assert.ok(shown.text.includes(c.named), 'the message does not name ' + c.named + ': ' + shown.text);
       assert.deepEqual(dialogs, [], 'the page was held up by a dialog');
       // Stopped: no frame runs.
       await sleep(300);
@@ -78,7 +80,7 @@ describe('a start that cannot succeed', () => {
       const ours = errors.filter((e) => !/^Failed to load resource: .* 404 .*\/assets\//.test(e));
       assert.equal(ours.length, 1, 'not one console error: ' + JSON.stringify(errors));
       assert.match(ours[0], /^velmoth: Velmoth could not start: /);
-      assert.ok(ours[0].includes(c.drop), ours[0]);
+      assert.ok(ours[0].includes(c.named), ours[0]);
       await context.close();
     });
   }
@@ -103,17 +105,14 @@ describe('saves that cannot be read', () => {
     await page.waitForFunction(() => window.velmoth.savesWritten() > 0, { timeout: 10000 });
     await page.close();
 
-    // This visit's browser refuses to open the saves once, when the page reads them.
+    // This visit's browser refuses IndexedDB until the game runs (emscripten's calledRun: the
+    // saves were to be read before), and lets it be written to afterwards.
     const visitErrors = [];
     page = await phonePage(context, visitErrors);
     await page.evaluateOnNewDocument(() => {
       const real = IDBFactory.prototype.open;
-      let refused = false;
       IDBFactory.prototype.open = function (...args) {
-        if (!refused) {
-          refused = true;
-          throw new DOMException('refused', 'UnknownError');
-        }
+        if (!(window.Module && window.Module.calledRun)) throw new DOMException('refused', 'UnknownError');
         return real.apply(this, args);
       };
     });
