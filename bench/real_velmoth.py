@@ -197,20 +197,28 @@ if want("sim"):
     hours = 3.0
     sims = []
     for mode, name in ((0, "time attack"), (3, "infinite")):
-        quit_only = write_script("sim0.txt", ["0 quit"])
+        end = hours * 3600
+        lines = bot_lines(0.5, end, 11) + [f"{end:.2f} quit"]
+        script = write_script("sim.txt", lines)
+        # Start-up: the same script with a quit at once put first, so reading it counts there.
+        quit_first = write_script("sim0.txt", ["0 quit"] + lines)
         base = [run(["--headless", "--seed", "11", "--epoch", "1700000000", "--start-arcade",
                      str(mode), "--assets", assets, "--data-dir", fresh_dir("data"), "--script",
-                     quit_only]) for _ in range(3)]
+                     quit_first]) for _ in range(3)]
         start_cpu = statistics.median(b[1] for b in base)
-        end = hours * 3600
-        script = write_script("sim.txt", bot_lines(0.5, end, 11) + [f"{end:.2f} quit"])
-        code, cpu, wall, rss, _ = run(["--headless", "--seed", "11", "--epoch", "1700000000",
-                                       "--start-arcade", str(mode), "--assets", assets,
-                                       "--data-dir", fresh_dir("data"), "--script", script])
+        # Three runs of the whole session, the median taken: one run swings with the load.
+        plays = [run(["--headless", "--seed", "11", "--epoch", "1700000000", "--start-arcade",
+                      str(mode), "--assets", assets, "--data-dir", fresh_dir("data"), "--script",
+                      script]) for _ in range(3)]
+        code = max((p[0] for p in plays), key=abs)
+        cpus = sorted(p[1] for p in plays)
+        cpu, wall, rss = cpus[1], statistics.median(p[2] for p in plays), max(p[3] for p in plays)
         play_cpu = max(cpu - start_cpu, 1e-9)
         sims.append({"game": name, "exit": code, "simulated_s": end, "cpu_s": cpu,
                      "wall_s": wall, "startup_cpu_s": start_cpu, "play_cpu_s": play_cpu,
                      "x_realtime": end / play_cpu, "x_realtime_total": end / cpu,
+                     "script_lines": len(lines), "startup_exit": base[0][0],
+                     "cpu_runs_s": cpus,
                      "peak_kb": rss})
     results["sim"] = sims
 

@@ -292,15 +292,22 @@ if sims:
         short.append(f"headless peak {pk:.0f} MB")
 
 # --- simulation ----------------------------------------------------------------------------
+lines = sims[0].get("script_lines") if sims else None
+how_start = (f"the median of three runs of the same script with a quit at 0 s put first, so it "
+             f"includes reading the script's {lines:,} lines" if lines else
+             "the median of three runs that quit at once")
 o += ["## 5. Simulation", "",
       "velmoth `--headless` (its own loop, no drawing), `--start-arcade`, the soak bot's play as "
       "a script (a direction every 0.15 s, left and right a quarter each, down half; the left "
       "tap also starts a finished run again), 3 simulated hours a mode. CPU time of the process "
-      "from the kernel; start-up is the median of three runs that quit at once.", "",
+      f"from the kernel, the median of three runs of the whole session (all three in the CPU "
+      f"column); start-up is {how_start}.", "",
       "| game | simulated | CPU total | of it start-up | play: x real time | target |",
       "|---|---:|---:|---:|---:|---|"]
 for s in sims:
-    o.append(f"| {s['game']} | {s['simulated_s'] / 3600:.0f} h | {s['cpu_s']:.2f} s | "
+    o.append(f"| {s['game']} | {s['simulated_s'] / 3600:.0f} h | {s['cpu_s']:.2f} s"
+             + (" (" + ", ".join(f"{c:.2f}" for c in s["cpu_runs_s"]) + ")"
+                if s.get("cpu_runs_s") else "") + " | "
              f"{s['startup_cpu_s'] * 1000:.0f} ms | {s['x_realtime']:,.0f}x | "
              f"{mark(s['x_realtime'] >= 5000)} |")
     if s["x_realtime"] < 5000:

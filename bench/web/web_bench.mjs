@@ -83,27 +83,27 @@ for (const [name, viewport] of [['hd', {}], ['1x', { width: 320, height: 480, de
     quadsInScene: quads };
   await context.close();
 
-  // With sound on: the sounds stream in and are loaded by the game as they arrive.
-  {
-    const { context: c2, page: p2 } = await freshPage({});
-    await open(p2, server.url, '?seed=4&script=testdata/bench-play.txt');
-    await p2.waitForFunction(() => JSON.parse(window.velmoth.dump()).time > 12, { timeout: 60000 });
-    const withSound = await p2.evaluate(() => window.velmoth.frameTimes());
-    result.play.longestAfterFirstWithSoundMs = Math.max(...withSound.slice(1));
-    result.play.framesWithSound = withSound.length;
-    await c2.close();
-  }
-
   const bare = await freshPage({});
   await bare.page.goto(server.url.replace(/play\/velmoth\/$/, '') + 'bare/bare.html?quads=' + quads + '&w=390&h=585',
     { waitUntil: 'load' });
   await bare.page.waitForFunction(() => window.Module && window.Module._bare_frame_count &&
-    window.Module._bare_frame_count() > 60 * 13, { timeout: 60000 });
+    window.Module._bare_frame_count() > 60 * 13, { timeout: 120000 });
   const bt = await bare.page.evaluate(() => window.bare.times());
   result.bare = { firstFrameAt: await bare.page.evaluate(() => window.Module.bareFirstFrameAt) };
   const bareBusy = bt.slice(60 * 2);
   Object.assign(result.bare, { frames: bt.length, p95Ms: pct(bareBusy, 95), p50Ms: pct(bareBusy, 50), quads });
   await bare.context.close();
+
+  // With sound on: the sounds stream in and are loaded by the game as they arrive.
+  {
+    const { context: c2, page: p2 } = await freshPage({});
+    await open(p2, server.url, '?seed=4&script=testdata/bench-play.txt');
+    await p2.waitForFunction(() => JSON.parse(window.velmoth.dump()).time > 12, { timeout: 120000 });
+    const withSound = await p2.evaluate(() => window.velmoth.frameTimes());
+    result.play.longestAfterFirstWithSoundMs = Math.max(...withSound.slice(1));
+    result.play.framesWithSound = withSound.length;
+    await c2.close();
+  }
 }
 
 const wasm = fs.readFileSync(path.join(site, 'velmoth.wasm'));

@@ -589,7 +589,8 @@ TEST_P(LayoutTest, WordFindStopwatchAtItsLargestTime) {
         FindGameHUD* h = FindGameLayer::sharedHUD();
         ASSERT_NE(h, nullptr);
         h->setTimerString(99 * 60 + 59);
-        h->showHintLabel(); // "+5s" under the stopwatch as it starts to fade
+        if (!g.row.timed) h->setQuesString(99); // answers in two minutes: two digits at most
+        h->showHintLabel();                     // "+5s" under the stopwatch as it starts to fade
         check(app->director().runningScene(), g.shot); // the question on the board too
     }
 }

@@ -27,6 +27,39 @@ BoardView::BoardView(PlayLayer* layer) {
     }
 }
 
+BoardView BoardView::fromText(const std::vector<std::string>& rows) {
+    BoardView v;
+    int minerRow = 0;
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        if (const auto c = rows[r].find('@'); c != std::string::npos) {
+            minerRow = static_cast<int>(r);
+            v.column_ = static_cast<int>(c);
+        }
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t c = 0; c < rows[r].size() && c < 8; ++c) {
+            const char ch = rows[r][c];
+            Cell cell;
+            if (ch >= '0' && ch <= '3')
+                cell = {ch - '0', false};
+            else if (ch >= 'a' && ch <= 'd')
+                cell = {ch - 'a', true};
+            else if (ch == '#')
+                cell = {kBreak, false};
+            else if (ch == 'H')
+                cell = {kHard, false};
+            else if (ch == 'L')
+                cell = {kLife, false};
+            else if (ch == 'l')
+                cell = {kLife, true};
+            else if (ch == 'C')
+                cell = {kCoin, false};
+            else
+                continue;
+            v.cells_[{static_cast<int>(c), minerRow - static_cast<int>(r)}] = cell;
+        }
+    return v;
+}
+
 BoardView::Cell BoardView::at(int column, int up) const {
     if (column < 0 || column > 7) return {kBreak, false};
     auto it = cells_.find({column, up});

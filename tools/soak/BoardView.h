@@ -4,7 +4,9 @@
 
 #include <map>
 #include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
 class PlayLayer;
 
@@ -31,6 +33,10 @@ public:
     };
 
     explicit BoardView(PlayLayer* layer);
+    // A view drawn as text, the top row first, eight cells a row: '@' the miner (whose row
+    // is height 0), '.' open, '0'-'3' colour blocks and 'a'-'d' the same falling, '#' steel,
+    // 'H' a hard block, 'L' a life item, 'C' a coin, 'l' a falling life item.
+    static BoardView fromText(const std::vector<std::string>& rows);
     // The cell at that column and height; outside the board, the walls (steel).
     Cell at(int column, int up) const;
     int column() const { return column_; }
@@ -51,6 +57,7 @@ public:
     void dump() const;
 
 private:
+    BoardView() = default;
     int column_ = 0;
     std::map<std::pair<int, int>, Cell> cells_;
 };
