@@ -133,6 +133,21 @@ protected:
         return img;
     }
 
+    // Shoots the screen until `ok` holds or `seconds` pass; returns the last shot. A loaded
+    // machine decodes the -hd sheets or answers a resize later, so waiting a fixed time flakes.
+    template <class F>
+    xtest::Image shotUntil(const std::string& name, double seconds, F ok) {
+        const double end = xtest::secondsNow() + seconds;
+        xtest::Image img;
+        do {
+            img = screen.screenshot(path(name + ".png"));
+            if (!img.empty() && ok(img)) break;
+            xtest::sleepFor(0.25);
+        } while (xtest::secondsNow() < end);
+        EXPECT_FALSE(img.empty()) << "no screenshot";
+        return img;
+    }
+
     xtest::XScreen screen;
 };
 
@@ -169,11 +184,12 @@ TEST_F(WindowTest, FullscreenAndAResizedWindowKeepTheShapeWithBlackBars) {
     ASSERT_NE(w, 0u);
     xtest::sleepFor(1.0);
     screen.keys("key F11");
-    xtest::sleepFor(6.5);
-    const xtest::Image full = shot("fullscreen");
-    ASSERT_EQ(full.width, 1920);
     const moth::Rect v = moth::ViewFit({1920, 1080}, {320, 480}).view();
     ASSERT_EQ(v.origin.x, 600.f);
+    const xtest::Image full = shotUntil("fullscreen", 30, [&](const xtest::Image& img) {
+        return img.width == 1920 && img.differenceFrom(ref, 600, 0, 720, 1080) < 14.0;
+    });
+    ASSERT_EQ(full.width, 1920);
     EXPECT_LT(full.differenceFrom(ref, 600, 0, 720, 1080), 14.0) << "the title is not in the view";
     EXPECT_TRUE(full.black(0, 0, 600, 1080)) << "left bar";
     EXPECT_TRUE(full.black(1320, 0, 600, 1080)) << "right bar";
@@ -184,13 +200,14 @@ TEST_F(WindowTest, FullscreenAndAResizedWindowKeepTheShapeWithBlackBars) {
     screen.keys("key F11");
     xtest::sleepFor(1.0);
     screen.x("xdotool windowsize --sync " + std::to_string(w) + " 900 500");
-    xtest::sleepFor(1.5);
     const xtest::Geometry g = screen.geometry(w);
     ASSERT_EQ(g.width, 900);
     ASSERT_EQ(g.height, 500);
-    const xtest::Image wide = shot("resized");
     const moth::Rect wv = moth::ViewFit({900, 500}, {320, 480}).view();
     const int vx = g.x + int(wv.origin.x), vw = int(wv.size.width);
+    const xtest::Image wide = shotUntil("resized", 15, [&](const xtest::Image& img) {
+        return img.differenceFrom(ref, vx, g.y, vw, 500) < 14.0;
+    });
     EXPECT_LT(wide.differenceFrom(ref, vx, g.y, vw, 500), 14.0) << "the title is not in the view";
     EXPECT_TRUE(wide.black(g.x, g.y, int(wv.origin.x) - 1, 500)) << "left bar";
     EXPECT_TRUE(wide.black(vx + vw + 1, g.y, g.x + 900 - vx - vw - 1, 500)) << "right bar";
@@ -302,9 +319,14 @@ TEST_F(WindowTest, AnEmptyAssetFolderIsSaidInAMessageBoxAndEndsTheRun) {
     xtest::sleepFor(0.5);
     shot("no-assets");
     EXPECT_EQ(game.waitExit(0.5), -1) << "it ended before the player could read why";
-    screen.focus(box);
-    screen.keys("key Return");
-    EXPECT_EQ(game.waitExit(10), 1);
+    // The box may map before it takes keys: press until it answers.
+    int code = -1;
+    for (const double end = xtest::secondsNow() + 15; code == -1 && xtest::secondsNow() < end;) {
+        screen.focus(box);
+        screen.keys("key Return");
+        code = game.waitExit(1);
+    }
+    EXPECT_EQ(code, 1);
     EXPECT_NE(readAll(dir / "velmoth.log").find("no game assets in " + path("empty")),
               std::string::npos)
         << readAll(dir / "velmoth.log");
