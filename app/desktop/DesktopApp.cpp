@@ -568,9 +568,14 @@ void DesktopApp::followFrameSize() {
 
 void DesktopApp::failVisibly(const std::string& msg) {
     fail(msg);
+#ifdef __EMSCRIPTEN__
+    // SDL's message box is the browser's alert(), which stops the page until someone answers.
+    web::showStartFailure(msg);
+#else
     if (sdlVideo_ && !opt_.headless)
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kWindowTitle, msg.c_str(),
                                  window_ ? window_->window() : nullptr);
+#endif
 }
 
 void DesktopApp::loopHeadless() {

@@ -24,6 +24,10 @@ void saveWritten(const std::string& path) {
     EM_ASM({ Module["velmothPersist"](UTF8ToString($0)); }, path.c_str());
 }
 
+void showStartFailure(const std::string& message) {
+    EM_ASM({ Module["velmothFailed"](UTF8ToString($0)); }, message.c_str());
+}
+
 double nowSeconds() {
     return emscripten_get_now() / 1000.0;
 }

@@ -14,6 +14,9 @@ std::string linksDirectory();
 void openInNewTab(const std::string& url);
 // Tells the page that a save file was replaced, so it writes the saves on to IndexedDB.
 void saveWritten(const std::string& path);
+// Shows why the game could not start on the page itself (over the canvas, and once on the
+// console).
+void showStartFailure(const std::string& message);
 // Seconds on the page's monotonic clock.
 double nowSeconds();
 

@@ -3,10 +3,11 @@
 // Run by scripts/test (through tests/web/run); they fail, never skip, when something is missing.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
 import {
-  dump, findFrame, labelAt, phone, toPage, launch, layerNames, makeRoot, open, phonePage, serve, sleep, texts,
+  dump, findFrame, labelAt, phone, siteDir, toPage, launch, layerNames, makeRoot, open, phonePage, serve, sleep, texts,
   touchFrame, traceBy, waitFor, wordBoard, wordPath,
 } from './lib.mjs';
 
@@ -307,6 +308,47 @@ describe('the browser build on a phone', () => {
       await context.close();
     });
 
+  it('opens share and more apps in a new tab at the address links.json names', async () => {
+    const context = await browser.createBrowserContext();
+    const page = await phonePage(context, errors);
+    // The pages are out on the net: what counts is what the game hands the browser.
+    await page.evaluateOnNewDocument(() => {
+      window.openedTabs = [];
+      window.open = (...args) => { window.openedTabs.push(args); return null; };
+    });
+    await open(page, server.url, '?seed=9&epoch=' + EPOCH + '&mute=1');
+    await waitFor(page, (d) => layerNames(d).includes('TitleLayer'), 'the title', 10000);
+    await sleep(600);
+    const links = JSON.parse(fs.readFileSync(path.join(siteDir, 'links.json'), 'utf8'));
+    const message = 'Androidアプリ「ヴェルモス!」 https://play.google.com/store/apps/details?id=com.velmoth.game #velmoth ';
+    const cases = [
+      { frame: 'btnTwitter_OFF', command: 'twitter@' + message, link: links.twitter },
+      { frame: 'btnFacebook_OFF', command: 'facebook@' + message, link: links.facebook },
+      { frame: 'btnLine_OFF', command: 'line@' + message, link: links.line },
+      { frame: 'btnMyApps_OFF', command: 'myURL', link: links.myURL },
+    ];
+    for (const c of cases) {
+      const before = await page.evaluate(() => window.openedTabs.length);
+      await touchFrame(page, c.frame);
+      await page.waitForFunction((n) => window.openedTabs.length > n, { timeout: 5000 }, before);
+      const [url, ...how] = (await page.evaluate(() => window.openedTabs)).at(-1);
+      assert.deepEqual(how, ['_blank', 'noopener,noreferrer'], c.frame);
+      assert.equal((await page.evaluate(() => window.velmoth.commandsLog())).at(-1), c.command);
+      if (c.link.includes('{text}')) {
+        // The message goes into the address fully escaped, and comes back out whole.
+        const [head, tail] = c.link.split('{text}');
+        assert.ok(url.startsWith(head) && url.endsWith(tail), c.frame + ': ' + url);
+        const text = url.slice(head.length, url.length - tail.length);
+        assert.match(text, /^[A-Za-z0-9_.~%-]*$/, c.frame + ': not escaped: ' + text);
+        assert.equal(decodeURIComponent(text), message, c.frame);
+      } else {
+        assert.equal(url, c.link, c.frame);
+      }
+      await sleep(300);
+    }
+    await context.close();
+  });
+
   it('starts offline after one visit, from the service worker', async () => {
     const context = await browser.createBrowserContext();
     const own = await serve(root.root);
@@ -332,6 +374,9 @@ describe('the browser build on a phone', () => {
     await other.bringToFront();
     await page.waitForFunction(() => document.hidden, { timeout: 5000 });
     const hidden1 = await dump(page);
+    const adverts = async () =>
+      (await page.evaluate(() => window.velmoth.commandsLog())).filter((l) => l === 'showInter').length;
+    const advertsHidden = await adverts();
     await sleep(700);
     const hidden2 = await dump(page);
     assert.equal(hidden2.paused, true, 'hidden: the director is paused');
@@ -344,6 +389,8 @@ describe('the browser build on a phone', () => {
     assert.equal(shown.paused, false, 'shown again: running');
     assert.ok(shown.time > hidden2.time, 'shown again: time moves on');
     assert.ok((await page.evaluate(() => window.velmoth.audioLog())).includes('music-resume'));
+    // Back in the foreground, the full-screen advertisement is asked for once.
+    assert.equal(await adverts(), advertsHidden + 1, 'showInter on coming back');
     await context.close();
   });
 

@@ -19,6 +19,16 @@
     message.style.display = 'block';
   }
 
+  // A start that failed, or a game that stopped: said over the canvas and once on the
+  // console; the first cause is the one kept.
+  let failure = null;
+  function failed(text) {
+    if (failure !== null) return;
+    failure = text;
+    console.error('velmoth: ' + text);
+    show(text);
+  }
+
   // The largest 2:3 box in the viewport, in whole CSS pixels.
   function layout() {
     const vw = Math.max(1, window.innerWidth), vh = Math.max(1, window.innerHeight);
@@ -40,6 +50,8 @@
   const images = new Map(); // FS path -> ImageBitmap, until the game uploads it
   const usedFiles = [];      // the assets this visit downloaded, relative to the page
   let persisting = false, persistAgain = false, savesWritten = 0, saveFailures = 0;
+  // Whether the saves in IndexedDB were read; if not, this visit must not write over them.
+  let savesRead = false, saveTrouble = false;
   let readyResolve, readyReject;
   const ready = new Promise((resolve, reject) => { readyResolve = resolve; readyReject = reject; });
   ready.catch(() => {}); // a failed start is shown on the page; nobody has to await it
@@ -261,8 +273,15 @@
     }
     return new Promise((resolve) => {
       Module.FS.syncfs(true, (err) => {
-        // No saves yet, or storage refused: the game starts on a fresh save, as on a new phone.
-        if (err) console.warn('velmoth: the saved games could not be read: ' + err);
+        // Storage refused or broken: the game starts on a fresh save, as on a new phone, and
+        // this visit keeps its progress to itself, so that whatever IndexedDB holds survives.
+        if (err) {
+          saveTrouble = true;
+          console.error('velmoth: the saved games could not be read (' + err +
+            '); this visit\'s progress is not kept');
+        } else {
+          savesRead = true;
+        }
         resolve();
       });
     });
@@ -270,17 +289,23 @@
 
   // Called by the game after every save it replaced: the saves go on to IndexedDB at once,
   // one write at a time; one asked for while another runs follows it.
+  // A failure is said once, until a save gets through again.
   function persist() {
+    if (!savesRead) { saveFailures++; return; }
     if (persisting) { persistAgain = true; return; }
     persisting = true;
     Module.FS.syncfs(false, (err) => {
       persisting = false;
       if (err) {
         saveFailures++;
-        console.error('velmoth: the save could not be written to the browser\'s storage (' + err +
-          '); the last good save is kept');
+        if (!saveTrouble) {
+          console.error('velmoth: the save could not be written to the browser\'s storage (' +
+            err + '); the last good save is kept');
+        }
+        saveTrouble = true;
       } else {
         savesWritten++;
+        saveTrouble = false;
       }
       if (persistAgain) { persistAgain = false; persist(); }
     });
@@ -374,13 +399,14 @@
     saveFailures: () => saveFailures,
   };
 
+  let lastSaid = ''; // the game's last line on stderr: why it stopped, when it did
   var Module = {
     canvas,
     arguments: [],
     noInitialRun: false,
     print: (line) => console.log(line),
     // The game's stderr: what it says of bad content is a warning, not a page error.
-    printErr: (line) => console.warn(line),
+    printErr: (line) => { lastSaid = line; console.warn(line); },
     velmothImages: images,
     velmothArriving: arriving,
     velmothFirstFrame: () => firstFrameResolve(),
@@ -388,8 +414,13 @@
     velmothCanvasSize: () => laidOut,
     velmothPersist: persist,
     velmothRatio: window.devicePixelRatio,
+    velmothFailed: (text) => failed('Velmoth could not start: ' + text),
     velmothEnded: (code) => {
-      if (code !== 0) show('The game stopped (' + code + '). Reload to play again.');
+      if (code !== 0) {
+        const why = lastSaid.replace(/^velmoth: /, '');
+        failed(started ? 'The game stopped (' + code + '). Reload to play again.' :
+          'Velmoth could not start' + (why ? ': ' + why : ' (' + code + ')'));
+      }
       if (!started) readyReject(new Error('the game did not start (' + code + ')'));
     },
     preRun: [function () {
@@ -400,8 +431,7 @@
           Module.removeRunDependency('velmoth-start');
         })
         .catch((e) => {
-          console.error('velmoth: ' + e.message);
-          show('Velmoth could not start: ' + e.message);
+          failed('Velmoth could not start: ' + e.message);
           readyReject(e);
         });
     }],
@@ -413,7 +443,7 @@
       askRelayout();
     },
     onAbort: (what) => {
-      show('Velmoth stopped: ' + what);
+      failed('Velmoth stopped: ' + what);
       readyReject(new Error(String(what)));
     },
   };
@@ -443,14 +473,16 @@
     // may come late: ask now (offline, there is nothing to find).
     if (registration.active) registration.update().catch(() => {});
   }
-  // Registered once the game runs: its install fetches the code again, which must not compete
-  // with the first frame. The visit has all it needs once every streamed file has arrived.
+  // Registered once the game runs and has every streamed file: its install fetches the code
+  // again, which must not compete with the first frame. A visit that failed to start holds
+  // nothing back (a new build may mend it).
   if ('serviceWorker' in navigator && window.isSecureContext) {
-    ready.then(() => {
+    const visitLoaded = ready.then(() => allArrived, () => {});
+    visitLoaded.then(() => {
       navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' })
         .then((registration) => {
-          letNewBuildIn(registration, allArrived);
-          return Promise.all([navigator.serviceWorker.ready, allArrived]);
+          letNewBuildIn(registration, visitLoaded);
+          return Promise.all([navigator.serviceWorker.ready, ready]);
         })
         .then(([registration]) => new Promise((resolve) => {
           const channel = new MessageChannel();
@@ -464,6 +496,6 @@
 
   const script = document.createElement('script');
   script.src = 'velmoth.js';
-  script.onerror = () => show('Velmoth could not load. Check the connection and reload.');
+  script.onerror = () => failed('Velmoth could not load. Check the connection and reload.');
   document.body.appendChild(script);
 })();
