@@ -62,7 +62,9 @@ int BrowserImages::uploadBand(SDL_Texture* texture, const std::string& path, int
                 gl.pixelStorei(gl.UNPACK_COLORSPACE_CONVERSION_WEBGL, gl.NONE);
                 gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, part.y, gl.RGBA, gl.UNSIGNED_BYTE,
                                  part.bitmap);
-                if (gl.getError() != gl.NO_ERROR) return -1;
+                // getError waits for the GPU process; GL keeps an error until it is read, so
+                // asking once after the last band still catches a band that failed.
+                if ($1 + 1 >= picture.bands.length && gl.getError() != gl.NO_ERROR) return -1;
             } catch (e) {
                 return -1;
             } finally {
