@@ -111,7 +111,7 @@ for (const [name, viewport] of [['hd', {}], ['1x', { width: 320, height: 480, de
     result.play.longestAfterFirstWithSoundMs = Math.max(...withSound.slice(1));
     result.play.framesWithSound = withSound.length;
     const work = audio.calls.map((c) => c[1]);
-    result.audio = { rate: audio.spec ? audio.spec.rate : 0, samples: audio.spec ? audio.spec.samples : 0,
+    result.audio = { rate: audio.format ? audio.format.rate : 0, samples: audio.format ? audio.format.samples : 0,
       callbacks: audio.calls.length, dropouts: audioDropouts(audio), workP95Ms: pct(work, 95),
       workMaxMs: work.length ? Math.max(...work) : NaN, workTotalMs: work.reduce((a, b) => a + b, 0),
       spanS: audio.calls.length > 1 ? (audio.calls[audio.calls.length - 1][0] - audio.calls[0][0]) / 1000 : 0 };

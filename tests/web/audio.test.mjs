@@ -44,8 +44,8 @@ describe('the sound in the browser', () => {
     await watchAudio(page);
     await open(page, server.url, '?seed=2&epoch=1800000000');
     await waitFor(page, (d) => layerNames(d).includes('TitleLayer'), 'the title', 15000);
-    const { spec } = await audioStats(page);
-    assert.ok(spec && spec.samples > 0, 'no audio device on the page');
+    const { format } = await audioStats(page);
+    assert.ok(format && format.samples > 0, 'no audio device on the page');
     let at = await waitForOutput(page, 0, 8, true, 'the title music');
     await touchFrame(page, 'btnSound_ON');
     await waitFor(page, (d) => findFrame(d, 'btnSound_OFF'), 'the sound switched off');

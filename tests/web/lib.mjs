@@ -218,7 +218,7 @@ export async function watchAudio(page) {
       const node = sdl && sdl.audio && sdl.audio.scriptProcessorNode;
       if (!node || !node.onaudioprocess) return;
       clearInterval(hook);
-      window.velmothAudioSpec = { rate: sdl.audioContext.sampleRate, samples: node.bufferSize };
+      window.velmothAudioFormat = { rate: sdl.audioContext.sampleRate, samples: node.bufferSize };
       const fill = node.onaudioprocess;
       node.onaudioprocess = (e) => {
         const at = performance.now();
@@ -236,14 +236,14 @@ export async function watchAudio(page) {
 
 // What watchAudio saw: the device's rate and buffer, and per callback [start ms, work ms, peak].
 export async function audioStats(page) {
-  return page.evaluate(() => ({ spec: window.velmothAudioSpec, calls: window.velmothAudioCalls || [] }));
+  return page.evaluate(() => ({ format: window.velmothAudioFormat, calls: window.velmothAudioCalls || [] }));
 }
 
 // Callbacks that came more than two buffers after the one before: the browser plays each
 // buffer while the next is filled, so such a wait left it without fresh sound (a dropout).
-export function audioDropouts({ spec, calls }) {
-  if (!spec) return 0;
-  const period = (spec.samples / spec.rate) * 1000;
+export function audioDropouts({ format, calls }) {
+  if (!format) return 0;
+  const period = (format.samples / format.rate) * 1000;
   let n = 0;
   for (let i = 1; i < calls.length; i++) if (calls[i][0] - calls[i - 1][0] > 2 * period) n++;
   return n;
