@@ -73,18 +73,23 @@ bool SoftCopyCache::seenOften(const Key& key) {
     return s.frames >= kSightings;
 }
 
-void SoftCopyCache::dropStale() {
+template <class Drop>
+void SoftCopyCache::dropWhere(Drop drop) {
     for (auto it = copies_.begin(); it != copies_.end();) {
-        if (it->second.lastUsed + kStaleFrames < frame_) {
-            if (it->second.texture) {
-                SDL_DestroyTexture(it->second.texture);
-                bytes_ -= std::size_t(it->second.width) * it->second.height * 4;
-            }
-            it = copies_.erase(it);
-        } else {
+        if (!drop(it->first, it->second)) {
             ++it;
+            continue;
         }
+        if (it->second.texture) {
+            SDL_DestroyTexture(it->second.texture);
+            bytes_ -= std::size_t(it->second.width) * it->second.height * 4;
+        }
+        it = copies_.erase(it);
     }
+}
+
+void SoftCopyCache::dropStale() {
+    dropWhere([this](const Key&, const Copy& c) { return c.lastUsed + kStaleFrames < frame_; });
 }
 
 void SoftCopyCache::clear() {
@@ -96,30 +101,14 @@ void SoftCopyCache::clear() {
 }
 
 void SoftCopyCache::forget(SDL_Texture* source) {
-    for (auto it = copies_.begin(); it != copies_.end();) {
-        if (it->first.source == source) {
-            if (it->second.texture) {
-                SDL_DestroyTexture(it->second.texture);
-                bytes_ -= std::size_t(it->second.width) * it->second.height * 4;
-            }
-            it = copies_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    dropWhere([source](const Key& k, const Copy&) { return k.source == source; });
 }
 
 void SoftCopyCache::trim() {
     if (bytes_ <= kBudgetBytes) return;
-    for (auto it = copies_.begin(); it != copies_.end();) {
-        if (it->second.lastUsed + kBusyStaleFrames < frame_ && it->second.texture) {
-            SDL_DestroyTexture(it->second.texture);
-            bytes_ -= std::size_t(it->second.width) * it->second.height * 4;
-            it = copies_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    dropWhere([this](const Key&, const Copy& c) {
+        return c.texture && c.lastUsed + kBusyStaleFrames < frame_;
+    });
     if (bytes_ > kBudgetBytes) clear(); // all of it in use: start again rather than grow
 }
 

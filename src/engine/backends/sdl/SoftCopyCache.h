@@ -77,6 +77,9 @@ private:
     // to be worth a copy.
     bool seenOften(const Key& key);
     void dropStale();
+    // Destroys and removes every copy for which `drop(key, copy)` holds.
+    template <class Drop>
+    void dropWhere(Drop drop);
 
     SDL_Renderer* renderer_;
     std::unordered_map<Key, Copy, KeyHash> copies_;
