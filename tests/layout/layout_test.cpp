@@ -383,18 +383,23 @@ private:
     float pixelsPerPoint_ = 1.f;
 };
 
+// Every read-out of the play HUD at the widest value it can show.
+void fillToLargest(PlayHUD* h) {
+    h->setLifeString(100);
+    h->setATKProgressTimer(90);
+    h->setCoinString(999);
+    h->scoreLabel()->setString("9999999");
+    h->depthLabel()->setString("9999");
+    h->updateRunPanel(99 * 60 + 59);
+}
+
 TEST_P(LayoutTest, ArcadeHUDAtItsLargestValues) {
     const char* shots[] = {"arcade-time-attack", "arcade-500m", "arcade-1000m", "arcade-endless"};
     for (int mode = 0; mode < 4; ++mode) {
         show(GameLayer::scene(mode));
         app->advance(6.0); // the entry and the "Start!" banner are over
         PlayHUD* h = GameLayer::sharedHUD();
-        h->setLifeString(100);
-        h->setATKProgressTimer(90);
-        h->setCoinString(999);
-        h->scoreLabel()->setString("9999999");
-        h->depthLabel()->setString("9999");
-        h->updateRunPanel(99 * 60 + 59);
+        fillToLargest(h);
         check(h, shots[mode]);
     }
 }
@@ -422,12 +427,7 @@ TEST_P(LayoutTest, StoryHUDAtItsLargestValues) {
     show(GameStoryLayer::scene(99));
     app->advance(6.0); // the entry and the "Start!" banner are over
     PlayHUD* h = GameStoryLayer::sharedHUD();
-    h->setLifeString(100);
-    h->setATKProgressTimer(90);
-    h->setCoinString(999);
-    h->scoreLabel()->setString("9999999");
-    h->depthLabel()->setString("9999");
-    h->updateRunPanel(99 * 60 + 59);
+    fillToLargest(h);
     check(h, "story-play");
 }
 
