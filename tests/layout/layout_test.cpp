@@ -236,6 +236,7 @@ protected:
         std::string error;
         ASSERT_TRUE(window_.create(req, error)) << error;
         renderer_ = std::make_unique<moth::SdlRenderer>(window_.renderer());
+        renderer_->setDesignSize(app->director().winSize());
         renderer_->setPresentOnEnd(false);
         renderer_->setDecodeAhead(false);
     }
@@ -270,6 +271,29 @@ protected:
 
         const moth::Size win = app->director().winSize();
         const moth::Rect window(0, 0, win.width, win.height);
+        // The screen reaches every edge: no row at the top or the bottom is left to the
+        // clear colour (a picture drawn for a shorter screen leaves a band there).
+        for (const int row : {0, with->h - 1}) {
+            int bare = 0;
+            for (int x = 0; x < with->w; ++x)
+                bare += (static_cast<const Uint32*>(with->pixels)[row * with->pitch / 4 + x] &
+                         0xffffff) == 0;
+            EXPECT_LT(bare, with->w / 2)
+                << "the " << (row == 0 ? "top" : "bottom") << " row is left bare";
+        }
+        // Every button that shows is wholly on screen.
+        for (moth::Node* n : moth::allNodes(root)) {
+            auto* item = dynamic_cast<moth::MenuItemSprite*>(n);
+            if (!item || !item->isVisibleInTree() || !item->normalSprite()) continue;
+            const moth::Rect art = bounds_.of(item->normalSprite());
+            // A page not turned to lies wholly off the window; a page-sized picture is a page.
+            if (art.maxX() <= 0 || art.minX() >= win.width || art.maxY() <= 0 ||
+                art.minY() >= win.height ||
+                art.size.width * art.size.height >= 0.9f * win.width * win.height)
+                continue;
+            EXPECT_TRUE(inside(art, window, 0))
+                << "button " << item->normalName() << " " << describe(art) << " leaves the window";
+        }
         std::unordered_map<moth::Node*, std::size_t> order;
         std::vector<moth::Node*> sprites; // of the whole scene, in draw order
         for (moth::Node* n : moth::allNodes(app->director().runningScene())) {
