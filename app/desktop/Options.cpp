@@ -33,16 +33,12 @@ struct Flag {
 };
 
 constexpr Flag kFlags[] = {
-    {"--data-dir", Arg::Text},     {"--assets", Arg::Text},
-    {"--scale", Arg::Scale},       {"--fullscreen", Arg::None},
-    {"--size", Arg::Size},
-    {"--mute", Arg::None},         {"--seed", Arg::Seed},
-    {"--headless", Arg::None},     {"--epoch", Arg::Epoch},
-    {"--script", Arg::Text},       {"--record", Arg::Text},
-    {"--commands-log", Arg::Text}, {"--audio-log", Arg::Text},
-    {"--help", Arg::None},         {"-h", Arg::None},
-    {"--version", Arg::None},      {"--start-arcade", Arg::Mode},
-    {"--timing", Arg::Text},
+    {"--data-dir", Arg::Text},   {"--assets", Arg::Text},       {"--scale", Arg::Scale},
+    {"--fullscreen", Arg::None}, {"--size", Arg::Size},         {"--mute", Arg::None},
+    {"--seed", Arg::Seed},       {"--headless", Arg::None},     {"--epoch", Arg::Epoch},
+    {"--script", Arg::Text},     {"--record", Arg::Text},       {"--commands-log", Arg::Text},
+    {"--audio-log", Arg::Text},  {"--help", Arg::None},         {"-h", Arg::None},
+    {"--version", Arg::None},    {"--start-arcade", Arg::Mode}, {"--timing", Arg::Text},
 };
 
 std::string apply(Options& o, const std::string& name, const std::string& v) {
@@ -80,8 +76,8 @@ std::string apply(Options& o, const std::string& name, const std::string& v) {
         const auto x = v.find_first_of("xX");
         int w = 0, h = 0;
         if (x == std::string::npos || !parseNumber(v.substr(0, x), w) ||
-            !parseNumber(v.substr(x + 1), h) || w < kLeastSide || h < kLeastSide ||
-            w > kMostSide || h > kMostSide)
+            !parseNumber(v.substr(x + 1), h) || w < kLeastSide || h < kLeastSide || w > kMostSide ||
+            h > kMostSide)
             return "--size takes WIDTHxHEIGHT in pixels, each from " + std::to_string(kLeastSide) +
                    " to " + std::to_string(kMostSide) + ", not '" + v + "'";
         o.size = std::make_pair(w, h);
