@@ -199,7 +199,7 @@ TEST_F(StageTest, GoalBoardIsRebuiltForEachPick) {
     EXPECT_FALSE(hud()->homeMenu()->isVisible());
     EXPECT_EQ(commands(), (std::vector<std::string>{"showInter", "showIcon"}));
     EXPECT_EQ(text(board, 110), "12");
-    EXPECT_EQ(text(board, 104), "80");
+    EXPECT_EQ(text(board, 104), "800"); // 80 rows of ten metres
     EXPECT_EQ(text(board, 103), "Coin");
     EXPECT_EQ(text(board, 107), "15");
     EXPECT_EQ(board->getChildByTag(103)->positionY(), y0 - 50);
@@ -225,7 +225,7 @@ TEST_F(StageTest, GoalBoardIsRebuiltForEachPick) {
     EXPECT_GT(gap, 30);
     EXPECT_LE(gap, 50);
     const Row rows[] = {{109, 110, "Level", "7", y0 + 50},
-                        {100, 104, "Depth", "50", y0},
+                        {100, 104, "Depth", "500", y0},
                         {101, 105, "Score", "3000", y0 - gap},
                         {102, 106, "Time", "90", y0 - 2 * gap},
                         {103, 107, "Coin", "20", y0 - 3 * gap}};

@@ -66,7 +66,8 @@ void StageBoardWriter::writeGoals(moth::Node* board, int stage, const GoalTags& 
     addLabel(board, formatInt("%d", stage), kScale, {0.7f * w, y0 + 50}, tags.levelValue);
     addLabel(board, "Depth", kScale, {70, y0}, tags.depthCaption);
     addLabel(board, "M", kScale, {w - 40, y0}, tags.unit);
-    addLabel(board, formatInt("%d", goals.distance), kScale, {0.6f * w, y0}, tags.depthValue);
+    addLabel(board, formatInt("%d", metresOf(goals.distance)), kScale, {0.6f * w, y0},
+             tags.depthValue);
 
     struct Row {
         const char* caption;
