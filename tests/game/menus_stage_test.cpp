@@ -423,6 +423,43 @@ TEST_F(StageTest, SwipeToTheSecondPageThenPickAStageThere) {
     EXPECT_EQ(hud()->selectedStage(), 21);
 }
 
+TEST_F(StageTest, PageDotsFollowTheShownPageAndPagesWithNoStageOpenLookLocked) {
+    settings()->setPuzzleLevel(30); // pages 1 and 2 hold open stages, 3 to 5 none
+    start(StageLayer::createScene());
+    StageLayer* layer = StageLayer::sharedScene();
+    auto lit = [layer] {
+        std::vector<int> on;
+        for (int i = 0; i < 5; ++i) {
+            moth::Node* dot = layer->getChildByTag(StageLayer::kPageDotTag + i);
+            EXPECT_TRUE(dot) << i;
+            if (dot && dot->opacity() == StageLayer::kDotLit) on.push_back(i);
+        }
+        return on;
+    };
+    EXPECT_EQ(lit(), std::vector<int>{0});
+    for (std::size_t p = 0; p < 5; ++p)
+        EXPECT_EQ(layer->pageView()->page(p)->getChildByTag(StageLayer::kLockedPageTag) != nullptr,
+                  p >= 2)
+            << "page " << p + 1;
+    for (int page : {3, 1, 0}) {
+        layer->pageView()->scrollToPage(page);
+        app->advance(1.0);
+        EXPECT_EQ(lit(), std::vector<int>{page});
+    }
+    // The veil takes no touch: a swipe over a locked page still turns it.
+    layer->pageView()->scrollToPage(2, false);
+    app->advance(kFrame);
+    app->touchDown({20, 240});
+    app->advance(kFrame);
+    for (float x = 40; x <= 300; x += 20) {
+        app->touchMove({x, 240});
+        app->advance(kFrame);
+    }
+    app->touchUp({300, 240});
+    app->advance(1.0);
+    EXPECT_EQ(lit(), std::vector<int>{1});
+}
+
 TEST_F(StageTest, StarBoardYesStartsThePickedStageWithoutSpendingALife) {
     settings()->setPuzzleLevel(20);
     start(StageLayer::createScene());
