@@ -15,6 +15,7 @@
 #include "findgame/FindGameSound.h"
 #include "menus/TitleLayer.h"
 #include "shell/AdController.h"
+#include "shell/Texts.h"
 #include "shell/Util.h"
 
 namespace {
@@ -161,7 +162,7 @@ void FindGameHUD::setCountDownString(int n) {
         countDownLabel->setString(number(n));
         return;
     }
-    countDownLabel->setString("Start");
+    countDownLabel->setString(Texts::get(Txt::Start));
     countDownLabel->runAction(moth::FadeOut::create(0.8f));
 }
 
@@ -346,7 +347,8 @@ void FindGameHUD::addResultValue(const std::string& text, float y) {
 }
 
 void FindGameHUD::addNewLabel(float y) {
-    moth::BitmapLabel* label = addLabel("New", kGoldFont, win().width * kNewBadgeX, y, 0.3f);
+    moth::BitmapLabel* label =
+        addLabel(Texts::get(Txt::New), kGoldFont, win().width * kNewBadgeX, y, 0.3f);
     label->runAction(getJumpForever(5, 10, 10));
 }
 
@@ -375,7 +377,7 @@ void FindGameHUD::showResult() {
     link->setPosition(w.width / 2, w.height * 0.51f);
     addChild(std::move(link));
 
-    addLabel("Result", kScoreFont, w.width / 2, w.height * 0.84f, 0.5f);
+    addLabel(Texts::get(Txt::Result), kScoreFont, w.width / 2, w.height * 0.84f, 0.5f);
     const int t = s->getTimer();
     addResultValue(clockText(t), w.height * 0.74f);
     const FindGameChoice* row = FindGameModes::rowFor(*s);

@@ -13,6 +13,7 @@
 #include "play/PlayLayer.h"
 #include "play/PlayRegistry.h"
 #include "shell/SoundController.h"
+#include "shell/Texts.h"
 #include "shell/Util.h"
 #include "state/GameSettings.h"
 
@@ -150,7 +151,8 @@ void PlayHUD::updateRunPanel(double clockSeconds) {
         show(runClockLabel_, runClockPill_, layer->timesTheRun(), clockText(clockSeconds));
     int goal = layer->goalDistance();
     int left = goal - gs->getDistance();
-    show(goalLabel_, goalPill_, goal > 0, std::to_string(left > 0 ? left : 0) + "M to go");
+    show(goalLabel_, goalPill_, goal > 0,
+         Texts::format(Txt::MetresToGo, std::to_string(left > 0 ? left : 0)));
 }
 
 PlayHUD::~PlayHUD() {
@@ -247,7 +249,8 @@ void PlayHUD::addBanner(const std::string& text, const std::string& font, Vec2 a
 
 void PlayHUD::startStartString() {
     if (getChildByTag(kStartTag)) return;
-    addBanner("Start!", "score.fnt", Vec2(window().width / 2, window().height / 2), kStartTag);
+    addBanner(Texts::get(Txt::StartBang), "score.fnt",
+              Vec2(window().width / 2, window().height / 2), kStartTag);
 }
 
 void PlayHUD::addClearString() {
@@ -262,8 +265,8 @@ void PlayHUD::addClearString() {
 
 void PlayHUD::addGameOverString() {
     if (getChildByTag(kGameOverTag)) return;
-    auto banner =
-        label("GameOver", "score.fnt", Vec2(window().width / 2, window().height / 2), 0.7f);
+    auto banner = label(Texts::get(Txt::GameOver), "score.fnt",
+                        Vec2(window().width / 2, window().height / 2), 0.7f);
     banner->setOpacity(0);
     banner->runAction(
         Sequence::create(FadeIn::create(2.0f), DelayTime::create(2.0f), CallFunc::create([this] {

@@ -5,6 +5,7 @@
 #include "findgame/FindGameSettings.h"
 #include "play/PlayRegistry.h"
 #include "shell/AdController.h"
+#include "shell/Language.h"
 #include "shell/SplashLayer.h"
 #include "shell/Util.h"
 #include "state/GameSettings.h"
@@ -15,6 +16,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     moth::Director& director = engine.director();
     director.setDesignResolution({320, 480});
     Util::sharedUtil()->dataInit();
+    Language::apply(); // before any scene asks for a picture with words in it
     director.setAnimationInterval(1.0 / 60.0);
     director.runWithScene(SplashLayer::createScene());
     return true;
