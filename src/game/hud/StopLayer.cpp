@@ -184,10 +184,8 @@ void StopLayer::showGameOver() {
     const int score = gs->getScore();
     const double time = gs->getTime();
 
-    if (soundOn()) {
-        engine().audio().stopMusic();
-        SoundController::playEffect("se_end.mp3");
-    }
+    SoundController::stopMusic();
+    SoundController::playEffect("se_end.mp3");
     removeChildByTag(kFirstMenuTag);
     removeChildByTag(kSecondMenuTag);
     removeChildByTag(kPausedTag);

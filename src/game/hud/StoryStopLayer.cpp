@@ -238,10 +238,8 @@ void StoryStopLayer::showGameOver() {
                     kFilledStarTag + 1, kFilledStarTag + 2, kBackMenuTag, kRunMenuTag,
                     kLevelPlateTag, kLevelCaptionTag, kLevelValueTag})
         removeChildByTag(tag);
-    if (soundOn()) {
-        engine().audio().stopMusic();
-        SoundController::playEffect("se_end.mp3");
-    }
+    SoundController::stopMusic();
+    SoundController::playEffect("se_end.mp3");
 
     auto boardSprite = Sprite::createWithFrame("result");
     boardSprite->setScaleY(kBoardScaleY);

@@ -5,7 +5,9 @@
 #include "findgame/FindGameSettings.h"
 #include "play/PlayRegistry.h"
 #include "shell/AdController.h"
+#include "shell/KeyActions.h"
 #include "shell/Language.h"
+#include "shell/SoundController.h"
 #include "shell/SplashLayer.h"
 #include "shell/Util.h"
 #include "state/GameSettings.h"
@@ -18,6 +20,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     Util::sharedUtil()->dataInit();
     Language::apply(); // before any scene asks for a picture with words in it
     director.setAnimationInterval(1.0 / 60.0);
+    KeyActions::install();
     director.runWithScene(SplashLayer::createScene());
     return true;
 }
@@ -27,11 +30,12 @@ void AppDelegate::applicationDidEnterBackground() {
     if (!inBackground_) {
         inBackground_ = true;
         pausedBefore_ = engine.director().isPaused();
-        musicPausedHere_ = engine.audio().isMusicPlaying();
+        musicPausedHere_ = SoundController::pauseForBackground();
+    } else {
+        SoundController::pauseForBackground();
     }
     engine.director().pause();
     engine.director().stopAnimation();
-    if (engine.audio().isMusicPlaying()) engine.audio().pauseMusic();
 }
 
 void AppDelegate::applicationWillEnterForeground() {
@@ -41,7 +45,7 @@ void AppDelegate::applicationWillEnterForeground() {
     engine.director().startAnimation();
     // Resumed whatever the sound switch says (only a track that was playing is paused),
     // except behind a pause: the music the pause stopped waits for its Back button.
-    if (!playerPaused || musicPausedHere_) engine.audio().resumeMusic();
+    if (!playerPaused || musicPausedHere_) SoundController::resumeFromBackground();
     inBackground_ = false;
     AdController::showInter();
 }
