@@ -11,8 +11,6 @@ using moth::Key;
 
 namespace {
 
-constexpr Key kDirections[] = {Key::Left, Key::Right, Key::Down};
-
 bool isDirection(Key k) {
     return k == Key::Left || k == Key::Right || k == Key::Down;
 }

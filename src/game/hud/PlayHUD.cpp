@@ -12,6 +12,7 @@
 #include "hud/PlayStopLayer.h"
 #include "play/PlayLayer.h"
 #include "play/PlayRegistry.h"
+#include "shell/Format.h"
 #include "shell/SoundController.h"
 #include "shell/Texts.h"
 #include "shell/Util.h"
@@ -123,6 +124,10 @@ PlayHUD::PlayHUD() {
     lastTapTime_ = monotonic_sec();
 }
 
+void PlayHUD::showDepth(int rows) {
+    depthLabel_->setString(std::to_string(metresOf(rows)));
+}
+
 std::string PlayHUD::clockText(double seconds) {
     int s = seconds > 0 ? static_cast<int>(seconds) : 0;
     if (s > 99 * 60 + 59) s = 99 * 60 + 59;
@@ -152,7 +157,7 @@ void PlayHUD::updateRunPanel(double clockSeconds) {
     int goal = layer->goalDistance();
     int left = goal - gs->getDistance();
     show(goalLabel_, goalPill_, goal > 0,
-         Texts::format(Txt::MetresToGo, std::to_string(left > 0 ? left : 0)));
+         Texts::format(Txt::MetresToGo, std::to_string(metresOf(left > 0 ? left : 0))));
 }
 
 PlayHUD::~PlayHUD() {
@@ -257,9 +262,9 @@ void PlayHUD::addClearString() {
     if (getChildByTag(kClearTag)) return;
     const float W = window().width, H = window().height;
     addBanner("Clear!", "gold.fnt", Vec2(W / 2, H / 2), kClearTag);
-    int distance = GameSettings::sharedSettings()->getDistance();
-    if (distance % 500 == 0) {
-        addBanner(std::to_string(distance) + "M", "gold.fnt", Vec2(W / 2, 0.7f * H), kNoTag);
+    const int metres = metresOf(GameSettings::sharedSettings()->getDistance());
+    if (metres % 500 == 0) {
+        addBanner(std::to_string(metres) + "M", "gold.fnt", Vec2(W / 2, 0.7f * H), kNoTag);
     }
 }
 

@@ -22,6 +22,7 @@
 #include "menus/TitleLayer.h"
 #include "play/GameStoryLayer.h"
 #include "play/PlayRegistry.h"
+#include "shell/Format.h"
 #include "shell/SoundController.h"
 #include "shell/Texts.h"
 #include "state/GameSettings.h"
@@ -282,8 +283,11 @@ void StoryStopLayer::showGameOver() {
     BitmapLabel* scoreCaption =
         sheet.caption(Texts::get(Txt::Score), depthCaption->positionY() - 30);
     BitmapLabel* timeCaption = sheet.caption(Texts::get(Txt::Time), scoreCaption->positionY() - 30);
-    sheet.unit(Texts::get(Txt::Metres), bh - 60);
-    sheet.value(std::to_string(gs->getDistance()), depthCaption->positionY());
+    BitmapLabel* unit = sheet.unit(Texts::get(Txt::Metres), bh - 60);
+    // The depth in metres stays clear of its unit however deep the run went.
+    const float unitLeft = unit->positionX() - 0.5f * unit->scale() * unit->contentSize().width;
+    sheet.value(std::to_string(metresOf(gs->getDistance())), depthCaption->positionY(),
+                2 * (unitLeft - 4 - 0.68f * bw));
     sheet.value(std::to_string(score), scoreCaption->positionY());
     sheet.value(timeText(time), timeCaption->positionY());
 
