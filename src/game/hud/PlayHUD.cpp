@@ -86,9 +86,9 @@ PlayHUD::PlayHUD() {
     pause->setPosition(W - w / 2, H - 90);
     pauseMenu_ = addChild(std::move(pause), 0);
 
-    addChild(label("Depth", "score.fnt", Vec2(40, H - 20), 0.3f), 0);
+    addChild(label(Texts::get(Txt::Depth), "score.fnt", Vec2(40, H - 20), 0.3f), 0);
     depthLabel_ = addChild(label("0", "score.fnt", Vec2(40, H - 50), 0.3f), 0);
-    addChild(label("Score", "score.fnt", Vec2(0.45f * W, H - 20), 0.3f), 0);
+    addChild(label(Texts::get(Txt::Score), "score.fnt", Vec2(0.45f * W, H - 20), 0.3f), 0);
     scoreLabel_ = addChild(label("0", "score.fnt", Vec2(0.45f * W, H - 50), 0.3f), 0);
 
     Vec2 lifeAt(300, H - 40);
