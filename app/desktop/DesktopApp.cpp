@@ -15,6 +15,7 @@
 #include "DebugStart.h"
 #include "DesktopCommands.h"
 #include "DesktopPaths.h"
+#include "HostLanguages.h"
 #include "KeyControls.h"
 #include "LoggingAudio.h"
 #include "engine/backends/headless/HeadlessPlatform.h"
@@ -324,6 +325,7 @@ bool DesktopApp::setUp() {
         services.window = hostWindow_.get();
     }
 #endif
+    services.languages = hostLanguages();
     engine_ = std::make_unique<moth::Engine>(services);
     engine_->files().setSearchPaths({assetDir});
     engine_->files().setWritablePath(dataDir);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Director.h"
 #include "engine/platform/Audio.h"
@@ -30,6 +31,9 @@ struct PlatformServices {
     HostWindow* window = nullptr; // may be null (no fullscreen, no quitting from the game)
     // Called when the start-up code creates the view (the backend opens its window here).
     std::function<void(const std::string& name)> onCreateView;
+    // The languages the user's system asks for, best first, as it names them ("ja-JP",
+    // "en_GB.UTF-8"); empty when it names none.
+    std::vector<std::string> languages;
 };
 
 class Engine {
@@ -61,6 +65,7 @@ public:
     HostWindow* window() { return services_.window; }
     // Set by a host whose window comes after the engine.
     void setWindow(HostWindow* window) { services_.window = window; }
+    const std::vector<std::string>& preferredLanguages() const { return services_.languages; }
 
     // Draws the running scene through the renderer, if there is one.
     void drawFrame();
