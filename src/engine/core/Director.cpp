@@ -276,6 +276,57 @@ void Director::dispatchTouches() {
     }
 }
 
+namespace {
+
+// Every visible node in draw order (negative z before the parent, as drawn).
+void collectShown(Node* node, std::vector<Node*>& out) {
+    if (!node->isVisible()) return;
+    const std::vector<Node*>& kids = node->children();
+    std::size_t i = 0;
+    for (; i < kids.size() && kids[i]->zOrder() < 0; ++i) collectShown(kids[i], out);
+    out.push_back(node);
+    for (; i < kids.size(); ++i) collectShown(kids[i], out);
+}
+
+} // namespace
+
+bool Director::dispatchAction(InputAction action) {
+    Scene* scene = runningScene();
+    if (!scene || transition_) return false;
+    std::vector<Node*> shown;
+    collectShown(scene, shown);
+    for (std::size_t i = shown.size(); i-- > 0;) {
+        Node* n = shown[i];
+        if (!n->isRunning()) continue;
+        if (n->actionAnswered ? n->actionAnswered(action) : n->onAction(action)) return true;
+    }
+    return false;
+}
+
+std::vector<Node*> Director::touchTargetsFrontToBack() {
+    std::vector<Node*> out;
+    Scene* scene = runningScene();
+    if (!scene || transition_) return out;
+    std::vector<Node*> shown;
+    collectShown(scene, shown);
+    for (std::size_t i = shown.size(); i-- > 0;) {
+        Node* n = shown[i];
+        if (n->isRunning() && n->isTouchEnabled() && n->isVisibleInTree()) out.push_back(n);
+    }
+    return out;
+}
+
+Node* Director::touchReceiverAt(const std::vector<Node*>& frontToBack, Vec2 point) {
+    // A handler given as a function cannot be asked beforehand; it is passed over.
+    for (Node* n : frontToBack)
+        if (!n->touchBegan && n->claimsTouchAt(point)) return n;
+    return nullptr;
+}
+
+Node* Director::touchReceiverAt(Vec2 point) {
+    return touchReceiverAt(touchTargetsFrontToBack(), point);
+}
+
 void Director::collectTouchTargets(Node* node) {
     if (!node->isVisible()) return;
     const std::vector<Node*>& kids = node->children();

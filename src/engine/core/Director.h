@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/base/Types.h"
+#include "engine/core/InputAction.h"
 #include "engine/core/RenderQueue.h"
 #include "engine/core/Touch.h"
 #include "engine/core/ViewFit.h"
@@ -89,6 +90,28 @@ public:
     // Queues a touch in design points; dispatched at the start of the next step.
     void queueTouch(TouchPhase phase, Vec2 point, int id = 0);
 
+    // Offers an action to the running scene's nodes, front to back (visible and running ones):
+    // the first whose onAction returns true has answered it. False when none did, or while a
+    // transition runs.
+    bool dispatchAction(InputAction action);
+    // Whether the player's last input came from keys or a pad (true) or a touch (false): for
+    // texts that name what to press. The host says so.
+    void setKeysInUse(bool keys) { keysInUse_ = keys; }
+    bool keysInUse() const { return keysInUse_; }
+    // The buttons that answer actions no node answered, in order (set by the game).
+    void setActionButtons(std::vector<ActionButton> buttons) {
+        actionButtons_ = std::move(buttons);
+    }
+    const std::vector<ActionButton>& actionButtons() const { return actionButtons_; }
+
+    // The node a touch beginning at this design point would go to (null: none, or while a
+    // transition runs), asked without touching anything.
+    Node* touchReceiverAt(Vec2 point);
+    // The nodes a touch is offered to, front to back (empty while a transition runs): for
+    // asking touchReceiverAt of many points at once.
+    std::vector<Node*> touchTargetsFrontToBack();
+    static Node* touchReceiverAt(const std::vector<Node*>& frontToBack, Vec2 point);
+
     // --- drawing ------------------------------------------------------------------------
     void draw(Renderer& renderer);
     // Drawn over the scene (and any transition) every frame, in design points: marks that
@@ -160,6 +183,8 @@ private:
         int id;
     };
     std::deque<QueuedTouch> touchQueue_;
+    std::vector<ActionButton> actionButtons_;
+    bool keysInUse_ = false;
 
     // The touch in progress: who claimed it and where it is.
     Node* touchOwner_ = nullptr;

@@ -50,7 +50,7 @@ TitleLayer::TitleLayer() {
 
     // The first read of the switch also creates the settings (and the first-start records).
     const bool soundOn = GameSettings::sharedSettings()->getSound();
-    if (soundOn) moth::engine().audio().playMusic(kTitleMusic, true);
+    if (soundOn) SoundController::playMusic(kTitleMusic);
 
     const moth::Size win = moth::engine().director().winSize();
     auto back = moth::Sprite::createWithFrame("title");
@@ -80,6 +80,8 @@ TitleLayer::TitleLayer() {
     helpLine->setPosition(win.width * 0.22f, win.height * 0.38f);
     helpLine->setAnchorPoint({0.f, 0.5f});
     helpLine->setScale(0.7f);
+    // The small row of help, sharing and sound follows the four main choices for the focus.
+    for (moth::MenuItem* item : helpLine->items()) item->setFocusLast(true);
     addChild(std::move(helpLine));
 
     std::vector<std::unique_ptr<moth::MenuItem>> states;
@@ -96,6 +98,7 @@ TitleLayer::TitleLayer() {
     share->setPosition(win.width * 0.45f, win.height * 0.38f);
     share->setAnchorPoint({1.f, 0.5f});
     share->setScale(0.7f);
+    for (moth::MenuItem* item : share->items()) item->setFocusLast(true);
     addChild(std::move(share));
 
     addSaveNotice();
@@ -184,11 +187,11 @@ void TitleLayer::soundTapped(moth::MenuItem* sender) {
     if (toggle == nullptr) return;
     GameSettings* settings = GameSettings::sharedSettings();
     if (toggle->selectedIndex() == 1) {
-        moth::engine().audio().playMusic(kTitleMusic, true);
         settings->setSound(true);
+        SoundController::playMusic(kTitleMusic);
         SoundController::selectTapped();
     } else {
-        moth::engine().audio().stopMusic();
+        SoundController::stopMusic();
         settings->setSound(false);
     }
 }
