@@ -15,6 +15,7 @@
 #include "DebugStart.h"
 #include "DesktopCommands.h"
 #include "DesktopPaths.h"
+#include "HostLanguages.h"
 #include "KeyControls.h"
 #include "LoggingAudio.h"
 #include "engine/backends/headless/HeadlessPlatform.h"
@@ -188,7 +189,10 @@ bool DesktopApp::setUp() {
     const AppDelegate::SurfaceRequest surface = AppDelegate::surfaceRequest();
     moth::WindowRequest req;
     req.title = kWindowTitle;
-    if (opt_.scale || opt_.headless) {
+    if (opt_.size) {
+        req.width = opt_.size->first;
+        req.height = opt_.size->second;
+    } else if (opt_.scale || opt_.headless) {
         req.width = 320 * opt_.scale.value_or(kHeadlessScale);
         req.height = 480 * opt_.scale.value_or(kHeadlessScale);
     } else {
@@ -306,6 +310,7 @@ bool DesktopApp::setUp() {
     services.audio = audio;
     services.commands = commands_.get();
     services.renderer = renderer_.get();
+    services.languages = hostLanguages();
     engine_ = std::make_unique<moth::Engine>(services);
     engine_->files().setSearchPaths({assetDir});
     engine_->files().setWritablePath(dataDir);
@@ -430,7 +435,7 @@ void DesktopApp::record(const ScriptEvent& e) {
 }
 
 void DesktopApp::draw() {
-    renderer_->setDesignSize(engine_->director().winSize());
+    renderer_->setDesignSize(engine_->director().shownSize());
     if (!timing_.isOpen()) {
         engine_->drawFrame();
         return;
@@ -592,6 +597,7 @@ void DesktopApp::loopHeadless() {
 
 void DesktopApp::pollInput() {
     SDL_Event ev;
+    input_->setDesignSize(engine_->director().shownSize());
     while (SDL_PollEvent(&ev)) {
         if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_EXPOSED &&
             !engine_->director().isAnimating())

@@ -8,6 +8,7 @@
 #include "menus/TitleLayer.h"
 #include "shell/AdController.h"
 #include "shell/SoundController.h"
+#include "shell/Texts.h"
 #include "shell/Util.h"
 
 std::unique_ptr<moth::Scene> HelpLayer::scene() {
@@ -22,8 +23,12 @@ const char* HelpLayer::pageFile(int page, float designHeight) {
     // The second twin's name differs from the others' pattern; it is the file as shipped.
     static const char* const kTall[kPageCount] = {"help00_w.png", "help_01w.png", "help02_w.png",
                                                   "help03_w.png", "help04_w.png"};
+    // Drawn for 720 points: shown centred, any height above 568 sees its middle.
+    static const char* const kTallest[kPageCount] = {"help00_t.png", "help01_t.png", "help02_t.png",
+                                                     "help03_t.png", "help04_t.png"};
     if (page < 0 || page >= kPageCount) page = 0;
-    return designHeight == 568.f ? kTall[page] : kPlain[page];
+    if (designHeight <= 480.f) return kPlain[page];
+    return designHeight <= 568.f ? kTall[page] : kTallest[page];
 }
 
 HelpLayer::HelpLayer() {
@@ -35,7 +40,8 @@ HelpLayer::HelpLayer() {
 void HelpLayer::addPrompt() {
     const moth::Size win = moth::engine().director().winSize();
     const bool keys = moth::engine().director().keysInUse();
-    auto prompt = moth::BitmapLabel::create(keys ? "Press Enter" : "Touch", "score.fnt");
+    auto prompt =
+        moth::BitmapLabel::create(Texts::get(keys ? Txt::PressEnter : Txt::Touch), "score.fnt");
     prompt->setPosition(win.width / 2, win.height / 2);
     prompt->setScale(0.7f);
     prompt->runAction(moth::RepeatForever::create(moth::Blink::create(1.0f, 1)));
@@ -48,7 +54,7 @@ void HelpLayer::addPage(int page) {
                                                   &HelpLayer::help3Tapped, &HelpLayer::help4Tapped,
                                                   &HelpLayer::helpFinTapped};
     const moth::Size win = moth::engine().director().winSize();
-    const std::string file = Util::imageName(pageFile(page, win.height));
+    const std::string file = Util::imageName(Language::localFile(pageFile(page, win.height)));
     const Handler next = kNext[page];
     page_ = page;
     auto item = moth::MenuItemImage::create(

@@ -17,14 +17,15 @@
 #include "menus/StageLayer.h"
 #include "menus/TitleHUD.h"
 #include "shell/AdController.h"
+#include "shell/ScreenFit.h"
 #include "shell/SocialController.h"
 #include "shell/SoundController.h"
+#include "shell/Texts.h"
 #include "state/GameSettings.h"
 
 namespace {
 constexpr const char* kTitleMusic = "bgm_title.mp3";
 constexpr float kLeaveFade = 1.0f;
-constexpr const char* kSaveNotice = "Progress is not being saved: ";
 constexpr float kNoticeScale = 0.4f;
 constexpr float kNoticeY = 12.f;
 } // namespace
@@ -54,7 +55,7 @@ TitleLayer::TitleLayer() {
 
     const moth::Size win = moth::engine().director().winSize();
     auto back = moth::Sprite::createWithFrame("title");
-    back->setPosition(win.width / 2, win.height / 2);
+    ScreenFit::fill(*back);
     addChild(std::move(back), -2);
 
     auto tap = [this](void (TitleLayer::*handler)(moth::MenuItem*)) {
@@ -112,7 +113,7 @@ void TitleLayer::addSaveNotice() {
     // The last part of the reason ("Permission denied"), not a path the screen cannot hold.
     const std::size_t colon = error.rfind(": ");
     const std::string reason = colon == std::string::npos ? error : error.substr(colon + 2);
-    auto notice = moth::BitmapLabel::create(std::string(kSaveNotice) + reason, "score.fnt");
+    auto notice = moth::BitmapLabel::create(Texts::format(Txt::SaveNotice, reason), "score.fnt");
     const moth::Size win = moth::engine().director().winSize();
     const float width = notice->contentSize().width;
     notice->setScale(width > 0.f ? std::min(kNoticeScale, (win.width - 16.f) / width)
