@@ -12,9 +12,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/widgets/BitmapLabel.h"
 #include "hud/PlayHUD.h"
+#include "hud/PlayRegistry.h"
 #include "play/GRSprite.h"
 #include "play/PlayLayer.h"
-#include "play/PlayRegistry.h"
 #include "play/PlayerSprite.h"
 #include "state/GameSettings.h"
 

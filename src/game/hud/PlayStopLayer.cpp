@@ -9,8 +9,7 @@
 #include "engine/widgets/BitmapLabel.h"
 #include "engine/widgets/Menu.h"
 #include "hud/PlayHUD.h"
-#include "play/PlayLayer.h"
-#include "play/PlayRegistry.h"
+#include "hud/PlayRegistry.h"
 #include "shell/AdController.h"
 #include "state/GameSettings.h"
 
@@ -38,8 +37,8 @@ void PlayStopLayer::addPauseDialog(std::unique_ptr<MenuItem> back,
     addChild(std::move(waysMenu), 0, kRunMenuTag);
 }
 
-PlayLayer* PlayStopLayer::playLayer() const {
-    return registry().layer;
+PlayControls* PlayStopLayer::controls() const {
+    return registry().controls;
 }
 
 PlayHUD* PlayStopLayer::hud() const {
@@ -94,7 +93,7 @@ void PlayStopLayer::backTapped(Node*) {
 }
 
 void PlayStopLayer::finishRun() {
-    if (PlayLayer* layer = playLayer()) layer->finishGame();
+    if (PlayControls* board = controls()) board->finishGame();
     GameSettings::end();
 }
 

@@ -3,7 +3,7 @@
 
 #include "engine/core/Engine.h"
 #include "findgame/FindGameSettings.h"
-#include "play/PlayRegistry.h"
+#include "hud/PlayRegistry.h"
 #include "shell/AdController.h"
 #include "shell/SplashLayer.h"
 #include "shell/Util.h"
