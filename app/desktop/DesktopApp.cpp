@@ -18,6 +18,7 @@
 #include "KeyControls.h"
 #include "LoggingAudio.h"
 #include "engine/backends/headless/HeadlessPlatform.h"
+#include "engine/backends/sdl/BrowserAudio.h"
 #include "engine/backends/sdl/BrowserFiles.h"
 #include "engine/backends/sdl/MessagePrefix.h"
 #include "engine/backends/sdl/SdlAudio.h"
@@ -235,7 +236,7 @@ bool DesktopApp::setUp() {
     }
 
     // Audio resolves names through the engine's search path, which exists once engine_ does.
-    audio_ = std::make_unique<moth::SdlAudio>(
+    audio_ = std::make_unique<Player>(
         [this](const std::string& f) { return engine_ ? engine_->files().fullPathFor(f) : f; },
         !opt_.headless && !opt_.mute);
     moth::Audio* audio = audio_.get();

@@ -178,7 +178,7 @@ Script lines (T: seconds since start on the wall clock; # starts a comment):
   T tap X Y | T down X Y | T move X Y | T up X Y     (design points, 320 x 480)
   T tap-frame NAME      tap the one visible button showing frame or image NAME
   T key KEY | T key-down KEY | T key-up KEY     (a press; or held from down to up)
-      KEY: left, right, up, down, enter, pause, pageup, pagedown
+      KEY: left, right, up, down, enter, pause, pageup, pagedown, back
   T background | T foreground
   T screenshot FILE.png | T dump FILE.json | T quit
 

@@ -120,7 +120,7 @@ TEST_P(ArcadeFlow, PlayPauseResumeResultTitleAndTheRecordOnRelaunch) {
         EXPECT_EQ(saved.find(mode.scoreRecord)->asReal(), score);
     }
     if (mode.distanceRecord) {
-        EXPECT_EQ(saved.find(mode.distanceRecord)->asInt(), depth);
+        EXPECT_EQ(10 * saved.find(mode.distanceRecord)->asInt(), depth); // rows, shown as metres
     }
     EXPECT_EQ(saved.find("BestTime")->asReal(), 99999.0);
     // The coins the result shows are the coins added to the total (none owned before).
@@ -139,7 +139,7 @@ TEST_P(ArcadeFlow, PlayPauseResumeResultTitleAndTheRecordOnRelaunch) {
         EXPECT_EQ(relaunched.find(mode.scoreRecord)->asReal(), score);
     }
     if (mode.distanceRecord) {
-        EXPECT_EQ(relaunched.find(mode.distanceRecord)->asInt(), depth);
+        EXPECT_EQ(10 * relaunched.find(mode.distanceRecord)->asInt(), depth);
     }
 }
 
@@ -190,7 +190,7 @@ TEST_F(ArcadeFinish, FiveHundredMetresDugThroughShowTheTimeTheBonusAndTheRecord)
     EXPECT_GT(seconds, 5);
     EXPECT_LT(seconds, finish - 9);
     EXPECT_TRUE(showsText(board, "Bonus!"));
-    EXPECT_EQ(resultValue(board, "Depth"), 50);
+    EXPECT_EQ(resultValue(board, "Depth"), 500); // 50 rows
     const int score = resultValue(board, "Score"), coins = resultValue(board, "coin");
     EXPECT_EQ(count(board, "\"text\":\"New\""), 1);
     EXPECT_GE(coins, 10);

@@ -319,12 +319,11 @@
     }
   }
 
-  // Browsers start audio only after a gesture; SDL's context is resumed on the first one
-  // (touchend and pointerup count, touchstart does not). Music started before plays on.
+  // Browsers start audio only after a gesture; the game's audio context is resumed on the
+  // first one (touchend and pointerup count, touchstart does not). Music started before
+  // plays on.
   function unlockAudio() {
-    const sdl = Module.SDL2;
-    const ctx = sdl && sdl.audioContext;
-    if (ctx && ctx.state === 'suspended') ctx.resume().catch(() => {});
+    if (Module.velmothAudio) Module.velmothAudio.unlock();
   }
   for (const type of ['pointerup', 'touchend', 'mousedown', 'keydown', 'click']) {
     window.addEventListener(type, unlockAudio, { capture: true, passive: true });

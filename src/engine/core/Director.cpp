@@ -276,6 +276,33 @@ void Director::dispatchTouches() {
     }
 }
 
+namespace {
+
+// Every visible node in draw order (negative z before the parent, as drawn).
+void collectShown(Node* node, std::vector<Node*>& out) {
+    if (!node->isVisible()) return;
+    const std::vector<Node*>& kids = node->children();
+    std::size_t i = 0;
+    for (; i < kids.size() && kids[i]->zOrder() < 0; ++i) collectShown(kids[i], out);
+    out.push_back(node);
+    for (; i < kids.size(); ++i) collectShown(kids[i], out);
+}
+
+} // namespace
+
+bool Director::dispatchAction(InputAction action) {
+    Scene* scene = runningScene();
+    if (!scene || transition_) return false;
+    std::vector<Node*> shown;
+    collectShown(scene, shown);
+    for (std::size_t i = shown.size(); i-- > 0;) {
+        Node* n = shown[i];
+        if (!n->isRunning()) continue;
+        if (n->actionAnswered ? n->actionAnswered(action) : n->onAction(action)) return true;
+    }
+    return false;
+}
+
 void Director::collectTouchTargets(Node* node) {
     if (!node->isVisible()) return;
     const std::vector<Node*>& kids = node->children();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/base/Types.h"
+#include "engine/core/InputAction.h"
 #include "engine/core/RenderQueue.h"
 #include "engine/core/Touch.h"
 #include "engine/core/ViewFit.h"
@@ -89,6 +90,14 @@ public:
     // Queues a touch in design points; dispatched at the start of the next step.
     void queueTouch(TouchPhase phase, Vec2 point, int id = 0);
 
+    // Offers an action to the running scene's nodes, front to back (visible and running ones):
+    // the first whose onAction returns true has answered it. False when none did, or while a
+    // transition runs.
+    bool dispatchAction(InputAction action);
+    // The buttons that answer actions no node answered, in order (set by the game).
+    void setActionButtons(std::vector<ActionButton> buttons) { actionButtons_ = std::move(buttons); }
+    const std::vector<ActionButton>& actionButtons() const { return actionButtons_; }
+
     // --- drawing ------------------------------------------------------------------------
     void draw(Renderer& renderer);
     // Drawn over the scene (and any transition) every frame, in design points: marks that
@@ -160,6 +169,7 @@ private:
         int id;
     };
     std::deque<QueuedTouch> touchQueue_;
+    std::vector<ActionButton> actionButtons_;
 
     // The touch in progress: who claimed it and where it is.
     Node* touchOwner_ = nullptr;

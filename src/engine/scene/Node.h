@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/base/Types.h"
+#include "engine/core/InputAction.h"
 #include "engine/platform/Renderer.h"
 #include "engine/scene/TagIndex.h"
 
@@ -255,6 +256,14 @@ public:
     std::function<void(const Touch&)> touchEnded;
     // Unset: a cancelled touch goes to touchEnded.
     std::function<void(const Touch&)> touchCancelled;
+
+    // A key's action (see Director::dispatchAction): true when this node answered it.
+    virtual bool onAction(InputAction action) {
+        (void)action;
+        return false;
+    }
+    // The same as a function, for nodes that are not subclassed; asked instead when set.
+    std::function<bool(InputAction)> actionAnswered;
 
     // Visible, and every ancestor visible.
     bool isVisibleInTree() const;

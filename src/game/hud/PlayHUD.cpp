@@ -12,6 +12,7 @@
 #include "hud/PlayRegistry.h"
 #include "hud/PlayStopLayer.h"
 #include "model/DigRun.h"
+#include "shell/Format.h"
 #include "shell/SoundController.h"
 #include "shell/Util.h"
 #include "state/GameSettings.h"
@@ -124,6 +125,10 @@ PlayHUD::PlayHUD() {
     GameSettings::sharedSettings()->run().addObserver(this);
 }
 
+void PlayHUD::showDepth(int rows) {
+    depthLabel_->setString(std::to_string(metresOf(rows)));
+}
+
 std::string PlayHUD::clockText(double seconds) {
     int s = seconds > 0 ? static_cast<int>(seconds) : 0;
     if (s > 99 * 60 + 59) s = 99 * 60 + 59;
@@ -152,7 +157,8 @@ void PlayHUD::updateRunPanel(double clockSeconds) {
         show(runClockLabel_, runClockPill_, run.timesTheRun(), clockText(clockSeconds));
     int goal = run.goalDepth();
     int left = goal - gs->getDistance();
-    show(goalLabel_, goalPill_, goal > 0, std::to_string(left > 0 ? left : 0) + "M to go");
+    show(goalLabel_, goalPill_, goal > 0,
+         std::to_string(metresOf(left > 0 ? left : 0)) + "M to go");
 }
 
 PlayHUD::~PlayHUD() {
@@ -257,9 +263,9 @@ void PlayHUD::addClearString() {
     if (getChildByTag(kClearTag)) return;
     const float W = window().width, H = window().height;
     addBanner("Clear!", "gold.fnt", Vec2(W / 2, H / 2), kClearTag);
-    int distance = GameSettings::sharedSettings()->getDistance();
-    if (distance % 500 == 0) {
-        addBanner(std::to_string(distance) + "M", "gold.fnt", Vec2(W / 2, 0.7f * H), kNoTag);
+    const int metres = metresOf(GameSettings::sharedSettings()->getDistance());
+    if (metres % 500 == 0) {
+        addBanner(std::to_string(metres) + "M", "gold.fnt", Vec2(W / 2, 0.7f * H), kNoTag);
     }
 }
 
@@ -396,7 +402,7 @@ void PlayHUD::runEvent(const DigEvent& e) {
         setCoinString(e.value);
         break;
     case K::DepthChanged:
-        depthLabel_->setString(std::to_string(e.value));
+        showDepth(e.value);
         break;
     case K::AttackGauge:
         setATKProgressTimer(float(e.value));

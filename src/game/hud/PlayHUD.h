@@ -58,6 +58,8 @@ public:
     moth::Menu* directionMenu() const { return directionMenu_; }
     moth::BitmapLabel* scoreLabel() const { return scoreLabel_; }
     moth::BitmapLabel* depthLabel() const { return depthLabel_; }
+    // The depth read-out for `rows` dug, in metres.
+    void showDepth(int rows);
     moth::BitmapLabel* lifeLabel() const { return lifeLabel_; }
     moth::ProgressBar* atkProgressTimer() const { return atkProgressTimer_; }
     moth::BitmapLabel* atkLabel() const { return atkLabel_; }

@@ -14,6 +14,7 @@
 #include "menus/MenuButton.h"
 #include "menus/TitleLayer.h"
 #include "shell/AdController.h"
+#include "shell/Format.h"
 #include "shell/SocialController.h"
 #include "shell/SoundController.h"
 #include "state/ArcadeModes.h"
@@ -144,8 +145,10 @@ void StopLayer::checkRecord(int mode, RecordStat stat, double value, const Bitma
     const float half = 0.5f * badge->scale() * badge->contentSize().height;
     // What it beat, under the badge; a first record beats only the first-start value.
     if (before != record->firstValue) {
-        std::string was =
-            stat == RecordStat::Time ? timeText(before) : std::to_string(static_cast<int>(before));
+        const int beat = static_cast<int>(before);
+        std::string was = stat == RecordStat::Time    ? timeText(before)
+                          : stat == RecordStat::Depth ? std::to_string(metresOf(beat))
+                                                      : std::to_string(beat);
         constexpr float kWasScale = 0.22f;
         BitmapLabel* previous = addLabel(this, "was " + was, "score.fnt", kWasScale, {0, 0});
         previous->setColor(ResultSheet::kInk);
@@ -179,10 +182,8 @@ void StopLayer::showGameOver() {
     const int score = gs->getScore();
     const double time = gs->getTime();
 
-    if (soundOn()) {
-        engine().audio().stopMusic();
-        SoundController::playEffect("se_end.mp3");
-    }
+    SoundController::stopMusic();
+    SoundController::playEffect("se_end.mp3");
     removeChildByTag(kFirstMenuTag);
     removeChildByTag(kSecondMenuTag);
     removeChildByTag(kPausedTag);
@@ -197,14 +198,15 @@ void StopLayer::showGameOver() {
     addChild(std::move(board), 0);
 
     addLabel(this, "Result", "score.fnt", 0.45f, {W / 2, 0.85f * H});
-    ResultSheet sheet(this, W, {0.4f, 20, W / 2, 0, 0.45f, 96});
+    ResultSheet sheet(this, W, {0.4f, 20, W / 2, 0, 0.45f, 92});
 
     // Depth; its value and unit sit a little under the caption.
     BitmapLabel* depthCaption = sheet.caption("Depth", H - 110);
     BitmapLabel* unitLabel = sheet.unit("M", 0);
     unitLabel->setPosition(unitLabel->positionX(),
                            H - 110 - unitLabel->contentSize().height / 2 + 10);
-    BitmapLabel* depthValue = sheet.value(std::to_string(distance), unitLabel->positionY());
+    BitmapLabel* depthValue =
+        sheet.value(std::to_string(metresOf(distance)), unitLabel->positionY());
     checkRecord(mode, RecordStat::Depth, distance, depthCaption, depthValue);
 
     // Score.

@@ -21,6 +21,7 @@
 #include "menus/StageGoals.h"
 #include "menus/StageLayer.h"
 #include "menus/TitleLayer.h"
+#include "shell/Format.h"
 #include "shell/SoundController.h"
 #include "state/GameSettings.h"
 
@@ -236,10 +237,8 @@ void StoryStopLayer::showGameOver() {
                     kFilledStarTag + 1, kFilledStarTag + 2, kBackMenuTag, kRunMenuTag,
                     kLevelPlateTag, kLevelCaptionTag, kLevelValueTag})
         removeChildByTag(tag);
-    if (soundOn()) {
-        engine().audio().stopMusic();
-        SoundController::playEffect("se_end.mp3");
-    }
+    SoundController::stopMusic();
+    SoundController::playEffect("se_end.mp3");
 
     auto boardSprite = Sprite::createWithFrame("result");
     boardSprite->setScaleY(kBoardScaleY);
@@ -279,8 +278,11 @@ void StoryStopLayer::showGameOver() {
     BitmapLabel* depthCaption = sheet.caption("Depth", bh - 60);
     BitmapLabel* scoreCaption = sheet.caption("Score", depthCaption->positionY() - 30);
     BitmapLabel* timeCaption = sheet.caption("Time", scoreCaption->positionY() - 30);
-    sheet.unit("M", bh - 60);
-    sheet.value(std::to_string(gs->getDistance()), depthCaption->positionY());
+    BitmapLabel* unit = sheet.unit("M", bh - 60);
+    // The depth in metres stays clear of its unit however deep the run went.
+    const float unitLeft = unit->positionX() - 0.5f * unit->scale() * unit->contentSize().width;
+    sheet.value(std::to_string(metresOf(gs->getDistance())), depthCaption->positionY(),
+                2 * (unitLeft - 4 - 0.68f * bw));
     sheet.value(std::to_string(score), scoreCaption->positionY());
     sheet.value(timeText(time), timeCaption->positionY());
 

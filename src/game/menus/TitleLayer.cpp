@@ -50,7 +50,7 @@ TitleLayer::TitleLayer() {
 
     // The first read of the switch also creates the settings (and the first-start records).
     const bool soundOn = GameSettings::sharedSettings()->getSound();
-    if (soundOn) moth::engine().audio().playMusic(kTitleMusic, true);
+    if (soundOn) SoundController::playMusic(kTitleMusic);
 
     const moth::Size win = moth::engine().director().winSize();
     auto back = moth::Sprite::createWithFrame("title");
@@ -184,11 +184,11 @@ void TitleLayer::soundTapped(moth::MenuItem* sender) {
     if (toggle == nullptr) return;
     GameSettings* settings = GameSettings::sharedSettings();
     if (toggle->selectedIndex() == 1) {
-        moth::engine().audio().playMusic(kTitleMusic, true);
         settings->setSound(true);
+        SoundController::playMusic(kTitleMusic);
         SoundController::selectTapped();
     } else {
-        moth::engine().audio().stopMusic();
+        SoundController::stopMusic();
         settings->setSound(false);
     }
 }

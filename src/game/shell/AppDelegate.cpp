@@ -5,6 +5,8 @@
 #include "findgame/FindGameSettings.h"
 #include "hud/PlayRegistry.h"
 #include "shell/AdController.h"
+#include "shell/KeyActions.h"
+#include "shell/SoundController.h"
 #include "shell/SplashLayer.h"
 #include "shell/Util.h"
 #include "state/GameSettings.h"
@@ -16,6 +18,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director.setDesignResolution({320, 480});
     Util::sharedUtil()->dataInit();
     director.setAnimationInterval(1.0 / 60.0);
+    KeyActions::install();
     director.runWithScene(SplashLayer::createScene());
     return true;
 }
@@ -25,11 +28,12 @@ void AppDelegate::applicationDidEnterBackground() {
     if (!inBackground_) {
         inBackground_ = true;
         pausedBefore_ = engine.director().isPaused();
-        musicPausedHere_ = engine.audio().isMusicPlaying();
+        musicPausedHere_ = SoundController::pauseForBackground();
+    } else {
+        SoundController::pauseForBackground();
     }
     engine.director().pause();
     engine.director().stopAnimation();
-    if (engine.audio().isMusicPlaying()) engine.audio().pauseMusic();
 }
 
 void AppDelegate::applicationWillEnterForeground() {
@@ -39,7 +43,7 @@ void AppDelegate::applicationWillEnterForeground() {
     engine.director().startAnimation();
     // Resumed whatever the sound switch says (only a track that was playing is paused),
     // except behind a pause: the music the pause stopped waits for its Back button.
-    if (!playerPaused || musicPausedHere_) engine.audio().resumeMusic();
+    if (!playerPaused || musicPausedHere_) SoundController::resumeFromBackground();
     inBackground_ = false;
     AdController::showInter();
 }
