@@ -176,9 +176,19 @@ TEST_F(HUDTest, APauseSurvivesTheBackgroundUntilBackIsPressed) {
     app->advance(1.05);
     EXPECT_EQ(gs()->getHP(), life - 1);
 
-    // A running game the background found running comes back running.
+    // A running game the background found running comes back paused on its dialog, the
+    // life as it was and the music waiting for Back.
+    app->audio.clear();
     delegate.applicationDidEnterBackground();
+    app->advance(3.0);
     delegate.applicationWillEnterForeground();
+    EXPECT_TRUE(app->director().isPaused());
+    EXPECT_TRUE(GameLayer::sharedStopLayer()->isVisible());
+    EXPECT_FALSE(app->audio.isMusicPlaying());
+    EXPECT_EQ(std::count(app->audio.log.begin(), app->audio.log.end(), "music-resume"), 0);
+    app->advance(5.0);
+    EXPECT_EQ(gs()->getHP(), life - 1);
+    GameLayer::sharedStopLayer()->backTapped(nullptr);
     EXPECT_FALSE(app->director().isPaused());
     EXPECT_TRUE(app->audio.isMusicPlaying());
 }

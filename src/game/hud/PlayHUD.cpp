@@ -215,6 +215,12 @@ void PlayHUD::stopTapped(Node*) {
     sendPauseAds();
 }
 
+bool PlayHUD::pauseForReturn() {
+    if (!pauseMenu_->isVisibleInTree() || stopLayerVisible()) return false;
+    stopTapped(nullptr);
+    return stopLayerVisible();
+}
+
 void PlayHUD::setButtonVisible(bool visible) {
     pauseMenu_->setVisible(visible);
     if (!GameSettings::sharedSettings()->isAttacking()) directionMenu_->setVisible(visible);

@@ -31,6 +31,9 @@ public:
     void downTapped(moth::Node* sender);
     void rightTapped(moth::Node* sender);
     void stopTapped(moth::Node* sender);
+    // The game comes back from the background: a run that was going on shows its pause
+    // dialog and waits. True when it did.
+    bool pauseForReturn();
 
     void setLifeString(float life);
     void setCoinString(int coins);
