@@ -22,6 +22,7 @@
 #include "menus/StageLayer.h"
 #include "menus/TitleLayer.h"
 #include "shell/Format.h"
+#include "shell/ScreenFit.h"
 #include "shell/SoundController.h"
 #include "state/GameSettings.h"
 
@@ -112,7 +113,7 @@ void StoryStopLayer::showClearDialog() {
         addChild(ChoiceBoard::create("bord_goal", {win.width / 2, win.height / 2},
                                      {"btnYes", [this](MenuItem* s) { clearBoardYesTapped(s); }},
                                      {"btnNo", [this](MenuItem* s) { clearBoardNoTapped(s); }},
-                                     {0.7f, 40, {win.width / 2, 0.3f * win.height}}),
+                                     {0.7f, 40, {win.width / 2, 0.3f * ScreenFit::kBaseHeight}}),
                  5);
 }
 
