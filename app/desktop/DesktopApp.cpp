@@ -15,6 +15,7 @@
 #include "DebugStart.h"
 #include "DesktopCommands.h"
 #include "DesktopPaths.h"
+#include "HostLanguages.h"
 #include "KeyControls.h"
 #include "LoggingAudio.h"
 #include "engine/backends/headless/HeadlessPlatform.h"
@@ -168,12 +169,19 @@ bool DesktopApp::setUp() {
     }
     if (!error.empty()) fail(error + "; progress is not being saved");
     // Two games on one directory would each replace the other's saves. The second one stops
-    // here, before it reads anything; a directory that cannot hold a lock file cannot hold
-    // saves either, and the store says that itself when it first fails to write.
+    // here, before it reads anything. A directory that is there but cannot be locked is not
+    // played on unguarded either; one that could not be made holds no saves to guard.
     bool inUse = false;
-    if (!dataLock_.acquire(dataDir, &error, &inUse) && inUse) {
-        failVisibly(error + "; quit the other one first, or give this one its own --data-dir");
-        return false;
+    if (!dataLock_.acquire(dataDir, &error, &inUse)) {
+        if (inUse) {
+            failVisibly(error + "; quit the other one first, or give this one its own --data-dir");
+            return false;
+        }
+        if (moth::pathKind(dataDir) != moth::PathKind::Missing) {
+            failVisibly(error + "; saves are not written without it (give the game a data "
+                                "directory it can read, or another one with --data-dir)");
+            return false;
+        }
     }
 
     timing_.phase("sdl");
@@ -302,6 +310,7 @@ bool DesktopApp::setUp() {
     services.audio = audio;
     services.commands = commands_.get();
     services.renderer = renderer_.get();
+    services.languages = hostLanguages();
     engine_ = std::make_unique<moth::Engine>(services);
     engine_->files().setSearchPaths({assetDir});
     engine_->files().setWritablePath(dataDir);

@@ -14,6 +14,7 @@
 #include "model/DigRun.h"
 #include "shell/Format.h"
 #include "shell/SoundController.h"
+#include "shell/Texts.h"
 #include "shell/Util.h"
 #include "state/GameSettings.h"
 #include "state/ItemTable.h"
@@ -86,9 +87,9 @@ PlayHUD::PlayHUD() {
     pause->setPosition(W - w / 2, H - 90);
     pauseMenu_ = addChild(std::move(pause), 0);
 
-    addChild(label("Depth", "score.fnt", Vec2(40, H - 20), 0.3f), 0);
+    addChild(label(Texts::get(Txt::Depth), "score.fnt", Vec2(40, H - 20), 0.3f), 0);
     depthLabel_ = addChild(label("0", "score.fnt", Vec2(40, H - 50), 0.3f), 0);
-    addChild(label("Score", "score.fnt", Vec2(0.45f * W, H - 20), 0.3f), 0);
+    addChild(label(Texts::get(Txt::Score), "score.fnt", Vec2(0.45f * W, H - 20), 0.3f), 0);
     scoreLabel_ = addChild(label("0", "score.fnt", Vec2(0.45f * W, H - 50), 0.3f), 0);
 
     Vec2 lifeAt(300, H - 40);
@@ -158,7 +159,7 @@ void PlayHUD::updateRunPanel(double clockSeconds) {
     int goal = run.goalDepth();
     int left = goal - gs->getDistance();
     show(goalLabel_, goalPill_, goal > 0,
-         std::to_string(metresOf(left > 0 ? left : 0)) + "M to go");
+         Texts::format(Txt::MetresToGo, std::to_string(metresOf(left > 0 ? left : 0))));
 }
 
 PlayHUD::~PlayHUD() {
@@ -262,7 +263,8 @@ void PlayHUD::addBanner(const std::string& text, const std::string& font, Vec2 a
 
 void PlayHUD::startStartString() {
     if (getChildByTag(kStartTag)) return;
-    addBanner("Start!", "score.fnt", Vec2(window().width / 2, window().height / 2), kStartTag);
+    addBanner(Texts::get(Txt::StartBang), "score.fnt",
+              Vec2(window().width / 2, window().height / 2), kStartTag);
 }
 
 void PlayHUD::addClearString() {
@@ -277,8 +279,8 @@ void PlayHUD::addClearString() {
 
 void PlayHUD::addGameOverString() {
     if (getChildByTag(kGameOverTag)) return;
-    auto banner =
-        label("GameOver", "score.fnt", Vec2(window().width / 2, window().height / 2), 0.7f);
+    auto banner = label(Texts::get(Txt::GameOver), "score.fnt",
+                        Vec2(window().width / 2, window().height / 2), 0.7f);
     banner->setOpacity(0);
     banner->runAction(
         Sequence::create(FadeIn::create(2.0f), DelayTime::create(2.0f), CallFunc::create([this] {

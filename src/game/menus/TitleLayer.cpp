@@ -20,12 +20,12 @@
 #include "shell/ScreenFit.h"
 #include "shell/SocialController.h"
 #include "shell/SoundController.h"
+#include "shell/Texts.h"
 #include "state/GameSettings.h"
 
 namespace {
 constexpr const char* kTitleMusic = "bgm_title.mp3";
 constexpr float kLeaveFade = 1.0f;
-constexpr const char* kSaveNotice = "Progress is not being saved: ";
 constexpr float kNoticeScale = 0.4f;
 constexpr float kNoticeY = 12.f;
 } // namespace
@@ -113,7 +113,7 @@ void TitleLayer::addSaveNotice() {
     // The last part of the reason ("Permission denied"), not a path the screen cannot hold.
     const std::size_t colon = error.rfind(": ");
     const std::string reason = colon == std::string::npos ? error : error.substr(colon + 2);
-    auto notice = moth::BitmapLabel::create(std::string(kSaveNotice) + reason, "score.fnt");
+    auto notice = moth::BitmapLabel::create(Texts::format(Txt::SaveNotice, reason), "score.fnt");
     const moth::Size win = moth::engine().director().winSize();
     const float width = notice->contentSize().width;
     notice->setScale(width > 0.f ? std::min(kNoticeScale, (win.width - 16.f) / width)

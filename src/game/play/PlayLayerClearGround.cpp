@@ -20,6 +20,7 @@
 #include "model/DigRun.h"
 #include "play/PlayLayerShared.h"
 #include "shell/SoundController.h"
+#include "shell/Texts.h"
 #include "shell/Util.h"
 #include "state/GameSettings.h"
 
@@ -137,7 +138,7 @@ void PlayLayer::addFinishGameString() {
     const Size win = engine().director().winSize();
     addParticle(this, "clear.plist", convertToNodeSpace(Vec2(win.width / 2, win.height)), 3);
 
-    auto label = BitmapLabel::create("Finish!", "gold.fnt");
+    auto label = BitmapLabel::create(Texts::get(Txt::Finish), "gold.fnt");
     Vec2 centre(win.width / 2, win.height / 2);
     centre.y = clearOfPlayerY(centre, label->contentSize());
     label->setPosition(convertToNodeSpace(centre));

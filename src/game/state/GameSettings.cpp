@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "engine/core/Engine.h"
+#include "engine/resources/AtomicFile.h"
 #include "engine/resources/Plist.h"
 #include "shell/Format.h"
 #include "shell/Util.h"
@@ -44,6 +45,21 @@ moth::Store& store() {
     return moth::engine().store();
 }
 
+// A record that is in a damaged store twice keeps its better value: the arcade bests, and
+// the highest stage unlocked.
+[[maybe_unused]] const bool recordOrderKnown = [] {
+    moth::Store::addRecordOrder([](const std::string& key) {
+        using B = moth::Store::Better;
+        if (key == "LevelKey") return B::Higher;
+        for (const ArcadeMode& mode : kArcadeModes)
+            for (int i = 0; i < mode.recordCount; ++i)
+                if (key == mode.records[i].key)
+                    return mode.records[i].lowerIsBetter ? B::Lower : B::Higher;
+        return B::Later;
+    });
+    return true;
+}();
+
 std::string stagePath() {
     return moth::engine().files().writablePath() + kStageFile;
 }
@@ -52,36 +68,83 @@ std::string stageKey(int stage) {
     return formatInt("clear%02d", stage);
 }
 
+int starsIn(const moth::plist::Dict& dict, int stage);
+
+// The stage-record file read as the store is read: an entry that does not read drops alone,
+// a file cut short keeps its whole entries, a stage that is there twice keeps its better
+// stars. Nothing when it is missing or holds no dictionary; `read` gets what the reader saw.
+std::optional<moth::plist::Dict> readStageEntries(const std::string& path,
+                                                  moth::plist::ParseResult& read) {
+    read = moth::plist::readFileKeepingGoodEntries(path);
+    if (read.ok() && !read.value.isDict()) read.error = "not a dictionary";
+    if (read.ok() && !read.damage.empty() && read.value.dict().empty()) read.error = read.damage;
+    if (!read.ok()) return std::nullopt;
+    for (const std::string& why : read.skipped)
+        warnOnce("stage records " + path + ": " + why + "; that entry reads as missing");
+    moth::plist::Dict dict = read.value.dict();
+    for (const auto& [key, all] : read.doubled) {
+        // The most stars any copy of the entry holds, as a record keeps its best.
+        int best = -1;
+        std::string values;
+        for (const moth::plist::Value& v : all) {
+            values += (values.empty() ? "'" : ", '") + v.asString() + "'";
+            moth::plist::Dict one{{key, v}};
+            for (int stage = 1; stage <= kStoryStages; ++stage)
+                if (stageKey(stage) == key) best = std::max(best, starsIn(one, stage));
+        }
+        if (best >= 0) dict[key] = std::to_string(best);
+        warnOnce("stage records " + path + ": " + key + " is there " + std::to_string(all.size()) +
+                 " times (" + values + "); " +
+                 (best >= 0 ? "the most stars, " + std::to_string(best) + ", are kept"
+                            : std::string("the later value is kept")));
+    }
+    return dict;
+}
+
 // The stage-record file as a dictionary, or nothing when it is missing or not a dictionary.
-std::optional<moth::plist::Dict> readStageFile() {
+// `damage` gets what was wrong with a file of which only the part before the damage reads.
+std::optional<moth::plist::Dict> readStageFile(std::string* damage = nullptr) {
     std::string path = stagePath();
     if (!moth::engine().files().exists(path)) return std::nullopt;
-    moth::plist::ParseResult read = moth::plist::readFile(path);
-    if (!read.ok() || !read.value.isDict()) {
+    moth::plist::ParseResult read;
+    std::optional<moth::plist::Dict> dict = readStageEntries(path, read);
+    if (damage) *damage = read.damage;
+    if (!dict) {
         // Damaged since start-up: left as it is; the next start sets it aside.
-        std::string why = read.ok() ? "not a dictionary" : read.error;
+        std::string why = read.error;
         if (why.find(path) == std::string::npos) why = path + ": " + why;
         warnOnce("stage records " + why + "; stars read as 0 and are not written");
         return std::nullopt;
     }
-    return read.value.dict();
+    return dict;
 }
+
+void writeStageFile(const moth::plist::Dict& dict);
 
 // A stage-record file that is there but holds no dictionary would refuse every star from now
 // on. It is moved aside (the stars in it may still be mended by hand) and a fresh one begins.
-// True when the file was set aside.
+// One damaged part way is moved aside too, and the whole entries before the damage are written
+// back at once. True when a fresh file must begin.
 bool setAsideBadStageFile() {
     std::string path = stagePath();
     if (!moth::engine().files().exists(path)) return false;
-    moth::plist::ParseResult read = moth::plist::readFile(path);
-    if (read.ok() && read.value.isDict()) return false;
-    std::string why = read.ok() ? "not a dictionary" : read.error;
+    moth::plist::ParseResult read;
+    std::optional<moth::plist::Dict> dict = readStageEntries(path, read);
+    if (dict && read.damage.empty()) return false;
+    std::string why = dict ? read.damage : read.error;
     if (why.find(path) == std::string::npos) why = path + ": " + why;
     // Its own name beside earlier copies: a second fault must not replace the first's copy.
     const std::string outcome = moth::Store::setAside(path);
     if (outcome.rfind("kept as ", 0) != 0) {
         warnOnce("stage records " + why + "; it " + outcome +
-                 "; stars read as 0 and are not written");
+                 (dict ? "; the whole entries before the damage are read"
+                       : "; stars read as 0 and are not written"));
+        return false;
+    }
+    if (dict) {
+        warnOnce("stage records " + why + "; " + outcome + "; the " + std::to_string(dict->size()) +
+                 " whole entries before the damage are kept");
+        writeStageFile(*dict);
         return false;
     }
     warnOnce("stage records " + why + "; " + outcome + ", a fresh record file begins");
@@ -102,6 +165,11 @@ int starsIn(const moth::plist::Dict& dict, int stage) {
 }
 
 void writeStageFile(const moth::plist::Dict& dict) {
+    const std::string target = moth::linkTarget(stagePath());
+    if (!target.empty())
+        warnOnce("stage records: " + stagePath() + " is a link to " + target +
+                 "; saves are not written through links, so it is replaced by a file of its own (" +
+                 target + " is left as it was)");
     std::string error;
     // Atomic: a crash mid-write leaves the previous stars in place.
     if (!moth::plist::writeFile(stagePath(), moth::plist::Value(dict), &error))
@@ -426,8 +494,19 @@ void GameSettings::writeStagePlistFirstTime() {
 
 void GameSettings::writeStagePlist(int stage, const std::string& text) {
     // Not recreated here: a missing file is rebuilt at the next construction.
-    std::optional<moth::plist::Dict> dict = readStageFile();
+    std::string damage;
+    std::optional<moth::plist::Dict> dict = readStageFile(&damage);
     if (!dict) return;
+    if (!damage.empty()) {
+        // Damaged since start-up: the damaged file is kept before its good part is written on.
+        const std::string outcome = moth::Store::setAside(stagePath());
+        if (outcome.rfind("kept as ", 0) != 0) {
+            warnOnce("stage records " + stagePath() + ": " + damage + "; it " + outcome +
+                     "; stars are not written");
+            return;
+        }
+        warnOnce("stage records " + stagePath() + ": " + damage + "; " + outcome);
+    }
     (*dict)[stageKey(stage)] = text;
     writeStageFile(*dict);
 }
