@@ -9,10 +9,9 @@
 #include "engine/widgets/BitmapLabel.h"
 #include "engine/widgets/Menu.h"
 #include "hud/PlayHUD.h"
+#include "hud/PlayRegistry.h"
 #include "menus/MenuButton.h"
 #include "menus/OptionsLayer.h"
-#include "play/PlayLayer.h"
-#include "play/PlayRegistry.h"
 #include "shell/AdController.h"
 #include "shell/SoundController.h"
 #include "state/GameSettings.h"
@@ -45,8 +44,8 @@ void PlayStopLayer::addPauseDialog(std::unique_ptr<MenuItem> back,
     addChild(std::move(waysMenu), 0, kRunMenuTag);
 }
 
-PlayLayer* PlayStopLayer::playLayer() const {
-    return registry().layer;
+PlayControls* PlayStopLayer::controls() const {
+    return registry().controls;
 }
 
 PlayHUD* PlayStopLayer::hud() const {
@@ -99,7 +98,7 @@ void PlayStopLayer::backTapped(Node*) {
 }
 
 void PlayStopLayer::finishRun() {
-    if (PlayLayer* layer = playLayer()) layer->finishGame();
+    if (PlayControls* board = controls()) board->finishGame();
     GameSettings::end();
 }
 
