@@ -10,6 +10,8 @@
 #include "engine/widgets/Menu.h"
 #include "hud/PlayHUD.h"
 #include "hud/PlayRegistry.h"
+#include "menus/MenuButton.h"
+#include "menus/OptionsLayer.h"
 #include "shell/AdController.h"
 #include "shell/SoundController.h"
 #include "state/GameSettings.h"
@@ -28,6 +30,10 @@ void PlayStopLayer::addPauseDialog(std::unique_ptr<MenuItem> back,
                                    std::vector<std::unique_ptr<MenuItem>> ways) {
     const Size win = engine().director().winSize();
     auto backMenu = Menu::create(std::move(back));
+    backMenu->addItem(menuButton("btnOptions", [this](MenuItem*) {
+        SoundController::selectTapped();
+        OptionsLayer::open(this);
+    }));
     backMenu->alignItemsVerticallyWithPadding(10);
     backMenu->setPosition(0.25f * win.width, 0.5f * win.height);
     addChild(std::move(backMenu), 0, kBackMenuTag);

@@ -77,6 +77,10 @@ void AppDelegate::applicationWillEnterForeground() {
     AdController::showInter();
 }
 
+bool AppDelegate::applicationShouldQuit() {
+    return !pauseRunningRun();
+}
+
 void AppDelegate::releaseGameState() {
     FindGameSettings::end();
     GameSettings::end();
