@@ -153,7 +153,7 @@ void FindGameLayer::initGame() {
 }
 
 std::string FindGameLayer::getFileName() {
-    const FindGameChoice* row = FindGameModes::rowFor(*settings());
+    const FindGameChoice* row = settings()->choice();
     questionKind = row ? row->questionKind : FindGameSettings::kWordQuestion;
     return settings()->getPuzzleFileName();
 }
