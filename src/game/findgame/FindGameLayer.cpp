@@ -93,13 +93,15 @@ void addParticle(moth::Node* parent, const char* file, moth::Vec2 at, int z, int
 
 std::unique_ptr<moth::Scene> FindGameLayer::scene() {
     auto scene = std::make_unique<moth::Scene>();
+    FindBoard::sceneMaker() = [] { return FindGameLayer::scene(); };
     sharedScene_ = scene->addChild(std::make_unique<FindGameLayer>(), 0);
-    sharedHUD_ = scene->addChild(std::make_unique<FindGameHUD>(), 2);
+    FindGameHUD::setCurrent(scene->addChild(std::make_unique<FindGameHUD>(), 2));
     return scene;
 }
 
 FindGameLayer::FindGameLayer() {
     sharedScene_ = this;
+    FindBoard::setCurrent(this);
     AdController::stopAds();
     AdController::showBannerTop();
     setTouchEnabled(true);
@@ -109,6 +111,7 @@ FindGameLayer::FindGameLayer() {
 
 FindGameLayer::~FindGameLayer() {
     if (sharedScene_ == this) sharedScene_ = nullptr;
+    FindBoard::forget(this);
 }
 
 void FindGameLayer::onEnterTransitionDidFinish() {
@@ -140,7 +143,7 @@ void FindGameLayer::initGame() {
     lastPoint = {-1, -1};
     const int n = settings()->getMyLevel();
     countDownNumber = 3;
-    remainTime = kStartSeconds;
+    settings()->run().remainTime = kStartSeconds;
     touchLocked = true;
     questionSpriteCount = 0;
     const std::string file = getFileName();
@@ -289,6 +292,14 @@ void FindGameLayer::addWordSprite() {
 
 // --- tiles -------------------------------------------------------------------------------------
 
+int FindGameLayer::getRemainTime() const {
+    return settings()->run().remainTime;
+}
+
+const std::vector<moth::Vec2>& FindGameLayer::getTouchPoints() const {
+    return settings()->run().trace;
+}
+
 CustomSprite* FindGameLayer::tileAt(int x, int y) const {
     return getChildByTag<CustomSprite>(tileTag(x, y));
 }
@@ -312,7 +323,7 @@ void FindGameLayer::switchSprite(moth::Vec2 cell) {
 }
 
 void FindGameLayer::setInitialSpriteAfterTouch() {
-    for (moth::Vec2 cell : touchPoints) placeTile(cell, false);
+    for (moth::Vec2 cell : settings()->run().trace) placeTile(cell, false);
     const FindGameSettings* s = settings();
     for (int i = 0; i < s->getHintCount() && i < s->hintVectorLength; ++i)
         switchSprite(s->hintVector[i]);
@@ -362,9 +373,9 @@ bool FindGameLayer::onTouchBegan(const moth::Touch& t) {
     FindGameSettings* s = settings();
     FindGameSound::playEffect("findse_move.mp3");
     lastPoint = s->getArrayPoint(t.location);
-    touchPoints.push_back(lastPoint);
+    settings()->run().trace.push_back(lastPoint);
     switchSprite(lastPoint);
-    addTouchWordSprite(touchPoints);
+    addTouchWordSprite(settings()->run().trace);
     return true;
 }
 
@@ -377,19 +388,19 @@ void FindGameLayer::onTouchMoved(const moth::Touch& t) {
     // lower right (or upper left) is not a move.
     if ((lastPoint.x - movePoint.x) + (lastPoint.y - movePoint.y) == 0) return;
     FindGameSound::playEffect("findse_move.mp3");
-    touchPoints.push_back(movePoint);
+    settings()->run().trace.push_back(movePoint);
     switchSprite(movePoint);
-    addTouchWordSprite(touchPoints);
+    addTouchWordSprite(settings()->run().trace);
     lastPoint = movePoint;
 }
 
 void FindGameLayer::onTouchEnded(const moth::Touch&) {
-    if (touchRefused() || touchPoints.empty()) return;
+    if (touchRefused() || settings()->run().trace.empty()) return;
     setInitialSpriteAfterTouch();
     touchLocked = true;
-    removeTouchWordSprite(touchPoints);
-    const std::vector<moth::Vec2> trace = std::move(touchPoints);
-    touchPoints.clear();
+    removeTouchWordSprite(settings()->run().trace);
+    const std::vector<moth::Vec2> trace = std::move(settings()->run().trace);
+    settings()->run().trace.clear();
     if (answerCountMode())
         checkGameForInfinite(trace);
     else
@@ -413,7 +424,7 @@ void FindGameLayer::checkTrace(const std::vector<moth::Vec2>& points) {
         return;
     }
     FindGameSound::playEffect("findse_ng.mp3");
-    s->setMissCount(s->getMissCount() + 1);
+    s->run().missed();
     addNGSprite();
     touchLocked = false;
 }
@@ -478,7 +489,7 @@ void FindGameLayer::wordpanelAnimationDone(CustomSprite* tile, bool isLast) {
         if (hud) hud->setQuesString(0);
         return;
     }
-    s->setNumAnswers(s->getNumAnswers() + 1);
+    s->run().answered();
     if (hud) hud->setQuesString(s->getNumAnswers());
     if (n + 1 < s->questionTotal) {
         nextGame();
@@ -563,16 +574,13 @@ void FindGameLayer::makeHintSprite() {
     }
 
     FindGameHUD* hud = sharedHUD();
+    const bool timeUp = s->run().hintTaken(answerCountMode());
     if (!answerCountMode()) {
-        s->setTimer(s->getTimer() + kHintSeconds);
         if (hud) hud->setTimerString();
+    } else if (!timeUp) {
+        if (hud) hud->setTimerString(s->run().remainTime);
     } else {
-        remainTime -= kHintSeconds;
-        if (remainTime > 0) {
-            if (hud) hud->setTimerString(remainTime);
-        } else {
-            endByTimeUp();
-        }
+        endByTimeUp();
     }
     if (hud) hud->showHintLabel();
 }
@@ -580,18 +588,16 @@ void FindGameLayer::makeHintSprite() {
 // --- timers ------------------------------------------------------------------------------------
 
 void FindGameLayer::countTick(float) {
-    FindGameSettings* s = settings();
-    s->setTimer(s->getTimer() + 1);
+    settings()->run().tickUp();
     if (FindGameHUD* hud = sharedHUD()) hud->setTimerString();
 }
 
 void FindGameLayer::infiniteTimerTick(float) {
-    --remainTime;
-    if (remainTime <= 0) {
+    if (settings()->run().tickDown()) {
         endByTimeUp();
         return;
     }
-    if (FindGameHUD* hud = sharedHUD()) hud->setTimerString(remainTime);
+    if (FindGameHUD* hud = sharedHUD()) hud->setTimerString(settings()->run().remainTime);
 }
 
 void FindGameLayer::endByTimeUp() {

@@ -9,11 +9,14 @@
 #include "engine/base/Types.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "findgame/FindBoard.h"
+#include "findgame/FindGameHUD.h"
+#include "findgame/FindGameModes.h"
+#include "model/FindRun.h"
 
 class CustomSprite;
-class FindGameHUD;
 
-class FindGameLayer : public moth::Layer {
+class FindGameLayer : public moth::Layer, public FindBoard {
 public:
     // Tags of the layer's children; a tile's tag is 10 x + y of its cell.
     static constexpr int kBackgroundTag = 1000;
@@ -23,17 +26,14 @@ public:
     static constexpr int kTeacherTag = 9944;
     static constexpr int kClearParticleTag = 999;
     static constexpr int kEndSpriteTag = 99999;
-    static constexpr int kStartSeconds = 120; // the answer-count modes' clock
-    static constexpr int kHintSeconds = 5;
+    static constexpr int kStartSeconds = FindRun::kStartSeconds; // the answer-count clock
+    static constexpr int kHintSeconds = FindRun::kHintSeconds;
 
     static std::unique_ptr<moth::Scene> scene();
     // The layers of the word-find scene last built; null once that scene is gone.
     static FindGameLayer* sharedScene() { return sharedScene_; }
-    static FindGameHUD* sharedHUD() { return sharedHUD_; }
     // A HUD going away clears its registry pointer, so no one reaches a destroyed HUD.
-    static void forgetHUD(const FindGameHUD* hud) {
-        if (sharedHUD_ == hud) sharedHUD_ = nullptr;
-    }
+    static FindGameHUD* sharedHUD() { return FindGameHUD::current(); }
     static int tileTag(int x, int y) { return 10 * x + y; }
 
     FindGameLayer();
@@ -48,11 +48,11 @@ public:
     void addQuesSprite();
 
     // --- start -----------------------------------------------------------------------------
-    void countDown();
+    void countDown() override;
     void countDisp();
     void gameStart();
     void addFirstSprite(int x, int y);
-    void addTeacherSprite(bool in);
+    void addTeacherSprite(bool in) override;
     void teacherSpriteAnimationDone(bool in);
 
     // --- question row ----------------------------------------------------------------------
@@ -85,26 +85,25 @@ public:
     void nextGameAnimationDone(int tag);
 
     // --- hints, timers, end, pause ---------------------------------------------------------
-    void makeHintSprite();
+    void makeHintSprite() override;
     void countTick(float dt);
     void infiniteTimerTick(float dt);
     void addClearSprite();
     void clearSpriteAnimationDone();
-    void finishGame();
-    void setPause(bool paused);
+    void finishGame() override;
+    void setPause(bool paused) override;
 
     // --- state, for the HUD and tests --------------------------------------------------------
     // Modes 1 and 4 count answers against the clock; the others time a fixed number.
-    static bool isAnswerCountMode(int mode) { return mode == 1 || mode == 4; }
+    static bool isAnswerCountMode(int mode) { return FindGameModes::isAnswerCount(mode); }
     bool isTouchLocked() const { return touchLocked; }
-    int getRemainTime() const { return remainTime; }
+    int getRemainTime() const;
     int getQuestionKind() const { return questionKind; }
-    const std::vector<moth::Vec2>& getTouchPoints() const { return touchPoints; }
+    const std::vector<moth::Vec2>& getTouchPoints() const;
     CustomSprite* tileAt(int x, int y) const;
 
 private:
     static inline FindGameLayer* sharedScene_ = nullptr;
-    static inline FindGameHUD* sharedHUD_ = nullptr;
 
     CustomSprite* makeTile(int x, int y, bool highlighted, int z);
     void placeTile(moth::Vec2 cell, bool highlighted);
@@ -119,11 +118,9 @@ private:
 
     moth::Vec2 lastPoint{-1, -1};
     moth::Vec2 movePoint{-1, -1};
-    std::vector<moth::Vec2> touchPoints;
     int traceRowLength_ = 0;                 // letters on the trace row now
     std::vector<moth::Vec2> answerBlinking_; // the found answer's tiles while they blink
     int countDownNumber = 3;
-    int remainTime = kStartSeconds;
     bool touchLocked = true;
     int questionKind = 0;
     int questionSpriteCount = 0;

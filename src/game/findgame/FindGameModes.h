@@ -27,6 +27,17 @@ struct FindGameChoice {
 
 class FindGameModes {
 public:
+    // The word-find modes by number, as the store and the select know them.
+    static constexpr int kFourByFour = 0;
+    static constexpr int kTwoMinutes = 1;
+    static constexpr int kSixBySix = 2;
+    static constexpr int kFiveByFive = 3;
+    static constexpr int kCategoryMode = 4; // the categories, each a row of categories()
+    static constexpr int kDefaultCoins = 8; // an answer-count game of no row
+    // The modes that count answers against the clock; the others time a fixed number.
+    static constexpr bool isAnswerCount(int mode) {
+        return mode == kTwoMinutes || mode == kCategoryMode;
+    }
     // Modes 0, 3, 2, 1 in the select's order; each with its own record.
     static std::span<const FindGameChoice> modes();
     // The categories of mode 4 in the select's order; the two Japanese files share a record.

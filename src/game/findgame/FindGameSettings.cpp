@@ -199,10 +199,10 @@ void FindGameSettings::setScaleDown(float v) {
     scaleDown = v;
 }
 int FindGameSettings::getHintCount() const {
-    return hintCount;
+    return run_.hintCount;
 }
 void FindGameSettings::setHintCount(int v) {
-    hintCount = v;
+    run_.hintCount = v;
 }
 int FindGameSettings::getMyLevel() const {
     return myLevel;
@@ -211,10 +211,10 @@ void FindGameSettings::setMyLevel(int v) {
     myLevel = v;
 }
 bool FindGameSettings::getGameOver() const {
-    return gameOver;
+    return run_.isOver();
 }
 void FindGameSettings::setGameOver(bool v) {
-    gameOver = v;
+    run_.setOver(v);
 }
 int FindGameSettings::getCombo() const {
     return combo;
@@ -229,16 +229,16 @@ void FindGameSettings::setWait(bool v) {
     wait = v;
 }
 int FindGameSettings::getTimer() const {
-    return timer;
+    return run_.timer;
 }
 void FindGameSettings::setTimer(int v) {
-    timer = v;
+    run_.timer = v;
 }
 int FindGameSettings::getMissCount() const {
-    return missCount;
+    return run_.missCount;
 }
 void FindGameSettings::setMissCount(int v) {
-    missCount = v;
+    run_.missCount = v;
 }
 int FindGameSettings::getMode() const {
     return mode;
@@ -253,10 +253,10 @@ void FindGameSettings::setMaxQuestions(int v) {
     maxQuestions = v;
 }
 int FindGameSettings::getNumAnswers() const {
-    return numAnswers;
+    return run_.numAnswers;
 }
 void FindGameSettings::setNumAnswers(int v) {
-    numAnswers = v;
+    run_.numAnswers = v;
 }
 int FindGameSettings::getCategoryMode() const {
     return categoryMode;
@@ -374,6 +374,44 @@ double FindGameSettings::addRewardCoins(int coins) {
     return updated;
 }
 
+// --- the result ----------------------------------------------------------------------------
+
+FindResult FindGameSettings::settleResult(bool answerCount) {
+    if (run_.isResultSettled()) {
+        FindResult again = settled_;
+        again.newRecord = false;
+        again.coins = 0;
+        return again;
+    }
+    const FindGameChoice* row = FindGameModes::rowFor(*this);
+    // A file without puzzles ends the game before anything was asked: no coins, and no
+    // record for a time.
+    const bool played = hasQuestions();
+    FindResult r;
+    if (!answerCount) {
+        const bool timed = row && row->timed;
+        r = FindRun::timedResult(run_.timer, timed ? (this->*row->getBest)() : 0, played,
+                                 kTimedCoins);
+        if (r.newRecord && timed) (this->*row->setBest)(r.value);
+    } else {
+        // The category game keeps one record per category (an unknown one reads math's and
+        // writes none); the other answer-count mode its own.
+        const bool byCategory = mode == FindGameModes::kCategoryMode;
+        const FindGameChoice* category = FindGameModes::categoryRow(categoryMode);
+        const FindGameChoice* reads =
+            byCategory ? (category ? category : FindGameModes::categoryRow(0)) : row;
+        const FindGameChoice* writes = byCategory ? category : row;
+        const FindGameChoice* pays = FindGameModes::rowFor(mode, categoryMode, 0);
+        r = FindRun::countResult(run_.numAnswers, reads ? (this->*reads->getBest)() : 0, played,
+                                 pays ? pays->coins : FindGameModes::kDefaultCoins);
+        if (r.newRecord && writes) (this->*writes->setBest)(r.value);
+    }
+    run_.settleResult();
+    settled_ = r;
+    if (r.coins > 0) addRewardCoins(r.coins);
+    return r;
+}
+
 // --- game set-up ---------------------------------------------------------------------------
 
 void FindGameSettings::initGame() {
@@ -382,14 +420,11 @@ void FindGameSettings::initGame() {
     maxSizeX = maxSizeY = 53.333f;
     scaleDown = 0.53333f;
     myLevel = 1;
-    gameOver = false;
+    run_.start();
     combo = 0;
     wait = false;
-    timer = 0;
-    missCount = 0;
     mode = 0;
     maxQuestions = 10;
-    numAnswers = 0;
     categoryMode = 1;
     categoryNumber = 0;
     life = 5;
@@ -547,7 +582,7 @@ void FindGameSettings::setupBoard(int n, int questionKind) {
     moth::Vec2 path[kMaxCells];
     std::fill(std::begin(path), std::end(path), kNoCell);
     clearHintVector();
-    hintCount = 0;
+    run_.hintCount = 0;
 
     if (questionLength >= 1 && questionLength <= gridCells()) {
         if (!layWordByWalk(path)) layWordBySnake(path);

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "engine/base/Types.h"
+#include "model/FindRun.h"
 
 class FindGameSettings {
 public:
@@ -121,6 +122,14 @@ public:
     // that is already above the cap (the digging game's total has no cap). Returns the new total.
     double addRewardCoins(int coins);
 
+    // The model of the run these accessors read and write.
+    FindRun& run() { return run_; }
+    const FindRun& run() const { return run_; }
+    // Settles the finished run's result once: decides the record against the row the game
+    // played, writes it and pays the coins. A second call returns the first result unpaid.
+    FindResult settleResult(bool answerCount);
+    static constexpr int kTimedCoins = 10; // what a timed game that asked anything pays
+
     // --- game set-up -----------------------------------------------------------------------
     void initGame();
     void initBoard();
@@ -186,11 +195,12 @@ private:
 
     int maxGridNumX = 6, maxGridNumY = 6;
     float maxSizeX = 53.333f, maxSizeY = 53.333f, scaleDown = 0.53333f;
-    int hintCount = 0, myLevel = 1;
-    bool gameOver = false;
+    int myLevel = 1;
     int combo = 0;
     bool wait = false;
-    int timer = 0, missCount = 0, mode = 0, maxQuestions = 10, numAnswers = 0;
+    int mode = 0, maxQuestions = 10;
+    FindRun run_;
+    FindResult settled_;
     int categoryMode = 1, categoryNumber = 0, life = 5;
     int walkStartLimit = 10000;
 
