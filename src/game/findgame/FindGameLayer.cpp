@@ -2,11 +2,13 @@
 // shows them as tiles, follows the finger and drives the game from countdown to result.
 #include "findgame/FindGameLayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "engine/actions/Actions.h"
 #include "engine/core/Engine.h"
+#include "engine/scene/ColorLayer.h"
 #include "engine/widgets/ParticleEmitter.h"
 #include "findgame/FindGameHUD.h"
 #include "findgame/FindGameModes.h"
@@ -153,7 +155,7 @@ void FindGameLayer::initGame() {
 }
 
 std::string FindGameLayer::getFileName() {
-    const FindGameChoice* row = FindGameModes::rowFor(*settings());
+    const FindGameChoice* row = settings()->choice();
     questionKind = row ? row->questionKind : FindGameSettings::kWordQuestion;
     return settings()->getPuzzleFileName();
 }
@@ -405,6 +407,111 @@ void FindGameLayer::onTouchEnded(const moth::Touch&) {
         checkGameForInfinite(trace);
     else
         checkGame(trace);
+}
+
+// --- the keyboard's cursor ---------------------------------------------------------------------
+
+bool FindGameLayer::onAction(moth::InputAction action) {
+    using A = moth::InputAction;
+    FindGameSettings* s = settings();
+    int dx = 0, dy = 0;
+    switch (action) {
+    case A::Left:
+        dx = -1;
+        break;
+    case A::Right:
+        dx = 1;
+        break;
+    case A::Up:
+        dy = 1; // rows count up the screen
+        break;
+    case A::Down:
+        dy = -1;
+        break;
+    case A::Confirm:
+        break;
+    default:
+        return false; // pause and back belong to the HUD's buttons
+    }
+    const FindGameHUD* hud = sharedHUD();
+    if ((hud && (hud->isQuitDialogVisible() || hud->isHelpDialogVisible())) || s->getGameOver() ||
+        finished_) {
+        keyTrace_ = false;
+        return false; // a dialog's buttons or the result's take the keys
+    }
+    if (touchLocked) return true; // a trace being checked: nothing moves meanwhile
+    if (action == A::Confirm) {
+        moth::Touch t;
+        t.location = t.startLocation = t.previousLocation = s->getLocationPoint(cursor_);
+        lastStepExtended_ = false;
+        if (!keyTrace_) {
+            keyTrace_ = onTouchBegan(t);
+        } else {
+            keyTrace_ = false;
+            onTouchEnded(t);
+        }
+        showCursor();
+        return true;
+    }
+    const std::uint64_t frame = moth::engine().director().frameCount();
+    moth::Vec2 from = cursor_;
+    const bool across = (lastStep_.x != 0) != (dx != 0);
+    if (keyTrace_ && lastStepExtended_ && across && frame - lastStepFrame_ <= kDiagonalFrames &&
+        settings()->run().trace.size() >= 2) {
+        // Both arrows at once: one diagonal step from where the first one started.
+        undoLastTraceCell();
+        from = settings()->run().trace.back();
+        dx += int(lastStep_.x);
+        dy += int(lastStep_.y);
+        lastStepExtended_ = false;
+    }
+    const moth::Vec2 next{std::clamp(from.x + float(dx), 0.f, float(s->getMaxGridNumX() - 1)),
+                          std::clamp(from.y + float(dy), 0.f, float(s->getMaxGridNumY() - 1))};
+    if (next.x == cursor_.x && next.y == cursor_.y) return true;
+    cursor_ = next;
+    if (keyTrace_) {
+        const std::size_t before = settings()->run().trace.size();
+        moth::Touch t;
+        t.location = s->getLocationPoint(cursor_);
+        onTouchMoved(t);
+        const bool extended = settings()->run().trace.size() > before;
+        if (extended && std::abs(dx) + std::abs(dy) == 1) {
+            lastStep_ = {float(dx), float(dy)};
+            lastStepFrame_ = frame;
+            lastStepExtended_ = true;
+        }
+    }
+    showCursor();
+    return true;
+}
+
+void FindGameLayer::undoLastTraceCell() {
+    const moth::Vec2 last = settings()->run().trace.back();
+    settings()->run().trace.pop_back();
+    // The tile goes back to its plain face unless the trace or a hint still holds it.
+    bool held = false;
+    for (moth::Vec2 c : settings()->run().trace) held = held || (c.x == last.x && c.y == last.y);
+    const FindGameSettings* s = settings();
+    for (int i = 0; i < s->getHintCount() && i < s->hintVectorLength; ++i)
+        held = held || (s->hintVector[i].x == last.x && s->hintVector[i].y == last.y);
+    if (!held) placeTile(last, false);
+    addTouchWordSprite(settings()->run().trace);
+    lastPoint = settings()->run().trace.back();
+}
+
+void FindGameLayer::showCursor() {
+    // A light square over the cell, drawn over the tiles as a finger's mark would be.
+    FindGameSettings* s = settings();
+    const moth::Vec2 origin = s->getLocationPoint({0, 0}), step = s->getLocationPoint({1, 1});
+    const moth::Size cell{step.x - origin.x, step.y - origin.y};
+    auto* mark = dynamic_cast<moth::ColorLayer*>(getChildByTag(kCursorTag));
+    if (!mark)
+        mark = addChild(std::make_unique<moth::ColorLayer>(moth::Color4B{255, 230, 120, 110}, cell),
+                        50, kCursorTag);
+    const moth::Vec2 centre = s->getLocationPoint(cursor_);
+    mark->setPosition(centre.x - cell.width / 2, centre.y - cell.height / 2);
+    // Brighter while a trace is under way.
+    mark->setOpacity(keyTrace_ ? 170 : 110);
 }
 
 // --- checking ----------------------------------------------------------------------------------

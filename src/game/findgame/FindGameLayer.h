@@ -2,6 +2,7 @@
 // finger, checking it, hints and their time cost, both timers and the end of the game.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +64,12 @@ public:
     // --- tracing ---------------------------------------------------------------------------
     bool onTouchBegan(const moth::Touch& t) override;
     bool claimsTouchAt(moth::Vec2 world) override;
+    // From keys: the arrows move a cursor over the grid; Confirm starts a trace at it, the
+    // arrows then extend the trace, and Confirm again ends it, each step as a finger's would.
+    bool onAction(moth::InputAction action) override;
+    static constexpr int kCursorTag = 3000;
+    moth::Vec2 cursorCell() const { return cursor_; }
+    bool isTracingByKeys() const { return keyTrace_; }
     void onTouchMoved(const moth::Touch& t) override;
     void onTouchEnded(const moth::Touch& t) override;
     void switchSprite(moth::Vec2 cell);
@@ -122,6 +129,17 @@ private:
     std::vector<moth::Vec2> answerBlinking_; // the found answer's tiles while they blink
     int countDownNumber = 3;
     bool touchLocked = true;
+    // The keyboard's cursor and whether a trace it started is under way.
+    moth::Vec2 cursor_{0, 0};
+    void undoLastTraceCell();
+    bool keyTrace_ = false;
+    // The last arrow that extended the trace: a second arrow across it soon after turns the
+    // two into one diagonal step, as pressing both at once means.
+    moth::Vec2 lastStep_{0, 0};
+    std::uint64_t lastStepFrame_ = 0;
+    bool lastStepExtended_ = false;
+    static constexpr std::uint64_t kDiagonalFrames = 12;
+    void showCursor();
     int questionKind = 0;
     int questionSpriteCount = 0;
 
