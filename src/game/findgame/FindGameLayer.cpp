@@ -457,10 +457,10 @@ bool FindGameLayer::onAction(moth::InputAction action) {
     moth::Vec2 from = cursor_;
     const bool across = (lastStep_.x != 0) != (dx != 0);
     if (keyTrace_ && lastStepExtended_ && across && frame - lastStepFrame_ <= kDiagonalFrames &&
-        touchPoints.size() >= 2) {
+        settings()->run().trace.size() >= 2) {
         // Both arrows at once: one diagonal step from where the first one started.
         undoLastTraceCell();
-        from = touchPoints.back();
+        from = settings()->run().trace.back();
         dx += int(lastStep_.x);
         dy += int(lastStep_.y);
         lastStepExtended_ = false;
@@ -470,11 +470,11 @@ bool FindGameLayer::onAction(moth::InputAction action) {
     if (next.x == cursor_.x && next.y == cursor_.y) return true;
     cursor_ = next;
     if (keyTrace_) {
-        const std::size_t before = touchPoints.size();
+        const std::size_t before = settings()->run().trace.size();
         moth::Touch t;
         t.location = s->getLocationPoint(cursor_);
         onTouchMoved(t);
-        const bool extended = touchPoints.size() > before;
+        const bool extended = settings()->run().trace.size() > before;
         if (extended && std::abs(dx) + std::abs(dy) == 1) {
             lastStep_ = {float(dx), float(dy)};
             lastStepFrame_ = frame;
@@ -486,17 +486,18 @@ bool FindGameLayer::onAction(moth::InputAction action) {
 }
 
 void FindGameLayer::undoLastTraceCell() {
-    const moth::Vec2 last = touchPoints.back();
-    touchPoints.pop_back();
+    std::vector<moth::Vec2>& trace = settings()->run().trace;
+    const moth::Vec2 last = trace.back();
+    trace.pop_back();
     // The tile goes back to its plain face unless the trace or a hint still holds it.
     bool held = false;
-    for (moth::Vec2 c : touchPoints) held = held || (c.x == last.x && c.y == last.y);
+    for (moth::Vec2 c : trace) held = held || (c.x == last.x && c.y == last.y);
     const FindGameSettings* s = settings();
     for (int i = 0; i < s->getHintCount() && i < s->hintVectorLength; ++i)
         held = held || (s->hintVector[i].x == last.x && s->hintVector[i].y == last.y);
     if (!held) placeTile(last, false);
-    addTouchWordSprite(touchPoints);
-    lastPoint = touchPoints.back();
+    addTouchWordSprite(trace);
+    lastPoint = trace.back();
 }
 
 void FindGameLayer::showCursor() {
