@@ -316,21 +316,21 @@ void FindGameHUD::bannerTapped(moth::MenuItem*) {
 
 void FindGameHUD::setBestTime(int t) {
     FindGameSettings* s = settings();
-    const FindGameChoice* row = FindGameModes::rowFor(*s);
-    if (row && row->timed) (s->*row->setBest)(t);
+    const FindGameChoice* row = s->choice();
+    if (row && row->timed) s->setRecord(*row, t);
 }
 
 void FindGameHUD::setBestTimeForCategory(int n) {
     FindGameSettings* s = settings();
     if (const FindGameChoice* row = FindGameModes::categoryRow(s->getCategoryMode()))
-        (s->*row->setBest)(n);
+        s->setRecord(*row, n);
 }
 
 int FindGameHUD::getBestTimeForCategory() const {
     const FindGameSettings* s = settings();
     const FindGameChoice* row = FindGameModes::categoryRow(s->getCategoryMode());
     if (row == nullptr) row = FindGameModes::categoryRow(0); // unknown categories read math's
-    return (s->*row->getBest)();
+    return s->getRecord(*row);
 }
 
 std::unique_ptr<moth::Action> FindGameHUD::getJumpForever(float duration, float height, int jumps) {

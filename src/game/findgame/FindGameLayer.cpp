@@ -155,7 +155,7 @@ void FindGameLayer::initGame() {
 }
 
 std::string FindGameLayer::getFileName() {
-    const FindGameChoice* row = FindGameModes::rowFor(*settings());
+    const FindGameChoice* row = settings()->choice();
     questionKind = row ? row->questionKind : FindGameSettings::kWordQuestion;
     return settings()->getPuzzleFileName();
 }
@@ -486,18 +486,17 @@ bool FindGameLayer::onAction(moth::InputAction action) {
 }
 
 void FindGameLayer::undoLastTraceCell() {
-    std::vector<moth::Vec2>& trace = settings()->run().trace;
-    const moth::Vec2 last = trace.back();
-    trace.pop_back();
+    const moth::Vec2 last = settings()->run().trace.back();
+    settings()->run().trace.pop_back();
     // The tile goes back to its plain face unless the trace or a hint still holds it.
     bool held = false;
-    for (moth::Vec2 c : trace) held = held || (c.x == last.x && c.y == last.y);
+    for (moth::Vec2 c : settings()->run().trace) held = held || (c.x == last.x && c.y == last.y);
     const FindGameSettings* s = settings();
     for (int i = 0; i < s->getHintCount() && i < s->hintVectorLength; ++i)
         held = held || (s->hintVector[i].x == last.x && s->hintVector[i].y == last.y);
     if (!held) placeTile(last, false);
-    addTouchWordSprite(trace);
-    lastPoint = trace.back();
+    addTouchWordSprite(settings()->run().trace);
+    lastPoint = settings()->run().trace.back();
 }
 
 void FindGameLayer::showCursor() {

@@ -292,6 +292,15 @@ bool FindGameSettings::getSound() {
 void FindGameSettings::setSound(bool v) {
     SoundSettings::setSoundOn(v);
 }
+int FindGameSettings::getRecord(const FindGameChoice& row) const {
+    return store().getInt(row.recordKey);
+}
+void FindGameSettings::setRecord(const FindGameChoice& row, int v) {
+    setIntAndFlush(row.recordKey, v);
+}
+const FindGameChoice* FindGameSettings::choice() const {
+    return FindGameModes::rowFor(mode, categoryMode, categoryNumber);
+}
 int FindGameSettings::getBestTime() const {
     return store().getInt(kBestTimeKey);
 }
@@ -383,16 +392,15 @@ FindResult FindGameSettings::settleResult(bool answerCount) {
         again.coins = 0;
         return again;
     }
-    const FindGameChoice* row = FindGameModes::rowFor(*this);
+    const FindGameChoice* row = choice();
     // A file without puzzles ends the game before anything was asked: no coins, and no
     // record for a time.
     const bool played = hasQuestions();
     FindResult r;
     if (!answerCount) {
         const bool timed = row && row->timed;
-        r = FindRun::timedResult(run_.timer, timed ? (this->*row->getBest)() : 0, played,
-                                 kTimedCoins);
-        if (r.newRecord && timed) (this->*row->setBest)(r.value);
+        r = FindRun::timedResult(run_.timer, timed ? getRecord(*row) : 0, played, kTimedCoins);
+        if (r.newRecord && timed) setRecord(*row, r.value);
     } else {
         // The category game keeps one record per category (an unknown one reads math's and
         // writes none); the other answer-count mode its own.
@@ -402,9 +410,9 @@ FindResult FindGameSettings::settleResult(bool answerCount) {
             byCategory ? (category ? category : FindGameModes::categoryRow(0)) : row;
         const FindGameChoice* writes = byCategory ? category : row;
         const FindGameChoice* pays = FindGameModes::rowFor(mode, categoryMode, 0);
-        r = FindRun::countResult(run_.numAnswers, reads ? (this->*reads->getBest)() : 0, played,
+        r = FindRun::countResult(run_.numAnswers, reads ? getRecord(*reads) : 0, played,
                                  pays ? pays->coins : FindGameModes::kDefaultCoins);
-        if (r.newRecord && writes) (this->*writes->setBest)(r.value);
+        if (r.newRecord && writes) setRecord(*writes, r.value);
     }
     run_.settleResult();
     settled_ = r;
@@ -463,14 +471,14 @@ bool FindGameSettings::isMathCategory() const {
 }
 
 std::string FindGameSettings::getPuzzleFileName() const {
-    const FindGameChoice* row = FindGameModes::rowFor(*this);
+    const FindGameChoice* row = choice();
     return row ? row->puzzleFile : "LevelListFour.plist";
 }
 
 void FindGameSettings::initQuestionBoard(int /*level*/, int /*questionKind*/,
                                          const std::string& fileName) {
     // Modes without a grid of their own keep the one they have.
-    if (const FindGameChoice* row = FindGameModes::rowFor(*this); row && row->grid > 0) {
+    if (const FindGameChoice* row = choice(); row && row->grid > 0) {
         maxGridNumX = maxGridNumY = row->grid;
         maxSizeX = maxSizeY = row->cellSize;
         scaleDown = row->scaleDown;

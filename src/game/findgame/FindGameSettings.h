@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "engine/base/Types.h"
+#include "findgame/FindGameModes.h"
 #include "model/FindRun.h"
 
 class FindGameSettings {
@@ -40,9 +41,9 @@ public:
     static constexpr int kMathFillerFirst = 81;
     static constexpr int kMathFillerCount = 10;
     // Question kinds, as the play layer passes them.
-    static constexpr int kWordQuestion = 0;
-    static constexpr int kKanjiQuestion = 1;
-    static constexpr int kMathQuestion = 2;
+    static constexpr int kWordQuestion = FindGameModes::kWordQuestion;
+    static constexpr int kKanjiQuestion = FindGameModes::kKanjiQuestion;
+    static constexpr int kMathQuestion = FindGameModes::kMathQuestion;
 
     static FindGameSettings* sharedSettings();
     static void end();
@@ -121,6 +122,11 @@ public:
     // The reward of a finished game: adds `coins` up to the cap of 999, but never lowers a total
     // that is already above the cap (the digging game's total has no cap). Returns the new total.
     double addRewardCoins(int coins);
+    // A mode's or category's record, by its row.
+    int getRecord(const FindGameChoice& row) const;
+    void setRecord(const FindGameChoice& row, int v);
+    // The row the game in this state plays (FindGameModes::rowFor), or null.
+    const FindGameChoice* choice() const;
 
     // The model of the run these accessors read and write.
     FindRun& run() { return run_; }
