@@ -389,11 +389,7 @@ void FindGameHUD::showResult() {
     addResultValue(best == 0 ? "--.--" : clockText(best), w.height * 0.66f);
     addResultButtons(true, w.height * kResultButtonsY);
 
-    coinStampCount = played ? kCoinsEarnedTimed : 0;
-    if (coinStampCount > 0) {
-        s->addRewardCoins(coinStampCount);
-        stampSpriteAnimationDone(0);
-    }
+    stampPaidCoins(played ? kCoinsEarnedTimed : 0);
     AdController::showInter();
 }
 
@@ -420,13 +416,16 @@ void FindGameHUD::showResultForInfinite() {
     addResultValue(number(best), w.height * 0.487f);
     addResultButtons(false, w.height * kResultButtonsY);
 
-    coinStampCount =
-        s->hasQuestions() ? coinsForAnswerCount(s->getMode(), s->getCategoryMode()) : 0;
-    if (coinStampCount > 0) {
-        s->addRewardCoins(coinStampCount);
-        stampSpriteAnimationDone(0);
-    }
+    stampPaidCoins(s->hasQuestions() ? coinsForAnswerCount(s->getMode(), s->getCategoryMode()) : 0);
     resultShown = true;
+}
+
+void FindGameHUD::stampPaidCoins(int earned) {
+    // Near the top of the coin total only part of the reward is paid: stamp what is.
+    FindGameSettings* s = settings();
+    const double before = s->getCoin();
+    coinStampCount = earned > 0 ? static_cast<int>(s->addRewardCoins(earned) - before) : 0;
+    if (coinStampCount > 0) stampSpriteAnimationDone(0);
 }
 
 void FindGameHUD::addCoinIcon(int k, float x, float y, bool withSound) {

@@ -75,6 +75,8 @@ private:
     // The title and retry buttons: the word-find pair on the timed board, else the plain pair.
     void addResultButtons(bool timed, float y);
     void beginResult(const char* board);
+    // Pays `earned` coins and stamps as many icons as were paid.
+    void stampPaidCoins(int earned);
     void addCoinIcon(int k, float x, float y, bool withSound);
     void closeDialog(moth::Node* dialog);
     void leaveScene(bool retry);
