@@ -26,8 +26,9 @@ class VelmothPlay : public Session {};
 
 TEST_F(VelmothPlay, StartArcadeDigsWithTheDownKey) {
     ASSERT_TRUE(haveAssets());
-    ASSERT_EQ(run(dumpAt(3.4, "before") + "3.5 key down\n" + dumpAt(3.8, "after") +
-                      "3.9 screenshot " + path("play.png") + "\n",
+    // After the "Start!" banner: no move is taken under it.
+    ASSERT_EQ(run(dumpAt(4.9, "before") + "5.0 key down\n" + dumpAt(5.3, "after") +
+                      "5.4 screenshot " + path("play.png") + "\n",
                   1700000000, 5, "--start-arcade 1"),
               0)
         << out();

@@ -15,6 +15,8 @@ protected:
         GameLayer* layer = startArcade(3);
         layBoard(layer, {"01204012"});
         app->advance(kEntry);
+        // No move is taken while the "Start!" banner covers the board.
+        while (hud()->startBannerShown()) app->advance(kFrame);
         app->commands.clear();
         app->audio.clear();
         return layer;
@@ -50,7 +52,7 @@ TEST_F(HUDTest, LayoutPutsTheReadOutsAndGaugesInTheirPlaces) {
     EXPECT_EQ(hud()->lifeLabel()->position(), Vec2(300, 440));
     EXPECT_EQ(hud()->atkLabel()->position(), Vec2(260, 440));
     EXPECT_EQ(hud()->coinLabel()->position(), Vec2(220, 440));
-    EXPECT_FLOAT_EQ(hud()->lifeProgressTimer()->getPercentage(), 100);
+    EXPECT_FLOAT_EQ(hud()->lifeProgressTimer()->getPercentage(), gs()->getHP());
     EXPECT_FLOAT_EQ(hud()->atkProgressTimer()->getPercentage(), 0);
     EXPECT_EQ(hud()->lifeProgressTimer()->barChangeRate(), Vec2(0, 1));
     // Fixture buttons are 80 points high, the pause button 90 wide.
@@ -73,6 +75,23 @@ TEST_F(HUDTest, SideTapsCloserThanTheIntervalAreDropped) {
         EXPECT_FLOAT_EQ(playerX(), x - 40.f * c.moves);
         GameSettings::end();
     }
+}
+
+TEST_F(HUDTest, NoMoveIsTakenWhileTheStartBannerCoversTheBoard) {
+    GameLayer* layer = startArcade(3);
+    layBoard(layer, {"01204012"});
+    while (!hud()->startBannerShown()) app->advance(kFrame);
+    app->advance(0.2); // the entry is over: only the banner stands in the way
+    ASSERT_EQ(layer->getPlayer()->getStatus(), GRSprite::kResting);
+    const float x = playerX();
+    hud()->leftTapped(nullptr);
+    hud()->downTapped(nullptr);
+    app->advance(0.3);
+    EXPECT_FLOAT_EQ(playerX(), x);
+    while (hud()->startBannerShown()) app->advance(kFrame);
+    hud()->leftTapped(nullptr);
+    app->advance(0.3);
+    EXPECT_FLOAT_EQ(playerX(), x - 40.f);
 }
 
 TEST_F(HUDTest, SideTapRightAfterTheHUDIsBuiltIsDropped) {

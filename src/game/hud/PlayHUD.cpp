@@ -177,8 +177,12 @@ bool PlayHUD::stopLayerVisible() const {
     return layer != nullptr && layer->isVisible();
 }
 
+bool PlayHUD::startBannerShown() const {
+    return getChildByTag(kStartTag) != nullptr;
+}
+
 void PlayHUD::sideTap(int direction) {
-    if (stopLayerVisible()) return;
+    if (stopLayerVisible() || startBannerShown()) return;
     double now = monotonic_sec();
     if (now - lastTapTime_ > kSideTapInterval) {
         if (PlayLayer* layer = playLayer()) layer->movePlayer(direction);
@@ -194,7 +198,7 @@ void PlayHUD::rightTapped(Node*) {
 }
 
 void PlayHUD::downTapped(Node*) {
-    if (stopLayerVisible()) return;
+    if (stopLayerVisible() || startBannerShown()) return;
     if (PlayLayer* layer = playLayer()) layer->movePlayer(Direction::kDown);
     lastTapTime_ = monotonic_sec();
 }

@@ -72,6 +72,9 @@ public:
     static std::string clockText(double seconds);
     double getLastTapTime() const { return lastTapTime_; }
 
+    // No move is taken while the "Start!" banner covers the board.
+    bool startBannerShown() const;
+
     // Where a pop-up of that margin is placed so that it stays on the screen.
     static float popUpX(float x, float margin, float windowWidth);
 
