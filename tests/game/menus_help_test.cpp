@@ -1,5 +1,6 @@
 // Help pages: five taps through the pages back to the title, one prompt above the page each time.
 #include "MenusTestSupport.h"
+#include "engine/core/InputAction.h"
 #include "menus/HelpLayer.h"
 #include "menus/TitleLayer.h"
 
@@ -52,4 +53,16 @@ TEST(HelpPages, TallScreensTakeTheTwins) {
     EXPECT_STREQ(HelpLayer::pageFile(4, 480), "help04.png");
     EXPECT_STREQ(HelpLayer::pageFile(0, 568), "help00_w.png");
     EXPECT_STREQ(HelpLayer::pageFile(1, 568), "help_01w.png");
+}
+
+TEST_F(HelpTest, NamesTheKeysOnceAKeyWasUsed) {
+    start(HelpLayer::scene());
+    EXPECT_EQ(find<HelpLayer>()->getChildByTag(HelpLayer::kKeysTag), nullptr);
+    director().dispatchAction(moth::InputAction::Up);
+    director().replaceScene(HelpLayer::scene());
+    app->advance(kFrame);
+    moth::Node* line = find<HelpLayer>()->getChildByTag(HelpLayer::kKeysTag);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(dynamic_cast<moth::BitmapLabel*>(line)->getString(),
+              "Arrow keys walk and dig, P pauses, Enter picks");
 }

@@ -291,6 +291,7 @@ void collectShown(Node* node, std::vector<Node*>& out) {
 } // namespace
 
 bool Director::dispatchAction(InputAction action) {
+    actionsUsed_ = true;
     Scene* scene = runningScene();
     if (!scene || transition_) return false;
     std::vector<Node*> shown;

@@ -95,8 +95,12 @@ public:
     // transition runs.
     bool dispatchAction(InputAction action);
     // The buttons that answer actions no node answered, in order (set by the game).
-    void setActionButtons(std::vector<ActionButton> buttons) { actionButtons_ = std::move(buttons); }
+    void setActionButtons(std::vector<ActionButton> buttons) {
+        actionButtons_ = std::move(buttons);
+    }
     const std::vector<ActionButton>& actionButtons() const { return actionButtons_; }
+    // Whether a key or pad has sent an action since start-up: screens then name keys.
+    bool actionsUsed() const { return actionsUsed_; }
 
     // --- drawing ------------------------------------------------------------------------
     void draw(Renderer& renderer);
@@ -170,6 +174,7 @@ private:
     };
     std::deque<QueuedTouch> touchQueue_;
     std::vector<ActionButton> actionButtons_;
+    bool actionsUsed_ = false;
 
     // The touch in progress: who claimed it and where it is.
     Node* touchOwner_ = nullptr;

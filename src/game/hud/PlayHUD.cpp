@@ -9,6 +9,7 @@
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/ParticleEmitter.h"
 #include "engine/widgets/ProgressBar.h"
+#include "hud/CoachMarks.h"
 #include "hud/PlayStopLayer.h"
 #include "play/PlayLayer.h"
 #include "play/PlayRegistry.h"
@@ -75,6 +76,7 @@ PlayHUD::PlayHUD() {
     directions->alignItemsHorizontallyWithPadding(10);
     directions->setPosition(W / 2, h / 2 + 43);
     directionMenu_ = addChild(std::move(directions), 0);
+    coachMarks_ = addChild(std::make_unique<CoachMarks>(this), 3);
 
     auto home = MenuItemSprite::create("btnPause_OFF", "btnPause_ON",
                                        [this](MenuItem* s) { stopTapped(s); });
@@ -187,6 +189,7 @@ void PlayHUD::sideTap(int direction) {
     if (now - lastTapTime_ > kSideTapInterval) {
         if (PlayLayer* layer = playLayer()) layer->movePlayer(direction);
         lastTapTime_ = now;
+        coachMarks_->walked();
     }
 }
 
@@ -201,6 +204,7 @@ void PlayHUD::downTapped(Node*) {
     if (stopLayerVisible() || startBannerShown()) return;
     if (PlayLayer* layer = playLayer()) layer->movePlayer(Direction::kDown);
     lastTapTime_ = monotonic_sec();
+    coachMarks_->dug();
 }
 
 void PlayHUD::stopTapped(Node*) {

@@ -16,6 +16,7 @@ class ProgressBar;
 class Sprite;
 } // namespace moth
 
+class CoachMarks;
 class PlayLayer;
 class PlayRegistry;
 class PlayStopLayer;
@@ -72,6 +73,8 @@ public:
     static std::string clockText(double seconds);
     double getLastTapTime() const { return lastTapTime_; }
 
+    // The first run's coach marks over the direction buttons.
+    CoachMarks* coachMarks() const { return coachMarks_; }
     // No move is taken while the "Start!" banner covers the board.
     bool startBannerShown() const;
 
@@ -99,6 +102,7 @@ protected:
     PlayStopLayer* stopLayer() const;
 
 private:
+    friend class CoachMarks;
     void sideTap(int direction);
     bool stopLayerVisible() const;
     void addBanner(const std::string& text, const std::string& font, moth::Vec2 at, int tag);
@@ -122,6 +126,7 @@ private:
     moth::BitmapLabel* goalLabel_ = nullptr;
     moth::Node* runClockPill_ = nullptr;
     moth::Node* goalPill_ = nullptr;
+    CoachMarks* coachMarks_ = nullptr;
     // On the monotonic clock: a device clock set back must not drop the side taps.
     double lastTapTime_ = 0;
 };
