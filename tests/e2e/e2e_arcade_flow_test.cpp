@@ -227,13 +227,15 @@ TEST_F(ArcadeApp, SoundTurnedOffSilencesPlayAndStaysOffOnRelaunch) {
     EXPECT_TRUE(store().find("SoundKey")->asBool());
 }
 
-// A minute in the background stops the run's clock: the life has not drained on coming back,
-// and the run's end comes that minute later. Coming back asks for an advertisement.
+// A minute in the background stops the run's clock: the run comes back on its pause dialog with
+// the life as it was, and the run's end comes that minute later. Coming back asks for an
+// advertisement.
 TEST_F(ArcadeApp, AMinuteInTheBackgroundStopsTheLifeDrain) {
     ASSERT_TRUE(haveAssets()) << "no baked assets in " << VELMOTH_ASSET_DIR;
     ASSERT_EQ(run("5 tap-frame btnArcade_OFF\n5.5 tap-frame btnInfinite_OFF\n" +
                   dumpAt(10, "before") + "10.5 background\n70.5 foreground\n" +
-                  dumpAt(71, "after") + dumpAt(125, "late") + dumpAt(185, "result")),
+                  dumpAt(71, "after") + "71.5 tap-frame btnBack_OFF\n" + dumpAt(125, "late") +
+                  dumpAt(185, "result")),
               0)
         << out();
     auto life = [](const std::string& d) {
@@ -244,11 +246,16 @@ TEST_F(ArcadeApp, AMinuteInTheBackgroundStopsTheLifeDrain) {
     const double before = life(dump("before")), after = life(dump("after"));
     EXPECT_GT(before, 90);
     EXPECT_GE(after, before - 1) << "the life drained in the background";
+    EXPECT_TRUE(showsText(dump("after"), "Pause") ||
+                dump("after").find("btnBack_OFF") != std::string::npos);
     EXPECT_FALSE(showsText(dump("late"), "Result"));
     EXPECT_TRUE(showsText(dump("result"), "Result"));
-    EXPECT_EQ(commands(),
-              (std::vector<std::string>{"stopAds", "showBannerBtm", "showIcon", "stopAds",
-                                        "showBannerBtm", "showInter", "showInter", "showIcon"}));
+    EXPECT_EQ(commands(), (std::vector<std::string>{"stopAds", "showBannerBtm", "showIcon",
+                                                    "stopAds", "showBannerBtm", "showInter",
+                                                    // the pause on return, the return, its Back
+                                                    "showIcon", "showInter", "stopIcon",
+                                                    // the result
+                                                    "showInter", "showIcon"}));
     EXPECT_TRUE(inOrder(audio(), {"music-play bgm.mp3 loop", "music-pause", "music-resume",
                                   "music-stop", "effect se_end.mp3"}))
         << join(audio());

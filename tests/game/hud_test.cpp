@@ -5,8 +5,8 @@
 #include "engine/core/InputAction.h"
 #include "hud/CoachMarks.h"
 #include "hud/GameStoryHUD.h"
+#include "hud/PlayRegistry.h"
 #include "hud/StopLayer.h"
-#include "play/PlayRegistry.h"
 
 using moth::Vec2;
 
@@ -197,9 +197,19 @@ TEST_F(HUDTest, APauseSurvivesTheBackgroundUntilBackIsPressed) {
     app->advance(1.05);
     EXPECT_EQ(gs()->getHP(), life - 1);
 
-    // A running game the background found running comes back running.
+    // A running game the background found running comes back paused on its dialog, the
+    // life as it was and the music waiting for Back.
+    app->audio.clear();
     delegate.applicationDidEnterBackground();
+    app->advance(3.0);
     delegate.applicationWillEnterForeground();
+    EXPECT_TRUE(app->director().isPaused());
+    EXPECT_TRUE(GameLayer::sharedStopLayer()->isVisible());
+    EXPECT_FALSE(app->audio.isMusicPlaying());
+    EXPECT_EQ(std::count(app->audio.log.begin(), app->audio.log.end(), "music-resume"), 0);
+    app->advance(5.0);
+    EXPECT_EQ(gs()->getHP(), life - 1);
+    GameLayer::sharedStopLayer()->backTapped(nullptr);
     EXPECT_FALSE(app->director().isPaused());
     EXPECT_TRUE(app->audio.isMusicPlaying());
 }
@@ -551,7 +561,7 @@ TEST_F(HUDTest, CoachMarksTeachTheFirstRunOnceEach) {
 TEST_F(HUDTest, CoachMarksNameTheKeysOnceAKeyWasUsed) {
     run();
     EXPECT_EQ(CoachMarks::text(CoachMarks::kDigMark), "Tap to dig");
-    app->director().dispatchAction(moth::InputAction::Down);
+    app->director().setKeysInUse(true);
     EXPECT_EQ(CoachMarks::text(CoachMarks::kDigMark), "Down arrow to dig");
     EXPECT_EQ(CoachMarks::text(CoachMarks::kSteelMark), "Left/Right arrows: walk round steel");
 }

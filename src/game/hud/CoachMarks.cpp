@@ -10,8 +10,7 @@
 #include "engine/widgets/BitmapLabel.h"
 #include "hud/FeelTexts.h"
 #include "hud/PlayHUD.h"
-#include "play/GRSprite.h"
-#include "play/PlayLayer.h"
+#include "hud/PlayRegistry.h"
 #include "shell/Util.h"
 #include "state/GameCodes.h"
 #include "state/GameSettings.h"
@@ -35,7 +34,7 @@ bool CoachMarks::done(int mark) {
 }
 
 std::string CoachMarks::text(int mark) {
-    const bool keys = moth::engine().director().actionsUsed();
+    const bool keys = moth::engine().director().keysInUse();
     switch (mark) {
     case kDigMark:
         return keys ? feeltext::kDigKeys : feeltext::kDig;
@@ -48,11 +47,10 @@ std::string CoachMarks::text(int mark) {
 
 void CoachMarks::look() {
     GameSettings* gs = GameSettings::sharedSettings();
-    PlayLayer* layer = hud_->playLayer();
+    PlayControls* board = hud_->controls();
     // Nothing while the start banner covers the board, in a pause or once the run is over.
-    const bool playing = layer != nullptr && layer->getPlayer() != nullptr &&
-                         hud_->getChildByTag(PlayHUD::kStartTag) == nullptr && !gs->getGameOver() &&
-                         !gs->getWait() && !hud_->stopLayerVisible();
+    const bool playing = board != nullptr && hud_->getChildByTag(PlayHUD::kStartTag) == nullptr &&
+                         !gs->getGameOver() && !gs->getWait() && !hud_->stopLayerVisible();
     if (!playing) {
         // Taken down, not hidden: it comes back when play does. A chain's mark is done.
         if (shown_ != 0) removeChildByTag(kMarkTag + shown_);
@@ -60,7 +58,7 @@ void CoachMarks::look() {
         return;
     }
     if (shown_ == kChainMark || shown_ == kSteelMark) return;
-    if (!done(kSteelMark) && standsOnSteel(layer)) {
+    if (!done(kSteelMark) && board->groundUnderPlayer() == Cell::kBreak) {
         // Steel under the feet: walking round it comes before digging.
         if (shown_ != 0) removeChildByTag(kMarkTag + shown_);
         shown_ = 0;
@@ -68,17 +66,6 @@ void CoachMarks::look() {
         return;
     }
     if (shown_ == 0 && !done(kDigMark)) show(kDigMark);
-}
-
-bool CoachMarks::standsOnSteel(PlayLayer* layer) {
-    // The row under the miner's feet holds a resting break block in his column.
-    GameSettings* gs = GameSettings::sharedSettings();
-    const GRSprite* player = layer->getPlayer();
-    const int column = static_cast<int>(gs->getArrayPoint(player->position()).x);
-    const GRSprite* under = layer->getGRSprite(column, gs->getStartY());
-    return player->getStatus() == GRSprite::kResting && under != nullptr &&
-           under->positionY() < player->positionY() && under->getTmpColor() == Cell::kBreak &&
-           under->getStatus() == GRSprite::kResting;
 }
 
 void CoachMarks::show(int mark) {

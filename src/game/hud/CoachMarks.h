@@ -8,7 +8,6 @@
 #include "engine/scene/Node.h"
 
 class PlayHUD;
-class PlayLayer;
 
 class CoachMarks : public moth::Node {
 public:
@@ -36,7 +35,6 @@ public:
 
 private:
     void look(); // what the board shows now: the miner on steel, the start banner gone
-    static bool standsOnSteel(PlayLayer* layer);
     void finish(int mark);
 
     PlayHUD* hud_;

@@ -3,6 +3,10 @@
 
 class AppDelegate {
 public:
+    // The visible design height, in points, follows the screen's shape between these.
+    static constexpr float kLeastDesignHeight = 480.f;
+    static constexpr float kMostDesignHeight = 720.f;
+
     // The surface request made before the view exists: 8-bit RGBA, 24-bit depth, 8-bit stencil.
     struct SurfaceRequest {
         int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 8;
@@ -13,6 +17,9 @@ public:
     bool applicationDidFinishLaunching();
     void applicationDidEnterBackground();
     void applicationWillEnterForeground();
+    // The player asked to quit (Ctrl+Q): false when a run was going on, which now waits on its
+    // pause dialog instead (asked again there, the game quits).
+    bool applicationShouldQuit();
     // Drops the game's own singletons (settings, records, the random source, the board
     // registries). Called once the engine has gone: its scenes still reach for them on the way
     // out, and none may outlive it into the next engine.
