@@ -446,7 +446,7 @@ TEST_P(LayoutTest, ArcadeHUDAtItsLargestValues) {
 // The coach marks of a first run over the buttons, with their longest texts (naming keys).
 TEST_P(LayoutTest, CoachMarksWithTheirLongestTexts) {
     show(GameLayer::scene(1));
-    app->advance(6.0); // the entry and the "Start!" banner are over
+    app->advance(6.0);                  // the entry and the "Start!" banner are over
     app->director().setKeysInUse(true); // on keys: the marks name them
     PlayHUD* h = GameLayer::sharedHUD();
     for (int mark : {CoachMarks::kDigMark, CoachMarks::kSteelMark, CoachMarks::kChainMark}) {
