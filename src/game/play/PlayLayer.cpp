@@ -264,6 +264,7 @@ void PlayLayer::playerFirstMove() {
     // Moving: no direction is taken while the player drops in.
     player->setStatus(GRSprite::kMoving);
     player_ = addChild(std::move(player), 0, PlayerSprite::kTag);
+    run().playerColumn = playerColumn();
     player_->setDropAnimation();
 
     setPosition(positionX(), positionY() - 360 + (cameraHeight() - 300.f));
@@ -434,6 +435,7 @@ void PlayLayer::refuseDig(GRSprite* block) {
 
 void PlayLayer::walk(float dx) {
     player_->setPosition(player_->positionX() + dx, player_->positionY());
+    run().playerColumn = playerColumn();
     player_->setStatus(GRSprite::kResting);
 }
 
