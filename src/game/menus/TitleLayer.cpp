@@ -132,9 +132,10 @@ void TitleLayer::addBackground(moth::Node& parent, int z) {
     auto back = moth::Sprite::createWithFrame("title");
     // Drawn for 480 points: on a taller screen its ground stays at the bottom and its sky goes
     // on above it, in the colour of the picture's top row.
-    const float drawn = back->contentSize().height;
-    back->setPosition(win.width / 2, drawn > 0 ? drawn / 2 : win.height / 2);
-    if (drawn > 0 && win.height > drawn) {
+    const float drawn = ScreenFit::kBaseHeight;
+    const bool taller = win.height > drawn;
+    back->setPosition(win.width / 2, taller ? drawn / 2 : win.height / 2);
+    if (taller) {
         constexpr moth::Color4B kSky{126, 200, 227, 255};
         auto sky =
             std::make_unique<moth::ColorLayer>(kSky, moth::Size(win.width, win.height - drawn + 1));
