@@ -78,6 +78,7 @@ bool KeyControls::directionButtonsShown() const {
 
 void KeyControls::keyDown(Key key, double now) {
     keys_[int(key)] = {};
+    director_.setKeysInUse(true);
     const InputAction action = actionOf(key);
     if (director_.dispatchAction(action)) {
         focus_.hide();
@@ -164,6 +165,7 @@ bool KeyControls::touch(moth::TouchPhase phase, moth::Vec2 point, double now) {
     switch (phase) {
     case P::Began: {
         focus_.hide(); // the mouse or finger takes over from the focus
+        director_.setKeysInUse(false);
         bool found = false;
         touchKey_ = directionAt(point, found);
         touchTracking_ = found;
@@ -191,6 +193,7 @@ bool KeyControls::touch(moth::TouchPhase phase, moth::Vec2 point, double now) {
 }
 
 void KeyControls::afterStep(double now) {
+    focus_.follow();
     if (touchTracking_ && !touchRepeating_ && now - touchSince_ >= kHoldDelay) {
         // Released for the finger now, which presses the button as a release would; from
         // here on it repeats like a held key.

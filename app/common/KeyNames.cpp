@@ -3,7 +3,7 @@
 
 namespace {
 
-constexpr const char* kWords[moth::kKeyCount] = {"left",  "right", "up",       "down", "enter",
+constexpr const char* kWords[moth::kKeyCount] = {"left",  "right",  "up",       "down", "enter",
                                                  "pause", "pageup", "pagedown", "back"};
 
 } // namespace

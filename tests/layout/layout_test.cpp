@@ -389,7 +389,7 @@ void fillToLargest(PlayHUD* h) {
     h->setATKProgressTimer(90);
     h->setCoinString(999);
     h->scoreLabel()->setString("9999999");
-    h->depthLabel()->setString("9999");
+    h->depthLabel()->setString("99990"); // metres
     h->updateRunPanel(99 * 60 + 59);
 }
 

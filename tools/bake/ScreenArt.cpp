@@ -178,7 +178,8 @@ void ScreenArt::addBoards(Sheet& s) {
         const double rows[] = {0.615, 0.51, 0.405};
         for (int r = 0; r < 3; ++r) {
             double y = 480 * (1 - rows[r]);
-            for (int k = 0; k < 3 - r; ++k) Icons::star(c, 34 + k * 19, y, 20);
+            // Kept left of the time column, clear of its widest time.
+            for (int k = 0; k < 3 - r; ++k) Icons::star(c, 30 + k * 17, y, 18);
             line(c, y + 26);
         }
     });

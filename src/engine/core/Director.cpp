@@ -303,6 +303,30 @@ bool Director::dispatchAction(InputAction action) {
     return false;
 }
 
+std::vector<Node*> Director::touchTargetsFrontToBack() {
+    std::vector<Node*> out;
+    Scene* scene = runningScene();
+    if (!scene || transition_) return out;
+    std::vector<Node*> shown;
+    collectShown(scene, shown);
+    for (std::size_t i = shown.size(); i-- > 0;) {
+        Node* n = shown[i];
+        if (n->isRunning() && n->isTouchEnabled() && n->isVisibleInTree()) out.push_back(n);
+    }
+    return out;
+}
+
+Node* Director::touchReceiverAt(const std::vector<Node*>& frontToBack, Vec2 point) {
+    // A handler given as a function cannot be asked beforehand; it is passed over.
+    for (Node* n : frontToBack)
+        if (!n->touchBegan && n->claimsTouchAt(point)) return n;
+    return nullptr;
+}
+
+Node* Director::touchReceiverAt(Vec2 point) {
+    return touchReceiverAt(touchTargetsFrontToBack(), point);
+}
+
 void Director::collectTouchTargets(Node* node) {
     if (!node->isVisible()) return;
     const std::vector<Node*>& kids = node->children();

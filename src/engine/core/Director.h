@@ -94,9 +94,23 @@ public:
     // the first whose onAction returns true has answered it. False when none did, or while a
     // transition runs.
     bool dispatchAction(InputAction action);
+    // Whether the player's last input came from keys or a pad (true) or a touch (false): for
+    // texts that name what to press. The host says so.
+    void setKeysInUse(bool keys) { keysInUse_ = keys; }
+    bool keysInUse() const { return keysInUse_; }
     // The buttons that answer actions no node answered, in order (set by the game).
-    void setActionButtons(std::vector<ActionButton> buttons) { actionButtons_ = std::move(buttons); }
+    void setActionButtons(std::vector<ActionButton> buttons) {
+        actionButtons_ = std::move(buttons);
+    }
     const std::vector<ActionButton>& actionButtons() const { return actionButtons_; }
+
+    // The node a touch beginning at this design point would go to (null: none, or while a
+    // transition runs), asked without touching anything.
+    Node* touchReceiverAt(Vec2 point);
+    // The nodes a touch is offered to, front to back (empty while a transition runs): for
+    // asking touchReceiverAt of many points at once.
+    std::vector<Node*> touchTargetsFrontToBack();
+    static Node* touchReceiverAt(const std::vector<Node*>& frontToBack, Vec2 point);
 
     // --- drawing ------------------------------------------------------------------------
     void draw(Renderer& renderer);
@@ -170,6 +184,7 @@ private:
     };
     std::deque<QueuedTouch> touchQueue_;
     std::vector<ActionButton> actionButtons_;
+    bool keysInUse_ = false;
 
     // The touch in progress: who claimed it and where it is.
     Node* touchOwner_ = nullptr;

@@ -228,6 +228,14 @@ void FindGameHUD::stopTapped(moth::MenuItem*) {
     AdController::showInter();
 }
 
+bool FindGameHUD::pauseForReturn() {
+    if (isQuitDialogVisible() || isHelpDialogVisible() || settings()->getGameOver() ||
+        !topMenu->isVisibleInTree())
+        return false;
+    stopTapped(nullptr);
+    return isQuitDialogVisible();
+}
+
 void FindGameHUD::closeDialog(moth::Node* dialog) {
     moth::Director& director = moth::engine().director();
     if (director.isPaused()) director.resume();

@@ -352,10 +352,13 @@ bool FindGameLayer::touchRefused() const {
            settings()->getGameOver() || touchLocked || finished_;
 }
 
+bool FindGameLayer::claimsTouchAt(moth::Vec2 world) {
+    return !touchRefused() && settings()->isArrayPoint(world);
+}
+
 bool FindGameLayer::onTouchBegan(const moth::Touch& t) {
-    if (touchRefused()) return false;
+    if (!claimsTouchAt(t.location)) return false;
     FindGameSettings* s = settings();
-    if (!s->isArrayPoint(t.location)) return false;
     FindGameSound::playEffect("findse_move.mp3");
     lastPoint = s->getArrayPoint(t.location);
     touchPoints.push_back(lastPoint);

@@ -12,6 +12,7 @@
 #include "hud/PlayStopLayer.h"
 #include "play/PlayLayer.h"
 #include "play/PlayRegistry.h"
+#include "shell/Format.h"
 #include "shell/SoundController.h"
 #include "shell/Util.h"
 #include "state/GameSettings.h"
@@ -122,6 +123,10 @@ PlayHUD::PlayHUD() {
     lastTapTime_ = monotonic_sec();
 }
 
+void PlayHUD::showDepth(int rows) {
+    depthLabel_->setString(std::to_string(metresOf(rows)));
+}
+
 std::string PlayHUD::clockText(double seconds) {
     int s = seconds > 0 ? static_cast<int>(seconds) : 0;
     if (s > 99 * 60 + 59) s = 99 * 60 + 59;
@@ -150,7 +155,8 @@ void PlayHUD::updateRunPanel(double clockSeconds) {
         show(runClockLabel_, runClockPill_, layer->timesTheRun(), clockText(clockSeconds));
     int goal = layer->goalDistance();
     int left = goal - gs->getDistance();
-    show(goalLabel_, goalPill_, goal > 0, std::to_string(left > 0 ? left : 0) + "M to go");
+    show(goalLabel_, goalPill_, goal > 0,
+         std::to_string(metresOf(left > 0 ? left : 0)) + "M to go");
 }
 
 PlayHUD::~PlayHUD() {
@@ -206,6 +212,12 @@ void PlayHUD::stopTapped(Node*) {
     sendPauseAds();
 }
 
+bool PlayHUD::pauseForReturn() {
+    if (!pauseMenu_->isVisibleInTree() || stopLayerVisible()) return false;
+    stopTapped(nullptr);
+    return stopLayerVisible();
+}
+
 void PlayHUD::setButtonVisible(bool visible) {
     pauseMenu_->setVisible(visible);
     if (!GameSettings::sharedSettings()->isAttacking()) directionMenu_->setVisible(visible);
@@ -254,9 +266,9 @@ void PlayHUD::addClearString() {
     if (getChildByTag(kClearTag)) return;
     const float W = window().width, H = window().height;
     addBanner("Clear!", "gold.fnt", Vec2(W / 2, H / 2), kClearTag);
-    int distance = GameSettings::sharedSettings()->getDistance();
-    if (distance % 500 == 0) {
-        addBanner(std::to_string(distance) + "M", "gold.fnt", Vec2(W / 2, 0.7f * H), kNoTag);
+    const int metres = metresOf(GameSettings::sharedSettings()->getDistance());
+    if (metres % 500 == 0) {
+        addBanner(std::to_string(metres) + "M", "gold.fnt", Vec2(W / 2, 0.7f * H), kNoTag);
     }
 }
 

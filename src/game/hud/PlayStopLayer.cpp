@@ -11,8 +11,8 @@
 #include "hud/PlayHUD.h"
 #include "play/PlayLayer.h"
 #include "play/PlayRegistry.h"
-#include "shell/SoundController.h"
 #include "shell/AdController.h"
+#include "shell/SoundController.h"
 #include "state/GameSettings.h"
 
 using namespace moth;

@@ -15,6 +15,7 @@
 #include "play/GameLayer.h"
 #include "play/PlayRegistry.h"
 #include "shell/AdController.h"
+#include "shell/Format.h"
 #include "shell/SocialController.h"
 #include "shell/SoundController.h"
 #include "state/ArcadeModes.h"
@@ -145,8 +146,10 @@ void StopLayer::checkRecord(int mode, RecordStat stat, double value, const Bitma
     const float half = 0.5f * badge->scale() * badge->contentSize().height;
     // What it beat, under the badge; a first record beats only the first-start value.
     if (before != record->firstValue) {
-        std::string was =
-            stat == RecordStat::Time ? timeText(before) : std::to_string(static_cast<int>(before));
+        const int beat = static_cast<int>(before);
+        std::string was = stat == RecordStat::Time    ? timeText(before)
+                          : stat == RecordStat::Depth ? std::to_string(metresOf(beat))
+                                                      : std::to_string(beat);
         constexpr float kWasScale = 0.22f;
         BitmapLabel* previous = addLabel(this, "was " + was, "score.fnt", kWasScale, {0, 0});
         previous->setColor(ResultSheet::kInk);
@@ -196,14 +199,15 @@ void StopLayer::showGameOver() {
     addChild(std::move(board), 0);
 
     addLabel(this, "Result", "score.fnt", 0.45f, {W / 2, 0.85f * H});
-    ResultSheet sheet(this, W, {0.4f, 20, W / 2, 0, 0.45f, 96});
+    ResultSheet sheet(this, W, {0.4f, 20, W / 2, 0, 0.45f, 92});
 
     // Depth; its value and unit sit a little under the caption.
     BitmapLabel* depthCaption = sheet.caption("Depth", H - 110);
     BitmapLabel* unitLabel = sheet.unit("M", 0);
     unitLabel->setPosition(unitLabel->positionX(),
                            H - 110 - unitLabel->contentSize().height / 2 + 10);
-    BitmapLabel* depthValue = sheet.value(std::to_string(distance), unitLabel->positionY());
+    BitmapLabel* depthValue =
+        sheet.value(std::to_string(metresOf(distance)), unitLabel->positionY());
     checkRecord(mode, RecordStat::Depth, distance, depthCaption, depthValue);
 
     // Score.

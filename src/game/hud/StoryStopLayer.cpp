@@ -22,6 +22,7 @@
 #include "menus/TitleLayer.h"
 #include "play/GameStoryLayer.h"
 #include "play/PlayRegistry.h"
+#include "shell/Format.h"
 #include "shell/SoundController.h"
 #include "state/GameSettings.h"
 
@@ -278,8 +279,11 @@ void StoryStopLayer::showGameOver() {
     BitmapLabel* depthCaption = sheet.caption("Depth", bh - 60);
     BitmapLabel* scoreCaption = sheet.caption("Score", depthCaption->positionY() - 30);
     BitmapLabel* timeCaption = sheet.caption("Time", scoreCaption->positionY() - 30);
-    sheet.unit("M", bh - 60);
-    sheet.value(std::to_string(gs->getDistance()), depthCaption->positionY());
+    BitmapLabel* unit = sheet.unit("M", bh - 60);
+    // The depth in metres stays clear of its unit however deep the run went.
+    const float unitLeft = unit->positionX() - 0.5f * unit->scale() * unit->contentSize().width;
+    sheet.value(std::to_string(metresOf(gs->getDistance())), depthCaption->positionY(),
+                2 * (unitLeft - 4 - 0.68f * bw));
     sheet.value(std::to_string(score), scoreCaption->positionY());
     sheet.value(timeText(time), timeCaption->positionY());
 

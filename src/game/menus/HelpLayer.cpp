@@ -34,7 +34,8 @@ HelpLayer::HelpLayer() {
 
 void HelpLayer::addPrompt() {
     const moth::Size win = moth::engine().director().winSize();
-    auto prompt = moth::BitmapLabel::create("Touch", "score.fnt");
+    const bool keys = moth::engine().director().keysInUse();
+    auto prompt = moth::BitmapLabel::create(keys ? "Press Enter" : "Touch", "score.fnt");
     prompt->setPosition(win.width / 2, win.height / 2);
     prompt->setScale(0.7f);
     prompt->runAction(moth::RepeatForever::create(moth::Blink::create(1.0f, 1)));
@@ -49,6 +50,7 @@ void HelpLayer::addPage(int page) {
     const moth::Size win = moth::engine().director().winSize();
     const std::string file = Util::imageName(pageFile(page, win.height));
     const Handler next = kNext[page];
+    page_ = page;
     auto item = moth::MenuItemImage::create(
         file, file, [this, next](moth::MenuItem* sender) { (this->*next)(sender); });
     auto menu = moth::Menu::create(std::move(item));
@@ -77,7 +79,36 @@ void HelpLayer::help4Tapped(moth::MenuItem*) {
 }
 
 void HelpLayer::helpFinTapped(moth::MenuItem*) {
+    leave();
+}
+
+void HelpLayer::leave() {
+    if (leaving_) return;
+    leaving_ = true;
     SoundController::selectTapped();
     removeChildByTag(kPromptTag);
     moth::engine().director().replaceSceneWithFade(TitleLayer::scene(), 0.5f);
+}
+
+bool HelpLayer::onAction(moth::InputAction action) {
+    using A = moth::InputAction;
+    if (leaving_) return true;
+    // A key now: the prompt names the key from here on.
+    if (auto* prompt = dynamic_cast<moth::BitmapLabel*>(getChildByTag(kPromptTag)))
+        prompt->setString("Press Enter");
+    switch (action) {
+    case A::Confirm:
+    case A::Right:
+        if (page_ + 1 < kPageCount)
+            showPage(page_ + 1);
+        else
+            leave();
+        return true;
+    case A::Back:
+    case A::Pause:
+        leave();
+        return true;
+    default:
+        return false;
+    }
 }

@@ -100,6 +100,10 @@ ShopLayer::ShopLayer() {
     afterBuy->setPosition(win.width / 2, win.height / 2);
     afterBuyDialog_ = addChild(std::move(afterBuy));
 
+    // While one shows, nothing behind or beside it can be pressed.
+    for (moth::Node* dialog : {confirmDialog_, lackOfCoinsDialog_, afterBuyDialog_})
+        dialog->setModal(true);
+
     setAllDialogsVisible(false);
 }
 

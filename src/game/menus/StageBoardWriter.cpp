@@ -10,6 +10,7 @@
 #include "engine/scene/Node.h"
 #include "engine/widgets/BitmapLabel.h"
 #include "engine/widgets/Menu.h"
+#include "hud/ResultSheet.h"
 #include "menus/StageGoals.h"
 #include "shell/Format.h"
 
@@ -27,6 +28,8 @@ moth::BitmapLabel* addLabel(moth::Node* board, const std::string& text, float sc
                             int tag) {
     auto label = moth::BitmapLabel::create(text, kFont);
     label->setScale(scale);
+    // Dark ink on the boards' light paper, as on the results: white does not read there.
+    label->setColor(ResultSheet::kInk);
     label->setPosition(at);
     return board->addChild(std::move(label), 0, tag);
 }
@@ -66,7 +69,8 @@ void StageBoardWriter::writeGoals(moth::Node* board, int stage, const GoalTags& 
     addLabel(board, formatInt("%d", stage), kScale, {0.7f * w, y0 + 50}, tags.levelValue);
     addLabel(board, "Depth", kScale, {70, y0}, tags.depthCaption);
     addLabel(board, "M", kScale, {w - 40, y0}, tags.unit);
-    addLabel(board, formatInt("%d", goals.distance), kScale, {0.6f * w, y0}, tags.depthValue);
+    addLabel(board, formatInt("%d", metresOf(goals.distance)), kScale, {0.6f * w, y0},
+             tags.depthValue);
 
     struct Row {
         const char* caption;

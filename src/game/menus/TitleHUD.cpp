@@ -13,6 +13,7 @@
 #include "menus/TitleLayer.h"
 #include "play/GameLayer.h"
 #include "shell/AdController.h"
+#include "shell/Format.h"
 #include "shell/SocialController.h"
 #include "shell/SoundController.h"
 #include "shell/Util.h"
@@ -57,12 +58,13 @@ std::string TitleHUD::bestText(const ArcadeMode& m) {
     if (m.recordCount < 1) return "";
     const ArcadeRecord& r = m.records[0];
     const double best = GameSettings::sharedSettings()->getRecord(r);
-    if (best == r.firstValue) return ""; // nothing played yet
+    // Nothing played yet, or a damaged store's negative value: no record to show.
+    if (best == r.firstValue || best < 0) return "";
     switch (r.stat) {
     case RecordStat::Time:
         return "Best " + PlayHUD::clockText(best);
     case RecordStat::Depth:
-        return "Best " + std::to_string(static_cast<int>(best)) + "M";
+        return "Best " + std::to_string(metresOf(static_cast<int>(best))) + "M";
     default:
         return "Best " + std::to_string(static_cast<int>(best));
     }

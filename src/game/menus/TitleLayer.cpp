@@ -80,6 +80,8 @@ TitleLayer::TitleLayer() {
     helpLine->setPosition(win.width * 0.22f, win.height * 0.38f);
     helpLine->setAnchorPoint({0.f, 0.5f});
     helpLine->setScale(0.7f);
+    // The small row of help, sharing and sound follows the four main choices for the focus.
+    for (moth::MenuItem* item : helpLine->items()) item->setFocusLast(true);
     addChild(std::move(helpLine));
 
     std::vector<std::unique_ptr<moth::MenuItem>> states;
@@ -96,6 +98,7 @@ TitleLayer::TitleLayer() {
     share->setPosition(win.width * 0.45f, win.height * 0.38f);
     share->setAnchorPoint({1.f, 0.5f});
     share->setScale(0.7f);
+    for (moth::MenuItem* item : share->items()) item->setFocusLast(true);
     addChild(std::move(share));
 
     addSaveNotice();

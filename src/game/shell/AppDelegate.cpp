@@ -2,7 +2,11 @@
 #include "shell/AppDelegate.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/SceneQuery.h"
+#include "engine/scene/Scene.h"
+#include "findgame/FindGameHUD.h"
 #include "findgame/FindGameSettings.h"
+#include "hud/PlayHUD.h"
 #include "play/PlayRegistry.h"
 #include "shell/AdController.h"
 #include "shell/KeyActions.h"
@@ -36,14 +40,35 @@ void AppDelegate::applicationDidEnterBackground() {
     engine.director().stopAnimation();
 }
 
+namespace {
+
+// A run going on when the game left the screen is not resumed behind the player's back: it
+// comes back paused, on its own pause dialog.
+bool pauseRunningRun() {
+    moth::Scene* scene = moth::engine().director().runningScene();
+    if (!scene || moth::engine().director().isInTransition()) return false;
+    for (moth::Node* n : moth::allNodes(scene)) {
+        if (auto* hud = dynamic_cast<PlayHUD*>(n)) return hud->pauseForReturn();
+        if (auto* hud = dynamic_cast<FindGameHUD*>(n)) return hud->pauseForReturn();
+    }
+    return false;
+}
+
+} // namespace
+
 void AppDelegate::applicationWillEnterForeground() {
     moth::Engine& engine = moth::engine();
     const bool playerPaused = inBackground_ && pausedBefore_;
-    if (!playerPaused) engine.director().resume();
+    bool pausedNow = false;
+    if (!playerPaused) {
+        engine.director().resume();
+        pausedNow = pauseRunningRun();
+    }
     engine.director().startAnimation();
     // Resumed whatever the sound switch says (only a track that was playing is paused),
-    // except behind a pause: the music the pause stopped waits for its Back button.
-    if (!playerPaused || musicPausedHere_) SoundController::resumeFromBackground();
+    // except behind a pause: the music the pause stopped waits for its Back button, and so
+    // does the music of a run paused on its return.
+    if (!pausedNow && (!playerPaused || musicPausedHere_)) SoundController::resumeFromBackground();
     inBackground_ = false;
     AdController::showInter();
 }

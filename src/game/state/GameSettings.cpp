@@ -217,8 +217,8 @@ GameSettings::GameSettings() {
         // Written once chosen: a store from before the levels stays as it was.
         {SoundSettings::kMusicLevelKey, K::Int, kSoundLevelCount - 1, 0, kSoundLevelCount - 1,
          false},
-        {SoundSettings::kEffectsLevelKey, K::Int, kSoundLevelCount - 1, 0,
-         kSoundLevelCount - 1, false},
+        {SoundSettings::kEffectsLevelKey, K::Int, kSoundLevelCount - 1, 0, kSoundLevelCount - 1,
+         false},
         {"VibrationKey", K::Bool, 1, 0, 1},
         {"LevelKey", K::Int, 1, 1, kStoryStages + 1},
         {"StageKey", K::Int, 1, 1, kStoryStages},
