@@ -181,7 +181,10 @@ bool DesktopApp::setUp() {
     const AppDelegate::SurfaceRequest surface = AppDelegate::surfaceRequest();
     moth::WindowRequest req;
     req.title = kWindowTitle;
-    if (opt_.scale || opt_.headless) {
+    if (opt_.size) {
+        req.width = opt_.size->first;
+        req.height = opt_.size->second;
+    } else if (opt_.scale || opt_.headless) {
         req.width = 320 * opt_.scale.value_or(kHeadlessScale);
         req.height = 480 * opt_.scale.value_or(kHeadlessScale);
     } else {
@@ -423,7 +426,7 @@ void DesktopApp::record(const ScriptEvent& e) {
 }
 
 void DesktopApp::draw() {
-    renderer_->setDesignSize(engine_->director().winSize());
+    renderer_->setDesignSize(engine_->director().shownSize());
     if (!timing_.isOpen()) {
         engine_->drawFrame();
         return;
@@ -585,6 +588,7 @@ void DesktopApp::loopHeadless() {
 
 void DesktopApp::pollInput() {
     SDL_Event ev;
+    input_->setDesignSize(engine_->director().shownSize());
     while (SDL_PollEvent(&ev)) {
         if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_EXPOSED &&
             !engine_->director().isAnimating())

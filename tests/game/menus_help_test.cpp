@@ -52,6 +52,9 @@ TEST(HelpPages, TallScreensTakeTheTwins) {
     EXPECT_STREQ(HelpLayer::pageFile(4, 480), "help04.png");
     EXPECT_STREQ(HelpLayer::pageFile(0, 568), "help00_w.png");
     EXPECT_STREQ(HelpLayer::pageFile(1, 568), "help_01w.png");
+    EXPECT_STREQ(HelpLayer::pageFile(0, 540), "help00_w.png"); // its middle covers 540
+    EXPECT_STREQ(HelpLayer::pageFile(1, 569), "help01_t.png");
+    EXPECT_STREQ(HelpLayer::pageFile(4, 720), "help04_t.png");
 }
 
 TEST_F(HelpTest, KeysTurnThePagesAndBackLeavesForTheTitle) {

@@ -44,7 +44,37 @@ void Director::shutdown() {
 }
 
 void Director::setDesignResolution(Size design) {
-    if (design.width > 0 && design.height > 0) design_ = design;
+    if (design.width > 0 && design.height > 0) base_ = design;
+    fitDesignToFrame();
+}
+
+void Director::setDesignHeightRange(float minHeight, float maxHeight) {
+    const bool valid = std::isfinite(minHeight) && std::isfinite(maxHeight) && minHeight > 0 &&
+                       maxHeight > minHeight;
+    minHeight_ = valid ? minHeight : 0.f;
+    maxHeight_ = valid ? maxHeight : 0.f;
+    fitDesignToFrame();
+}
+
+void Director::setFrameSize(Size pixels) {
+    frame_ = pixels;
+    fitDesignToFrame();
+}
+
+void Director::fitDesignToFrame() {
+    design_ = base_;
+    if (maxHeight_ <= 0.f || !(frame_.width > 0) || !(frame_.height > 0)) return;
+    // Not rounded: a frame of any shape inside the range is filled to its last pixel row.
+    const float h = base_.width * (frame_.height / frame_.width);
+    design_.height = std::clamp(h, minHeight_, maxHeight_);
+}
+
+Size Director::shownSize() const {
+    // Every scene and layer takes the design size it was built for as its content size.
+    const Scene* shown = running_ ? running_.get() : nullptr;
+    if (shown && shown->contentSize().width > 0 && shown->contentSize().height > 0)
+        return shown->contentSize();
+    return design_;
 }
 
 Vec2 Director::frameToDesign(Vec2 px) const {

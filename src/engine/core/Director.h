@@ -39,12 +39,20 @@ public:
     // --- view ---------------------------------------------------------------------------
     // Design size in points (320 x 480); shown on the frame at its own shape (ViewFit).
     void setDesignResolution(Size design);
+    // Lets the design height follow the frame's shape: the design width stays, the height is
+    // width x (frame height / frame width) held to [minHeight, maxHeight]; outside that range
+    // the view keeps bars. A range of zero width (the default) keeps the design height fixed.
+    void setDesignHeightRange(float minHeight, float maxHeight);
+    // The design size new screens are laid out for (it follows the frame).
     Size winSize() const { return design_; }
+    // The design size of the scene on screen: screens keep the size they were built for,
+    // so a frame that changes shape under one shows it with bars until the next screen.
+    Size shownSize() const;
     // Device frame in pixels.
-    void setFrameSize(Size pixels) { frame_ = pixels; }
+    void setFrameSize(Size pixels);
     Size frameSize() const { return frame_; }
-    // Where the design area sits on the frame.
-    ViewFit viewFit() const { return ViewFit(frame_, design_); }
+    // Where the design area of the scene on screen sits on the frame.
+    ViewFit viewFit() const { return ViewFit(frame_, shownSize()); }
     // A point on the device frame (pixels, origin top-left, as windows report them) in design
     // points (origin bottom-left); points in the bars go to the nearest edge.
     Vec2 frameToDesign(Vec2 framePixel) const;
@@ -149,6 +157,10 @@ private:
     // Tells the renderer what the scenes on screen may show, when they change and now and then.
     void tellSceneTextures(Renderer& renderer);
 
+    void fitDesignToFrame();
+
+    Size base_{320, 480};
+    float minHeight_ = 0.f, maxHeight_ = 0.f;
     Size design_{320, 480};
     Size frame_{320, 480};
     double interval_ = 1.0 / 60.0;

@@ -15,6 +15,7 @@
 #include "play/CustomSprite.h"
 #include "shell/AdController.h"
 #include "shell/Format.h"
+#include "shell/ScreenFit.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ void FindGameLayer::onEnterTransitionDidFinish() {
 
 void FindGameLayer::initPhysics() {
     auto back = moth::Sprite::createWithFrame("findbackground");
-    back->setPosition(win().width / 2, win().height / 2);
+    ScreenFit::fill(*back);
     addChild(std::move(back), -10, kBackgroundTag);
     FindGameSound::playMusic("findbgm.mp3");
 }

@@ -16,6 +16,7 @@
 #include "play/PlayRegistry.h"
 #include "shell/AdController.h"
 #include "shell/Format.h"
+#include "shell/ScreenFit.h"
 #include "shell/SocialController.h"
 #include "shell/SoundController.h"
 #include "state/ArcadeModes.h"
@@ -198,14 +199,17 @@ void StopLayer::showGameOver() {
     board->setScaleY(1.2f);
     addChild(std::move(board), 0);
 
-    addLabel(this, "Result", "score.fnt", 0.45f, {W / 2, 0.85f * H});
+    // The board stays its size, centred: what is on it keeps its place from the middle.
+    const auto mid = [](float y480) { return ScreenFit::middle(y480); };
+    const float B = ScreenFit::kBaseHeight;
+    addLabel(this, "Result", "score.fnt", 0.45f, {W / 2, mid(0.85f * B)});
     ResultSheet sheet(this, W, {0.4f, 20, W / 2, 0, 0.45f, 92});
 
     // Depth; its value and unit sit a little under the caption.
-    BitmapLabel* depthCaption = sheet.caption("Depth", H - 110);
+    BitmapLabel* depthCaption = sheet.caption("Depth", mid(B - 110));
     BitmapLabel* unitLabel = sheet.unit("M", 0);
     unitLabel->setPosition(unitLabel->positionX(),
-                           H - 110 - unitLabel->contentSize().height / 2 + 10);
+                           mid(B - 110) - unitLabel->contentSize().height / 2 + 10);
     BitmapLabel* depthValue =
         sheet.value(std::to_string(metresOf(distance)), unitLabel->positionY());
     checkRecord(mode, RecordStat::Depth, distance, depthCaption, depthValue);
@@ -221,7 +225,7 @@ void StopLayer::showGameOver() {
     checkRecord(mode, RecordStat::Time, time, timeCaption, timeValue);
 
     // Coins, with the bonus of a run that reached its goal.
-    const float coinY = sheet.coinIcon(0.45f, 0.3f * H)->positionY();
+    const float coinY = sheet.coinIcon(0.45f, mid(0.3f * B))->positionY();
     double coins = gs->getCoin();
     if (time > 0) {
         coins += kCoinBonus;
@@ -238,7 +242,7 @@ void StopLayer::showGameOver() {
         "btnRetry", [this](MenuItem* s) { retryTapped(s); }, 0.9f));
     buttons.push_back(menuButton(
         "btnTitle", [this](MenuItem* s) { titleTapped(s); }, 0.9f));
-    sheet.buttons(std::move(buttons), W / 2, 0.18f * H, kFirstMenuTag);
+    sheet.buttons(std::move(buttons), W / 2, mid(0.18f * B), kFirstMenuTag);
 
     setVisible(true);
     if (PlayHUD* h = hud()) h->setButtonVisible(false);

@@ -23,6 +23,7 @@
 #include "play/GameStoryLayer.h"
 #include "play/PlayRegistry.h"
 #include "shell/Format.h"
+#include "shell/ScreenFit.h"
 #include "shell/SoundController.h"
 #include "state/GameSettings.h"
 
@@ -113,7 +114,7 @@ void StoryStopLayer::showClearDialog() {
         addChild(ChoiceBoard::create("bord_goal", {win.width / 2, win.height / 2},
                                      {"btnYes", [this](MenuItem* s) { clearBoardYesTapped(s); }},
                                      {"btnNo", [this](MenuItem* s) { clearBoardNoTapped(s); }},
-                                     {0.7f, 40, {win.width / 2, 0.3f * win.height}}),
+                                     {0.7f, 40, {win.width / 2, 0.3f * ScreenFit::kBaseHeight}}),
                  5);
 }
 

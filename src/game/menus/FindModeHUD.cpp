@@ -13,6 +13,7 @@
 #include "menus/MenuButton.h"
 #include "menus/TitleLayer.h"
 #include "shell/AdController.h"
+#include "shell/ScreenFit.h"
 #include "shell/SocialController.h"
 #include "shell/SoundController.h"
 
@@ -52,7 +53,7 @@ FindModeHUD::FindModeHUD() {
     shared_ = this;
     const moth::Size win = moth::engine().director().winSize();
     auto back = moth::Sprite::createWithFrame("title");
-    back->setPosition(win.width / 2, win.height / 2);
+    ScreenFit::fill(*back);
     addChild(std::move(back), -2); // covers the title menu while shown
 
     auto tap = [this](void (FindModeHUD::*handler)(moth::MenuItem*)) {

@@ -22,8 +22,12 @@ const char* HelpLayer::pageFile(int page, float designHeight) {
     // The second twin's name differs from the others' pattern; it is the file as shipped.
     static const char* const kTall[kPageCount] = {"help00_w.png", "help_01w.png", "help02_w.png",
                                                   "help03_w.png", "help04_w.png"};
+    // Drawn for 720 points: shown centred, any height above 568 sees its middle.
+    static const char* const kTallest[kPageCount] = {"help00_t.png", "help01_t.png", "help02_t.png",
+                                                     "help03_t.png", "help04_t.png"};
     if (page < 0 || page >= kPageCount) page = 0;
-    return designHeight == 568.f ? kTall[page] : kPlain[page];
+    if (designHeight <= 480.f) return kPlain[page];
+    return designHeight <= 568.f ? kTall[page] : kTallest[page];
 }
 
 HelpLayer::HelpLayer() {

@@ -13,6 +13,7 @@
 #include "hud/ResultSheet.h"
 #include "menus/StageGoals.h"
 #include "shell/Format.h"
+#include "shell/ScreenFit.h"
 
 namespace {
 
@@ -54,7 +55,8 @@ void removeTagged(moth::Node* board, int tag) {
 } // namespace
 
 int StageBoardWriter::goalBoardDepthRowY() {
-    return static_cast<int>(moth::engine().director().winSize().height * 0.6f);
+    // On the board's own picture, drawn for the 480-point window (it stays that size).
+    return static_cast<int>(ScreenFit::kBaseHeight * 0.6f);
 }
 
 void StageBoardWriter::writeGoals(moth::Node* board, int stage, const GoalTags& tags) {
@@ -108,7 +110,7 @@ void StageBoardWriter::writeStarThresholds(moth::Node* board, int stage, int fir
     if (board == nullptr) return;
     for (int i = 0; i < 6; ++i) removeTagged(board, firstTag + i);
     const moth::Size win = moth::engine().director().winSize();
-    const float w = win.width, h = win.height;
+    const float w = win.width, h = ScreenFit::kBaseHeight; // the board's own height
     const StageGoals goals = StageGoals::read(stage);
     const int t = goals.clearTime, s = goals.clearScore;
     constexpr float kScale = 0.275f;

@@ -13,6 +13,7 @@
 #include "engine/widgets/PageView.h"
 #include "menus/StageHUD.h"
 #include "shell/AdController.h"
+#include "shell/ScreenFit.h"
 #include "shell/SoundController.h"
 #include "shell/Util.h"
 #include "state/GameSettings.h"
@@ -58,7 +59,7 @@ StageLayer::StageLayer() {
         auto page = std::make_unique<moth::Layer>();
         page->setContentSize(win);
         auto back = moth::Sprite::createWithFrame("menu_back");
-        back->setPosition(win.width / 2, win.height / 2);
+        ScreenFit::fill(*back);
         page->addChild(std::move(back), -1);
         const int last = std::min(first + kStagesPerPage - 1, kStageCount);
         for (int stage = first; stage <= last; ++stage) {

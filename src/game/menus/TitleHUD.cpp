@@ -14,6 +14,7 @@
 #include "play/GameLayer.h"
 #include "shell/AdController.h"
 #include "shell/Format.h"
+#include "shell/ScreenFit.h"
 #include "shell/SocialController.h"
 #include "shell/SoundController.h"
 #include "shell/Util.h"
@@ -24,7 +25,7 @@ TitleHUD::TitleHUD() {
     shared_ = this;
     const moth::Size win = moth::engine().director().winSize();
     auto back = moth::Sprite::createWithFrame("title");
-    back->setPosition(win.width / 2, win.height / 2);
+    ScreenFit::fill(*back);
     addChild(std::move(back), -2); // covers the title menu while shown
 
     auto tap = [this](void (TitleHUD::*handler)(moth::MenuItem*)) {

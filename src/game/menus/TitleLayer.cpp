@@ -17,6 +17,7 @@
 #include "menus/StageLayer.h"
 #include "menus/TitleHUD.h"
 #include "shell/AdController.h"
+#include "shell/ScreenFit.h"
 #include "shell/SocialController.h"
 #include "shell/SoundController.h"
 #include "state/GameSettings.h"
@@ -54,7 +55,7 @@ TitleLayer::TitleLayer() {
 
     const moth::Size win = moth::engine().director().winSize();
     auto back = moth::Sprite::createWithFrame("title");
-    back->setPosition(win.width / 2, win.height / 2);
+    ScreenFit::fill(*back);
     addChild(std::move(back), -2);
 
     auto tap = [this](void (TitleLayer::*handler)(moth::MenuItem*)) {

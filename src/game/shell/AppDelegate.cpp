@@ -20,6 +20,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     if (!engine.hasView()) engine.createView("My Game");
     moth::Director& director = engine.director();
     director.setDesignResolution({320, 480});
+    // Taller screens show more, up to 4:9; beyond either end the view keeps bars.
+    director.setDesignHeightRange(kLeastDesignHeight, kMostDesignHeight);
     Util::sharedUtil()->dataInit();
     director.setAnimationInterval(1.0 / 60.0);
     KeyActions::install();
