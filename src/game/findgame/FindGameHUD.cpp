@@ -16,6 +16,7 @@
 #include "menus/TitleLayer.h"
 #include "shell/AdController.h"
 #include "shell/ScreenFit.h"
+#include "shell/Texts.h"
 #include "shell/Util.h"
 
 namespace {
@@ -162,7 +163,7 @@ void FindGameHUD::setCountDownString(int n) {
         countDownLabel->setString(number(n));
         return;
     }
-    countDownLabel->setString("Start");
+    countDownLabel->setString(Texts::get(Txt::Start));
     countDownLabel->runAction(moth::FadeOut::create(0.8f));
 }
 
@@ -363,7 +364,8 @@ void FindGameHUD::addResultValue(const std::string& text, float y) {
 }
 
 void FindGameHUD::addNewLabel(float y) {
-    moth::BitmapLabel* label = addLabel("New", kGoldFont, win().width * kNewBadgeX, y, 0.3f);
+    moth::BitmapLabel* label =
+        addLabel(Texts::get(Txt::New), kGoldFont, win().width * kNewBadgeX, y, 0.3f);
     label->runAction(getJumpForever(5, 10, 10));
 }
 
@@ -392,7 +394,7 @@ void FindGameHUD::showResult() {
     link->setPosition(w.width / 2, onBoard(0.51f));
     addChild(std::move(link));
 
-    addLabel("Result", kScoreFont, w.width / 2, onBoard(0.84f), 0.5f);
+    addLabel(Texts::get(Txt::Result), kScoreFont, w.width / 2, onBoard(0.84f), 0.5f);
     const int t = s->getTimer();
     addResultValue(clockText(t), onBoard(0.74f));
     const FindGameChoice* row = FindGameModes::rowFor(*s);

@@ -9,16 +9,16 @@
 #include "engine/widgets/BitmapLabel.h"
 #include "engine/widgets/Menu.h"
 #include "hud/PlayHUD.h"
+#include "hud/PlayRegistry.h"
 #include "hud/ResultSheet.h"
 #include "menus/MenuButton.h"
 #include "menus/TitleLayer.h"
-#include "play/GameLayer.h"
-#include "play/PlayRegistry.h"
 #include "shell/AdController.h"
 #include "shell/Format.h"
 #include "shell/ScreenFit.h"
 #include "shell/SocialController.h"
 #include "shell/SoundController.h"
+#include "shell/Texts.h"
 #include "state/ArcadeModes.h"
 #include "state/GameSettings.h"
 
@@ -46,7 +46,8 @@ StopLayer::StopLayer(bool tall) {
     auto plate = Sprite::createWithFrame("pause_plate");
     plate->setPosition(0.5f * W, 0.9f * H);
     Size plateSize = plate->contentSize();
-    addLabel(plate.get(), "Paused", "score.fnt", 0.4f, {plateSize.width / 2, plateSize.height / 2});
+    addLabel(plate.get(), Texts::get(Txt::Paused), "score.fnt", 0.4f,
+             {plateSize.width / 2, plateSize.height / 2});
     addChild(std::move(plate), 0, kPausedTag);
 
     auto share = Menu::create(menuButton("btnFacebook", [this](MenuItem* s) { facebookTapped(s); }),
@@ -72,8 +73,8 @@ PlayRegistry& StopLayer::registry() const {
 }
 
 int StopLayer::gameMode() const {
-    GameLayer* layer = GameLayer::sharedScene();
-    return layer ? layer->getGameMode() : -1;
+    // The arcade mode the run was started in, as the model of the run holds it.
+    return registry().controls ? GameSettings::sharedSettings()->getMode() : -1;
 }
 
 std::unique_ptr<Action> StopLayer::getJumpForever(float duration, int height, int jumps) {
@@ -88,7 +89,7 @@ void StopLayer::retryTapped(Node*) {
     resumeLoop();
     int mode = gameMode();
     if (!Mode::isArcade(mode)) mode = Mode::kTimeAttack;
-    restartRun([mode] { return GameLayer::scene(mode); });
+    restartRun([make = registry().sceneFor, mode] { return make(mode); });
 }
 
 void StopLayer::titleTapped(Node*) {
@@ -143,7 +144,8 @@ void StopLayer::checkRecord(int mode, RecordStat stat, double value, const Bitma
     GameSettings* gs = GameSettings::sharedSettings();
     const double before = gs->getRecord(*record);
     if (!GameSettings::beatsRecord(*record, before, value)) return;
-    BitmapLabel* badge = addBadge("New", {caption->positionX(), shown->positionY()}, caption);
+    BitmapLabel* badge =
+        addBadge(Texts::get(Txt::New), {caption->positionX(), shown->positionY()}, caption);
     const float half = 0.5f * badge->scale() * badge->contentSize().height;
     // What it beat, under the badge; a first record beats only the first-start value.
     if (before != record->firstValue) {
@@ -152,7 +154,8 @@ void StopLayer::checkRecord(int mode, RecordStat stat, double value, const Bitma
                           : stat == RecordStat::Depth ? std::to_string(metresOf(beat))
                                                       : std::to_string(beat);
         constexpr float kWasScale = 0.22f;
-        BitmapLabel* previous = addLabel(this, "was " + was, "score.fnt", kWasScale, {0, 0});
+        BitmapLabel* previous =
+            addLabel(this, Texts::format(Txt::WasValue, was), "score.fnt", kWasScale, {0, 0});
         previous->setColor(ResultSheet::kInk);
         // Under the badge, but no further left than the caption: wider than the badge, it
         // would reach past the paper onto the frame.
@@ -202,12 +205,12 @@ void StopLayer::showGameOver() {
     // The board stays its size, centred: what is on it keeps its place from the middle.
     const auto mid = [](float y480) { return ScreenFit::middle(y480); };
     const float B = ScreenFit::kBaseHeight;
-    addLabel(this, "Result", "score.fnt", 0.45f, {W / 2, mid(0.85f * B)});
+    addLabel(this, Texts::get(Txt::Result), "score.fnt", 0.45f, {W / 2, mid(0.85f * B)});
     ResultSheet sheet(this, W, {0.4f, 20, W / 2, 0, 0.45f, 92});
 
     // Depth; its value and unit sit a little under the caption.
-    BitmapLabel* depthCaption = sheet.caption("Depth", mid(B - 110));
-    BitmapLabel* unitLabel = sheet.unit("M", 0);
+    BitmapLabel* depthCaption = sheet.caption(Texts::get(Txt::Depth), mid(B - 110));
+    BitmapLabel* unitLabel = sheet.unit(Texts::get(Txt::Metres), 0);
     unitLabel->setPosition(unitLabel->positionX(),
                            mid(B - 110) - unitLabel->contentSize().height / 2 + 10);
     BitmapLabel* depthValue =
@@ -215,12 +218,13 @@ void StopLayer::showGameOver() {
     checkRecord(mode, RecordStat::Depth, distance, depthCaption, depthValue);
 
     // Score.
-    BitmapLabel* scoreCaption = sheet.caption("Score", depthCaption->positionY() - 70);
+    BitmapLabel* scoreCaption =
+        sheet.caption(Texts::get(Txt::Score), depthCaption->positionY() - 70);
     BitmapLabel* scoreValue = sheet.value(std::to_string(score), depthValue->positionY() - 70);
     checkRecord(mode, RecordStat::Score, score, scoreCaption, scoreValue);
 
     // Time.
-    BitmapLabel* timeCaption = sheet.caption("Time", scoreCaption->positionY() - 70);
+    BitmapLabel* timeCaption = sheet.caption(Texts::get(Txt::Time), scoreCaption->positionY() - 70);
     BitmapLabel* timeValue = sheet.value(timeText(time), scoreValue->positionY() - 70);
     checkRecord(mode, RecordStat::Time, time, timeCaption, timeValue);
 
@@ -232,7 +236,7 @@ void StopLayer::showGameOver() {
         // On the paper: no further right than the unit column ends.
         const float unitRight =
             unitLabel->positionX() + 0.5f * unitLabel->scale() * unitLabel->contentSize().width;
-        addBadge("Bonus!", {unitLabel->positionX() - 20, coinY}, nullptr, unitRight);
+        addBadge(Texts::get(Txt::Bonus), {unitLabel->positionX() - 20, coinY}, nullptr, unitRight);
     }
     sheet.coins(coins, coinY);
     gs->setTotalCoin(gs->getTotalCoin() + coins);

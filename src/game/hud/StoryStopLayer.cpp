@@ -13,6 +13,7 @@
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/ParticleEmitter.h"
 #include "hud/PlayHUD.h"
+#include "hud/PlayRegistry.h"
 #include "hud/ResultSheet.h"
 #include "menus/ChoiceBoard.h"
 #include "menus/MenuButton.h"
@@ -20,11 +21,10 @@
 #include "menus/StageGoals.h"
 #include "menus/StageLayer.h"
 #include "menus/TitleLayer.h"
-#include "play/GameStoryLayer.h"
-#include "play/PlayRegistry.h"
 #include "shell/Format.h"
 #include "shell/ScreenFit.h"
 #include "shell/SoundController.h"
+#include "shell/Texts.h"
 #include "state/GameSettings.h"
 
 using namespace moth;
@@ -76,7 +76,7 @@ StoryStopLayer::StoryStopLayer() {
     addChild(std::move(plate), 0, kLevelPlateTag);
     const int stage = gs->getStage();
     constexpr float kHeadingScale = 0.42f; // the plate's paper holds it with a margin
-    addLabel(this, "Level", "score.fnt", kHeadingScale, {0.38f * W, 0.88f * H}, 0,
+    addLabel(this, Texts::get(Txt::Level), "score.fnt", kHeadingScale, {0.38f * W, 0.88f * H}, 0,
              kLevelCaptionTag);
     addLabel(this, std::to_string(stage), "score.fnt", kHeadingScale, {0.7f * W, 0.88f * H}, 0,
              kLevelValueTag);
@@ -150,7 +150,7 @@ void StoryStopLayer::retryTapped(Node*) {
     SoundController::selectTapped();
     resumeLoop();
     int stage = GameSettings::sharedSettings()->getStage();
-    restartRun([stage] { return GameStoryLayer::scene(stage); });
+    restartRun([make = registry().sceneFor, stage] { return make(stage); });
 }
 
 void StoryStopLayer::titleTapped(Node*) {
@@ -188,7 +188,7 @@ void StoryStopLayer::starBoardYesTapped(Node*) {
     SoundController::selectTapped();
     resumeLoop();
     int stage = nextStage();
-    restartRun([stage] { return GameStoryLayer::scene(stage); });
+    restartRun([make = registry().sceneFor, stage] { return make(stage); });
 }
 
 // --- boards of the next stage ----------------------------------------------------------------
@@ -260,12 +260,14 @@ void StoryStopLayer::showGameOver() {
     // The banner is the board's child, so it leaves with the scene.
     if (cleared_) {
         if (stage >= gs->getPuzzleLevel()) gs->setPuzzleLevel(stage + 1);
-        BitmapLabel* banner = addLabel(board, "Clear!", "gold.fnt", 0, {bw / 2, bh / 2}, 10);
+        BitmapLabel* banner =
+            addLabel(board, Texts::get(Txt::Clear), "gold.fnt", 0, {bw / 2, bh / 2}, 10);
         banner->runAction(Sequence::create(ScaleTo::create(0.1f, 1.0f), DelayTime::create(0.5f),
                                            MoveTo::create(1.0f, Vec2(W / 2, 2 * H)),
                                            RemoveSelf::create()));
     } else {
-        BitmapLabel* banner = addLabel(board, "Failure", "gold.fnt", 1, {bw / 2, bh / 2}, 10);
+        BitmapLabel* banner =
+            addLabel(board, Texts::get(Txt::Failure), "gold.fnt", 1, {bw / 2, bh / 2}, 10);
         banner->setOpacity(0);
         banner->runAction(Sequence::create(FadeIn::create(0.5f), DelayTime::create(0.5f),
                                            FadeOut::create(0.5f), RemoveSelf::create()));
@@ -273,14 +275,15 @@ void StoryStopLayer::showGameOver() {
         gs->setLife(std::max(lives - 1, 0));
     }
 
-    addLabel(board, "Result", "score.fnt", 0.4f, {bw / 2, 0.92f * bh});
+    addLabel(board, Texts::get(Txt::Result), "score.fnt", 0.4f, {bw / 2, 0.92f * bh});
 
     // Captions keep their left edge 40 points in; rows are 30 points apart.
     ResultSheet sheet(board, bw, {0.3f, 40, 0.68f * bw, 0.3f, 0.4f});
-    BitmapLabel* depthCaption = sheet.caption("Depth", bh - 60);
-    BitmapLabel* scoreCaption = sheet.caption("Score", depthCaption->positionY() - 30);
-    BitmapLabel* timeCaption = sheet.caption("Time", scoreCaption->positionY() - 30);
-    BitmapLabel* unit = sheet.unit("M", bh - 60);
+    BitmapLabel* depthCaption = sheet.caption(Texts::get(Txt::Depth), bh - 60);
+    BitmapLabel* scoreCaption =
+        sheet.caption(Texts::get(Txt::Score), depthCaption->positionY() - 30);
+    BitmapLabel* timeCaption = sheet.caption(Texts::get(Txt::Time), scoreCaption->positionY() - 30);
+    BitmapLabel* unit = sheet.unit(Texts::get(Txt::Metres), bh - 60);
     // The depth in metres stays clear of its unit however deep the run went.
     const float unitLeft = unit->positionX() - 0.5f * unit->scale() * unit->contentSize().width;
     sheet.value(std::to_string(metresOf(gs->getDistance())), depthCaption->positionY(),

@@ -16,6 +16,7 @@
 #include "shell/ScreenFit.h"
 #include "shell/SocialController.h"
 #include "shell/SoundController.h"
+#include "shell/Texts.h"
 
 namespace {
 
@@ -95,7 +96,8 @@ FindModeHUD::FindModeHUD() {
     const struct {
         const char* text;
         int tag, page;
-    } headings[] = {{"Word Find", kModesHeadingTag, 0}, {"Categories", kCategoriesHeadingTag, 1}};
+    } headings[] = {{Texts::get(Txt::WordFindHeading), kModesHeadingTag, 0},
+                    {Texts::get(Txt::CategoriesHeading), kCategoriesHeadingTag, 1}};
     for (const auto& h : headings) {
         auto label = moth::BitmapLabel::create(h.text, kFont);
         label->setPosition(win.width / 2, kHeadingY);
@@ -125,7 +127,8 @@ void FindModeHUD::addBest(const FindGameChoice& row, float x, float y, int page)
 
 void FindModeHUD::refreshBests() {
     const FindGameSettings* s = FindGameSettings::sharedSettings();
-    for (const Best& b : bests_) b.label->setString("Best " + FindGameModes::bestText(*b.row, *s));
+    for (const Best& b : bests_)
+        b.label->setString(Texts::format(Txt::BestValue, FindGameModes::bestText(*b.row, *s)));
 }
 
 void FindModeHUD::showPage(bool categories) {

@@ -8,6 +8,7 @@
 #include "menus/TitleLayer.h"
 #include "shell/AdController.h"
 #include "shell/SoundController.h"
+#include "shell/Texts.h"
 #include "shell/Util.h"
 
 std::unique_ptr<moth::Scene> HelpLayer::scene() {
@@ -39,7 +40,8 @@ HelpLayer::HelpLayer() {
 void HelpLayer::addPrompt() {
     const moth::Size win = moth::engine().director().winSize();
     const bool keys = moth::engine().director().keysInUse();
-    auto prompt = moth::BitmapLabel::create(keys ? "Press Enter" : "Touch", "score.fnt");
+    auto prompt =
+        moth::BitmapLabel::create(Texts::get(keys ? Txt::PressEnter : Txt::Touch), "score.fnt");
     prompt->setPosition(win.width / 2, win.height / 2);
     prompt->setScale(0.7f);
     prompt->runAction(moth::RepeatForever::create(moth::Blink::create(1.0f, 1)));
@@ -52,7 +54,7 @@ void HelpLayer::addPage(int page) {
                                                   &HelpLayer::help3Tapped, &HelpLayer::help4Tapped,
                                                   &HelpLayer::helpFinTapped};
     const moth::Size win = moth::engine().director().winSize();
-    const std::string file = Util::imageName(pageFile(page, win.height));
+    const std::string file = Util::imageName(Language::localFile(pageFile(page, win.height)));
     const Handler next = kNext[page];
     page_ = page;
     auto item = moth::MenuItemImage::create(

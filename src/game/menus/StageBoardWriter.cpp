@@ -14,6 +14,7 @@
 #include "menus/StageGoals.h"
 #include "shell/Format.h"
 #include "shell/ScreenFit.h"
+#include "shell/Texts.h"
 
 namespace {
 
@@ -67,10 +68,10 @@ void StageBoardWriter::writeGoals(moth::Node* board, int stage, const GoalTags& 
     const StageGoals goals = StageGoals::read(stage);
     constexpr float kScale = 0.4f;
 
-    addLabel(board, "Level", kScale, {0.4f * w, y0 + 50}, tags.levelCaption);
+    addLabel(board, Texts::get(Txt::Level), kScale, {0.4f * w, y0 + 50}, tags.levelCaption);
     addLabel(board, formatInt("%d", stage), kScale, {0.7f * w, y0 + 50}, tags.levelValue);
-    addLabel(board, "Depth", kScale, {70, y0}, tags.depthCaption);
-    addLabel(board, "M", kScale, {w - 40, y0}, tags.unit);
+    addLabel(board, Texts::get(Txt::Depth), kScale, {70, y0}, tags.depthCaption);
+    addLabel(board, Texts::get(Txt::Metres), kScale, {w - 40, y0}, tags.unit);
     addLabel(board, formatInt("%d", metresOf(goals.distance)), kScale, {0.6f * w, y0},
              tags.depthValue);
 
@@ -78,9 +79,9 @@ void StageBoardWriter::writeGoals(moth::Node* board, int stage, const GoalTags& 
         const char* caption;
         int value, captionTag, valueTag;
     };
-    const Row rows[] = {{"Score", goals.score, tags.scoreCaption, tags.scoreValue},
-                        {"Time", goals.time, tags.timeCaption, tags.timeValue},
-                        {"Coin", goals.coin, tags.coinCaption, tags.coinValue}};
+    const Row rows[] = {{Texts::get(Txt::Score), goals.score, tags.scoreCaption, tags.scoreValue},
+                        {Texts::get(Txt::Time), goals.time, tags.timeCaption, tags.timeValue},
+                        {Texts::get(Txt::Coin), goals.coin, tags.coinCaption, tags.coinValue}};
     const int shown = static_cast<int>(
         std::count_if(std::begin(rows), std::end(rows), [](const Row& r) { return r.value != 0; }));
     if (shown == 0) return;

@@ -17,6 +17,7 @@
 #include "shell/ScreenFit.h"
 #include "shell/SocialController.h"
 #include "shell/SoundController.h"
+#include "shell/Texts.h"
 #include "shell/Util.h"
 #include "state/ArcadeModes.h"
 #include "state/GameSettings.h"
@@ -63,11 +64,12 @@ std::string TitleHUD::bestText(const ArcadeMode& m) {
     if (best == r.firstValue || best < 0) return "";
     switch (r.stat) {
     case RecordStat::Time:
-        return "Best " + PlayHUD::clockText(best);
+        return Texts::format(Txt::BestValue, PlayHUD::clockText(best));
     case RecordStat::Depth:
-        return "Best " + std::to_string(metresOf(static_cast<int>(best))) + "M";
+        return Texts::format(Txt::BestValue, std::to_string(metresOf(static_cast<int>(best))) +
+                                                 Texts::get(Txt::Metres));
     default:
-        return "Best " + std::to_string(static_cast<int>(best));
+        return Texts::format(Txt::BestValue, std::to_string(static_cast<int>(best)));
     }
 }
 

@@ -14,20 +14,23 @@
 #include "menus/FindModeHUD.h"
 #include "menus/HelpLayer.h"
 #include "menus/MenuButton.h"
+#include "menus/OptionsLayer.h"
 #include "menus/StageLayer.h"
 #include "menus/TitleHUD.h"
 #include "shell/AdController.h"
 #include "shell/ScreenFit.h"
 #include "shell/SocialController.h"
 #include "shell/SoundController.h"
+#include "shell/Texts.h"
 #include "state/GameSettings.h"
 
 namespace {
 constexpr const char* kTitleMusic = "bgm_title.mp3";
 constexpr float kLeaveFade = 1.0f;
-constexpr const char* kSaveNotice = "Progress is not being saved: ";
 constexpr float kNoticeScale = 0.4f;
 constexpr float kNoticeY = 12.f;
+constexpr float kSettingsRowScale = 0.6f;
+constexpr float kSettingsRowY = 42.f;
 } // namespace
 
 std::unique_ptr<moth::Scene> TitleLayer::scene() {
@@ -102,7 +105,27 @@ TitleLayer::TitleLayer() {
     for (moth::MenuItem* item : share->items()) item->setFocusLast(true);
     addChild(std::move(share));
 
+    // Options, and Quit where there is a window to close, side by side under the choices.
+    auto settingsRow = moth::Menu::create(
+        menuButton("btnOptions", tap(&TitleLayer::optionsTapped), kSettingsRowScale));
+    if (moth::engine().window())
+        settingsRow->addItem(
+            menuButton("btnQuit", tap(&TitleLayer::quitTapped), kSettingsRowScale));
+    settingsRow->alignItemsHorizontallyWithPadding(16);
+    settingsRow->setPosition(win.width / 2, kSettingsRowY);
+    addChild(std::move(settingsRow));
+
     addSaveNotice();
+}
+
+void TitleLayer::optionsTapped(moth::MenuItem*) {
+    SoundController::selectTapped();
+    OptionsLayer::open(this);
+}
+
+void TitleLayer::quitTapped(moth::MenuItem*) {
+    SoundController::selectTapped();
+    if (moth::HostWindow* window = moth::engine().window()) window->quit();
 }
 
 void TitleLayer::addSaveNotice() {
@@ -113,7 +136,7 @@ void TitleLayer::addSaveNotice() {
     // The last part of the reason ("Permission denied"), not a path the screen cannot hold.
     const std::size_t colon = error.rfind(": ");
     const std::string reason = colon == std::string::npos ? error : error.substr(colon + 2);
-    auto notice = moth::BitmapLabel::create(std::string(kSaveNotice) + reason, "score.fnt");
+    auto notice = moth::BitmapLabel::create(Texts::format(Txt::SaveNotice, reason), "score.fnt");
     const moth::Size win = moth::engine().director().winSize();
     const float width = notice->contentSize().width;
     notice->setScale(width > 0.f ? std::min(kNoticeScale, (win.width - 16.f) / width)

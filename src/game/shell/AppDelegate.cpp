@@ -7,9 +7,10 @@
 #include "findgame/FindGameHUD.h"
 #include "findgame/FindGameSettings.h"
 #include "hud/PlayHUD.h"
-#include "play/PlayRegistry.h"
+#include "hud/PlayRegistry.h"
 #include "shell/AdController.h"
 #include "shell/KeyActions.h"
+#include "shell/Language.h"
 #include "shell/SoundController.h"
 #include "shell/SplashLayer.h"
 #include "shell/Util.h"
@@ -23,6 +24,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // Taller screens show more, up to 4:9; beyond either end the view keeps bars.
     director.setDesignHeightRange(kLeastDesignHeight, kMostDesignHeight);
     Util::sharedUtil()->dataInit();
+    Language::apply(); // before any scene asks for a picture with words in it
     director.setAnimationInterval(1.0 / 60.0);
     KeyActions::install();
     director.runWithScene(SplashLayer::createScene());
@@ -73,6 +75,10 @@ void AppDelegate::applicationWillEnterForeground() {
     if (!pausedNow && (!playerPaused || musicPausedHere_)) SoundController::resumeFromBackground();
     inBackground_ = false;
     AdController::showInter();
+}
+
+bool AppDelegate::applicationShouldQuit() {
+    return !pauseRunningRun();
 }
 
 void AppDelegate::releaseGameState() {
