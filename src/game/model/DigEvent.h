@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/base/Types.h"
+#include "state/GameCodes.h"
 
 struct DigEvent {
     enum class Kind {
@@ -32,11 +33,13 @@ struct DigEvent {
     // Why a block left the board.
     enum class Cause { Dig, Chain, HardBlock, Effect, Attack, Crushed, LifeOut };
 
+    static constexpr int kNoCell = -1; // a column or row for events that name no cell
+
     Kind kind;
-    int column = -1;
-    int row = -1;
-    int toRow = -1;
-    int code = -1;
+    int column = kNoCell;
+    int row = kNoCell;
+    int toRow = kNoCell;
+    int code = Cell::kNone;
     int chain = 0;
     int value = 0;
     int previous = 0;

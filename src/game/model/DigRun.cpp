@@ -573,7 +573,8 @@ double DigRun::runSeconds(double now) const {
 }
 
 bool DigRun::beatsRecord(const ArcadeRecord& record, double best, double value) {
-    if (best == -1) return false; // the store could not be read: keep what it holds
+    constexpr double kUnreadable = -1; // the store could not be read: keep what it holds
+    if (best == kUnreadable) return false;
     if (record.lowerIsBetter) return value != 0 && best > value; // 0: no time, a run lost
     return static_cast<int>(best) < value;
 }

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "state/GameCodes.h"
+#include "GameCodes.h" // beside this file: the baker includes it from outside src/game
 
 // What taking an item does beyond its points.
 enum class ItemEffect {
