@@ -132,6 +132,16 @@ int PlayLayer::getAttackRow() const {
     return run().attackRow();
 }
 
+int PlayLayer::groundUnderPlayer() const {
+    if (player_ == nullptr || player_->getStatus() != GRSprite::kResting) return Cell::kNone;
+    const int c = playerColumn();
+    const GRSprite* block = getGRSprite(c, settings()->getStartY());
+    if (block == nullptr || block->positionY() >= player_->positionY() ||
+        block->getStatus() != GRSprite::kResting)
+        return Cell::kNone;
+    return block->getTmpColor();
+}
+
 float PlayLayer::clearOfPlayerY(Vec2 at, Size size) const {
     if (!player_) return at.y;
     // The miner fills its cell; a small gap keeps the text off his helmet.
@@ -254,6 +264,7 @@ void PlayLayer::playerFirstMove() {
     // Moving: no direction is taken while the player drops in.
     player->setStatus(GRSprite::kMoving);
     player_ = addChild(std::move(player), 0, PlayerSprite::kTag);
+    run().playerColumn = playerColumn();
     player_->setDropAnimation();
 
     setPosition(positionX(), positionY() - 360 + (cameraHeight() - 300.f));
@@ -424,6 +435,7 @@ void PlayLayer::refuseDig(GRSprite* block) {
 
 void PlayLayer::walk(float dx) {
     player_->setPosition(player_->positionX() + dx, player_->positionY());
+    run().playerColumn = playerColumn();
     player_->setStatus(GRSprite::kResting);
 }
 
