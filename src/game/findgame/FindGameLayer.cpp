@@ -151,7 +151,7 @@ void FindGameLayer::initGame() {
 
 std::string FindGameLayer::getFileName() {
     const FindGameChoice* row = FindGameModes::rowFor(*settings());
-    questionKind = row ? row->questionKind : FindGameSettings::kWordQuestion;
+    questionKind = row ? FindGameModes::questionKind(*row) : FindGameSettings::kWordQuestion;
     return settings()->getPuzzleFileName();
 }
 

@@ -23,6 +23,8 @@ struct FindGameChoice {
     int (FindGameSettings::*getBest)() const;
     void (FindGameSettings::*setBest)(int);
     int coins; // paid by the result board
+    // The English edition's puzzles; null where both languages play the same (math, kanji).
+    const char* englishFile = nullptr;
 };
 
 class FindGameModes {
@@ -43,4 +45,8 @@ public:
     // The best a player has to beat, as the select shows it: "mm:ss" or "--:--" for the timed
     // rows, the answer count for the others.
     static std::string bestText(const FindGameChoice& row, const FindGameSettings& s);
+
+    // The puzzle file and question kind the row plays in the language the game speaks.
+    static const char* puzzleFile(const FindGameChoice& row);
+    static int questionKind(const FindGameChoice& row);
 };

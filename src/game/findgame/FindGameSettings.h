@@ -38,10 +38,14 @@ public:
     static constexpr int kFillerCount = 42;
     static constexpr int kMathFillerFirst = 81;
     static constexpr int kMathFillerCount = 10;
-    // Question kinds, as the play layer passes them.
+    static constexpr int kLatinFillerFirst = 97; // A-Z, the English edition's letters
+    static constexpr int kLatinFillerCount = 26;
+    // Question kinds, as the play layer passes them; an English word is a word laid among
+    // Latin letters.
     static constexpr int kWordQuestion = 0;
     static constexpr int kKanjiQuestion = 1;
     static constexpr int kMathQuestion = 2;
+    static constexpr int kEnglishWordQuestion = 3;
 
     static FindGameSettings* sharedSettings();
     static void end();
