@@ -45,6 +45,9 @@ public:
     void soundTapped(moth::MenuItem* sender);
     // Switches between English and Japanese and shows the title again in the other.
     void languageTapped(moth::MenuItem* sender);
+    void optionsTapped(moth::MenuItem* sender);
+    // Only where the host has a window to close (the desktop).
+    void quitTapped(moth::MenuItem* sender);
 
     // The pulsing title lettering, added once the entry transition has finished.
     moth::Sprite* titleString() const { return titleString_; }
