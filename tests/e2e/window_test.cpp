@@ -4,6 +4,7 @@
 // plays a 500 m run from the keyboard alone, and says what is wrong when it cannot start.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <regex>
 
 #include "E2eSupport.h"
@@ -330,6 +331,19 @@ TEST_F(WindowTest, AnEmptyAssetFolderIsSaidInAMessageBoxAndEndsTheRun) {
     EXPECT_NE(readAll(dir / "velmoth.log").find("no game assets in " + path("empty")),
               std::string::npos)
         << readAll(dir / "velmoth.log");
+}
+
+TEST_F(WindowTest, AStartUpMessageBoxEndsWhenTheProcessIsToldToEnd) {
+    startScreen(1366, 768);
+    fs::create_directories(dir / "empty");
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        xtest::Process game = launch({"--assets", path("empty")}, 0, {"LC_ALL=C"});
+        ASSERT_NE(screen.waitForWindow("Velmoth", 30), 0u) << readAll(dir / "velmoth.log");
+        xtest::sleepFor(0.3);
+        game.signal(sig);
+        EXPECT_EQ(game.waitExit(5), 128 + sig) << "the box outlived the signal";
+    }
 }
 
 TEST_F(WindowTest, WithoutADisplayItEndsAtOnceNamingIt) {

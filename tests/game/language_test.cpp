@@ -217,7 +217,7 @@ TEST_F(EnglishWordFindTest, WordBoardsPlayTheirOwnFilesAmongCapitalsAndMathIsThe
         s->setCategoryMode(c.category);
         s->setCategoryNumber(c.number);
         EXPECT_EQ(s->getPuzzleFileName(), c.file);
-        const FindGameChoice* row = FindGameModes::rowFor(*s);
+        const FindGameChoice* row = s->choice();
         ASSERT_NE(row, nullptr);
         const int kind = FindGameModes::questionKind(*row);
         s->initQuestionBoard(1, kind, s->getPuzzleFileName());

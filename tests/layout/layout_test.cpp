@@ -533,7 +533,7 @@ TEST_P(LayoutTest, MenusAtTheirLargestValues) {
     check(TitleLayer::sharedHUD(), "mode-select");
 
     for (const auto& rows : {FindGameModes::modes(), FindGameModes::categories()})
-        for (const FindGameChoice& row : rows) (fs()->*row.setBest)(row.timed ? 99 * 60 + 59 : 999);
+        for (const FindGameChoice& row : rows) fs()->setRecord(row, row.timed ? 99 * 60 + 59 : 999);
     show(TitleLayer::scene());
     ASSERT_TRUE(app->tapFrame("btnMinigame_OFF"));
     app->advance(0.5);
@@ -643,7 +643,7 @@ TEST_P(LayoutTest, WordFindResultsAtTheirLargestValues) {
         fs()->setCategoryMode(row.categoryMode);
         fs()->setCategoryNumber(row.categoryNumber);
         fs()->setMaxQuestions(row.maxQuestions);
-        (fs()->*row.setBest)(row.timed ? 99 * 60 + 59 : 998);
+        fs()->setRecord(row, row.timed ? 99 * 60 + 59 : 998);
         show(FindGameLayer::scene());
         app->advance(6.0);
         FindGameHUD* h = FindGameLayer::sharedHUD();

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -16,6 +17,7 @@ void usage() {
         "usage: bake --assets SRC [--out DIR] [--contact-sheet DIR] [--jobs N] [--no-sounds]\n"
         "            [--dictionary FILE]\n"
         "       bake --app-icons DIR\n"
+        "       bake --desktop-icons DIR\n"
         "  --assets SRC         the source tables (the repo's assets/ folder)\n"
         "  --out DIR            write the game's assets into DIR\n"
         "  --contact-sheet DIR  write one PNG per sheet showing every frame with its name\n"
@@ -24,6 +26,7 @@ void usage() {
         "  --dictionary FILE    the words English answers must be among, one a line\n"
         "                       (default /usr/share/dict/american-english, Debian's wamerican)\n"
         "  --app-icons DIR      write the home-screen icons icon-192.png and icon-512.png\n"
+        "  --desktop-icons DIR  write DIR/NxN/apps/velmoth.png at 16 to 512 pixels\n"
         "   or: bake --montage OUT.png PICTURE...\n"
         "  --montage OUT.png    a contact sheet of the pictures, four to a row");
 }
@@ -47,6 +50,21 @@ int main(int argc, char** argv) {
             return true;
         };
         std::string v;
+        if (a == "--desktop-icons" && value(v)) {
+            // DIR/NxN/apps/velmoth.png, the icon theme's layout.
+            for (int size : bake::AppIcon::kDesktopSizes) {
+                const std::string n = std::to_string(size);
+                const std::string dir = v + "/" + n + "x" + n + "/apps";
+                std::error_code ec;
+                std::filesystem::create_directories(dir, ec);
+                const std::string path = dir + "/velmoth.png";
+                if (ec || !bake::AppIcon::write(path, size)) {
+                    std::fprintf(stderr, "bake: cannot write %s\n", path.c_str());
+                    return 1;
+                }
+            }
+            return 0;
+        }
         if (a == "--app-icons" && value(v)) {
             for (int size : {192, 512}) {
                 const std::string path = v + "/icon-" + std::to_string(size) + ".png";

@@ -208,8 +208,8 @@ int BalanceBot::planColumn(const BoardView& v) const {
     return bestVia;
 }
 
-const char* BalanceBot::skilledChoice(PlayLayer* layer) {
-    const BoardView v(layer);
+const char* BalanceBot::skilledChoice(PlayLayer*) {
+    const BoardView v(GameSettings::sharedSettings()->run());
     const int pc = v.column();
     const BoardView::Cell below = v.at(pc, -1);
     auto press = [](int d) { return d < 0 ? kLeft : kRight; };
@@ -308,7 +308,7 @@ BalanceResult BalanceBot::run() {
         if (layer->getPlayer()->getStatus() != GRSprite::kResting) continue;
         const char* button = choose(layer);
         if (std::getenv("VELMOTH_BALANCE_TRACE")) {
-            const BoardView v(layer);
+            const BoardView v(GameSettings::sharedSettings()->run());
             const int c = v.column();
             std::fprintf(stderr,
                          "%.2f life %d col %d depth %d below %d side %d/%d threat %d/%d/%d -> %s\n",

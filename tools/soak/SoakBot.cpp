@@ -218,8 +218,7 @@ void SoakBot::step() {
         screenSince_ = elapsed();
         // Which word-find choice this game plays: its settings were set before the scene.
         if (now == "FindGameLayer")
-            if (const FindGameChoice* row =
-                    FindGameModes::rowFor(*FindGameSettings::sharedSettings()))
+            if (const FindGameChoice* row = FindGameSettings::sharedSettings()->choice())
                 ++result_.findGames[row->button];
     }
     result_.secondsByScreen[now] += 1.0 / 60.0;

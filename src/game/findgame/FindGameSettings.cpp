@@ -219,10 +219,10 @@ void FindGameSettings::setScaleDown(float v) {
     scaleDown = v;
 }
 int FindGameSettings::getHintCount() const {
-    return hintCount;
+    return run_.hintCount;
 }
 void FindGameSettings::setHintCount(int v) {
-    hintCount = v;
+    run_.hintCount = v;
 }
 int FindGameSettings::getMyLevel() const {
     return myLevel;
@@ -231,10 +231,10 @@ void FindGameSettings::setMyLevel(int v) {
     myLevel = v;
 }
 bool FindGameSettings::getGameOver() const {
-    return gameOver;
+    return run_.isOver();
 }
 void FindGameSettings::setGameOver(bool v) {
-    gameOver = v;
+    run_.setOver(v);
 }
 int FindGameSettings::getCombo() const {
     return combo;
@@ -249,16 +249,16 @@ void FindGameSettings::setWait(bool v) {
     wait = v;
 }
 int FindGameSettings::getTimer() const {
-    return timer;
+    return run_.timer;
 }
 void FindGameSettings::setTimer(int v) {
-    timer = v;
+    run_.timer = v;
 }
 int FindGameSettings::getMissCount() const {
-    return missCount;
+    return run_.missCount;
 }
 void FindGameSettings::setMissCount(int v) {
-    missCount = v;
+    run_.missCount = v;
 }
 int FindGameSettings::getMode() const {
     return mode;
@@ -273,10 +273,10 @@ void FindGameSettings::setMaxQuestions(int v) {
     maxQuestions = v;
 }
 int FindGameSettings::getNumAnswers() const {
-    return numAnswers;
+    return run_.numAnswers;
 }
 void FindGameSettings::setNumAnswers(int v) {
-    numAnswers = v;
+    run_.numAnswers = v;
 }
 int FindGameSettings::getCategoryMode() const {
     return categoryMode;
@@ -311,6 +311,15 @@ bool FindGameSettings::getSound() {
 }
 void FindGameSettings::setSound(bool v) {
     SoundSettings::setSoundOn(v);
+}
+int FindGameSettings::getRecord(const FindGameChoice& row) const {
+    return store().getInt(FindGameModes::recordKey(row));
+}
+void FindGameSettings::setRecord(const FindGameChoice& row, int v) {
+    setIntAndFlush(FindGameModes::recordKey(row), v);
+}
+const FindGameChoice* FindGameSettings::choice() const {
+    return FindGameModes::rowFor(mode, categoryMode, categoryNumber);
 }
 int FindGameSettings::getBestTime() const {
     return store().getInt(wordKey(kBestTimeKey, kEnBestTimeKey));
@@ -394,6 +403,43 @@ double FindGameSettings::addRewardCoins(int coins) {
     return updated;
 }
 
+// --- the result ----------------------------------------------------------------------------
+
+FindResult FindGameSettings::settleResult(bool answerCount) {
+    if (run_.isResultSettled()) {
+        FindResult again = settled_;
+        again.newRecord = false;
+        again.coins = 0;
+        return again;
+    }
+    const FindGameChoice* row = choice();
+    // A file without puzzles ends the game before anything was asked: no coins, and no
+    // record for a time.
+    const bool played = hasQuestions();
+    FindResult r;
+    if (!answerCount) {
+        const bool timed = row && row->timed;
+        r = FindRun::timedResult(run_.timer, timed ? getRecord(*row) : 0, played, kTimedCoins);
+        if (r.newRecord && timed) setRecord(*row, r.value);
+    } else {
+        // The category game keeps one record per category (an unknown one reads math's and
+        // writes none); the other answer-count mode its own.
+        const bool byCategory = mode == FindGameModes::kCategoryMode;
+        const FindGameChoice* category = FindGameModes::categoryRow(categoryMode);
+        const FindGameChoice* reads =
+            byCategory ? (category ? category : FindGameModes::categoryRow(0)) : row;
+        const FindGameChoice* writes = byCategory ? category : row;
+        const FindGameChoice* pays = FindGameModes::rowFor(mode, categoryMode, 0);
+        r = FindRun::countResult(run_.numAnswers, reads ? getRecord(*reads) : 0, played,
+                                 pays ? pays->coins : FindGameModes::kDefaultCoins);
+        if (r.newRecord && writes) setRecord(*writes, r.value);
+    }
+    run_.settleResult();
+    settled_ = r;
+    if (r.coins > 0) addRewardCoins(r.coins);
+    return r;
+}
+
 // --- game set-up ---------------------------------------------------------------------------
 
 void FindGameSettings::initGame() {
@@ -402,14 +448,11 @@ void FindGameSettings::initGame() {
     maxSizeX = maxSizeY = 53.333f;
     scaleDown = 0.53333f;
     myLevel = 1;
-    gameOver = false;
+    run_.start();
     combo = 0;
     wait = false;
-    timer = 0;
-    missCount = 0;
     mode = 0;
     maxQuestions = 10;
-    numAnswers = 0;
     categoryMode = 1;
     categoryNumber = 0;
     life = 5;
@@ -448,14 +491,14 @@ bool FindGameSettings::isMathCategory() const {
 }
 
 std::string FindGameSettings::getPuzzleFileName() const {
-    const FindGameChoice* row = FindGameModes::rowFor(*this);
+    const FindGameChoice* row = choice();
     return row ? FindGameModes::puzzleFile(*row) : "LevelListFour.plist";
 }
 
 void FindGameSettings::initQuestionBoard(int /*level*/, int /*questionKind*/,
                                          const std::string& fileName) {
     // Modes without a grid of their own keep the one they have.
-    if (const FindGameChoice* row = FindGameModes::rowFor(*this); row && row->grid > 0) {
+    if (const FindGameChoice* row = choice(); row && row->grid > 0) {
         maxGridNumX = maxGridNumY = row->grid;
         maxSizeX = maxSizeY = row->cellSize;
         scaleDown = row->scaleDown;
@@ -567,7 +610,7 @@ void FindGameSettings::setupBoard(int n, int questionKind) {
     moth::Vec2 path[kMaxCells];
     std::fill(std::begin(path), std::end(path), kNoCell);
     clearHintVector();
-    hintCount = 0;
+    run_.hintCount = 0;
 
     if (questionLength >= 1 && questionLength <= gridCells()) {
         if (!layWordByWalk(path)) layWordBySnake(path);

@@ -128,7 +128,8 @@ void FindModeHUD::addBest(const FindGameChoice& row, float x, float y, int page)
 void FindModeHUD::refreshBests() {
     const FindGameSettings* s = FindGameSettings::sharedSettings();
     for (const Best& b : bests_)
-        b.label->setString(Texts::format(Txt::BestValue, FindGameModes::bestText(*b.row, *s)));
+        b.label->setString(
+            Texts::format(Txt::BestValue, FindGameModes::bestText(*b.row, s->getRecord(*b.row))));
 }
 
 void FindModeHUD::showPage(bool categories) {

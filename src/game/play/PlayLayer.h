@@ -55,6 +55,13 @@ public:
     void testTick();
     void removeOutRangeSprite();
     void addPuzzle();
+    // A screen taller than 480 points shows more ground under the built rows: pictures of the
+    // board's next rows, never blocks of the run (the run's rules are the same at any height).
+    // Redrawn whenever rows are built; none at 480 points.
+    void showGroundAhead();
+    static int groundAheadRows(float designHeight);
+    // Where the camera keeps the miner: 180 points under the top of the screen.
+    static float cameraHeight();
 
     // --- entry, timers, camera -----------------------------------------------------------
     void playerFirstMove();
@@ -220,6 +227,7 @@ private:
     PlayerSprite* player_ = nullptr;
     bool inputBusy_ = false;
     int lowestY_ = 0;
+    moth::Node* groundAhead_ = nullptr; // the pictures of showGroundAhead
     int displayRow_ = 4;
     bool firstBoard_ = true;
 
