@@ -79,6 +79,33 @@ TEST_F(KeysE2E, A500mRunIsStartedAndPlayedWithKeysAlone) {
     EXPECT_NE(paused.find("\"focused\":true"), std::string::npos);
 }
 
+// The whole run in virtual time: started from the title, dug as a person with only the keys
+// would (hold Down, step aside now and then) until it ends on its result board, then back to
+// the title through the board's buttons.
+TEST_F(KeysE2E, AWhole500mRunIsPlayedToItsEndAndLeftForTheTitleWithKeysAlone) {
+    ASSERT_TRUE(haveAssets()) << "no baked assets in " << VELMOTH_ASSET_DIR;
+    std::ostringstream script;
+    script << keysFrom(6, titleToFiveHundred()) << dumpAt(11, "play");
+    // Stuck for good, the life gauge (100, a point a second) ends the run well before 170 s.
+    int side = 0;
+    for (double t = 12; t < 165; t += 4.5) {
+        script << t << " key-down down\n" << t + 4 << " key-up down\n";
+        script << t + 4.2 << " key " << (++side / 2 % 2 ? "left" : "right") << "\n";
+    }
+    script << dumpAt(170, "result") << "170.5 key down\n171 key right\n"
+           << dumpAt(171.5, "chosen") << "172 key enter\n"
+           << dumpAt(174, "title");
+    ASSERT_EQ(run(script.str()), 0) << out();
+    EXPECT_TRUE(hasClass(dump("play"), "GameLayer"));
+    const std::string result = dump("result");
+    EXPECT_TRUE(showsText(result, "Result")) << "the run did not end on its result board";
+    EXPECT_GE(depthIn(result), 50) << "hardly dug";
+    EXPECT_NE(dump("chosen").find("\"frame\":\"btnTitle_OFF\",\"focused\":true"),
+              std::string::npos);
+    EXPECT_TRUE(hasClass(dump("title"), "TitleLayer"));
+    EXPECT_FALSE(hasClass(dump("title"), "GameLayer"));
+}
+
 TEST_F(KeysE2E, AFolderThatCannotBeWrittenIsSaidOnTheTitleAndTheGamePlays) {
     ASSERT_TRUE(haveAssets()) << "no baked assets in " << VELMOTH_ASSET_DIR;
     std::ofstream(dir / "in-the-way") << "a file where the data folder should be";
