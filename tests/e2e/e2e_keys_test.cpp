@@ -35,19 +35,20 @@ TEST_F(KeysE2E, AHeldDirectionRepeatsWhereAPressMovesOnce) {
     ASSERT_TRUE(haveAssets()) << "no baked assets in " << VELMOTH_ASSET_DIR;
     auto depthAfter = [&](const std::string& keys) {
         fs::remove_all(dir / "data");
-        EXPECT_EQ(run(keys + dumpAt(6.5, "after"), 1700000000, 7, "--start-arcade 0"), 0) << out();
+        EXPECT_EQ(run(keys + dumpAt(8.0, "after"), 1700000000, 7, "--start-arcade 0"), 0) << out();
         return depthIn(dump("after"));
     };
-    const int press = depthAfter("3.5 key down\n");
+    // After the "Start!" banner: no move is taken under it.
+    const int press = depthAfter("5.0 key down\n");
     EXPECT_GE(press, 1);
     // A short press is one press, however long the key stays down under the hold delay.
-    EXPECT_EQ(depthAfter("3.5 key-down down\n3.6 key-up down\n"), press);
+    EXPECT_EQ(depthAfter("5.0 key-down down\n5.1 key-up down\n"), press);
     // Held for 2 s, it digs on as the miner lands.
-    EXPECT_GE(depthAfter("3.5 key-down down\n5.5 key-up down\n"), press + 3);
+    EXPECT_GE(depthAfter("5.0 key-down down\n7.0 key-up down\n"), press + 3);
     // The mouse on the on-screen down button (its centre at 160, 98): a click is one press,
     // held it repeats the same way.
-    EXPECT_EQ(depthAfter("3.5 down 160 98\n3.55 up 160 98\n"), press);
-    EXPECT_GE(depthAfter("3.5 down 160 98\n5.5 up 160 98\n"), press + 3);
+    EXPECT_EQ(depthAfter("5.0 down 160 98\n5.05 up 160 98\n"), press);
+    EXPECT_GE(depthAfter("5.0 down 160 98\n7.0 up 160 98\n"), press + 3);
 }
 
 TEST_F(KeysE2E, ThePauseKeyPausesAndPressedAgainResumes) {

@@ -234,8 +234,10 @@ TEST_F(FindGameTest, AnswerCountResultRecords) {
 TEST_F(FindGameTest, CoinRewardStopsAtTheCapButNeverLowersATotal) {
     struct Case {
         double before, after;
+        int stamped; // only what is paid
     };
-    for (const Case c : {Case{0, 10}, Case{995, 999}, Case{999, 999}, Case{1200, 1200}}) {
+    for (const Case c :
+         {Case{0, 10, 10}, Case{995, 999, 4}, Case{999, 999, 0}, Case{1200, 1200, 0}}) {
         SCOPED_TRACE(c.before);
         TearDown();
         SetUp();
@@ -244,7 +246,12 @@ TEST_F(FindGameTest, CoinRewardStopsAtTheCapButNeverLowersATotal) {
         settings()->setTimer(40);
         hud()->showResult();
         EXPECT_DOUBLE_EQ(store().getDouble("TotalCoinKey"), c.after);
-        EXPECT_EQ(hud()->getCoinStampCount(), 10);
+        EXPECT_EQ(hud()->getCoinStampCount(), c.stamped);
+        app->advance(5.0);
+        int icons = 0;
+        for (moth::Node* n : nodesOf(hud(), "Sprite"))
+            icons += static_cast<moth::Sprite*>(n)->displayName() == "coin";
+        EXPECT_EQ(icons, c.stamped);
     }
 }
 

@@ -27,6 +27,7 @@
 #include "engine/backends/sdl/SdlRenderer.h"
 #include "engine/backends/sdl/SdlWindow.h"
 #include "engine/core/Engine.h"
+#include "engine/core/InputAction.h"
 #include "engine/core/SceneQuery.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/scene/Scene.h"
@@ -36,6 +37,7 @@
 #include "findgame/FindGameLayer.h"
 #include "findgame/FindGameModes.h"
 #include "findgame/FindGameSettings.h"
+#include "hud/CoachMarks.h"
 #include "hud/GameHUD.h"
 #include "hud/GameStoryHUD.h"
 #include "hud/StopLayer.h"
@@ -499,6 +501,19 @@ TEST_P(LayoutTest, ArcadeHUDAtItsLargestValues) {
         PlayHUD* h = GameLayer::sharedHUD();
         fillToLargest(h);
         check(h, shots[mode]);
+    }
+}
+
+// The coach marks of a first run over the buttons, with their longest texts (naming keys).
+TEST_P(LayoutTest, CoachMarksWithTheirLongestTexts) {
+    show(GameLayer::scene(1));
+    app->advance(6.0);                  // the entry and the "Start!" banner are over
+    app->director().setKeysInUse(true); // on keys: the marks name them
+    PlayHUD* h = GameLayer::sharedHUD();
+    for (int mark : {CoachMarks::kDigMark, CoachMarks::kSteelMark, CoachMarks::kChainMark}) {
+        h->coachMarks()->show(mark);
+        app->advance(0.5);
+        check(h, "coach-" + std::to_string(mark));
     }
 }
 

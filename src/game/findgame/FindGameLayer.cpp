@@ -598,7 +598,9 @@ void FindGameLayer::wordpanelAnimationDone(CustomSprite* tile, bool isLast) {
     }
     s->run().answered();
     if (hud) hud->setQuesString(s->getNumAnswers());
-    if (n + 1 < s->questionTotal) {
+    // A timed game ends when its clock does: every puzzle is asked, then they come round
+    // again in a new order.
+    if (s->hasQuestions()) {
         nextGame();
         return;
     }
@@ -614,6 +616,10 @@ void FindGameLayer::nextGame() {
     removeCurrentGameSprite();
     FindGameSettings* s = settings();
     s->setMyLevel(s->getMyLevel() + 1);
+    // Each time the puzzles have all been asked, the next round takes them in a new order.
+    if (answerCountMode() && s->questionNumberCount > 0 &&
+        (s->getMyLevel() - 1) % s->questionNumberCount == 0)
+        s->shuffleQuestionRound();
     s->initBoard();
     s->setupBoard(s->getMyLevel(), questionKind);
     addNextGameSprite();

@@ -414,9 +414,13 @@ FindResult FindGameSettings::settleResult(bool answerCount) {
                                  pays ? pays->coins : FindGameModes::kDefaultCoins);
         if (r.newRecord && writes) setRecord(*writes, r.value);
     }
+    // Near the top of the coin total only part of the reward is paid: the result tells what is.
+    if (r.coins > 0) {
+        const double before = getCoin();
+        r.coins = static_cast<int>(addRewardCoins(r.coins) - before);
+    }
     run_.settleResult();
     settled_ = r;
-    if (r.coins > 0) addRewardCoins(r.coins);
     return r;
 }
 
@@ -552,10 +556,21 @@ std::vector<int> FindGameSettings::readUsablePuzzles(const std::string& fileName
     return usable;
 }
 
+void FindGameSettings::shuffleQuestionRound() {
+    const int count = std::min(questionNumberCount, static_cast<int>(kMaxQuestions));
+    if (count < 2) return;
+    const int last = questionNumber[count - 1];
+    for (int i = count - 1; i > 0; --i) {
+        const int j = static_cast<int>(Util::sharedUtil()->getRand(i + 1));
+        if (j >= 0 && j <= i) std::swap(questionNumber[i], questionNumber[j]);
+    }
+    if (questionNumber[0] == last) std::swap(questionNumber[0], questionNumber[count - 1]);
+}
+
 int FindGameSettings::puzzleIndexFor(int n) const {
     if (n < 1) return -1;
     if (n <= kMaxQuestions && questionNumber[n - 1] >= 0) return questionNumber[n - 1];
-    // More questions than puzzles: ask them again in the same order.
+    // More questions than puzzles: the round's order (see shuffleQuestionRound).
     if (questionNumberCount > 0) return questionNumber[(n - 1) % questionNumberCount];
     return -1;
 }

@@ -147,6 +147,8 @@ public:
     void initQuestionBoard(int level, int questionKind, const std::string& fileName);
     // False when the puzzle file held no usable entry: the play layer ends the game at once.
     bool hasQuestions() const { return questionNumberCount > 0; }
+    // A new order for the next round of the same puzzles, whose first is not the one just asked.
+    void shuffleQuestionRound();
     // The puzzle file of the current Mode (and category in mode 4).
     std::string getPuzzleFileName() const;
     // Loads the answer of question n (from 1). A game with fewer puzzles than questions asks

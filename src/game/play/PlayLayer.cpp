@@ -132,6 +132,16 @@ int PlayLayer::getAttackRow() const {
     return run().attackRow();
 }
 
+int PlayLayer::groundUnderPlayer() const {
+    if (player_ == nullptr || player_->getStatus() != GRSprite::kResting) return Cell::kNone;
+    const int c = playerColumn();
+    const GRSprite* block = getGRSprite(c, settings()->getStartY());
+    if (block == nullptr || block->positionY() >= player_->positionY() ||
+        block->getStatus() != GRSprite::kResting)
+        return Cell::kNone;
+    return block->getTmpColor();
+}
+
 float PlayLayer::clearOfPlayerY(Vec2 at, Size size) const {
     if (!player_) return at.y;
     // The miner fills its cell; a small gap keeps the text off his helmet.

@@ -149,6 +149,7 @@ public:
     // The window height at which a box of `size` centred on (x, y) no longer covers the
     // player: y itself when it already clears it, else just above the player's head.
     float clearOfPlayerY(moth::Vec2 windowPoint, moth::Size size) const override;
+    int groundUnderPlayer() const override;
     int getLowestY() const { return lowestY_; }
     int getDisplayRow() const { return displayRow_; }
     bool isFirstBoard() const { return firstBoard_; }
