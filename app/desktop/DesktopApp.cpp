@@ -48,7 +48,7 @@ void onSignal(int) {
 // While a start-up message box waits for its OK, nothing of the game runs yet and nothing is
 // there to save: told to end, the process ends (SDL's own handlers would only queue a quit
 // that the box never reads).
-void endAtOnce(int signal) {
+[[maybe_unused]] void endAtOnce(int signal) {
     std::_Exit(128 + signal);
 }
 
