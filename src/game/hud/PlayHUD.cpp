@@ -265,7 +265,11 @@ void PlayHUD::setATKProgressTimer(float value) {
 void PlayHUD::addBanner(const std::string& text, const std::string& font, Vec2 at, int tag) {
     const float W = window().width, H = window().height;
     auto banner = label(text, font, at, 0.f);
-    banner->runAction(Sequence::create(ScaleTo::create(0.1f, 1.0f), DelayTime::create(0.5f),
+    // A long one ("10000M") grows only as wide as the screen holds beside the pause button.
+    constexpr float kMostWidth = 240.f;
+    const float width = banner->contentSize().width;
+    const float full = width > kMostWidth ? kMostWidth / width : 1.0f;
+    banner->runAction(Sequence::create(ScaleTo::create(0.1f, full), DelayTime::create(0.5f),
                                        MoveTo::create(1.0f, Vec2(W / 2, 2 * H)),
                                        RemoveSelf::create()));
     addChild(std::move(banner), 0, tag);
