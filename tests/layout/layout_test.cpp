@@ -343,12 +343,23 @@ protected:
             });
         });
 
-        // A button under an opaque picture drawn later (a dialog over the screen) is not seen
-        // and takes no touch.
+        // A button under an opaque picture drawn later (a dialog over the screen) takes no
+        // touch.
+        // Another button's art drawn over it is no board but an overlap, unless that button is
+        // a board itself (a dialog that takes the taps around its own buttons).
+        const auto area = [](const moth::Rect& r) { return r.size.width * r.size.height; };
+        const auto buttonArt = [&](moth::Node* s) {
+            return std::any_of(buttons.begin(), buttons.end(), [&](const Button& o) {
+                return static_cast<moth::Node*>(o.art) == s || o.node == s->parent();
+            });
+        };
         std::erase_if(buttons, [&](const Button& b) {
             return std::any_of(sprites.begin(), sprites.end(), [&](moth::Node* s) {
+                const moth::Rect cover = bounds_.of(static_cast<moth::Sprite*>(s));
+                // A board over its centre takes its taps: the button is behind the board.
                 return order[s] > order[b.node] && fullyOpaque(s) &&
-                       inside(b.box, bounds_.of(static_cast<moth::Sprite*>(s)), 0);
+                       cover.containsPoint({b.box.midX(), b.box.midY()}) &&
+                       (!buttonArt(s) || area(cover) >= 4 * area(b.box));
             });
         });
         // No two buttons overlap (touching is fine): a tap must name one of them.
@@ -449,9 +460,10 @@ protected:
             for (const BoardBox& l : shown) {
                 const moth::Rect& r = l.box;
                 if (b.box.containsPoint({r.midX(), r.midY()})) continue;
-                if (r.minX() + kMargin / 2 < b.box.maxX() &&
-                    b.box.minX() < r.maxX() - kMargin / 2 &&
-                    r.minY() + kMargin / 2 < b.box.maxY() && b.box.minY() < r.maxY() - kMargin / 2)
+                // The label's box holds half the margin; art edges round to a pixel.
+                constexpr float kSlack = 1.5f + kMargin / 2;
+                if (r.minX() + kSlack < b.box.maxX() && b.box.minX() + kSlack < r.maxX() &&
+                    r.minY() + kSlack < b.box.maxY() && b.box.minY() + kSlack < r.maxY())
                     ADD_FAILURE() << "label \"" << l.what << "\" " << describe(r)
                                   << " overlaps button " << b.name << " " << describe(b.box);
             }
