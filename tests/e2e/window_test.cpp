@@ -365,6 +365,64 @@ TEST_F(WindowTest, ARunComesBackPausedAndCtrlQAsksThroughThePauseFirst) {
     EXPECT_EQ(game.waitExit(10), 0) << "Ctrl+Q on the pause dialog did not quit";
 }
 
+// The frame of the focused button in a dump ("" when none has the focus).
+std::string focusedFrame(const std::string& dump) {
+    std::smatch m;
+    static const std::regex focused("\"frame\":\"([^\"]+)\",\"focused\":true");
+    return std::regex_search(dump, m, focused) ? m[1].str() : std::string();
+}
+
+// Dialogs by keys: the focus lands on a dialog's own buttons only (the stage select's "Go back"
+// dialog, a stage's goal board, the shop's "Sorry" notice) and Escape answers each.
+TEST_F(WindowTest, TheFocusLandsOnADialogsButtonsAndEscapeAnswersIt) {
+    ASSERT_TRUE(haveAssets());
+    startScreen(1366, 768);
+    xtest::Process game = launch({"--scale", "1"}, 100);
+    ASSERT_NE(waitForGame(), 0u);
+    waitForDump(30, [](const std::string& d) { return hasClass(d, "TitleLayer"); });
+    xtest::sleepFor(1.5);
+    press({"down", "enter"});
+    ASSERT_TRUE(
+        hasClass(waitForDump(5, [](const std::string& d) { return hasClass(d, "StageLayer"); }),
+                 "StageLayer"));
+    xtest::sleepFor(1.5);
+    auto focusIsOneOf = [&](std::initializer_list<const char*> frames) {
+        xtest::sleepFor(0.6);
+        const std::string f = focusedFrame(newestDump());
+        for (const char* frame : frames)
+            if (f == frame) return true;
+        ADD_FAILURE() << "the focus is on '" << f << "'";
+        return false;
+    };
+
+    press({"back"}); // the Home button: "Go back to the title?"
+    press({"down"});
+    EXPECT_TRUE(focusIsOneOf({"btnYes_OFF", "btnNo_OFF"}));
+    press({"back"}); // No
+    xtest::sleepFor(0.5);
+    EXPECT_TRUE(hasClass(newestDump(), "StageLayer")) << "Escape did not answer No";
+
+    // The first stage: its goal board takes the focus on its own buttons.
+    ASSERT_TRUE(focusAndPress("stage_button00_OFF"));
+    EXPECT_TRUE(focusIsOneOf({"btnYes_OFF", "btnNo_OFF"})) << "the goal board did not take it";
+    press({"back"});
+
+    // The shop, and an offer the coins of a first start cannot pay for.
+    ASSERT_TRUE(focusAndPress("btnShop_OFF"));
+    ASSERT_TRUE(
+        hasClass(waitForDump(5, [](const std::string& d) { return hasClass(d, "ShopLayer"); }),
+                 "ShopLayer"));
+    xtest::sleepFor(1.2);
+    ASSERT_TRUE(focusAndPress("btnBuy_OFF"));
+    EXPECT_TRUE(focusIsOneOf({"btnOK_OFF"})) << "the Sorry notice did not take the focus";
+    press({"down"});
+    EXPECT_TRUE(focusIsOneOf({"btnOK_OFF"})) << "Down left the notice";
+    press({"back"});
+    xtest::sleepFor(0.5);
+    EXPECT_TRUE(hasClass(newestDump(), "ShopLayer")) << "Escape on the notice left the shop";
+    game.stop();
+}
+
 // The window's size comes back at the next start.
 TEST_F(WindowTest, TheWindowComesBackAtTheSizeItWasLeft) {
     ASSERT_TRUE(haveAssets());

@@ -51,6 +51,7 @@
 #include "play/GameLayer.h"
 #include "play/GameStoryLayer.h"
 #include "shell/AppDelegate.h"
+#include "shell/ScreenFit.h"
 #include "shell/SplashLayer.h"
 #include "shell/Util.h"
 #include "state/GameSettings.h"
@@ -327,8 +328,13 @@ protected:
                 if (!l->getString().empty()) labels.push_back(l);
             } else if (auto* sprite = dynamic_cast<moth::Sprite*>(n)) {
                 const moth::Rect box = bounds_.of(sprite);
-                // Full-window pictures are backgrounds, not the art made for a read-out.
-                if (box.size.width * box.size.height < 0.9f * win.width * win.height)
+                // Full-window pictures are backgrounds, not the art made for a read-out; so is
+                // one drawn for the whole 480-point window standing on a taller one's foot
+                // (a board drawn that size stays centred, and its labels stay on it).
+                const bool screenWide = box.size.width >= 0.99f * win.width &&
+                                        box.size.height >= 0.99f * ScreenFit::kBaseHeight &&
+                                        box.minY() <= 0.5f;
+                if (box.size.width * box.size.height < 0.9f * win.width * win.height && !screenWide)
                     arts.push_back({box, order[n], sprite->displayName(), n});
             }
         }
