@@ -54,6 +54,7 @@
 #include "shell/Language.h"
 #include "shell/ScreenFit.h"
 #include "shell/SplashLayer.h"
+#include "shell/Texts.h"
 #include "shell/Util.h"
 #include "state/GameSettings.h"
 
@@ -538,7 +539,7 @@ TEST_P(LayoutTest, StoryResultOfAFailedStageWithItsMissedGoal) {
     bool shown = false;
     for (moth::Node* n : moth::allNodes(GameStoryLayer::sharedStopLayer()))
         if (auto* l = dynamic_cast<moth::BitmapLabel*>(n); l && l->isVisibleInTree())
-            shown |= l->getString() == "Score goal missed";
+            shown |= l->getString() == Texts::get(Txt::MissedScore);
     EXPECT_TRUE(shown);
     check(GameStoryLayer::sharedStopLayer(), "story-failed");
 }
