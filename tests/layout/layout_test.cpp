@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -54,6 +55,7 @@
 #include "shell/Language.h"
 #include "shell/ScreenFit.h"
 #include "shell/SplashLayer.h"
+#include "shell/TextTable.h"
 #include "shell/Texts.h"
 #include "shell/Util.h"
 #include "state/GameSettings.h"
@@ -289,6 +291,28 @@ protected:
             EXPECT_LT(bare, with->w / 2)
                 << "the " << (row == 0 ? "top" : "bottom") << " row is left bare";
         }
+        // In Japanese no label shows an English word: every run of letters it holds is one the
+        // Japanese column writes too ("MAX", "Enter", "M").
+        if (std::get<2>(GetParam()) == Lang::Japanese)
+            for (moth::Node* n : moth::allNodes(root)) {
+                auto* label = dynamic_cast<moth::BitmapLabel*>(n);
+                if (!label || !label->isVisibleInTree()) continue;
+                const std::string& text = label->getString();
+                for (std::size_t i = 0; i < text.size();) {
+                    std::size_t j = i;
+                    while (j < text.size() && std::isalpha(static_cast<unsigned char>(text[j])))
+                        ++j;
+                    if (j - i >= 2) {
+                        const std::string word = text.substr(i, j - i);
+                        bool japanese = false;
+                        for (const TextRow& row : kTextRows)
+                            japanese = japanese ||
+                                       std::string(row.japanese).find(word) != std::string::npos;
+                        EXPECT_TRUE(japanese) << "\"" << text << "\" is not Japanese";
+                    }
+                    i = j == i ? i + 1 : j;
+                }
+            }
         // Every button that shows is wholly on screen.
         struct Button {
             moth::Rect box;
