@@ -56,6 +56,7 @@
 #include "shell/ScreenFit.h"
 #include "shell/SplashLayer.h"
 #include "shell/TextTable.h"
+#include "shell/Texts.h"
 #include "shell/Util.h"
 #include "state/GameSettings.h"
 
@@ -547,6 +548,24 @@ TEST_P(LayoutTest, ArcadeHUDAtItsLargestValues) {
         fillToLargest(h);
         check(h, shots[mode]);
     }
+}
+
+// A failed stage's result says which goal it missed, between the coins and the stars.
+TEST_P(LayoutTest, StoryResultOfAFailedStageWithItsMissedGoal) {
+    show(GameStoryLayer::scene(7)); // score, time and coin goals
+    app->advance(6.0);
+    gs()->setDistance(9999);
+    gs()->setScore(1); // under its goal
+    gs()->setTime(99 * 60 + 59.0);
+    gs()->setCoin(999);
+    GameStoryLayer::sharedStopLayer()->showGameOver();
+    app->advance(2.0);
+    bool shown = false;
+    for (moth::Node* n : moth::allNodes(GameStoryLayer::sharedStopLayer()))
+        if (auto* l = dynamic_cast<moth::BitmapLabel*>(n); l && l->isVisibleInTree())
+            shown |= l->getString() == Texts::get(Txt::MissedScore);
+    EXPECT_TRUE(shown);
+    check(GameStoryLayer::sharedStopLayer(), "story-failed");
 }
 
 // The coach marks of a first run over the buttons, with their longest texts (naming keys).
