@@ -5,6 +5,7 @@
 
 #include "FindGameFixture.h"
 #include "menus/TitleLayer.h"
+#include "shell/Texts.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ TEST_F(FindGameTest, CountdownDropsTheTilesAndStartsPlay) {
         EXPECT_EQ(layer()->tileAt(0, 0), nullptr);
     }
     app->advance(1.0);
-    EXPECT_EQ(hud()->getCountDownLabel()->getString(), "Start");
+    EXPECT_EQ(hud()->getCountDownLabel()->getString(), Texts::get(Txt::Start));
     EXPECT_FALSE(layer()->isTouchLocked());
     app->advance(0.4);
     // Every cell of the 4 x 4 board has its tile in place, showing its code.
@@ -405,7 +406,7 @@ TEST_F(FindGameTest, FileWithoutUsablePuzzlesEndsAtOnce) {
         // Nothing was played: no record and no reward.
         EXPECT_EQ(settings()->getBestTime(), 0);
         EXPECT_EQ(settings()->getCoin(), coins);
-        EXPECT_EQ(labelsShowing("New"), 0);
+        EXPECT_EQ(labelsShowing(Texts::get(Txt::New)), 0);
     }
 }
 

@@ -156,7 +156,7 @@ void FindGameLayer::initGame() {
 
 std::string FindGameLayer::getFileName() {
     const FindGameChoice* row = settings()->choice();
-    questionKind = row ? row->questionKind : FindGameSettings::kWordQuestion;
+    questionKind = row ? FindGameModes::questionKind(*row) : FindGameSettings::kWordQuestion;
     return settings()->getPuzzleFileName();
 }
 

@@ -40,10 +40,14 @@ public:
     static constexpr int kFillerCount = 42;
     static constexpr int kMathFillerFirst = 81;
     static constexpr int kMathFillerCount = 10;
-    // Question kinds, as the play layer passes them.
+    static constexpr int kLatinFillerFirst = 97; // A-Z, the English edition's letters
+    static constexpr int kLatinFillerCount = 26;
+    // Question kinds, as the play layer passes them; an English word is a word laid among
+    // Latin letters.
     static constexpr int kWordQuestion = FindGameModes::kWordQuestion;
     static constexpr int kKanjiQuestion = FindGameModes::kKanjiQuestion;
     static constexpr int kMathQuestion = FindGameModes::kMathQuestion;
+    static constexpr int kEnglishWordQuestion = FindGameModes::kEnglishWordQuestion;
 
     static FindGameSettings* sharedSettings();
     static void end();

@@ -66,7 +66,7 @@ void HelpLayer::addPage(int page) {
                                                   &HelpLayer::help3Tapped, &HelpLayer::help4Tapped,
                                                   &HelpLayer::helpFinTapped};
     const moth::Size win = moth::engine().director().winSize();
-    const std::string file = Util::imageName(Language::localFile(pageFile(page, win.height)));
+    const std::string file = Util::imageName(pageFile(page, win.height));
     const Handler next = kNext[page];
     page_ = page;
     auto item = moth::MenuItemImage::create(
