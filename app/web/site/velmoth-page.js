@@ -411,7 +411,8 @@
         locks.request(LOCK, options, (lock) => {
           if (!lock) { resolve(false); return undefined; }
           resolve(true);
-          return new Promise(() => {}); // held while this tab plays
+          // Held while this tab plays; let go as the page goes (a reload asks for it at once).
+          return new Promise((release) => window.addEventListener('pagehide', release, { once: true }));
         }).catch(() => goneAway()); // stolen by a tab that plays now
       });
     }
@@ -429,7 +430,12 @@
     // Resolves when this tab may read the saves and play.
     state.claim = async () => {
       if (state.mode === 'none') { state.playing = true; return; }
-      const free = locks ? await hold({ ifAvailable: true }) : await askChannel();
+      // A tab just closed or reloaded may hold the lock for a moment longer.
+      let free = false;
+      for (let i = 0; i < (locks ? 8 : 1) && !free; i++) {
+        if (i > 0) await new Promise((r) => setTimeout(r, 100));
+        free = locks ? await hold({ ifAvailable: true }) : await askChannel();
+      }
       let chosen = false;
       try {
         chosen = sessionStorage.getItem(TAKE) === '1';
