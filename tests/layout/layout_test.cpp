@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -51,7 +52,11 @@
 #include "play/GameLayer.h"
 #include "play/GameStoryLayer.h"
 #include "shell/AppDelegate.h"
+#include "shell/Language.h"
+#include "shell/ScreenFit.h"
 #include "shell/SplashLayer.h"
+#include "shell/TextTable.h"
+#include "shell/Texts.h"
 #include "shell/Util.h"
 #include "state/GameSettings.h"
 
@@ -210,13 +215,14 @@ struct Options {
     bool labelled = true; // the screen must show at least one label
 };
 
-// Which sheets, and how many design points high the screen is (320 wide).
-using Shape = std::tuple<bool, int>;
+// Which sheets, how many design points high the screen is (320 wide), and the language.
+using Shape = std::tuple<bool, int, Lang>;
 
 class LayoutTest : public HeadlessGameTest, public ::testing::WithParamInterface<Shape> {
 protected:
     void SetUp() override {
         startEngine({VELMOTH_ASSET_DIR});
+        Language::set(std::get<2>(GetParam())); // before any frame is asked for
         const bool hd = std::get<0>(GetParam());
         const int height = std::get<1>(GetParam());
         const int k = hd ? 2 : 1;
@@ -285,6 +291,28 @@ protected:
             EXPECT_LT(bare, with->w / 2)
                 << "the " << (row == 0 ? "top" : "bottom") << " row is left bare";
         }
+        // In Japanese no label shows an English word: every run of letters it holds is one the
+        // Japanese column writes too ("MAX", "Enter", "M").
+        if (std::get<2>(GetParam()) == Lang::Japanese)
+            for (moth::Node* n : moth::allNodes(root)) {
+                auto* label = dynamic_cast<moth::BitmapLabel*>(n);
+                if (!label || !label->isVisibleInTree()) continue;
+                const std::string& text = label->getString();
+                for (std::size_t i = 0; i < text.size();) {
+                    std::size_t j = i;
+                    while (j < text.size() && std::isalpha(static_cast<unsigned char>(text[j])))
+                        ++j;
+                    if (j - i >= 2) {
+                        const std::string word = text.substr(i, j - i);
+                        bool japanese = false;
+                        for (const TextRow& row : kTextRows)
+                            japanese = japanese ||
+                                       std::string(row.japanese).find(word) != std::string::npos;
+                        EXPECT_TRUE(japanese) << "\"" << text << "\" is not Japanese";
+                    }
+                    i = j == i ? i + 1 : j;
+                }
+            }
         // Every button that shows is wholly on screen.
         struct Button {
             moth::Rect box;
@@ -327,8 +355,13 @@ protected:
                 if (!l->getString().empty()) labels.push_back(l);
             } else if (auto* sprite = dynamic_cast<moth::Sprite*>(n)) {
                 const moth::Rect box = bounds_.of(sprite);
-                // Full-window pictures are backgrounds, not the art made for a read-out.
-                if (box.size.width * box.size.height < 0.9f * win.width * win.height)
+                // Full-window pictures are backgrounds, not the art made for a read-out; so is
+                // one drawn for the whole 480-point window standing on a taller one's foot
+                // (a board drawn that size stays centred, and its labels stay on it).
+                const bool screenWide = box.size.width >= 0.99f * win.width &&
+                                        box.size.height >= 0.99f * ScreenFit::kBaseHeight &&
+                                        box.minY() <= 0.5f;
+                if (box.size.width * box.size.height < 0.9f * win.width * win.height && !screenWide)
                     arts.push_back({box, order[n], sprite->displayName(), n});
             }
         }
@@ -480,6 +513,7 @@ protected:
         const int height = std::get<1>(GetParam());
         const std::string path = std::string(dir) + "/" + shot +
                                  (height == 480 ? "" : "-" + std::to_string(height)) +
+                                 (std::get<2>(GetParam()) == Lang::Japanese ? "-ja" : "") +
                                  (std::get<0>(GetParam()) ? "-2x" : "-1x") + ".png";
         EXPECT_EQ(IMG_SavePNG(pixels, path.c_str()), 0) << path << ": " << IMG_GetError();
     }
@@ -514,6 +548,24 @@ TEST_P(LayoutTest, ArcadeHUDAtItsLargestValues) {
         fillToLargest(h);
         check(h, shots[mode]);
     }
+}
+
+// A failed stage's result says which goal it missed, between the coins and the stars.
+TEST_P(LayoutTest, StoryResultOfAFailedStageWithItsMissedGoal) {
+    show(GameStoryLayer::scene(7)); // score, time and coin goals
+    app->advance(6.0);
+    gs()->setDistance(9999);
+    gs()->setScore(1); // under its goal
+    gs()->setTime(99 * 60 + 59.0);
+    gs()->setCoin(999);
+    GameStoryLayer::sharedStopLayer()->showGameOver();
+    app->advance(2.0);
+    bool shown = false;
+    for (moth::Node* n : moth::allNodes(GameStoryLayer::sharedStopLayer()))
+        if (auto* l = dynamic_cast<moth::BitmapLabel*>(n); l && l->isVisibleInTree())
+            shown |= l->getString() == Texts::get(Txt::MissedScore);
+    EXPECT_TRUE(shown);
+    check(GameStoryLayer::sharedStopLayer(), "story-failed");
 }
 
 // The coach marks of a first run over the buttons, with their longest texts (naming keys).
@@ -802,13 +854,16 @@ TEST(LabelInkMeasure, TellsReadableMarksFromFaintOnes) {
     }
 }
 
-// 2:3, the 16:9 phone, the 19.5:9 phone and the tallest the view goes (4:9).
-INSTANTIATE_TEST_SUITE_P(BothSheetSetsEveryHeight, LayoutTest,
+// 2:3, the 16:9 phone, the 19.5:9 phone and the tallest the view goes (4:9); in English and
+// in Japanese.
+INSTANTIATE_TEST_SUITE_P(BothSheetSetsEveryHeightBothLanguages, LayoutTest,
                          ::testing::Combine(::testing::Values(false, true),
-                                            ::testing::Values(480, 568, 693, 720)),
+                                            ::testing::Values(480, 568, 693, 720),
+                                            ::testing::Values(Lang::English, Lang::Japanese)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param) ? "hd" : "normal") +
-                                    std::to_string(std::get<1>(info.param));
+                                    std::to_string(std::get<1>(info.param)) +
+                                    (std::get<2>(info.param) == Lang::Japanese ? "ja" : "en");
                          });
 
 } // namespace

@@ -427,7 +427,9 @@ FindResult FindGameSettings::settleResult(bool answerCount) {
         const bool byCategory = mode == FindGameModes::kCategoryMode;
         const FindGameChoice* category = FindGameModes::categoryRow(categoryMode);
         const FindGameChoice* reads =
-            byCategory ? (category ? category : FindGameModes::categoryRow(0)) : row;
+            byCategory
+                ? (category ? category : FindGameModes::categoryRow(FindGameModes::kMathCategory))
+                : row;
         const FindGameChoice* writes = byCategory ? category : row;
         const FindGameChoice* pays = FindGameModes::rowFor(mode, categoryMode, 0);
         r = FindRun::countResult(run_.numAnswers, reads ? getRecord(*reads) : 0, played,
@@ -455,7 +457,7 @@ void FindGameSettings::initGame() {
     run_.start();
     combo = 0;
     wait = false;
-    mode = 0;
+    mode = FindGameModes::kFourByFour;
     maxQuestions = 10;
     categoryMode = 1;
     categoryNumber = 0;
@@ -465,16 +467,16 @@ void FindGameSettings::initGame() {
 }
 
 void FindGameSettings::initBoard() {
-    for (auto& column : letterBoard) std::fill(std::begin(column), std::end(column), -1);
+    for (auto& column : letterBoard) std::fill(std::begin(column), std::end(column), kEmpty);
 }
 
 void FindGameSettings::clearQuestionNumber() {
-    std::fill(std::begin(questionNumber), std::end(questionNumber), -1);
+    std::fill(std::begin(questionNumber), std::end(questionNumber), kEmpty);
     questionNumberCount = 0;
 }
 
 void FindGameSettings::clearQuestionVector() {
-    std::fill(std::begin(questionVector), std::end(questionVector), -1);
+    std::fill(std::begin(questionVector), std::end(questionVector), kEmpty);
 }
 
 void FindGameSettings::clearHintVector() {
@@ -491,7 +493,7 @@ void FindGameSettings::rebuildGridPoints() {
 }
 
 bool FindGameSettings::isMathCategory() const {
-    return mode == 4 && categoryMode == 0;
+    return mode == FindGameModes::kCategoryMode && categoryMode == FindGameModes::kMathCategory;
 }
 
 std::string FindGameSettings::getPuzzleFileName() const {
@@ -588,11 +590,11 @@ void FindGameSettings::shuffleQuestionRound() {
 }
 
 int FindGameSettings::puzzleIndexFor(int n) const {
-    if (n < 1) return -1;
+    if (n < 1) return kEmpty;
     if (n <= kMaxQuestions && questionNumber[n - 1] >= 0) return questionNumber[n - 1];
     // More questions than puzzles: the round's order (see shuffleQuestionRound).
     if (questionNumberCount > 0) return questionNumber[(n - 1) % questionNumberCount];
-    return -1;
+    return kEmpty;
 }
 
 void FindGameSettings::loadQuesString(int n) {
@@ -639,7 +641,7 @@ void FindGameSettings::setupBoard(int n, int questionKind) {
 
     for (auto& column : letterBoard)
         for (int& cell : column)
-            if (cell == -1) {
+            if (cell == kEmpty) {
                 Util* util = Util::sharedUtil();
                 cell = questionKind == kMathQuestion
                            ? kMathFillerFirst + static_cast<int>(util->getRand(kMathFillerCount))
@@ -726,7 +728,7 @@ moth::Vec2 FindGameSettings::getRandomPoint() {
 }
 
 int FindGameSettings::setNumberVectorForTest(int n, std::array<int, kMaxCodes>& out) {
-    out.fill(-1);
+    out.fill(kEmpty);
     const int index = puzzleIndexFor(n);
     if (index < 0 || index >= kMaxQuestions) return 0;
 

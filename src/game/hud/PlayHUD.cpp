@@ -12,6 +12,7 @@
 #include "hud/CoachMarks.h"
 #include "hud/PlayRegistry.h"
 #include "hud/PlayStopLayer.h"
+#include "hud/RunFeedback.h"
 #include "model/DigRun.h"
 #include "shell/Format.h"
 #include "shell/SoundController.h"
@@ -79,6 +80,7 @@ PlayHUD::PlayHUD() {
     directions->setPosition(W / 2, h / 2 + 43);
     directionMenu_ = addChild(std::move(directions), 0);
     coachMarks_ = addChild(std::make_unique<CoachMarks>(this), 3);
+    feedback_ = addChild(std::make_unique<RunFeedback>(this), 4);
 
     auto home = MenuItemSprite::create("btnPause_OFF", "btnPause_ON",
                                        [this](MenuItem* s) { stopTapped(s); });
@@ -282,7 +284,7 @@ void PlayHUD::startStartString() {
 void PlayHUD::addClearString() {
     if (getChildByTag(kClearTag)) return;
     const float W = window().width, H = window().height;
-    addBanner("Clear!", "gold.fnt", Vec2(W / 2, H / 2), kClearTag);
+    addBanner(Texts::get(Txt::Clear), "gold.fnt", Vec2(W / 2, H / 2), kClearTag);
     const int metres = metresOf(GameSettings::sharedSettings()->getDistance());
     if (metres % 500 == 0) {
         addBanner(std::to_string(metres) + "M", "gold.fnt", Vec2(W / 2, 0.7f * H), kNoTag);
@@ -293,6 +295,8 @@ void PlayHUD::addGameOverString() {
     if (getChildByTag(kGameOverTag)) return;
     auto banner = label(Texts::get(Txt::GameOver), "score.fnt",
                         Vec2(window().width / 2, window().height / 2), 0.7f);
+    // A longer word in another language is drawn smaller rather than past the screen's edges.
+    fitLabelWidth(banner.get(), window().width - 24, 0.7f);
     banner->setOpacity(0);
     banner->runAction(
         Sequence::create(FadeIn::create(2.0f), DelayTime::create(2.0f), CallFunc::create([this] {
@@ -407,6 +411,7 @@ void PlayHUD::showLife(int life, bool cured) {
 
 void PlayHUD::runEvent(const DigEvent& e) {
     using K = DigEvent::Kind;
+    feedback_->answer(e);
     switch (e.kind) {
     case K::RunStarted:
         startStartString();
