@@ -28,8 +28,9 @@ class VelmothPlay : public Session {};
 
 TEST_F(VelmothPlay, StartArcadeDigsWithTheDownKey) {
     ASSERT_TRUE(haveAssets());
-    ASSERT_EQ(run(dumpAt(3.4, "before") + "3.5 key down\n" + dumpAt(3.8, "after") +
-                      "3.9 screenshot " + path("play.png") + "\n",
+    // After the "Start!" banner: no move is taken under it.
+    ASSERT_EQ(run(dumpAt(4.9, "before") + "5.0 key down\n" + dumpAt(5.3, "after") +
+                      "5.4 screenshot " + path("play.png") + "\n",
                   1700000000, 5, "--start-arcade 1"),
               0)
         << out();
@@ -44,6 +45,37 @@ TEST_F(VelmothPlay, StartArcadeDigsWithTheDownKey) {
     EXPECT_NE(audio.find("bgm.mp3"), std::string::npos);
     EXPECT_NE(audio.find("se_break.mp3"), std::string::npos);
     EXPECT_GT(fs::file_size(dir / "play.png"), 1000u);
+}
+
+// A fresh save teaches the first run with coach marks; once done they never come back.
+TEST_F(VelmothPlay, AFreshSaveShowsTheCoachMarksOnceAndNeverAgain) {
+    ASSERT_TRUE(haveAssets());
+    const char* marks[] = {"Tap to dig", "Walk round steel", "Same colours clear together",
+                           "Down arrow to dig", "Left/Right arrows: walk round steel"};
+    auto anyMark = [&](const std::string& dump) {
+        for (const char* m : marks)
+            if (showsText(dump, m)) return true;
+        return false;
+    };
+    // Under the "Start!" banner no mark shows; after it, one does until it is done.
+    ASSERT_EQ(run(dumpAt(3.8, "banner") + dumpAt(4.9, "first") +
+                      "5 key left\n5.5 key right\n6 key down\n6.5 key down\n" + dumpAt(7.5, "done"),
+                  1700000000, 5, "--start-arcade 1"),
+              0)
+        << out();
+    EXPECT_FALSE(anyMark(dump("banner")));
+    EXPECT_TRUE(showsText(dump("first"), "Tap to dig") ||
+                showsText(dump("first"), "Walk round steel"));
+    EXPECT_FALSE(showsText(dump("done"), "Tap to dig"));
+    EXPECT_FALSE(showsText(dump("done"), "Down arrow to dig"));
+
+    // The second run on the same save: none, before or after a move.
+    ASSERT_EQ(run(dumpAt(4.9, "again") + "5 key down\n" + dumpAt(6, "again-dug"), 1700000000, 6,
+                  "--start-arcade 2"),
+              0)
+        << out();
+    EXPECT_FALSE(anyMark(dump("again")));
+    EXPECT_FALSE(anyMark(dump("again-dug")));
 }
 
 // The run's blocks in a dump: every block sprite's cell tag, frame and visibility, in order.

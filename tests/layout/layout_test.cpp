@@ -2,9 +2,11 @@
 // can show, drawn for real by the SDL renderer offscreen. Each label that shows lies inside
 // the art drawn behind it with a margin (or inside the window where nothing is behind it),
 // overlaps no other label that shows (badges through their hops), and stands out from what is
-// under it. A label counts as hidden when drawing it changes no pixel and something opaque is
-// drawn over it. With VELMOTH_LAYOUT_SHOTS=DIR every screen is also written there as a PNG
-// (scripts/screenshots makes the contact sheet of them).
+// under it. Each button that shows (and is not under a board drawn over it) lies on the
+// window and on its own layer's board behind it, and overlaps no other button nor label. A label
+// counts as hidden when drawing it changes no pixel and something opaque is drawn over it. With
+// VELMOTH_LAYOUT_SHOTS=DIR every screen is also written there as a PNG (scripts/screenshots makes
+// the contact sheet of them).
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -25,6 +27,7 @@
 #include "engine/backends/sdl/SdlRenderer.h"
 #include "engine/backends/sdl/SdlWindow.h"
 #include "engine/core/Engine.h"
+#include "engine/core/InputAction.h"
 #include "engine/core/SceneQuery.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/scene/Scene.h"
@@ -34,6 +37,7 @@
 #include "findgame/FindGameLayer.h"
 #include "findgame/FindGameModes.h"
 #include "findgame/FindGameSettings.h"
+#include "hud/CoachMarks.h"
 #include "hud/GameHUD.h"
 #include "hud/GameStoryHUD.h"
 #include "hud/StopLayer.h"
@@ -47,6 +51,8 @@
 #include "play/GameLayer.h"
 #include "play/GameStoryLayer.h"
 #include "shell/AppDelegate.h"
+#include "shell/Language.h"
+#include "shell/ScreenFit.h"
 #include "shell/SplashLayer.h"
 #include "shell/Util.h"
 #include "state/GameSettings.h"
@@ -206,13 +212,14 @@ struct Options {
     bool labelled = true; // the screen must show at least one label
 };
 
-// Which sheets, and how many design points high the screen is (320 wide).
-using Shape = std::tuple<bool, int>;
+// Which sheets, how many design points high the screen is (320 wide), and the language.
+using Shape = std::tuple<bool, int, Lang>;
 
 class LayoutTest : public HeadlessGameTest, public ::testing::WithParamInterface<Shape> {
 protected:
     void SetUp() override {
         startEngine({VELMOTH_ASSET_DIR});
+        Language::set(std::get<2>(GetParam())); // before any frame is asked for
         const bool hd = std::get<0>(GetParam());
         const int height = std::get<1>(GetParam());
         const int k = hd ? 2 : 1;
@@ -282,6 +289,13 @@ protected:
                 << "the " << (row == 0 ? "top" : "bottom") << " row is left bare";
         }
         // Every button that shows is wholly on screen.
+        struct Button {
+            moth::Rect box;
+            std::string name;
+            moth::Node* node;
+            moth::Sprite* art;
+        };
+        std::vector<Button> buttons;
         for (moth::Node* n : moth::allNodes(root)) {
             auto* item = dynamic_cast<moth::MenuItemSprite*>(n);
             if (!item || !item->isVisibleInTree() || !item->normalSprite()) continue;
@@ -293,6 +307,7 @@ protected:
                 continue;
             EXPECT_TRUE(inside(art, window, 0))
                 << "button " << item->normalName() << " " << describe(art) << " leaves the window";
+            buttons.push_back({art, item->normalName(), item, item->normalSprite()});
         }
         std::unordered_map<moth::Node*, std::size_t> order;
         std::vector<moth::Node*> sprites; // of the whole scene, in draw order
@@ -305,6 +320,7 @@ protected:
             moth::Rect box;
             std::size_t drawn;
             std::string name;
+            moth::Node* node;
         };
         std::vector<Art> arts;
         std::vector<moth::BitmapLabel*> labels;
@@ -314,9 +330,14 @@ protected:
                 if (!l->getString().empty()) labels.push_back(l);
             } else if (auto* sprite = dynamic_cast<moth::Sprite*>(n)) {
                 const moth::Rect box = bounds_.of(sprite);
-                // Full-window pictures are backgrounds, not the art made for a read-out.
-                if (box.size.width * box.size.height < 0.9f * win.width * win.height)
-                    arts.push_back({box, order[n], sprite->displayName()});
+                // Full-window pictures are backgrounds, not the art made for a read-out; so is
+                // one drawn for the whole 480-point window standing on a taller one's foot
+                // (a board drawn that size stays centred, and its labels stay on it).
+                const bool screenWide = box.size.width >= 0.99f * win.width &&
+                                        box.size.height >= 0.99f * ScreenFit::kBaseHeight &&
+                                        box.minY() <= 0.5f;
+                if (box.size.width * box.size.height < 0.9f * win.width * win.height && !screenWide)
+                    arts.push_back({box, order[n], sprite->displayName(), n});
             }
         }
 
@@ -328,6 +349,36 @@ protected:
             });
         });
 
+        // A button under an opaque picture drawn later (a dialog over the screen) takes no
+        // touch.
+        // Another button's art drawn over it is no board but an overlap, unless that button is
+        // a board itself (a dialog that takes the taps around its own buttons).
+        const auto area = [](const moth::Rect& r) { return r.size.width * r.size.height; };
+        const auto buttonArt = [&](moth::Node* s) {
+            return std::any_of(buttons.begin(), buttons.end(), [&](const Button& o) {
+                return static_cast<moth::Node*>(o.art) == s || o.node == s->parent();
+            });
+        };
+        std::erase_if(buttons, [&](const Button& b) {
+            return std::any_of(sprites.begin(), sprites.end(), [&](moth::Node* s) {
+                const moth::Rect cover = bounds_.of(static_cast<moth::Sprite*>(s));
+                // A board over its centre takes its taps: the button is behind the board.
+                return order[s] > order[b.node] && fullyOpaque(s) &&
+                       cover.containsPoint({b.box.midX(), b.box.midY()}) &&
+                       (!buttonArt(s) || area(cover) >= 4 * area(b.box));
+            });
+        });
+        // No two buttons overlap (touching is fine): a tap must name one of them.
+        for (std::size_t i = 0; i < buttons.size(); ++i)
+            for (std::size_t j = i + 1; j < buttons.size(); ++j) {
+                const moth::Rect &a = buttons[i].box, &b = buttons[j].box;
+                // More than a pixel of either sheet into each other: art edges round to it.
+                constexpr float kSlack = 1.5f;
+                if (a.minX() + kSlack < b.maxX() && b.minX() + kSlack < a.maxX() &&
+                    a.minY() + kSlack < b.maxY() && b.minY() + kSlack < a.maxY())
+                    ADD_FAILURE() << "button " << buttons[i].name << " " << describe(a)
+                                  << " overlaps button " << buttons[j].name << " " << describe(b);
+            }
         std::vector<BoardBox> shown;
         for (moth::BitmapLabel* l : labels) {
             const std::string what = "\"" + l->getString() + "\"";
@@ -391,6 +442,38 @@ protected:
         if (opt.labelled) {
             EXPECT_FALSE(shown.empty()) << "no label shows";
         }
+        for (const Button& b : buttons) {
+            // Its board: the largest art of its own layer drawn before it that holds its centre
+            // (not a full-window background); the button lies wholly on it.
+            const moth::Vec2 centre(b.box.midX(), b.box.midY());
+            moth::Node* menu = b.node->parent();
+            moth::Node* layer = menu ? menu->parent() : nullptr;
+            const Art* board = nullptr;
+            for (const Art& a : arts)
+                if (a.node->parent() == layer && a.drawn < order[b.node] &&
+                    a.box.containsPoint(centre) &&
+                    a.box.size.width * a.box.size.height > b.box.size.width * b.box.size.height &&
+                    (!board || a.box.size.width * a.box.size.height >
+                                   board->box.size.width * board->box.size.height))
+                    board = &a;
+            if (board) {
+                EXPECT_TRUE(inside(b.box, board->box, 0))
+                    << "button " << b.name << " " << describe(b.box) << " leaves its board \""
+                    << board->name << "\" " << describe(board->box);
+            }
+            // No label runs into it, but for the caption written on it (its centre on the
+            // button).
+            for (const BoardBox& l : shown) {
+                const moth::Rect& r = l.box;
+                if (b.box.containsPoint({r.midX(), r.midY()})) continue;
+                // The label's box holds half the margin; art edges round to a pixel.
+                constexpr float kSlack = 1.5f + kMargin / 2;
+                if (r.minX() + kSlack < b.box.maxX() && b.box.minX() + kSlack < r.maxX() &&
+                    r.minY() + kSlack < b.box.maxY() && b.box.minY() + kSlack < r.maxY())
+                    ADD_FAILURE() << "label \"" << l.what << "\" " << describe(r)
+                                  << " overlaps button " << b.name << " " << describe(b.box);
+            }
+        }
         for (const std::string& o : overlaps(shown)) {
             std::string detail;
             for (const BoardBox& l : shown) detail += l.what + "@" + describe(l.box) + " ";
@@ -405,6 +488,7 @@ protected:
         const int height = std::get<1>(GetParam());
         const std::string path = std::string(dir) + "/" + shot +
                                  (height == 480 ? "" : "-" + std::to_string(height)) +
+                                 (std::get<2>(GetParam()) == Lang::Japanese ? "-ja" : "") +
                                  (std::get<0>(GetParam()) ? "-2x" : "-1x") + ".png";
         EXPECT_EQ(IMG_SavePNG(pixels, path.c_str()), 0) << path << ": " << IMG_GetError();
     }
@@ -438,6 +522,19 @@ TEST_P(LayoutTest, ArcadeHUDAtItsLargestValues) {
         PlayHUD* h = GameLayer::sharedHUD();
         fillToLargest(h);
         check(h, shots[mode]);
+    }
+}
+
+// The coach marks of a first run over the buttons, with their longest texts (naming keys).
+TEST_P(LayoutTest, CoachMarksWithTheirLongestTexts) {
+    show(GameLayer::scene(1));
+    app->advance(6.0);                  // the entry and the "Start!" banner are over
+    app->director().setKeysInUse(true); // on keys: the marks name them
+    PlayHUD* h = GameLayer::sharedHUD();
+    for (int mark : {CoachMarks::kDigMark, CoachMarks::kSteelMark, CoachMarks::kChainMark}) {
+        h->coachMarks()->show(mark);
+        app->advance(0.5);
+        check(h, "coach-" + std::to_string(mark));
     }
 }
 
@@ -714,13 +811,16 @@ TEST(LabelInkMeasure, TellsReadableMarksFromFaintOnes) {
     }
 }
 
-// 2:3, the 16:9 phone, the 19.5:9 phone and the tallest the view goes (4:9).
-INSTANTIATE_TEST_SUITE_P(BothSheetSetsEveryHeight, LayoutTest,
+// 2:3, the 16:9 phone, the 19.5:9 phone and the tallest the view goes (4:9); in English and
+// in Japanese.
+INSTANTIATE_TEST_SUITE_P(BothSheetSetsEveryHeightBothLanguages, LayoutTest,
                          ::testing::Combine(::testing::Values(false, true),
-                                            ::testing::Values(480, 568, 693, 720)),
+                                            ::testing::Values(480, 568, 693, 720),
+                                            ::testing::Values(Lang::English, Lang::Japanese)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param) ? "hd" : "normal") +
-                                    std::to_string(std::get<1>(info.param));
+                                    std::to_string(std::get<1>(info.param)) +
+                                    (std::get<2>(info.param) == Lang::Japanese ? "ja" : "en");
                          });
 
 } // namespace

@@ -15,6 +15,7 @@ namespace {
 void usage() {
     std::puts(
         "usage: bake --assets SRC [--out DIR] [--contact-sheet DIR] [--jobs N] [--no-sounds]\n"
+        "            [--dictionary FILE]\n"
         "       bake --app-icons DIR\n"
         "       bake --desktop-icons DIR\n"
         "  --assets SRC         the source tables (the repo's assets/ folder)\n"
@@ -22,6 +23,8 @@ void usage() {
         "  --contact-sheet DIR  write one PNG per sheet showing every frame with its name\n"
         "  --jobs N             threads to use (default: all cores)\n"
         "  --no-sounds          skip the sounds\n"
+        "  --dictionary FILE    the words English answers must be among, one a line\n"
+        "                       (default /usr/share/dict/american-english, Debian's wamerican)\n"
         "  --app-icons DIR      write the home-screen icons icon-192.png and icon-512.png\n"
         "  --desktop-icons DIR  write DIR/NxN/apps/velmoth.png at 16 to 512 pixels\n"
         "   or: bake --montage OUT.png PICTURE...\n"
@@ -75,6 +78,7 @@ int main(int argc, char** argv) {
         if (a == "--assets" && value(o.sourceDir)) continue;
         if (a == "--out" && value(o.outDir)) continue;
         if (a == "--contact-sheet" && value(o.contactSheetDir)) continue;
+        if (a == "--dictionary" && value(o.dictionary)) continue;
         if (a == "--jobs" && value(v)) {
             o.jobs = std::max(1, std::atoi(v.c_str()));
             continue;

@@ -80,7 +80,7 @@ QuestionRowLayout questionRowLayout(int n) {
 int cellCode(moth::Vec2 cell) {
     const int x = static_cast<int>(cell.x), y = static_cast<int>(cell.y);
     if (x < 0 || y < 0 || x >= FindGameSettings::kMaxGrid || y >= FindGameSettings::kMaxGrid)
-        return -1;
+        return FindGameSettings::kEmpty;
     return settings()->letterBoard[x][y];
 }
 
@@ -156,7 +156,7 @@ void FindGameLayer::initGame() {
 
 std::string FindGameLayer::getFileName() {
     const FindGameChoice* row = settings()->choice();
-    questionKind = row ? row->questionKind : FindGameSettings::kWordQuestion;
+    questionKind = row ? FindGameModes::questionKind(*row) : FindGameSettings::kWordQuestion;
     return settings()->getPuzzleFileName();
 }
 
@@ -598,7 +598,9 @@ void FindGameLayer::wordpanelAnimationDone(CustomSprite* tile, bool isLast) {
     }
     s->run().answered();
     if (hud) hud->setQuesString(s->getNumAnswers());
-    if (n + 1 < s->questionTotal) {
+    // A timed game ends when its clock does: every puzzle is asked, then they come round
+    // again in a new order.
+    if (s->hasQuestions()) {
         nextGame();
         return;
     }
@@ -614,6 +616,10 @@ void FindGameLayer::nextGame() {
     removeCurrentGameSprite();
     FindGameSettings* s = settings();
     s->setMyLevel(s->getMyLevel() + 1);
+    // Each time the puzzles have all been asked, the next round takes them in a new order.
+    if (answerCountMode() && s->questionNumberCount > 0 &&
+        (s->getMyLevel() - 1) % s->questionNumberCount == 0)
+        s->shuffleQuestionRound();
     s->initBoard();
     s->setupBoard(s->getMyLevel(), questionKind);
     addNextGameSprite();

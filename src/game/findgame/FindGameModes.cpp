@@ -1,6 +1,8 @@
 // The word-find modes and categories.
 #include "findgame/FindGameModes.h"
 
+#include "shell/Language.h"
+
 #include <cstdio>
 
 namespace {
@@ -11,16 +13,20 @@ constexpr int kKanji = FindGameModes::kKanjiQuestion;
 constexpr int kMath = FindGameModes::kMathQuestion;
 constexpr int kInitialCategory = 1; // what a fresh settings object holds
 
-// button, mode, questions, category, number, grid, cell, scale, file, kind, timed, record, coins
+// button, mode, questions, category, number, grid, cell, scale, file, kind, timed, record, coins,
+// English file, English record
 const FindGameChoice kModes[] = {
     {"findbtnFour", FindGameModes::kFourByFour, 10, kInitialCategory, 0, 4, 80.0f, 0.8f,
-     "LevelListFour.plist", kWord, true, "fBestTimeKey", 10},
+     "LevelListFour.plist", kWord, true, "fBestTimeKey", 10, "LevelListFourEn.plist",
+     "fEnBestTimeKey"},
     {"findbtnFive", FindGameModes::kFiveByFive, 10, kInitialCategory, 0, 5, 64.0f, 0.64f,
-     "LevelListFive.plist", kWord, true, "fBestTwentyKey", 10},
+     "LevelListFive.plist", kWord, true, "fBestTwentyKey", 10, "LevelListFiveEn.plist",
+     "fEnBestTwentyKey"},
     {"findbtnSix", FindGameModes::kSixBySix, 10, kInitialCategory, 0, 6, 53.333f, 0.53333f,
-     "LevelListSix.plist", kWord, true, "fBestAllKey", 10},
+     "LevelListSix.plist", kWord, true, "fBestAllKey", 10, "LevelListSixEn.plist", "fEnBestAllKey"},
     {"findbtnMinutes", FindGameModes::kTwoMinutes, 10, kInitialCategory, 0, 0, 0, 0,
-     "LevelListFour.plist", kWord, false, "fBestScoreKey", 6},
+     "LevelListFour.plist", kWord, false, "fBestScoreKey", 6, "LevelListFourEn.plist",
+     "fEnBestScoreKey"},
 };
 
 // The Japanese category reads its first file only with CategoryNumber 5; its second row is the
@@ -29,15 +35,15 @@ const FindGameChoice kCategories[] = {
     {"findbtnMath", kCategoryMode, 10, 0, 0, 0, 0, 0, "MathAnswer.plist", kMath, false,
      "fBestMathKey", 10},
     {"findbtnSocial", kCategoryMode, 10, 1, 0, 0, 0, 0, "CategorySocial.plist", kWord, false,
-     "fBestSocialKey", 8},
+     "fBestSocialKey", 8, "CategorySocialEn.plist", "fEnBestSocialKey"},
     {"findbtnKanjiOne", kCategoryMode, 10, 2, 5, 0, 0, 0, "CategoryJapanese1.plist", kKanji, false,
      "fBestGymKey", 10},
     {"findbtnKanjiTwo", kCategoryMode, 10, 2, 0, 0, 0, 0, "CategoryJapanese2.plist", kKanji, false,
      "fBestGymKey", 10},
     {"findbtnScience", kCategoryMode, 10, 3, 0, 0, 0, 0, "CategoryScien.plist", kWord, false,
-     "fBestScienKey", 8},
+     "fBestScienKey", 8, "CategoryScienEn.plist", "fEnBestScienKey"},
     {"findbtnFree", kCategoryMode, 10, 4, 0, 0, 0, 0, "CategoryNone.plist", kWord, false,
-     "fBestNoneKey", 8},
+     "fBestNoneKey", 8, "CategoryNoneEn.plist", "fEnBestNoneKey"},
 };
 
 constexpr int kFreeCategory = 4;
@@ -80,4 +86,22 @@ std::string FindGameModes::bestText(const FindGameChoice& row, int best) {
     char text[32];
     std::snprintf(text, sizeof text, "%02d:%02d", best / 60, best % 60);
     return text;
+}
+
+const char* FindGameModes::puzzleFile(const FindGameChoice& row) {
+    if (row.englishFile != nullptr && Language::current() == Lang::English) return row.englishFile;
+    return row.puzzleFile;
+}
+
+const char* FindGameModes::recordKey(const FindGameChoice& row) {
+    if (row.englishRecordKey != nullptr && Language::current() == Lang::English)
+        return row.englishRecordKey;
+    return row.recordKey;
+}
+
+int FindGameModes::questionKind(const FindGameChoice& row) {
+    if (row.englishFile != nullptr && Language::current() == Lang::English &&
+        row.questionKind == kWord)
+        return kEnglishWordQuestion;
+    return row.questionKind;
 }

@@ -20,6 +20,10 @@ struct FindGameChoice {
     bool timed; // a fixed number of questions against a clock that counts up: best = lowest time
     const char* recordKey; // the store key of its record (FindGameSettings::getRecord)
     int coins;             // paid by the result board
+    // The English edition's puzzles and record; null where both languages play the same game
+    // (math, kanji) and keep one record.
+    const char* englishFile = nullptr;
+    const char* englishRecordKey = nullptr;
 };
 
 class FindGameModes {
@@ -36,6 +40,7 @@ public:
     static constexpr int kWordQuestion = 0;
     static constexpr int kKanjiQuestion = 1;
     static constexpr int kMathQuestion = 2;
+    static constexpr int kEnglishWordQuestion = 3;
     static constexpr bool isAnswerCount(int mode) {
         return mode == kTwoMinutes || mode == kCategoryMode;
     }
@@ -54,4 +59,10 @@ public:
     // The best a player has to beat, as the select shows it: "mm:ss" or "--:--" for the timed
     // rows, the answer count for the others.
     static std::string bestText(const FindGameChoice& row, int best);
+
+    // The puzzle file, question kind and record key the row plays in the language the game
+    // speaks.
+    static const char* puzzleFile(const FindGameChoice& row);
+    static int questionKind(const FindGameChoice& row);
+    static const char* recordKey(const FindGameChoice& row);
 };

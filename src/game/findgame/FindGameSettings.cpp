@@ -12,6 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/resources/Plist.h"
 #include "findgame/FindGameModes.h"
+#include "shell/Language.h"
 #include "shell/Util.h"
 #include "state/SoundSettings.h"
 #include "state/StoreRecords.h"
@@ -30,6 +31,15 @@ constexpr const char* kBestSocialKey = "fBestSocialKey";
 constexpr const char* kBestGymKey = "fBestGymKey";
 constexpr const char* kBestScienKey = "fBestScienKey";
 constexpr const char* kBestNoneKey = "fBestNoneKey";
+// The English edition's boards are other boards: their records keep apart. The math and kanji
+// games are the same in both languages and share theirs.
+constexpr const char* kEnBestTimeKey = "fEnBestTimeKey";
+constexpr const char* kEnBestAllKey = "fEnBestAllKey";
+constexpr const char* kEnBestTwentyKey = "fEnBestTwentyKey";
+constexpr const char* kEnBestScoreKey = "fEnBestScoreKey";
+constexpr const char* kEnBestSocialKey = "fEnBestSocialKey";
+constexpr const char* kEnBestScienKey = "fEnBestScienKey";
+constexpr const char* kEnBestNoneKey = "fEnBestNoneKey";
 constexpr const char* kPuzzleLevelKey = "fPuzzleLevelKey";
 constexpr const char* kHelpKey = "fHelpKey";
 constexpr const char* kNumLifeKey = "fNumLifeKey";
@@ -56,6 +66,11 @@ const moth::Vec2 kNoCell{-1.f, -1.f};
 
 moth::Store& store() {
     return moth::engine().store();
+}
+
+// A word record's key in the language the game speaks.
+const char* wordKey(const char* japanese, const char* english) {
+    return Language::current() == Lang::English ? english : japanese;
 }
 
 void setIntAndFlush(const char* key, int v) {
@@ -148,6 +163,11 @@ FindGameSettings::FindGameSettings() {
     for (const char* key : {kBestTimeKey, kBestScoreKey, kBestAllKey, kBestTwentyKey, kBestMathKey,
                             kBestGymKey, kBestNoneKey, kBestSocialKey, kBestScienKey})
         records.push_back({key, K::Int, 0, 0, kMostInt});
+    // The English records are checked only when there: a game that never spoke English has
+    // none.
+    for (const char* key : {kEnBestTimeKey, kEnBestScoreKey, kEnBestAllKey, kEnBestTwentyKey,
+                            kEnBestNoneKey, kEnBestSocialKey, kEnBestScienKey})
+        records.push_back({key, K::Int, 0, 0, kMostInt, false});
     records.push_back({kPuzzleLevelKey, K::Int, 1, 0, kMostInt});
     records.push_back({kFirstKey, K::Bool, 1, 0, 1});
     records.push_back({kHelpKey, K::Bool, 0, 0, 1, false});
@@ -293,37 +313,37 @@ void FindGameSettings::setSound(bool v) {
     SoundSettings::setSoundOn(v);
 }
 int FindGameSettings::getRecord(const FindGameChoice& row) const {
-    return store().getInt(row.recordKey);
+    return store().getInt(FindGameModes::recordKey(row));
 }
 void FindGameSettings::setRecord(const FindGameChoice& row, int v) {
-    setIntAndFlush(row.recordKey, v);
+    setIntAndFlush(FindGameModes::recordKey(row), v);
 }
 const FindGameChoice* FindGameSettings::choice() const {
     return FindGameModes::rowFor(mode, categoryMode, categoryNumber);
 }
 int FindGameSettings::getBestTime() const {
-    return store().getInt(kBestTimeKey);
+    return store().getInt(wordKey(kBestTimeKey, kEnBestTimeKey));
 }
 void FindGameSettings::setBestTime(int v) {
-    setIntAndFlush(kBestTimeKey, v);
+    setIntAndFlush(wordKey(kBestTimeKey, kEnBestTimeKey), v);
 }
 int FindGameSettings::getBestTimeForAll() const {
-    return store().getInt(kBestAllKey);
+    return store().getInt(wordKey(kBestAllKey, kEnBestAllKey));
 }
 void FindGameSettings::setBestTimeForAll(int v) {
-    setIntAndFlush(kBestAllKey, v);
+    setIntAndFlush(wordKey(kBestAllKey, kEnBestAllKey), v);
 }
 int FindGameSettings::getBestTwentyTime() const {
-    return store().getInt(kBestTwentyKey);
+    return store().getInt(wordKey(kBestTwentyKey, kEnBestTwentyKey));
 }
 void FindGameSettings::setBestTwentyTime(int v) {
-    setIntAndFlush(kBestTwentyKey, v);
+    setIntAndFlush(wordKey(kBestTwentyKey, kEnBestTwentyKey), v);
 }
 int FindGameSettings::getBestAnswers() const {
-    return store().getInt(kBestScoreKey);
+    return store().getInt(wordKey(kBestScoreKey, kEnBestScoreKey));
 }
 void FindGameSettings::setBestAnswers(int v) {
-    setIntAndFlush(kBestScoreKey, v);
+    setIntAndFlush(wordKey(kBestScoreKey, kEnBestScoreKey), v);
 }
 int FindGameSettings::getBestMath() const {
     return store().getInt(kBestMathKey);
@@ -332,10 +352,10 @@ void FindGameSettings::setBestMath(int v) {
     setIntAndFlush(kBestMathKey, v);
 }
 int FindGameSettings::getBestSocial() const {
-    return store().getInt(kBestSocialKey);
+    return store().getInt(wordKey(kBestSocialKey, kEnBestSocialKey));
 }
 void FindGameSettings::setBestSocial(int v) {
-    setIntAndFlush(kBestSocialKey, v);
+    setIntAndFlush(wordKey(kBestSocialKey, kEnBestSocialKey), v);
 }
 int FindGameSettings::getBestGym() const {
     return store().getInt(kBestGymKey);
@@ -344,16 +364,16 @@ void FindGameSettings::setBestGym(int v) {
     setIntAndFlush(kBestGymKey, v);
 }
 int FindGameSettings::getBestScien() const {
-    return store().getInt(kBestScienKey);
+    return store().getInt(wordKey(kBestScienKey, kEnBestScienKey));
 }
 void FindGameSettings::setBestScien(int v) {
-    setIntAndFlush(kBestScienKey, v);
+    setIntAndFlush(wordKey(kBestScienKey, kEnBestScienKey), v);
 }
 int FindGameSettings::getBestNone() const {
-    return store().getInt(kBestNoneKey);
+    return store().getInt(wordKey(kBestNoneKey, kEnBestNoneKey));
 }
 void FindGameSettings::setBestNone(int v) {
-    setIntAndFlush(kBestNoneKey, v);
+    setIntAndFlush(wordKey(kBestNoneKey, kEnBestNoneKey), v);
 }
 double FindGameSettings::getCoin() const {
     return store().getDouble(kTotalCoinKey);
@@ -414,9 +434,13 @@ FindResult FindGameSettings::settleResult(bool answerCount) {
                                  pays ? pays->coins : FindGameModes::kDefaultCoins);
         if (r.newRecord && writes) setRecord(*writes, r.value);
     }
+    // Near the top of the coin total only part of the reward is paid: the result tells what is.
+    if (r.coins > 0) {
+        const double before = getCoin();
+        r.coins = static_cast<int>(addRewardCoins(r.coins) - before);
+    }
     run_.settleResult();
     settled_ = r;
-    if (r.coins > 0) addRewardCoins(r.coins);
     return r;
 }
 
@@ -441,16 +465,16 @@ void FindGameSettings::initGame() {
 }
 
 void FindGameSettings::initBoard() {
-    for (auto& column : letterBoard) std::fill(std::begin(column), std::end(column), -1);
+    for (auto& column : letterBoard) std::fill(std::begin(column), std::end(column), kEmpty);
 }
 
 void FindGameSettings::clearQuestionNumber() {
-    std::fill(std::begin(questionNumber), std::end(questionNumber), -1);
+    std::fill(std::begin(questionNumber), std::end(questionNumber), kEmpty);
     questionNumberCount = 0;
 }
 
 void FindGameSettings::clearQuestionVector() {
-    std::fill(std::begin(questionVector), std::end(questionVector), -1);
+    std::fill(std::begin(questionVector), std::end(questionVector), kEmpty);
 }
 
 void FindGameSettings::clearHintVector() {
@@ -472,7 +496,7 @@ bool FindGameSettings::isMathCategory() const {
 
 std::string FindGameSettings::getPuzzleFileName() const {
     const FindGameChoice* row = choice();
-    return row ? row->puzzleFile : "LevelListFour.plist";
+    return row ? FindGameModes::puzzleFile(*row) : "LevelListFour.plist";
 }
 
 void FindGameSettings::initQuestionBoard(int /*level*/, int /*questionKind*/,
@@ -552,12 +576,23 @@ std::vector<int> FindGameSettings::readUsablePuzzles(const std::string& fileName
     return usable;
 }
 
+void FindGameSettings::shuffleQuestionRound() {
+    const int count = std::min(questionNumberCount, static_cast<int>(kMaxQuestions));
+    if (count < 2) return;
+    const int last = questionNumber[count - 1];
+    for (int i = count - 1; i > 0; --i) {
+        const int j = static_cast<int>(Util::sharedUtil()->getRand(i + 1));
+        if (j >= 0 && j <= i) std::swap(questionNumber[i], questionNumber[j]);
+    }
+    if (questionNumber[0] == last) std::swap(questionNumber[0], questionNumber[count - 1]);
+}
+
 int FindGameSettings::puzzleIndexFor(int n) const {
-    if (n < 1) return -1;
+    if (n < 1) return kEmpty;
     if (n <= kMaxQuestions && questionNumber[n - 1] >= 0) return questionNumber[n - 1];
-    // More questions than puzzles: ask them again in the same order.
+    // More questions than puzzles: the round's order (see shuffleQuestionRound).
     if (questionNumberCount > 0) return questionNumber[(n - 1) % questionNumberCount];
-    return -1;
+    return kEmpty;
 }
 
 void FindGameSettings::loadQuesString(int n) {
@@ -604,11 +639,14 @@ void FindGameSettings::setupBoard(int n, int questionKind) {
 
     for (auto& column : letterBoard)
         for (int& cell : column)
-            if (cell == -1)
+            if (cell == kEmpty) {
+                Util* util = Util::sharedUtil();
                 cell = questionKind == kMathQuestion
-                           ? kMathFillerFirst +
-                                 static_cast<int>(Util::sharedUtil()->getRand(kMathFillerCount))
-                           : static_cast<int>(Util::sharedUtil()->getRand(kFillerCount));
+                           ? kMathFillerFirst + static_cast<int>(util->getRand(kMathFillerCount))
+                       : questionKind == kEnglishWordQuestion
+                           ? kLatinFillerFirst + static_cast<int>(util->getRand(kLatinFillerCount))
+                           : static_cast<int>(util->getRand(kFillerCount));
+            }
 }
 
 // The random snake: from a random start, step to a random free neighbour; start again when
@@ -688,7 +726,7 @@ moth::Vec2 FindGameSettings::getRandomPoint() {
 }
 
 int FindGameSettings::setNumberVectorForTest(int n, std::array<int, kMaxCodes>& out) {
-    out.fill(-1);
+    out.fill(kEmpty);
     const int index = puzzleIndexFor(n);
     if (index < 0 || index >= kMaxQuestions) return 0;
 

@@ -31,6 +31,8 @@
 class FindGameSettings {
 public:
     static constexpr int kMaxGrid = 6;
+    // What an empty board cell, an unused code or an unused puzzle slot holds.
+    static constexpr int kEmpty = -1;
     static constexpr int kMaxCells = kMaxGrid * kMaxGrid;
     static constexpr int kMaxCodes = 36;      // longest answer or math question
     static constexpr int kMaxQuestions = 100; // puzzles of one file that a game can use
@@ -40,10 +42,14 @@ public:
     static constexpr int kFillerCount = 42;
     static constexpr int kMathFillerFirst = 81;
     static constexpr int kMathFillerCount = 10;
-    // Question kinds, as the play layer passes them.
+    static constexpr int kLatinFillerFirst = 97; // A-Z, the English edition's letters
+    static constexpr int kLatinFillerCount = 26;
+    // Question kinds, as the play layer passes them; an English word is a word laid among
+    // Latin letters.
     static constexpr int kWordQuestion = FindGameModes::kWordQuestion;
     static constexpr int kKanjiQuestion = FindGameModes::kKanjiQuestion;
     static constexpr int kMathQuestion = FindGameModes::kMathQuestion;
+    static constexpr int kEnglishWordQuestion = FindGameModes::kEnglishWordQuestion;
 
     static FindGameSettings* sharedSettings();
     static void end();
@@ -147,6 +153,8 @@ public:
     void initQuestionBoard(int level, int questionKind, const std::string& fileName);
     // False when the puzzle file held no usable entry: the play layer ends the game at once.
     bool hasQuestions() const { return questionNumberCount > 0; }
+    // A new order for the next round of the same puzzles, whose first is not the one just asked.
+    void shuffleQuestionRound();
     // The puzzle file of the current Mode (and category in mode 4).
     std::string getPuzzleFileName() const;
     // Loads the answer of question n (from 1). A game with fewer puzzles than questions asks
@@ -159,7 +167,7 @@ public:
     // among up, right, left, down; (-1, -1) when there is none.
     moth::Vec2 setRandomEightDirection(int x, int y, const moth::Vec2* path, int count);
     moth::Vec2 getRandomPoint();
-    // Writes the math question of question n into `out` (-1 where unused); returns its length.
+    // Writes the math question of question n into `out` (kEmpty where unused); returns its length.
     int setNumberVectorForTest(int n, std::array<int, kMaxCodes>& out);
     // Random walks tried before a word is laid along a shuffled snake through the grid instead.
     // A word that fills most of a large grid may never come out of a walk; a short word needs a
@@ -174,10 +182,10 @@ public:
     moth::Vec2 getLocationPoint(moth::Vec2 cell) const;
 
     // --- state the play layer and the HUD read ---------------------------------------------
-    int letterBoard[kMaxGrid][kMaxGrid]; // [x][y], -1 = empty
-    int questionVector[kMaxCodes];       // -1 = unused
+    int letterBoard[kMaxGrid][kMaxGrid]; // [x][y], kEmpty = empty
+    int questionVector[kMaxCodes];       // kEmpty = unused
     int questionLength = 0;
-    int questionNumber[kMaxQuestions]; // puzzle indices in the order asked, -1 = unused
+    int questionNumber[kMaxQuestions]; // puzzle indices in the order asked, kEmpty = unused
     int questionNumberCount = 0;
     moth::Vec2 hintVector[kMaxCells]; // the laid path, (-1, -1) = unused
     int hintVectorLength = 0;

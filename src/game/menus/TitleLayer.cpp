@@ -8,6 +8,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/core/Engine.h"
 #include "engine/resources/Store.h"
+#include "engine/scene/ColorLayer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/BitmapLabel.h"
 #include "engine/widgets/Menu.h"
@@ -18,6 +19,7 @@
 #include "menus/StageLayer.h"
 #include "menus/TitleHUD.h"
 #include "shell/AdController.h"
+#include "shell/Language.h"
 #include "shell/ScreenFit.h"
 #include "shell/SocialController.h"
 #include "shell/SoundController.h"
@@ -57,9 +59,7 @@ TitleLayer::TitleLayer() {
     if (soundOn) SoundController::playMusic(kTitleMusic);
 
     const moth::Size win = moth::engine().director().winSize();
-    auto back = moth::Sprite::createWithFrame("title");
-    ScreenFit::fill(*back);
-    addChild(std::move(back), -2);
+    TitleLayer::addBackground(*this, -2);
 
     auto tap = [this](void (TitleLayer::*handler)(moth::MenuItem*)) {
         return [this, handler](moth::MenuItem* sender) { (this->*handler)(sender); };
@@ -105,6 +105,13 @@ TitleLayer::TitleLayer() {
     for (moth::MenuItem* item : share->items()) item->setFocusLast(true);
     addChild(std::move(share));
 
+    // The language switch, small in the top right corner: it names the other language.
+    auto language =
+        moth::Menu::create(menuButton("btnLanguage", tap(&TitleLayer::languageTapped), 0.6f));
+    language->alignItemsHorizontallyWithPadding(0);
+    language->setPosition(win.width - 40, win.height - 22);
+    for (moth::MenuItem* item : language->items()) item->setFocusLast(true);
+    addChild(std::move(language), 0, kLanguageTag);
     // Options, and Quit where there is a window to close, side by side under the choices.
     auto settingsRow = moth::Menu::create(
         menuButton("btnOptions", tap(&TitleLayer::optionsTapped), kSettingsRowScale));
@@ -126,6 +133,24 @@ void TitleLayer::optionsTapped(moth::MenuItem*) {
 void TitleLayer::quitTapped(moth::MenuItem*) {
     SoundController::selectTapped();
     if (moth::HostWindow* window = moth::engine().window()) window->quit();
+}
+
+void TitleLayer::addBackground(moth::Node& parent, int z) {
+    const moth::Size win = moth::engine().director().winSize();
+    auto back = moth::Sprite::createWithFrame("title");
+    // Drawn for 480 points: on a taller screen its ground stays at the bottom and its sky goes
+    // on above it, in the colour of the picture's top row.
+    const float drawn = ScreenFit::kBaseHeight;
+    const bool taller = win.height > drawn;
+    back->setPosition(win.width / 2, taller ? drawn / 2 : win.height / 2);
+    if (taller) {
+        constexpr moth::Color4B kSky{126, 200, 227, 255};
+        auto sky =
+            std::make_unique<moth::ColorLayer>(kSky, moth::Size(win.width, win.height - drawn + 1));
+        sky->setPosition(0, drawn - 1);
+        parent.addChild(std::move(sky), z);
+    }
+    parent.addChild(std::move(back), z);
 }
 
 void TitleLayer::addSaveNotice() {
@@ -204,6 +229,13 @@ void TitleLayer::facebookTapped(moth::MenuItem*) {
 void TitleLayer::lineTapped(moth::MenuItem*) {
     SoundController::selectTapped();
     SocialController::showLine();
+}
+
+void TitleLayer::languageTapped(moth::MenuItem*) {
+    SoundController::selectTapped();
+    Language::set(Language::current() == Lang::English ? Lang::Japanese : Lang::English);
+    // The title again, in the other language.
+    moth::engine().director().replaceScene(TitleLayer::scene());
 }
 
 void TitleLayer::soundTapped(moth::MenuItem* sender) {

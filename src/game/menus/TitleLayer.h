@@ -21,11 +21,16 @@ public:
     static constexpr int kTitleStringTag = 1;
     // Tag of the notice shown when the saves cannot be written.
     static constexpr int kSaveNoticeTag = 2;
+    // Tag of the menu holding the language switch.
+    static constexpr int kLanguageTag = 3;
 
     static std::unique_ptr<moth::Scene> scene();
     // The layers of the title scene last built; null once that scene is gone.
     static TitleLayer* sharedScene() { return sharedScene_; }
     static TitleHUD* sharedHUD();
+    // The title picture with its ground at the bottom, the sky above it on a taller screen;
+    // the mode selects over the title show it too.
+    static void addBackground(moth::Node& parent, int z);
 
     TitleLayer();
     ~TitleLayer() override;
@@ -41,6 +46,8 @@ public:
     void facebookTapped(moth::MenuItem* sender);
     void lineTapped(moth::MenuItem* sender);
     void soundTapped(moth::MenuItem* sender);
+    // Switches between English and Japanese and shows the title again in the other.
+    void languageTapped(moth::MenuItem* sender);
     void optionsTapped(moth::MenuItem* sender);
     // Only where the host has a window to close (the desktop).
     void quitTapped(moth::MenuItem* sender);

@@ -86,6 +86,7 @@ public:
     std::uint64_t framesDrawn() const { return frames_; }
 
 private:
+    std::vector<SDL_PixelFormat*> heldFormats_; // see the constructor
     struct Decoded {
         // ARGB8888 or ABGR8888 (the PNG reader's own order, turned into ARGB8888 a band at a
         // time as it goes up); null when the file could not be read.
