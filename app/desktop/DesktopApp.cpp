@@ -302,10 +302,13 @@ bool DesktopApp::setUp() {
     engine_->files().setSearchPaths({assetDir});
     engine_->files().setWritablePath(dataDir);
 #ifdef __EMSCRIPTEN__
-    // The page streams the sheets and sounds in while the splash shows; it waits for them.
+    // The page streams the sheets and sounds in, the title's first: the splash waits for
+    // those; a scene change waits at the fade's black for the pictures its scene shows.
     engine_->files().setArrivals(
-        [this] { return moth::BrowserFiles::arrivingCount() + audio_->soundsWaiting(); },
+        [] { return moth::BrowserFiles::arrivingCount(); },
         [](const std::string& name) { return moth::BrowserFiles::arriving(name); });
+    engine_->director().setArrivals(
+        [](const std::string& path) { return moth::BrowserFiles::arriving(path); });
 #endif
     int w = 0, h = 0;
     window_->outputSize(w, h);
@@ -341,6 +344,9 @@ bool DesktopApp::setUp() {
             SDL_FreeSurface(picture);
         firstPictures_.reset();
     }
+#ifdef __EMSCRIPTEN__
+    SplashLayer::setShownBefore(float(web::splashShownSeconds()));
+#endif
     delegate_ = std::make_unique<AppDelegate>();
     delegate_->applicationDidFinishLaunching();
     timing_.phase("launched");

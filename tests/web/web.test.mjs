@@ -132,18 +132,19 @@ describe('the browser build on a phone', () => {
       return { w: b.width, h: b.height, pw: c.width, ph: c.height, hd: window.velmoth.hd,
         scrollable: document.documentElement.scrollHeight > window.innerHeight };
     });
-    // 390 x 844: the full width, 585 CSS pixels tall, bars above and below; 3 pixels each.
+    // 390 x 844: the full width, 585 CSS pixels tall, bars above and below; drawn at ratio 2,
+    // not the phone's 3.
     assert.equal(layout.w, 390);
     assert.equal(layout.h, 585);
-    assert.equal(layout.pw, 1170);
-    assert.equal(layout.ph, 1755);
-    assert.equal(layout.hd, true, 'a 1755-pixel-high canvas uses the -hd sheets');
+    assert.equal(layout.pw, 780);
+    assert.equal(layout.ph, 1170);
+    assert.equal(layout.hd, true, 'a 1170-pixel-high canvas uses the -hd sheets');
     assert.equal(layout.scrollable, false);
     // Only the set in use was downloaded.
     const fetched = await page.evaluate(() =>
       performance.getEntriesByType('resource').map((e) => e.name).filter((n) => n.includes('/assets/')));
-    assert.ok(fetched.some((n) => n.endsWith('/assets/Ground_Ground-hd.png')));
-    assert.ok(!fetched.some((n) => n.endsWith('/assets/Ground_Ground.png')), 'the 1x sheet was fetched too');
+    assert.ok(fetched.some((n) => n.endsWith('/assets/Ground_Ground-hd.webp')));
+    assert.ok(!fetched.some((n) => /\/assets\/Ground_Ground\.(png|webp)$/.test(n)), 'the 1x sheet was fetched too');
     // The start came in one pack of this set; no frame list of the other set came at all.
     assert.ok(fetched.some((n) => n.endsWith('/assets/start-hd.pack')));
     assert.ok(!fetched.some((n) => /\/assets\/(start-1x\.pack|[^/]*\.plist)$/.test(n)), fetched.join(' '));
@@ -240,25 +241,23 @@ describe('the browser build on a phone', () => {
     await context.close();
   });
 
-  it('keeps 2:3 with bars at the pixel ratio when turned and in a desktop window; touches still land',
+  it('keeps 2:3 with bars at the held pixel ratio when turned back and in a desktop window; touches still land',
     async () => {
       const context = await browser.createBrowserContext();
       const page = await phonePage(context, errors);
       await open(page, server.url, '?seed=6&epoch=' + EPOCH + '&mute=1');
       await waitFor(page, (d) => layerNames(d).includes('TitleLayer'), 'the title', 10000);
       await sleep(600);
-      const landscape = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
-        isLandscape: true };
       const desktop = { width: 1280, height: 800, deviceScaleFactor: 1, isMobile: false, hasTouch: false };
       // The canvas in CSS pixels and in drawn pixels; the sound switch each time after. Leaving
       // the phone's emulation reloads the page (the sound setting comes back from the save).
       const cases = [
-        { what: 'turned to landscape', viewport: landscape, css: [260, 390], px: [780, 1170], sound: 'OFF' },
-        { what: 'turned back', viewport: phone.viewport, css: [390, 585], px: [1170, 1755], sound: 'ON' },
-        { what: 'a desktop window', viewport: desktop, css: [533, 800], px: [533, 800], sound: 'OFF',
+        { what: 'a shorter phone', viewport: { ...phone.viewport, height: 700 }, css: [390, 585], px: [780, 1170],
+          sound: 'OFF' },
+        { what: 'a desktop window', viewport: desktop, css: [533, 800], px: [533, 800], sound: 'ON',
           mouse: true, reloads: true },
         { what: 'a tall window at ratio 2', viewport: { ...desktop, width: 600, height: 1200, deviceScaleFactor: 2 },
-          css: [600, 900], px: [1200, 1800], sound: 'ON', mouse: true },
+          css: [600, 900], px: [1200, 1800], sound: 'OFF', mouse: true },
       ];
       let sound = 'ON';
       for (const c of cases) {

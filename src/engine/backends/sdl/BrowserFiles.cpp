@@ -23,8 +23,9 @@ bool BrowserFiles::arriving(const std::string& nameOrPath) {
 }
 
 std::size_t BrowserFiles::arrivingCount() {
+    // The page names apart what the first screens need; the rest may come while they show.
     return std::size_t(EM_ASM_INT({
-        const arriving = Module["velmothArriving"];
+        const arriving = Module["velmothTitleArriving"] || Module["velmothArriving"];
         return arriving ? arriving.size : 0;
     }));
 }
