@@ -1,4 +1,4 @@
-// Keys, pad buttons and held touches turned into taps on the game's buttons.
+// Keys, pad buttons and held touches turned into actions and taps on the game's buttons.
 #include "KeyControls.h"
 
 #include "engine/backends/sdl/TapPath.h"
@@ -6,14 +6,17 @@
 #include "engine/scene/Scene.h"
 #include "engine/widgets/Menu.h"
 
+using moth::InputAction;
 using moth::Key;
 
 namespace {
 
-constexpr Key kDirections[] = {Key::Left, Key::Right, Key::Down};
-
 bool isDirection(Key k) {
     return k == Key::Left || k == Key::Right || k == Key::Down;
+}
+
+bool isBackOrPause(InputAction a) {
+    return a == InputAction::Back || a == InputAction::Pause;
 }
 
 } // namespace
@@ -27,42 +30,68 @@ KeyControls::~KeyControls() {
     director_.setOverlay({});
 }
 
-const char* KeyControls::directionFrame(Key key) {
+InputAction KeyControls::actionOf(Key key) {
     switch (key) {
     case Key::Left:
-        return "btnLeft_OFF";
+        return InputAction::Left;
     case Key::Right:
-        return "btnRight_OFF";
+        return InputAction::Right;
+    case Key::Up:
+        return InputAction::Up;
     case Key::Down:
-        return "btnDown_OFF";
-    default:
-        return "";
+        return InputAction::Down;
+    case Key::Accept:
+        return InputAction::Confirm;
+    case Key::Pause:
+        return InputAction::Pause;
+    case Key::PageUp:
+        return InputAction::PageUp;
+    case Key::PageDown:
+        return InputAction::PageDown;
+    case Key::Back:
+        break;
     }
+    return InputAction::Back;
 }
 
-const std::array<const char*, 8>& KeyControls::pauseFrames() {
-    static const std::array<const char*, 8> frames = {
-        "btnNo_OFF",       // a Yes/No board: No
-        "findbtnNo_OFF",   // the word-find quit dialog: No, back to the game
-        "findhelp00",      // the word-find help board: closes it
-        "btnBack_OFF",     // the pause dialog: resume (the shop: back to the stages)
-        "btnReturn_OFF",   // the arcade mode select: back to the title
-        "findbtnHome_OFF", // word-find play: its pause
-        "btnPause_OFF",    // play: pause
-        "btnHome_OFF",     // the stage select: back to the title
-    };
-    return frames;
+bool KeyControls::pressButtonFor(InputAction action) {
+    moth::Scene* scene = director_.runningScene();
+    if (!scene) return false;
+    // Back and Pause share one list: on a dialog either answers it, in play either pauses.
+    for (const moth::ActionButton& b : director_.actionButtons()) {
+        const bool fits = b.action == action || (isBackOrPause(action) && isBackOrPause(b.action));
+        if (fits && taps_.pressFrame(b.frame)) return true;
+    }
+    return false;
+}
+
+bool KeyControls::directionButtonsShown() const {
+    moth::Scene* scene = director_.runningScene();
+    if (!scene) return false;
+    for (const moth::ActionButton& b : director_.actionButtons()) {
+        const bool direction = b.action == InputAction::Left || b.action == InputAction::Right ||
+                               b.action == InputAction::Down;
+        if (direction && !moth::findTouchableMenuItems(scene, b.frame).empty()) return true;
+    }
+    return false;
 }
 
 void KeyControls::keyDown(Key key, double now) {
     keys_[int(key)] = {};
-    if (key == Key::Pause) {
-        pressPause();
+    director_.setKeysInUse(true);
+    const InputAction action = actionOf(key);
+    if (director_.dispatchAction(action)) {
+        focus_.hide();
+        if (isDirection(key) || key == Key::Up) keys_[int(key)] = {true, true, now};
         return;
     }
-    if (isDirection(key) && taps_.pressFrame(directionFrame(key))) {
+    if (isBackOrPause(action)) {
+        pressButtonFor(action);
+        return;
+    }
+    if (isDirection(key) && pressButtonFor(action)) {
         focus_.hide();
-        keys_[int(key)] = {true, now};
+        keys_[int(key)] = {true, false, now};
         return;
     }
     navigate(key);
@@ -72,17 +101,9 @@ void KeyControls::keyUp(Key key) {
     keys_[int(key)].held = false;
 }
 
-void KeyControls::pressPause() {
-    for (const char* frame : pauseFrames())
-        if (taps_.pressFrame(frame)) return;
-}
-
 void KeyControls::navigate(Key key) {
     // While the player digs, the arrows belong to the direction buttons alone.
-    for (Key d : kDirections) {
-        moth::Scene* scene = director_.runningScene();
-        if (scene && !moth::findTouchableMenuItems(scene, directionFrame(d)).empty()) return;
-    }
+    if (directionButtonsShown()) return;
     switch (key) {
     case Key::Left:
     case Key::Right:
@@ -107,6 +128,7 @@ void KeyControls::navigate(Key key) {
         break;
     }
     case Key::Pause:
+    case Key::Back:
         break;
     }
 }
@@ -115,8 +137,17 @@ Key KeyControls::directionAt(moth::Vec2 point, bool& found) const {
     found = false;
     moth::Scene* scene = director_.runningScene();
     if (!scene) return Key::Down;
-    for (Key d : kDirections) {
-        for (moth::MenuItem* item : moth::findTouchableMenuItems(scene, directionFrame(d))) {
+    for (const moth::ActionButton& b : director_.actionButtons()) {
+        Key d;
+        if (b.action == InputAction::Left)
+            d = Key::Left;
+        else if (b.action == InputAction::Right)
+            d = Key::Right;
+        else if (b.action == InputAction::Down)
+            d = Key::Down;
+        else
+            continue;
+        for (moth::MenuItem* item : moth::findTouchableMenuItems(scene, b.frame)) {
             const moth::Size s = item->contentSize();
             const moth::Rect r = moth::transformRect(item->nodeToWorldTransform(),
                                                      moth::Rect(0.f, 0.f, s.width, s.height));
@@ -134,6 +165,7 @@ bool KeyControls::touch(moth::TouchPhase phase, moth::Vec2 point, double now) {
     switch (phase) {
     case P::Began: {
         focus_.hide(); // the mouse or finger takes over from the focus
+        director_.setKeysInUse(false);
         bool found = false;
         touchKey_ = directionAt(point, found);
         touchTracking_ = found;
@@ -161,6 +193,7 @@ bool KeyControls::touch(moth::TouchPhase phase, moth::Vec2 point, double now) {
 }
 
 void KeyControls::afterStep(double now) {
+    focus_.follow();
     if (touchTracking_ && !touchRepeating_ && now - touchSince_ >= kHoldDelay) {
         // Released for the finger now, which presses the button as a release would; from
         // here on it repeats like a held key.
@@ -170,13 +203,19 @@ void KeyControls::afterStep(double now) {
     }
     if (!taps_.idle()) return;
     if (touchRepeating_) {
-        taps_.pressFrame(directionFrame(touchKey_));
+        pressButtonFor(actionOf(touchKey_));
         return;
     }
-    for (Key d : kDirections) {
+    for (Key d : {Key::Left, Key::Right, Key::Down, Key::Up}) {
         const Hold& h = keys_[int(d)];
         if (h.held && now - h.since >= kHoldDelay) {
-            taps_.pressFrame(directionFrame(d));
+            if (h.byScreen) {
+                // A screen's own answer repeats at the hold pace, once per repeat period.
+                director_.dispatchAction(actionOf(d));
+                keys_[int(d)].since = now - kHoldDelay + kRepeatPeriod;
+            } else {
+                pressButtonFor(actionOf(d));
+            }
             return;
         }
     }

@@ -1,16 +1,19 @@
-// What keys and a game controller do in Velmoth, for every host: the direction keys press the
-// on-screen left, down and right buttons (held, they press again at the pace the game takes
-// them), the pause key pauses and resumes, answers No or goes back, and on the menus the arrows
-// walk a focus mark over the buttons, Enter presses, PageUp/PageDown (and Left/Right at a row's
-// end) turn the stage pages. A mouse or finger held on a direction button repeats the same way.
-// Everything goes through the one tap path, so the game's own rules apply to every press.
+// What keys and a game controller do, for every host: each key is an action, offered first to
+// the running screen; one it does not answer presses the button the game names for it (the
+// direction buttons of play, held keys pressing again at the pace the game takes them; the
+// pause and the ways back), and on the menus the arrows walk a focus mark over the buttons,
+// Confirm presses, the page keys (and Left/Right at a row's end) turn the pages. A mouse or
+// finger held on a direction button repeats the same way. Every press goes through the one tap
+// path, so the game's own rules apply to it.
 #pragma once
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "engine/base/Types.h"
 #include "engine/core/Director.h"
+#include "engine/core/InputAction.h"
 #include "engine/core/Key.h"
 #include "engine/widgets/MenuFocus.h"
 
@@ -35,25 +38,28 @@ public:
     // Call after every step, after the tap path's: held presses repeat from here.
     void afterStep(double now);
 
-    // The normal frame of the button a direction key presses ("" for other keys).
-    static const char* directionFrame(moth::Key key);
-    // The buttons the pause key presses, first shown first: No on a dialog, the way back out
-    // of a pause, a return button, then the pause buttons themselves.
-    static const std::array<const char*, 8>& pauseFrames();
+    // What a key asks for.
+    static moth::InputAction actionOf(moth::Key key);
 
     // Seconds a key or touch is held before its press repeats.
     static constexpr double kHoldDelay = 0.25;
+    // Seconds between the repeats of a held key the screen answers itself.
+    static constexpr double kRepeatPeriod = 0.12;
 
     const moth::MenuFocus& focus() const { return focus_; }
 
 private:
-    void pressPause();
+    // Presses the button the game names for the action; false when none is shown.
+    bool pressButtonFor(moth::InputAction action);
+    // A direction button of play is shown: the arrows are its, not the focus's.
+    bool directionButtonsShown() const;
     void navigate(moth::Key key);
     // The direction button under a design point, if one is shown there.
     moth::Key directionAt(moth::Vec2 point, bool& found) const;
 
     struct Hold {
         bool held = false;
+        bool byScreen = false; // the screen answered it: it repeats to the screen
         double since = 0;
     };
     moth::Director& director_;

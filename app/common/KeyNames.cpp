@@ -3,8 +3,8 @@
 
 namespace {
 
-constexpr const char* kWords[moth::kKeyCount] = {"left",  "right", "up",     "down",
-                                                 "enter", "pause", "pageup", "pagedown"};
+constexpr const char* kWords[moth::kKeyCount] = {"left",  "right",  "up",       "down", "enter",
+                                                 "pause", "pageup", "pagedown", "back"};
 
 } // namespace
 

@@ -1,5 +1,5 @@
 // The words scripts and recordings use for keys: left, right, up, down, enter, pause, pageup,
-// pagedown.
+// pagedown, back.
 #pragma once
 
 #include <string>

@@ -15,9 +15,11 @@
 #include "DebugStart.h"
 #include "DesktopCommands.h"
 #include "DesktopPaths.h"
+#include "HostLanguages.h"
 #include "KeyControls.h"
 #include "LoggingAudio.h"
 #include "engine/backends/headless/HeadlessPlatform.h"
+#include "engine/backends/sdl/BrowserAudio.h"
 #include "engine/backends/sdl/BrowserFiles.h"
 #include "engine/backends/sdl/MessagePrefix.h"
 #include "engine/backends/sdl/SdlAudio.h"
@@ -180,7 +182,10 @@ bool DesktopApp::setUp() {
     const AppDelegate::SurfaceRequest surface = AppDelegate::surfaceRequest();
     moth::WindowRequest req;
     req.title = kWindowTitle;
-    if (opt_.scale || opt_.headless) {
+    if (opt_.size) {
+        req.width = opt_.size->first;
+        req.height = opt_.size->second;
+    } else if (opt_.scale || opt_.headless) {
         req.width = 320 * opt_.scale.value_or(kHeadlessScale);
         req.height = 480 * opt_.scale.value_or(kHeadlessScale);
     } else {
@@ -235,7 +240,7 @@ bool DesktopApp::setUp() {
     }
 
     // Audio resolves names through the engine's search path, which exists once engine_ does.
-    audio_ = std::make_unique<moth::SdlAudio>(
+    audio_ = std::make_unique<Player>(
         [this](const std::string& f) { return engine_ ? engine_->files().fullPathFor(f) : f; },
         !opt_.headless && !opt_.mute);
     moth::Audio* audio = audio_.get();
@@ -298,6 +303,7 @@ bool DesktopApp::setUp() {
     services.audio = audio;
     services.commands = commands_.get();
     services.renderer = renderer_.get();
+    services.languages = hostLanguages();
     engine_ = std::make_unique<moth::Engine>(services);
     engine_->files().setSearchPaths({assetDir});
     engine_->files().setWritablePath(dataDir);
@@ -428,7 +434,7 @@ void DesktopApp::record(const ScriptEvent& e) {
 }
 
 void DesktopApp::draw() {
-    renderer_->setDesignSize(engine_->director().winSize());
+    renderer_->setDesignSize(engine_->director().shownSize());
     if (!timing_.isOpen()) {
         engine_->drawFrame();
         return;
@@ -590,6 +596,7 @@ void DesktopApp::loopHeadless() {
 
 void DesktopApp::pollInput() {
     SDL_Event ev;
+    input_->setDesignSize(engine_->director().shownSize());
     while (SDL_PollEvent(&ev)) {
         if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_EXPOSED &&
             !engine_->director().isAnimating())

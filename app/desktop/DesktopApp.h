@@ -21,6 +21,7 @@ class Engine;
 class SdlWindow;
 class SdlRenderer;
 class SdlAudio;
+class BrowserAudio;
 class SdlInput;
 class TapPath;
 class Clock;
@@ -103,7 +104,12 @@ private:
     std::unique_ptr<moth::SdlRenderer> renderer_;
     std::unique_ptr<moth::Clock> clock_;
     moth::VirtualClock* virtualClock_ = nullptr;
-    std::unique_ptr<moth::SdlAudio> audio_;
+#ifdef __EMSCRIPTEN__
+    using Player = moth::BrowserAudio; // the page's Web Audio graph
+#else
+    using Player = moth::SdlAudio;
+#endif
+    std::unique_ptr<Player> audio_;
     std::unique_ptr<LoggingAudio> audioLog_;
     std::unique_ptr<DesktopCommands> commands_;
     std::unique_ptr<moth::Engine> engine_;

@@ -23,7 +23,9 @@ bool parseNumber(const std::string& s, double& out) {
     return moth::parseReal(s, out);
 }
 
-enum class Arg { None, Text, Scale, Seed, Epoch, Mode };
+constexpr int kLeastSide = 16, kMostSide = 8192;
+
+enum class Arg { None, Text, Scale, Size, Seed, Epoch, Mode };
 
 struct Flag {
     const char* name;
@@ -31,15 +33,12 @@ struct Flag {
 };
 
 constexpr Flag kFlags[] = {
-    {"--data-dir", Arg::Text},     {"--assets", Arg::Text},
-    {"--scale", Arg::Scale},       {"--fullscreen", Arg::None},
-    {"--mute", Arg::None},         {"--seed", Arg::Seed},
-    {"--headless", Arg::None},     {"--epoch", Arg::Epoch},
-    {"--script", Arg::Text},       {"--record", Arg::Text},
-    {"--commands-log", Arg::Text}, {"--audio-log", Arg::Text},
-    {"--help", Arg::None},         {"-h", Arg::None},
-    {"--version", Arg::None},      {"--start-arcade", Arg::Mode},
-    {"--timing", Arg::Text},
+    {"--data-dir", Arg::Text},   {"--assets", Arg::Text},       {"--scale", Arg::Scale},
+    {"--fullscreen", Arg::None}, {"--size", Arg::Size},         {"--mute", Arg::None},
+    {"--seed", Arg::Seed},       {"--headless", Arg::None},     {"--epoch", Arg::Epoch},
+    {"--script", Arg::Text},     {"--record", Arg::Text},       {"--commands-log", Arg::Text},
+    {"--audio-log", Arg::Text},  {"--help", Arg::None},         {"-h", Arg::None},
+    {"--version", Arg::None},    {"--start-arcade", Arg::Mode}, {"--timing", Arg::Text},
 };
 
 std::string apply(Options& o, const std::string& name, const std::string& v) {
@@ -72,6 +71,16 @@ std::string apply(Options& o, const std::string& name, const std::string& v) {
         if (!parseNumber(v, n) || n < 1 || n > 8)
             return "--scale takes a whole number from 1 to 8, not '" + v + "'";
         o.scale = n;
+    } else if (name == "--size") {
+        // WxH in pixels, each side from 16 to 8192: any shape, the view fills what it can.
+        const auto x = v.find_first_of("xX");
+        int w = 0, h = 0;
+        if (x == std::string::npos || !parseNumber(v.substr(0, x), w) ||
+            !parseNumber(v.substr(x + 1), h) || w < kLeastSide || h < kLeastSide || w > kMostSide ||
+            h > kMostSide)
+            return "--size takes WIDTHxHEIGHT in pixels, each from " + std::to_string(kLeastSide) +
+                   " to " + std::to_string(kMostSide) + ", not '" + v + "'";
+        o.size = std::make_pair(w, h);
     } else if (name == "--seed") {
         std::uint32_t n = 0;
         if (!parseNumber(v, n))
@@ -132,6 +141,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             return r;
         }
     }
+    if (r.options.scale && r.options.size) {
+        r.error = "--scale and --size both set the window's size; give one";
+        return r;
+    }
 #ifndef __EMSCRIPTEN__
     // A page may set the date for its tests; on the desktop only a headless run has a
     // virtual clock.
@@ -154,6 +167,8 @@ Velmoth, the digging puzzle game.
                        install prefix)
   --scale N            window size 320N x 480N, N from 1 to 8 (default: the
                        largest 2:3 window that fits the screen; headless 2)
+  --size WxH           window (or headless picture) size in pixels, any shape;
+                       the view is 320 points wide and 480 to 720 points high
   --fullscreen         start fullscreen (F11 or Alt+Enter toggles)
   --mute               no audio device; sound calls do nothing
   --seed N             fixed seed for both random generators (default: the clock)
@@ -175,10 +190,10 @@ Debug only:
                        since start, and when every picture was up
 
 Script lines (T: seconds since start on the wall clock; # starts a comment):
-  T tap X Y | T down X Y | T move X Y | T up X Y     (design points, 320 x 480)
+  T tap X Y | T down X Y | T move X Y | T up X Y     (design points, 320 x H)
   T tap-frame NAME      tap the one visible button showing frame or image NAME
   T key KEY | T key-down KEY | T key-up KEY     (a press; or held from down to up)
-      KEY: left, right, up, down, enter, pause, pageup, pagedown
+      KEY: left, right, up, down, enter, pause, pageup, pagedown, back
   T background | T foreground
   T screenshot FILE.png | T dump FILE.json | T quit
 
@@ -187,6 +202,7 @@ on-screen buttons (held, they repeat at the game's pace); P or Escape pauses and
 resumes, answers No on a dialog and goes back elsewhere; on the menus the arrows
 move a focus mark, Enter or Space presses, PageUp/PageDown turn the stage pages.
 A game controller's d-pad, A, Start and shoulder buttons do the same. F11 or
-Alt+Enter toggles fullscreen; every window size keeps the 2:3 shape.
+Alt+Enter toggles fullscreen; a window taller than 2:3 shows more of the game
+(up to 4:9), any other shape keeps bars.
 )";
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct Options {
@@ -11,6 +12,7 @@ struct Options {
     std::string assetDir; // empty: next to the binary, then the install prefix
     // Window 320 N x 480 N; none: the largest 2:3 window that fits the screen (headless: 2).
     std::optional<int> scale;
+    std::optional<std::pair<int, int>> size; // --size: window width and height in pixels
     bool fullscreen = false;
     bool mute = false;
     std::optional<std::uint32_t> seed;

@@ -9,7 +9,7 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 
 import {
-  audioDropouts, audioStats, dump, launch, nodes, open, phone, serve, sleep, watchAudio,
+  audioStats, dump, hogMainThread, launch, markAudio, nodes, open, phone, serve, sleep, watchAudio,
 } from '../../tests/web/lib.mjs';
 
 const [root, outFile] = process.argv.slice(2);
@@ -107,14 +107,19 @@ for (const [name, viewport] of [['hd', {}], ['1x', { width: 320, height: 480, de
     await open(p2, server.url, '?seed=4&script=testdata/bench-play.txt');
     await p2.waitForFunction(() => JSON.parse(window.velmoth.dump()).time > 12, { timeout: 120000 });
     const withSound = await p2.evaluate(() => window.velmoth.frameTimes());
-    const audio = await audioStats(p2);
     result.play.longestAfterFirstWithSoundMs = Math.max(...withSound.slice(1));
     result.play.framesWithSound = withSound.length;
-    const work = audio.calls.map((c) => c[1]);
-    result.audio = { rate: audio.format ? audio.format.rate : 0, samples: audio.format ? audio.format.samples : 0,
-      callbacks: audio.calls.length, dropouts: audioDropouts(audio), workP95Ms: pct(work, 95),
-      workMaxMs: work.length ? Math.max(...work) : NaN, workTotalMs: work.reduce((a, b) => a + b, 0),
-      spanS: audio.calls.length > 1 ? (audio.calls[audio.calls.length - 1][0] - audio.calls[0][0]) / 1000 : 0 };
+    // The speakers through 6 s of play, then 6 s more with the main thread blocked 100 ms
+    // every second: the longest silence in the output and the nodes the page made.
+    await markAudio(p2);
+    await sleep(6000);
+    const quiet = await audioStats(p2);
+    await markAudio(p2);
+    await hogMainThread(p2, 100, 1000);
+    await sleep(6000);
+    const hogged = await audioStats(p2);
+    result.audio = { rate: hogged.rate, nodes: hogged.nodes, longestSilenceMs: quiet.longestSilenceMs,
+      longestSilenceHoggedMs: hogged.longestSilenceMs, peak: hogged.peak };
     await loud.close();
   }
 }

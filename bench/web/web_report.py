@@ -56,13 +56,13 @@ if "longestAfterFirstWithSoundMs" in play:
              % (play["framesWithSound"], ms(play["longestAfterFirstWithSoundMs"]),
                 verdict(play["longestAfterFirstWithSoundMs"] <= 33)))
 au = r.get("audio")
-if au and au["callbacks"] > 0:
-    o.append("| sound: times the browser waited over two buffers for SDL's next one (dropouts), "
-             "%d callbacks of %d samples at %d Hz over %.1f s | %d | none | %s |"
-             % (au["callbacks"], au["samples"], au["rate"], au["spanS"], au["dropouts"],
-                verdict(au["dropouts"] == 0)))
-    o.append("| sound: SDL's mixing per callback in velmoth.wasm, 95th percentile (max); all of it | "
-             "%.2f ms (%.1f ms); %s | | |" % (au["workP95Ms"], au["workMaxMs"], ms(au["workTotalMs"])))
+if au and au.get("peak", 0) > 0.001:
+    sp = au["nodes"].get("ScriptProcessorNode", 0)
+    o.append("| sound: longest silence in the speakers' output over 6 s of play (Web Audio nodes, %d Hz; "
+             "ScriptProcessors made: %d) | %.1f ms | no dropout | %s |"
+             % (au["rate"], sp, au["longestSilenceMs"], verdict(au["longestSilenceMs"] < 3 and sp == 0)))
+    o.append("| sound: the same with the main thread blocked 100 ms every second for 6 s | %.1f ms | no dropout | %s |"
+             % (au["longestSilenceHoggedMs"], verdict(au["longestSilenceHoggedMs"] < 3 and sp == 0)))
 elif au:
     o.append("| sound | the page's audio never started | | **not measured** |")
 o.append("| busy play frame, 95th percentile (%d frames of time attack, a dig every 0.25 s) | %.2f ms | within 1.3x the bare page | %s |"

@@ -171,8 +171,10 @@ TEST(BakedFiles, PicturesAndSoundsAreRealFiles) {
     for (const std::string& name : AssetCatalog::images()) {
         int w = 0, h = 0;
         ASSERT_TRUE(moth::readPngSize(a.dir + "/" + name, w, h)) << name;
-        if (name == "Default.png" ||
-            (name.starts_with("help") && name.find('w') == std::string::npos)) {
+        if (name.starts_with("help") && name.ends_with("_t.png")) {
+            EXPECT_EQ(std::make_pair(w, h), std::make_pair(320, 720)) << name;
+        } else if (name == "Default.png" ||
+                   (name.starts_with("help") && name.find('w') == std::string::npos)) {
             EXPECT_EQ(std::make_pair(w, h), std::make_pair(320, 480)) << name;
         } else if (name.starts_with("help")) {
             EXPECT_EQ(std::make_pair(w, h), std::make_pair(320, 568)) << name;

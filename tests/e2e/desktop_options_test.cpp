@@ -40,6 +40,12 @@ TEST(Options, AcceptsEveryFlagInBothForms) {
     EXPECT_EQ(o.commandsLog, "c.log");
     EXPECT_EQ(o.audioLog, "a.log");
     EXPECT_EQ(o.startArcade, 3);
+    for (const char* size : {"390x844", "--size=390X844"}) {
+        const ParsedOptions sized =
+            size[0] == '-' ? parseOptions({size}) : parseOptions({"--size", size});
+        ASSERT_EQ(sized.error, "") << size;
+        EXPECT_EQ(sized.options.size, std::make_pair(390, 844)) << size;
+    }
 }
 
 TEST(Options, DefaultsAndHelp) {
@@ -50,9 +56,10 @@ TEST(Options, DefaultsAndHelp) {
     EXPECT_TRUE(parseOptions({"--help"}).options.help);
     EXPECT_TRUE(parseOptions({"--version"}).options.version);
     for (const char* flag :
-         {"--data-dir", "--assets", "--scale", "--fullscreen", "--mute", "--seed", "--headless",
-          "--epoch", "--script", "--record", "--commands-log", "--audio-log", "--help", "--version",
-          "--start-arcade", "tap-frame NAME", "T key-down KEY", "pageup, pagedown"})
+         {"--data-dir", "--assets", "--scale", "--size", "--fullscreen", "--mute", "--seed",
+          "--headless", "--epoch", "--script", "--record", "--commands-log", "--audio-log",
+          "--help", "--version", "--start-arcade", "tap-frame NAME", "T key-down KEY",
+          "pageup, pagedown"})
         EXPECT_NE(usageText().find(flag), std::string::npos) << flag;
 }
 
@@ -67,6 +74,13 @@ TEST(Options, RefusesBadInputNamingTheProblem) {
         {{"--scale", "0"}, "--scale takes"},
         {{"--scale", "9"}, "--scale takes"},
         {{"--scale", "2x"}, "--scale takes"},
+        {{"--size", "390"}, "--size takes"},
+        {{"--size", "390x"}, "--size takes"},
+        {{"--size", "x844"}, "--size takes"},
+        {{"--size", "15x844"}, "--size takes"},
+        {{"--size", "390x8193"}, "--size takes"},
+        {{"--size", "-390x844"}, "--size takes"},
+        {{"--size", "390x844", "--scale", "2"}, "give one"},
         {{"--seed", "-1"}, "--seed takes"},
         {{"--seed", "4294967296"}, "--seed takes"},
         {{"--headless", "--epoch", "nan"}, "--epoch takes"},

@@ -449,9 +449,11 @@ TEST(SdlInput, KeysAndControllerGoDownAndUpAsPlainKeys) {
         {up(SDLK_DOWN), 1, K::KeyUp, Key::Down},
         {up(SDLK_DOWN), 0, K::KeyUp, Key::Down}, // up twice: once is enough
         {key(SDLK_p), 1, K::KeyDown, Key::Pause},
-        {key(SDLK_ESCAPE), 0, K::KeyDown, Key::Pause}, // held already by P
-        {up(SDLK_p), 0, K::KeyUp, Key::Pause},         // Escape still holds it
-        {up(SDLK_ESCAPE), 1, K::KeyUp, Key::Pause},
+        {key(SDLK_ESCAPE), 1, K::KeyDown, Key::Back},
+        {key(SDLK_AC_BACK), 0, K::KeyDown, Key::Back}, // held already by Escape
+        {up(SDLK_ESCAPE), 0, K::KeyUp, Key::Back},     // the phone's back still holds it
+        {up(SDLK_AC_BACK), 1, K::KeyUp, Key::Back},
+        {up(SDLK_p), 1, K::KeyUp, Key::Pause},
         {key(SDLK_RETURN), 1, K::KeyDown, Key::Accept},
         {key(SDLK_SPACE), 0, K::KeyDown, Key::Accept},
         {key(SDLK_PAGEUP), 1, K::KeyDown, Key::PageUp},
@@ -463,6 +465,7 @@ TEST(SdlInput, KeysAndControllerGoDownAndUpAsPlainKeys) {
         {pad(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false), 1, K::KeyUp, Key::Left},
         {pad(SDL_CONTROLLER_BUTTON_DPAD_UP), 0, K::KeyDown, Key::Up}, // the Up arrow holds it
         {pad(SDL_CONTROLLER_BUTTON_START), 1, K::KeyDown, Key::Pause},
+        {pad(SDL_CONTROLLER_BUTTON_B), 1, K::KeyDown, Key::Back},
         {pad(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER), 0, K::KeyDown,
          Key::PageDown}, // held by PageDown
         {pad(SDL_CONTROLLER_BUTTON_X), 0, K::KeyDown, Key::Left},
@@ -484,7 +487,7 @@ TEST(SdlInput, KeysAndControllerGoDownAndUpAsPlainKeys) {
     for (const moth::InputEvent& e : out)
         if (e.kind == K::KeyUp) released.push_back(e.key);
     EXPECT_EQ(released, (std::vector<Key>{Key::Right, Key::Up, Key::Accept, Key::Pause, Key::PageUp,
-                                          Key::PageDown}));
+                                          Key::PageDown, Key::Back}));
     EXPECT_EQ(out.back().kind, K::Background);
     EXPECT_FALSE(input.isHeld(Key::Up));
 }

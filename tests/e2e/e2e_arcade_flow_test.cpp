@@ -120,7 +120,7 @@ TEST_P(ArcadeFlow, PlayPauseResumeResultTitleAndTheRecordOnRelaunch) {
         EXPECT_EQ(saved.find(mode.scoreRecord)->asReal(), score);
     }
     if (mode.distanceRecord) {
-        EXPECT_EQ(saved.find(mode.distanceRecord)->asInt(), depth);
+        EXPECT_EQ(10 * saved.find(mode.distanceRecord)->asInt(), depth); // rows, shown as metres
     }
     EXPECT_EQ(saved.find("BestTime")->asReal(), 99999.0);
     // The coins the result shows are the coins added to the total (none owned before).
@@ -139,7 +139,7 @@ TEST_P(ArcadeFlow, PlayPauseResumeResultTitleAndTheRecordOnRelaunch) {
         EXPECT_EQ(relaunched.find(mode.scoreRecord)->asReal(), score);
     }
     if (mode.distanceRecord) {
-        EXPECT_EQ(relaunched.find(mode.distanceRecord)->asInt(), depth);
+        EXPECT_EQ(10 * relaunched.find(mode.distanceRecord)->asInt(), depth);
     }
 }
 
@@ -190,7 +190,7 @@ TEST_F(ArcadeFinish, FiveHundredMetresDugThroughShowTheTimeTheBonusAndTheRecord)
     EXPECT_GT(seconds, 5);
     EXPECT_LT(seconds, finish - 9);
     EXPECT_TRUE(showsText(board, "Bonus!"));
-    EXPECT_EQ(resultValue(board, "Depth"), 50);
+    EXPECT_EQ(resultValue(board, "Depth"), 500); // 50 rows
     const int score = resultValue(board, "Score"), coins = resultValue(board, "coin");
     EXPECT_EQ(count(board, "\"text\":\"New\""), 1);
     EXPECT_GE(coins, 10);
@@ -227,13 +227,15 @@ TEST_F(ArcadeApp, SoundTurnedOffSilencesPlayAndStaysOffOnRelaunch) {
     EXPECT_TRUE(store().find("SoundKey")->asBool());
 }
 
-// A minute in the background stops the run's clock: the life has not drained on coming back,
-// and the run's end comes that minute later. Coming back asks for an advertisement.
+// A minute in the background stops the run's clock: the run comes back on its pause dialog with
+// the life as it was, and the run's end comes that minute later. Coming back asks for an
+// advertisement.
 TEST_F(ArcadeApp, AMinuteInTheBackgroundStopsTheLifeDrain) {
     ASSERT_TRUE(haveAssets()) << "no baked assets in " << VELMOTH_ASSET_DIR;
     ASSERT_EQ(run("5 tap-frame btnArcade_OFF\n5.5 tap-frame btnInfinite_OFF\n" +
                   dumpAt(10, "before") + "10.5 background\n70.5 foreground\n" +
-                  dumpAt(71, "after") + dumpAt(125, "late") + dumpAt(185, "result")),
+                  dumpAt(71, "after") + "71.5 tap-frame btnBack_OFF\n" + dumpAt(125, "late") +
+                  dumpAt(185, "result")),
               0)
         << out();
     auto life = [](const std::string& d) {
@@ -244,11 +246,16 @@ TEST_F(ArcadeApp, AMinuteInTheBackgroundStopsTheLifeDrain) {
     const double before = life(dump("before")), after = life(dump("after"));
     EXPECT_GT(before, 90);
     EXPECT_GE(after, before - 1) << "the life drained in the background";
+    EXPECT_TRUE(showsText(dump("after"), "Pause") ||
+                dump("after").find("btnBack_OFF") != std::string::npos);
     EXPECT_FALSE(showsText(dump("late"), "Result"));
     EXPECT_TRUE(showsText(dump("result"), "Result"));
-    EXPECT_EQ(commands(),
-              (std::vector<std::string>{"stopAds", "showBannerBtm", "showIcon", "stopAds",
-                                        "showBannerBtm", "showInter", "showInter", "showIcon"}));
+    EXPECT_EQ(commands(), (std::vector<std::string>{"stopAds", "showBannerBtm", "showIcon",
+                                                    "stopAds", "showBannerBtm", "showInter",
+                                                    // the pause on return, the return, its Back
+                                                    "showIcon", "showInter", "stopIcon",
+                                                    // the result
+                                                    "showInter", "showIcon"}));
     EXPECT_TRUE(inOrder(audio(), {"music-play bgm.mp3 loop", "music-pause", "music-resume",
                                   "music-stop", "effect se_end.mp3"}))
         << join(audio());

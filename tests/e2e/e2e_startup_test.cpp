@@ -28,14 +28,17 @@ TEST_F(StartupE2E, TheSplashLeadsToTheTitleAndTheFirstStartRecordsAreWritten) {
     moth::plist::ParseResult store = moth::plist::readFile((dir / "data" / "store.plist").string());
     ASSERT_TRUE(store.ok()) << store.error;
     const moth::plist::Dict& keys = store.value.dict();
-    EXPECT_EQ(keys.size(), 17u);
+    // The first start's records and the language it chose (English, under the C locale).
+    EXPECT_EQ(keys.size(), 18u);
     for (const char* key :
-         {"BestFiveScore", "BestInfiniteScore", "BestThousandScore", "BestScore", "SoundKey",
-          "VibrationKey", "LevelKey", "StageKey", "FirstKey", "BestDistance", "BestTime",
-          "LoginTimeKey", "TotalCoinKey", "HelpKey", "DeadKey", "LifeKey", "NumStarKey"})
+         {"LanguageKey", "BestFiveScore", "BestInfiniteScore", "BestThousandScore", "BestScore",
+          "SoundKey", "VibrationKey", "LevelKey", "StageKey", "FirstKey", "BestDistance",
+          "BestTime", "LoginTimeKey", "TotalCoinKey", "HelpKey", "DeadKey", "LifeKey",
+          "NumStarKey"})
         EXPECT_TRUE(keys.count(key)) << key;
     EXPECT_EQ(store.value.find("BestTime")->asReal(), 99999.0);
     EXPECT_EQ(store.value.find("LifeKey")->asInt(), 5);
+    EXPECT_EQ(store.value.find("LanguageKey")->asInt(), 0);
 
     moth::plist::ParseResult stages =
         moth::plist::readFile((dir / "data" / "FindWord.plist").string());

@@ -98,7 +98,7 @@ TEST_F(StoryFlow, StageOneDugToItsClearGroundEarnsItsStarsAndUnlocksStageTwo) {
     ASSERT_TRUE(showsText(result, "Result")) << "stage 1 not finished by 62 s";
     const std::vector<std::string> values = resultValues(result);
     ASSERT_EQ(values.size(), 4u);
-    EXPECT_EQ(values[0], "50");
+    EXPECT_EQ(values[0], "500"); // 50 rows of ten metres
     const int score = std::stoi(values[1]);
     const std::string time = values[2];
     ASSERT_TRUE(std::regex_match(time, std::regex("[0-9]{2}:[0-9]{2}"))) << time;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CoreFixture.h"
+#include "engine/scene/Sprite.h"
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuFocus.h"
 #include "engine/widgets/PageView.h"
@@ -44,7 +45,8 @@ TEST_F(FocusTest, ArrowsGoToTheNearestButtonThatWayAndRowsEndAtTheirCone) {
         MenuItem* lands;
     };
     const Step walk[] = {
-        {Key::Down, true, top[1]},   // comes in from the top edge, at the middle
+        {Key::Down, true, top[0]},   // comes in on the first in reading order
+        {Key::Right, true, top[1]},  //
         {Key::Right, true, top[2]},  //
         {Key::Right, false, top[2]}, // the row's end: nothing that way
         {Key::Down, true, mid[2]},   //
@@ -71,11 +73,58 @@ TEST_F(FocusTest, ArrowsGoToTheNearestButtonThatWayAndRowsEndAtTheirCone) {
     top[0]->setVisible(false);
     EXPECT_EQ(focus.focused(), nullptr);
     EXPECT_FALSE(focus.focusedCentre(centre));
-    EXPECT_TRUE(focus.move(Key::Left)); // comes in from the right edge again
-    EXPECT_EQ(focus.focused(), mid[2]);
+    EXPECT_TRUE(focus.move(Key::Left)); // comes in on the first in reading order again
+    EXPECT_EQ(focus.focused(), top[1]);
     runScene();
     steps(1);
     EXPECT_EQ(focus.focused(), nullptr);
+}
+
+TEST_F(FocusTest, ADialogTakesTheFocusAndNothingItCoversIsACandidate) {
+    Scene* scene = runScene();
+    MenuItem* share = button(scene, 60, 440); // above everything, but it comes last
+    share->setFocusLast(true);
+    MenuItem* first = button(scene, 160, 400);
+    MenuItem* second = button(scene, 160, 300);
+    // A modal board over the middle with two buttons of its own; the page buttons outside it
+    // are covered all the same.
+    auto board = std::make_unique<Sprite>();
+    board->setContentSize({200, 120});
+    board->setAnchorPoint({0.5f, 0.5f});
+    board->setPosition(160, 240);
+    board->setVisible(false);
+    board->setModal(true);
+    Sprite* dialog = scene->addChild(std::move(board), 5);
+    MenuItem* yes = button(dialog, 50, 60);
+    MenuItem* no = button(dialog, 150, 60);
+    steps(1);
+    MenuFocus focus(director());
+
+    ASSERT_TRUE(focus.move(Key::Up)); // any key comes in on the first main choice
+    EXPECT_EQ(focus.focused(), first);
+    EXPECT_TRUE(focus.move(Key::Down));
+    EXPECT_EQ(focus.focused(), second);
+    EXPECT_FALSE(focus.move(Key::Down));
+    EXPECT_TRUE(focus.move(Key::Up));
+    EXPECT_EQ(focus.focused(), first);
+    EXPECT_TRUE(focus.move(Key::Up)); // the last ones when nothing else lies that way
+    EXPECT_EQ(focus.focused(), share);
+    EXPECT_TRUE(focus.move(Key::Down));
+
+    dialog->setVisible(true);
+    focus.follow();
+    EXPECT_EQ(focus.focused(), yes); // the dialog's first button
+    EXPECT_TRUE(focus.move(Key::Right));
+    EXPECT_EQ(focus.focused(), no);
+    EXPECT_FALSE(focus.move(Key::Up)); // the buttons outside are covered too
+    EXPECT_FALSE(focus.move(Key::Left) && focus.move(Key::Left));
+    // A touch anywhere else stops at the board, as the focus says.
+    EXPECT_EQ(director().touchReceiverAt(Vec2(160, 400)), dialog);
+    EXPECT_NE(director().touchReceiverAt(Vec2(160 - 50, 240)), dialog); // its Yes button
+
+    dialog->setVisible(false);
+    focus.follow();
+    EXPECT_EQ(focus.focused(), first); // back where it was before the dialog
 }
 
 TEST_F(FocusTest, TheMarkIsDrawnOverTheSceneOnlyWhileSomethingHasTheFocus) {

@@ -176,9 +176,19 @@ TEST_F(HUDTest, APauseSurvivesTheBackgroundUntilBackIsPressed) {
     app->advance(1.05);
     EXPECT_EQ(gs()->getHP(), life - 1);
 
-    // A running game the background found running comes back running.
+    // A running game the background found running comes back paused on its dialog, the
+    // life as it was and the music waiting for Back.
+    app->audio.clear();
     delegate.applicationDidEnterBackground();
+    app->advance(3.0);
     delegate.applicationWillEnterForeground();
+    EXPECT_TRUE(app->director().isPaused());
+    EXPECT_TRUE(GameLayer::sharedStopLayer()->isVisible());
+    EXPECT_FALSE(app->audio.isMusicPlaying());
+    EXPECT_EQ(std::count(app->audio.log.begin(), app->audio.log.end(), "music-resume"), 0);
+    app->advance(5.0);
+    EXPECT_EQ(gs()->getHP(), life - 1);
+    GameLayer::sharedStopLayer()->backTapped(nullptr);
     EXPECT_FALSE(app->director().isPaused());
     EXPECT_TRUE(app->audio.isMusicPlaying());
 }
@@ -232,7 +242,8 @@ TEST_F(HUDTest, ClearBannerAddsTheDistanceLineOnWholeMultiplesOf500) {
         int distance;
         const char* line; // nullptr: none
     };
-    for (Case c : {Case{1000, "1000M"}, Case{750, nullptr}, Case{0, "0M"}}) {
+    // Rows dug, read as ten metres each.
+    for (Case c : {Case{100, "1000M"}, Case{50, "500M"}, Case{75, nullptr}, Case{0, "0M"}}) {
         SCOPED_TRACE(c.distance);
         run();
         gs()->setDistance(c.distance);
@@ -401,8 +412,9 @@ TEST_F(HUDTest, RunPanelShowsTheClockWhereTimeCountsAndTheDepthToGoWhereThereIsA
         bool clock;
         const char* toGo; // nullptr: no goal shown
     };
-    for (Case c : {Case{0, true, "1000M to go"}, Case{1, false, "50M to go"},
-                   Case{2, false, "100M to go"}, Case{3, false, nullptr}}) {
+    // The goals are rows; a row reads as ten metres.
+    for (Case c : {Case{0, true, "10000M to go"}, Case{1, false, "500M to go"},
+                   Case{2, false, "1000M to go"}, Case{3, false, nullptr}}) {
         SCOPED_TRACE(c.mode);
         GameLayer* layer = startArcade(c.mode);
         app->advance(kEntry);
@@ -421,10 +433,10 @@ TEST_F(HUDTest, RunPanelShowsTheClockWhereTimeCountsAndTheDepthToGoWhereThereIsA
         gs()->setDistance(c.mode == 1 ? 20 : 60);
         app->advance(0.2);
         if (c.mode == 1) {
-            EXPECT_EQ(h->goalLabel()->getString(), "30M to go");
+            EXPECT_EQ(h->goalLabel()->getString(), "300M to go");
         }
         if (c.mode == 2) {
-            EXPECT_EQ(h->goalLabel()->getString(), "40M to go");
+            EXPECT_EQ(h->goalLabel()->getString(), "400M to go");
         }
         app->director().replaceScene(std::make_unique<moth::Scene>());
         app->advance(kFrame);

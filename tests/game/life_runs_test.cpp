@@ -199,6 +199,9 @@ TEST_F(LifeAndRuns, The500And1000MetreRunsWinAtTheirLastClearGroundWithTheRunsTi
             delegate.applicationDidEnterBackground();
             app->advance(20.0);
             delegate.applicationWillEnterForeground();
+            // It came back on its pause dialog.
+            ASSERT_TRUE(GameLayer::sharedStopLayer()->isVisible());
+            GameLayer::sharedStopLayer()->backTapped(nullptr);
             away = 50.0 + kFrame; // the step of the tap's release stood paused as well
         }
         for (int board = 1; board < c.boards; ++board) {

@@ -52,4 +52,50 @@ TEST(HelpPages, TallScreensTakeTheTwins) {
     EXPECT_STREQ(HelpLayer::pageFile(4, 480), "help04.png");
     EXPECT_STREQ(HelpLayer::pageFile(0, 568), "help00_w.png");
     EXPECT_STREQ(HelpLayer::pageFile(1, 568), "help_01w.png");
+    EXPECT_STREQ(HelpLayer::pageFile(0, 540), "help00_w.png"); // its middle covers 540
+    EXPECT_STREQ(HelpLayer::pageFile(1, 569), "help01_t.png");
+    EXPECT_STREQ(HelpLayer::pageFile(4, 720), "help04_t.png");
+}
+
+TEST_F(HelpTest, KeysTurnThePagesAndBackLeavesForTheTitle) {
+    using A = moth::InputAction;
+    struct Case {
+        const char* name;
+        std::vector<A> actions;
+        int pagesShown; // pages laid on the screen before it leaves, or while it stays
+        bool leaves;
+    };
+    const Case cases[] = {
+        {"confirm turns", {A::Confirm, A::Confirm}, 3, false},
+        {"right turns", {A::Right}, 2, false},
+        {"up and left do nothing", {A::Up, A::Left, A::Down}, 1, false},
+        {"back leaves at once", {A::Confirm, A::Back}, 2, true},
+        {"pause leaves too", {A::Pause}, 1, true},
+        {"past the last page", {A::Confirm, A::Right, A::Confirm, A::Confirm, A::Confirm}, 5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(HelpLayer::scene());
+        director().setKeysInUse(true);
+        for (A a : c.actions) {
+            director().dispatchAction(a);
+            app->advance(kFrame);
+        }
+        HelpLayer* help = find<HelpLayer>();
+        ASSERT_NE(help, nullptr);
+        int pages = 0;
+        for (moth::Node* child : help->children())
+            if (dynamic_cast<moth::Menu*>(child)) ++pages;
+        EXPECT_EQ(pages, c.pagesShown);
+        app->advance(0.6);
+        EXPECT_EQ(TitleLayer::sharedScene() != nullptr, c.leaves);
+        if (!c.leaves) {
+            // Keys in use: the prompt names the key.
+            auto* prompt =
+                static_cast<moth::BitmapLabel*>(help->getChildByTag(HelpLayer::kPromptTag));
+            ASSERT_NE(prompt, nullptr);
+            EXPECT_EQ(prompt->getString(), "Press Enter");
+        }
+        director().setKeysInUse(false);
+    }
 }

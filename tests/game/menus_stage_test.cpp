@@ -199,7 +199,7 @@ TEST_F(StageTest, GoalBoardIsRebuiltForEachPick) {
     EXPECT_FALSE(hud()->homeMenu()->isVisible());
     EXPECT_EQ(commands(), (std::vector<std::string>{"showInter", "showIcon"}));
     EXPECT_EQ(text(board, 110), "12");
-    EXPECT_EQ(text(board, 104), "80");
+    EXPECT_EQ(text(board, 104), "800"); // 80 rows of ten metres
     EXPECT_EQ(text(board, 103), "Coin");
     EXPECT_EQ(text(board, 107), "15");
     EXPECT_EQ(board->getChildByTag(103)->positionY(), y0 - 50);
@@ -225,7 +225,7 @@ TEST_F(StageTest, GoalBoardIsRebuiltForEachPick) {
     EXPECT_GT(gap, 30);
     EXPECT_LE(gap, 50);
     const Row rows[] = {{109, 110, "Level", "7", y0 + 50},
-                        {100, 104, "Depth", "50", y0},
+                        {100, 104, "Depth", "500", y0},
                         {101, 105, "Score", "3000", y0 - gap},
                         {102, 106, "Time", "90", y0 - 2 * gap},
                         {103, 107, "Coin", "20", y0 - 3 * gap}};
@@ -421,6 +421,43 @@ TEST_F(StageTest, SwipeToTheSecondPageThenPickAStageThere) {
     tapItem(stageButton(21));
     EXPECT_TRUE(hud()->goalBoard()->isVisible());
     EXPECT_EQ(hud()->selectedStage(), 21);
+}
+
+TEST_F(StageTest, PageDotsFollowTheShownPageAndPagesWithNoStageOpenLookLocked) {
+    settings()->setPuzzleLevel(30); // pages 1 and 2 hold open stages, 3 to 5 none
+    start(StageLayer::createScene());
+    StageLayer* layer = StageLayer::sharedScene();
+    auto lit = [layer] {
+        std::vector<int> on;
+        for (int i = 0; i < 5; ++i) {
+            moth::Node* dot = layer->getChildByTag(StageLayer::kPageDotTag + i);
+            EXPECT_TRUE(dot) << i;
+            if (dot && dot->opacity() == StageLayer::kDotLit) on.push_back(i);
+        }
+        return on;
+    };
+    EXPECT_EQ(lit(), std::vector<int>{0});
+    for (std::size_t p = 0; p < 5; ++p)
+        EXPECT_EQ(layer->pageView()->page(p)->getChildByTag(StageLayer::kLockedPageTag) != nullptr,
+                  p >= 2)
+            << "page " << p + 1;
+    for (int page : {3, 1, 0}) {
+        layer->pageView()->scrollToPage(page);
+        app->advance(1.0);
+        EXPECT_EQ(lit(), std::vector<int>{page});
+    }
+    // The veil takes no touch: a swipe over a locked page still turns it.
+    layer->pageView()->scrollToPage(2, false);
+    app->advance(kFrame);
+    app->touchDown({20, 240});
+    app->advance(kFrame);
+    for (float x = 40; x <= 300; x += 20) {
+        app->touchMove({x, 240});
+        app->advance(kFrame);
+    }
+    app->touchUp({300, 240});
+    app->advance(1.0);
+    EXPECT_EQ(lit(), std::vector<int>{1});
 }
 
 TEST_F(StageTest, StarBoardYesStartsThePickedStageWithoutSpendingALife) {

@@ -134,7 +134,14 @@ TEST_F(TitleTest, ModeSelectShowsEachModesBestOnceItHasOne) {
         if (auto* l = dynamic_cast<moth::BitmapLabel*>(child);
             l && child->tag() == TitleHUD::kBestTag)
             bests.push_back(l->getString());
-    EXPECT_EQ(bests, (std::vector<std::string>{"Best 01:23", "Best 3000", "Best 120M"}));
+    EXPECT_EQ(bests, (std::vector<std::string>{"Best 01:23", "Best 3000", "Best 1200M"}));
+    // A damaged store's -1 is no record, not "Best -1".
+    for (const char* key : {"BestTime", "BestFiveScore", "BestThousandScore"})
+        store().setDouble(key, -1);
+    store().setInt("BestDistance", -1);
+    start(TitleLayer::scene());
+    for (moth::Node* child : TitleLayer::sharedHUD()->children())
+        EXPECT_NE(child->tag(), TitleHUD::kBestTag);
 }
 
 TEST_F(TitleTest, EachModeButtonStartsArcadePlayWithItsMode) {

@@ -189,7 +189,7 @@ TEST_F(PlayMoves, AFallOfThreeRowsTakesSixTenthsAndAddsThreeDepth) {
     EXPECT_FLOAT_EQ(player()->positionY(), 220);
     EXPECT_EQ(gs()->getDistance(), 3);
     EXPECT_EQ(gs()->getStartY(), 51);
-    EXPECT_EQ(GameLayer::sharedHUD()->depthLabel()->getString(), "3");
+    EXPECT_EQ(GameLayer::sharedHUD()->depthLabel()->getString(), "30"); // metres
     float x = player()->positionX();
     layer->movePlayer(Direction::kLeft); // a tap while falling does nothing
     EXPECT_FLOAT_EQ(player()->positionX(), x);

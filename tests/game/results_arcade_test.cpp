@@ -86,10 +86,14 @@ TEST_F(ArcadeResultTest, ANewRecordShowsTheBestItBeat) {
         {"faster time attack", 0, 1000, 10, 83.7, "BestTime", 95.2, {"was 01:35"}},
         {"better 500 m", 1, 50, 3001, 40, "BestFiveScore", 3000, {"was 3000"}},
         {"first 1000 m", 2, 100, 500, 90, "BestThousandScore", 0, {}},
+        {"deeper endless", 3, 120, 0, 0, "BestDistance", 100, {"was 1000"}}, // metres
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        store().setDouble(c.key, c.before);
+        if (std::string(c.key) == "BestDistance")
+            store().setInt(c.key, static_cast<int>(c.before));
+        else
+            store().setDouble(c.key, c.before);
         startArcade(c.mode);
         finish(c.distance, c.score, c.time, 0);
         std::vector<std::string> was;
@@ -180,7 +184,7 @@ TEST_F(ArcadeResultTest, ResultRowsAndRecordsFollowTheMode) {
 
         EXPECT_TRUE(stop()->isVisible());
         EXPECT_FALSE(GameLayer::sharedHUD()->pauseMenu()->isVisible());
-        EXPECT_EQ(count(stop(), std::to_string(c.distance)), 1);
+        EXPECT_EQ(count(stop(), std::to_string(10 * c.distance)), 1); // rows read as metres
         EXPECT_EQ(count(stop(), std::to_string(c.score)), 1);
         EXPECT_EQ(count(stop(), c.timeText), 1);
         EXPECT_EQ(count(stop(), c.coinText), 1);

@@ -5,6 +5,7 @@
 
 #include "SpineTest.h"
 #include "shell/AdController.h"
+#include "shell/Language.h"
 #include "shell/SocialController.h"
 #include "shell/SoundController.h"
 
@@ -42,6 +43,9 @@ TEST_F(ChannelTest, TheShareMessageIsCaptionLinkAndHashtagEachFollowedByASpace) 
     const std::string link = SocialController::storeLink();
     EXPECT_FALSE(link.empty());
     EXPECT_EQ(link.find(' '), std::string::npos);
+    // The caption is in the language the game speaks.
+    EXPECT_EQ(SocialController::shareMessage(), "Velmoth for Android " + link + " #velmoth ");
+    Language::set(Lang::Japanese);
     EXPECT_EQ(SocialController::shareMessage(),
               "Android\xe3\x82\xa2\xe3\x83\x97\xe3\x83\xaa\xe3\x80\x8c\xe3\x83\xb4\xe3\x82\xa7"
               "\xe3\x83\xab\xe3\x83\xa2\xe3\x82\xb9!\xe3\x80\x8d " +

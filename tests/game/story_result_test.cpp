@@ -182,7 +182,8 @@ TEST_F(StoryResultTest, ResultRowsSitOnTheBoardAndTheCoinsGoToTheTotal) {
     for (int tag : {100, 200, 410, 411, 555, 444})
         EXPECT_EQ(stop()->getChildByTag(tag), nullptr) << tag;
     std::vector<std::string> t = boardTexts();
-    for (const char* text : {"Result", "Depth", "Score", "Time", "M", "150", "1234", "01:23", "12"})
+    for (const char* text :
+         {"Result", "Depth", "Score", "Time", "M", "1500", "1234", "01:23", "12"})
         EXPECT_EQ(std::count(t.begin(), t.end(), text), 1) << text;
     EXPECT_DOUBLE_EQ(store().getDouble("TotalCoinKey"), 52) << "no bonus in story runs";
     EXPECT_FLOAT_EQ(board()->scaleY(), 1.2f);

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -45,6 +46,7 @@
 #include "menus/TitleLayer.h"
 #include "play/GameLayer.h"
 #include "play/GameStoryLayer.h"
+#include "shell/AppDelegate.h"
 #include "shell/SplashLayer.h"
 #include "shell/Util.h"
 #include "state/GameSettings.h"
@@ -204,14 +206,23 @@ struct Options {
     bool labelled = true; // the screen must show at least one label
 };
 
-class LayoutTest : public HeadlessGameTest, public ::testing::WithParamInterface<bool> {
+// Which sheets, and how many design points high the screen is (320 wide).
+using Shape = std::tuple<bool, int>;
+
+class LayoutTest : public HeadlessGameTest, public ::testing::WithParamInterface<Shape> {
 protected:
     void SetUp() override {
         startEngine({VELMOTH_ASSET_DIR});
-        const int k = GetParam() ? 2 : 1;
+        const bool hd = std::get<0>(GetParam());
+        const int height = std::get<1>(GetParam());
+        const int k = hd ? 2 : 1;
         pixelsPerPoint_ = static_cast<float>(k);
-        // The frame size decides which pictures (-hd or not) the game asks for.
-        app->director().setFrameSize({320.f * k, 480.f * k});
+        // The screens are laid out for the height the frame's shape gives.
+        app->director().setDesignHeightRange(AppDelegate::kLeastDesignHeight,
+                                             AppDelegate::kMostDesignHeight);
+        app->director().setFrameSize({320.f * k, static_cast<float>(height * k)});
+        ASSERT_EQ(app->director().winSize(), moth::Size(320, static_cast<float>(height)));
+        // Both sheet sets at every height (the frame alone would take -hd above 480 pixels).
         for (int i = 0; i < Util::kSheetCount; ++i) {
             std::string error;
             ASSERT_TRUE(app->engine().frames().addSheet(Util::sheetName(i, 480.f * k), &error))
@@ -221,10 +232,11 @@ protected:
         moth::WindowRequest req;
         req.offscreen = true;
         req.width = 320 * k;
-        req.height = 480 * k;
+        req.height = height * k;
         std::string error;
         ASSERT_TRUE(window_.create(req, error)) << error;
         renderer_ = std::make_unique<moth::SdlRenderer>(window_.renderer());
+        renderer_->setDesignSize(app->director().winSize());
         renderer_->setPresentOnEnd(false);
         renderer_->setDecodeAhead(false);
     }
@@ -259,6 +271,29 @@ protected:
 
         const moth::Size win = app->director().winSize();
         const moth::Rect window(0, 0, win.width, win.height);
+        // The screen reaches every edge: no row at the top or the bottom is left to the
+        // clear colour (a picture drawn for a shorter screen leaves a band there).
+        for (const int row : {0, with->h - 1}) {
+            int bare = 0;
+            for (int x = 0; x < with->w; ++x)
+                bare += (static_cast<const Uint32*>(with->pixels)[row * with->pitch / 4 + x] &
+                         0xffffff) == 0;
+            EXPECT_LT(bare, with->w / 2)
+                << "the " << (row == 0 ? "top" : "bottom") << " row is left bare";
+        }
+        // Every button that shows is wholly on screen.
+        for (moth::Node* n : moth::allNodes(root)) {
+            auto* item = dynamic_cast<moth::MenuItemSprite*>(n);
+            if (!item || !item->isVisibleInTree() || !item->normalSprite()) continue;
+            const moth::Rect art = bounds_.of(item->normalSprite());
+            // A page not turned to lies wholly off the window; a page-sized picture is a page.
+            if (art.maxX() <= 0 || art.minX() >= win.width || art.maxY() <= 0 ||
+                art.minY() >= win.height ||
+                art.size.width * art.size.height >= 0.9f * win.width * win.height)
+                continue;
+            EXPECT_TRUE(inside(art, window, 0))
+                << "button " << item->normalName() << " " << describe(art) << " leaves the window";
+        }
         std::unordered_map<moth::Node*, std::size_t> order;
         std::vector<moth::Node*> sprites; // of the whole scene, in draw order
         for (moth::Node* n : moth::allNodes(app->director().runningScene())) {
@@ -367,8 +402,10 @@ protected:
         const char* dir = std::getenv("VELMOTH_LAYOUT_SHOTS");
         if (!dir || !*dir) return;
         std::filesystem::create_directories(dir);
-        const std::string path =
-            std::string(dir) + "/" + shot + (GetParam() ? "-2x" : "-1x") + ".png";
+        const int height = std::get<1>(GetParam());
+        const std::string path = std::string(dir) + "/" + shot +
+                                 (height == 480 ? "" : "-" + std::to_string(height)) +
+                                 (std::get<0>(GetParam()) ? "-2x" : "-1x") + ".png";
         EXPECT_EQ(IMG_SavePNG(pixels, path.c_str()), 0) << path << ": " << IMG_GetError();
     }
 
@@ -389,7 +426,7 @@ void fillToLargest(PlayHUD* h) {
     h->setATKProgressTimer(90);
     h->setCoinString(999);
     h->scoreLabel()->setString("9999999");
-    h->depthLabel()->setString("9999");
+    h->depthLabel()->setString("99990"); // metres
     h->updateRunPanel(99 * 60 + 59);
 }
 
@@ -677,7 +714,13 @@ TEST(LabelInkMeasure, TellsReadableMarksFromFaintOnes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothSheetSets, LayoutTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "hd" : "normal"; });
+// 2:3, the 16:9 phone, the 19.5:9 phone and the tallest the view goes (4:9).
+INSTANTIATE_TEST_SUITE_P(BothSheetSetsEveryHeight, LayoutTest,
+                         ::testing::Combine(::testing::Values(false, true),
+                                            ::testing::Values(480, 568, 693, 720)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param) ? "hd" : "normal") +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
 } // namespace

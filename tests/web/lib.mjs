@@ -206,45 +206,98 @@ export function labelAt(d, x, y) {
   return null;
 }
 
-// Watches the game's audio output from the page's start: each time the browser asks SDL for
-// sound (its ScriptProcessor callback) the page records when, how long SDL took and the
-// loudest sample it wrote. Call before open(); read with audioStats().
+// Watches the page's sound from its start: every audio context and node the page makes (by
+// type), and what reaches the speakers, through an analyser tapped beside the destination and
+// read every 20 ms: the loudest sample and the longest run of silence in each read. A read
+// holds the last 32768 samples (0.68 s at 48 kHz), so reads even 0.2 s apart see every
+// moment, and a gap of up to half a second lies wholly within one of them. Call before open().
 export async function watchAudio(page) {
   await page.evaluateOnNewDocument(() => {
-    const calls = [];
-    window.velmothAudioCalls = calls;
-    const hook = setInterval(() => {
-      const sdl = window.Module && window.Module.SDL2;
-      const node = sdl && sdl.audio && sdl.audio.scriptProcessorNode;
-      if (!node || !node.onaudioprocess) return;
-      clearInterval(hook);
-      window.velmothAudioFormat = { rate: sdl.audioContext.sampleRate, samples: node.bufferSize };
-      const fill = node.onaudioprocess;
-      node.onaudioprocess = (e) => {
-        const at = performance.now();
-        fill(e);
-        const took = performance.now() - at;
-        let peak = 0;
-        for (let c = 0; c < e.outputBuffer.numberOfChannels; c++) {
-          for (const v of e.outputBuffer.getChannelData(c)) peak = Math.max(peak, Math.abs(v));
-        }
-        calls.push([at, took, peak]);
+    const w = { contexts: 0, nodes: {}, reads: 0, peak: 0, longestSilence: 0, rate: 0, since: 0 };
+    window.velmothWatch = w;
+    const note = (type) => { w.nodes[type] = (w.nodes[type] || 0) + 1; };
+    const Base = window.BaseAudioContext || window.AudioContext || window.webkitAudioContext;
+    if (!Base) return;
+    for (const name of Object.getOwnPropertyNames(Base.prototype)) {
+      if (!/^create/.test(name) || typeof Base.prototype[name] !== 'function') continue;
+      const made = Base.prototype[name];
+      Base.prototype[name] = function (...args) {
+        const node = made.apply(this, args);
+        if (node instanceof AudioNode) note(node.constructor.name);
+        return node;
       };
-    }, 1);
+    }
+    for (const name of ['AudioWorkletNode', 'ScriptProcessorNode']) {
+      const Real = window[name];
+      if (Real) window[name] = new Proxy(Real, { construct: (T, a, nt) => { note(name); return Reflect.construct(T, a, nt); } });
+    }
+    const taps = new Map();
+    const connect = AudioNode.prototype.connect;
+    AudioNode.prototype.connect = function (dest, ...rest) {
+      const out = connect.call(this, dest, ...rest);
+      const ctx = this.context;
+      if (dest === ctx.destination) {
+        let tap = taps.get(ctx);
+        if (!tap) {
+          tap = { analyser: ctx.createAnalyser(), data: null };
+          tap.analyser.fftSize = 32768;
+          tap.data = new Float32Array(tap.analyser.fftSize);
+          const mute = ctx.createGain();
+          mute.gain.value = 0;
+          connect.call(tap.analyser, mute);
+          connect.call(mute, ctx.destination);
+          taps.set(ctx, tap);
+          w.contexts++;
+          w.rate = ctx.sampleRate;
+        }
+        connect.call(this, tap.analyser);
+      }
+      return out;
+    };
+    setInterval(() => {
+      for (const [ctx, tap] of taps) {
+        if (ctx.state !== 'running') continue;
+        tap.analyser.getFloatTimeDomainData(tap.data);
+        let run = 0, longest = 0, peak = 0;
+        for (const v of tap.data) {
+          const a = Math.abs(v);
+          if (a > peak) peak = a;
+          run = a < 1e-5 ? run + 1 : 0;
+          if (run > longest) longest = run;
+        }
+        w.reads++;
+        w.last = peak;
+        if (performance.now() >= w.since) {
+          w.peak = Math.max(w.peak, peak);
+          w.longestSilence = Math.max(w.longestSilence, longest);
+        }
+      }
+    }, 20);
+    // Starts a new measure: reads from `afterMs` on count.
+    w.mark = (afterMs = 0) => { w.peak = 0; w.longestSilence = 0; w.since = performance.now() + afterMs; };
   });
 }
 
-// What watchAudio saw: the device's rate and buffer, and per callback [start ms, work ms, peak].
+// What watchAudio saw: contexts, nodes made by type, the device's rate, the last read's peak,
+// and since the last mark the loudest sample and the longest silence in ms.
 export async function audioStats(page) {
-  return page.evaluate(() => ({ format: window.velmothAudioFormat, calls: window.velmothAudioCalls || [] }));
+  return page.evaluate(() => {
+    const w = window.velmothWatch;
+    return { contexts: w.contexts, nodes: { ...w.nodes }, rate: w.rate, reads: w.reads, last: w.last || 0,
+      peak: w.peak, longestSilenceMs: w.rate ? (w.longestSilence / w.rate) * 1000 : 0 };
+  });
 }
 
-// Callbacks that came more than two buffers after the one before: the browser plays each
-// buffer while the next is filled, so such a wait left it without fresh sound (a dropout).
-export function audioDropouts({ format, calls }) {
-  if (!format) return 0;
-  const period = (format.samples / format.rate) * 1000;
-  let n = 0;
-  for (let i = 1; i < calls.length; i++) if (calls[i][0] - calls[i - 1][0] > 2 * period) n++;
-  return n;
+export async function markAudio(page, afterMs = 0) {
+  await page.evaluate((a) => window.velmothWatch.mark(a), afterMs);
+}
+
+// Blocks the page's main thread for `ms` every `everyMs`, as a slow phone's frames do.
+export async function hogMainThread(page, ms, everyMs) {
+  await page.evaluate((busy, every) => {
+    window.velmothHog = setInterval(() => {
+      const end = performance.now() + busy;
+      while (performance.now() < end) { /* busy */ }
+    }, every);
+  }, ms, everyMs);
 }

@@ -314,6 +314,8 @@ describe('the browser build on a phone', () => {
     await page.evaluateOnNewDocument(() => {
       window.openedTabs = [];
       window.open = (...args) => { window.openedTabs.push(args); return null; };
+      // A browser that asks for Japanese first: the game starts in it, and shares in it.
+      Object.defineProperty(navigator, 'languages', { get: () => ['ja-JP', 'en-US'] });
     });
     await open(page, server.url, '?seed=9&epoch=' + EPOCH + '&mute=1');
     await waitFor(page, (d) => layerNames(d).includes('TitleLayer'), 'the title', 10000);

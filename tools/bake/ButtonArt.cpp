@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <functional>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "Icons.h"
 #include "game/state/ArcadeModes.h"
@@ -56,11 +58,20 @@ struct Caption {
 } // namespace
 
 void ButtonArt::captionButton(Canvas& c, int w, int h, const std::string& text, const Rgb& base,
-                              bool pressed) {
+                              bool pressed, const std::vector<std::string>& group) {
     body(c, w, h, h * 0.35, base, pressed);
     double drop = pressed ? kPressDrop : 0;
-    c.text(text, Face::Sans, h * 0.46, w / 2.0, (h - 8) / 2.0 + drop, {1, 1, 1}, 2.2,
-           base.shade(0.3), w - 22);
+    constexpr double kOutline = 2.2;
+    const double room = w - 22;
+    double size = h * 0.46;
+    for (const std::string& other : group) {
+        // A little under the width the text's own fit allows, so no caption of the group
+        // shrinks further by itself.
+        const double wide = c.textWidth(other, Face::Sans, size) + 2 * kOutline;
+        if (wide > 0.97 * room) size *= 0.97 * room / wide;
+    }
+    c.text(text, Face::Sans, size, w / 2.0, (h - 8) / 2.0 + drop, {1, 1, 1}, kOutline,
+           base.shade(0.3), room);
 }
 
 void ButtonArt::addButtons(Sheet& sheet) {
@@ -87,11 +98,18 @@ void ButtonArt::addButtons(Sheet& sheet) {
         {"findbtnScience", "Science", kGreen},
         {"findbtnFree", "Free", kPurple},
     };
-    auto addWide = [&sheet](const Caption& b) {
+    // Every wide caption button takes one text size: menus and rows mix them freely (the
+    // title's four, the mode select's modes beside Return, Retry beside Title and Next).
+    std::vector<std::string> wideGroup;
+    for (const Caption& b : wide) wideGroup.push_back(b.text);
+    for (const ArcadeMode& m : kArcadeModes) wideGroup.push_back(m.caption);
+    for (const Caption& b : afterModes) wideGroup.push_back(b.text);
+    auto addWide = [&sheet, &wideGroup](const Caption& b) {
         for (int pressed = 0; pressed < 2; ++pressed)
-            sheet.add(
-                std::string(b.name) + (pressed ? "_ON" : "_OFF"), 140, 56,
-                [b, pressed](Canvas& c) { captionButton(c, 140, 56, b.text, b.colour, pressed); });
+            sheet.add(std::string(b.name) + (pressed ? "_ON" : "_OFF"), 140, 56,
+                      [b, pressed, wideGroup](Canvas& c) {
+                          captionButton(c, 140, 56, b.text, b.colour, pressed, wideGroup);
+                      });
     };
     for (const Caption& b : wide) addWide(b);
     for (const ArcadeMode& m : kArcadeModes) addWide({m.button, m.caption, modeColours[m.mode]});
@@ -108,13 +126,21 @@ void ButtonArt::addButtons(Sheet& sheet) {
         {"findbtnMinutes", "2 Minutes", "most words"},
         {"findbtnCategory", "Categories", "5 subjects"},
     };
+    // One menu, one size: the size at which the widest large text fits.
+    std::vector<std::string> modeTexts;
+    for (const auto& b : modes) modeTexts.push_back(b.text);
     for (const auto& b : modes)
         for (int pressed = 0; pressed < 2; ++pressed)
             sheet.add(std::string(b.name) + (pressed ? "_ON" : "_OFF"), 140, 56,
-                      [b, pressed](Canvas& c) {
+                      [b, pressed, modeTexts](Canvas& c) {
                           body(c, 140, 56, 56 * 0.35, kChalk, pressed);
                           const double drop = pressed ? kPressDrop : 0;
-                          c.text(b.text, Face::Sans, 22, 70, 17 + drop, {1, 1, 1}, 2.0,
+                          double size = 22;
+                          for (const std::string& t : modeTexts) {
+                              const double wide = c.textWidth(t, Face::Sans, size) + 4;
+                              if (wide > 0.97 * 118) size *= 0.97 * 118 / wide;
+                          }
+                          c.text(b.text, Face::Sans, size, 70, 17 + drop, {1, 1, 1}, 2.0,
                                  kChalk.shade(0.3), 118);
                           c.text(b.sub, Face::Sans, 13, 70, 36 + drop, kCream, 1.2,
                                  kChalk.shade(0.3), 118);
@@ -123,11 +149,14 @@ void ButtonArt::addButtons(Sheet& sheet) {
         {"btnYes", "Yes", kGreen},  {"btnNo", "No", kRed},         {"btnOK", "OK", kBlue},
         {"btnBuy", "Buy", kOrange}, {"findbtnYes", "Yes", kGreen}, {"findbtnNo", "No", kRed},
     };
+    std::vector<std::string> smallGroup;
+    for (const Caption& b : small) smallGroup.push_back(b.text);
     for (const Caption& b : small)
         for (int pressed = 0; pressed < 2; ++pressed)
-            sheet.add(
-                std::string(b.name) + (pressed ? "_ON" : "_OFF"), 110, 50,
-                [b, pressed](Canvas& c) { captionButton(c, 110, 50, b.text, b.colour, pressed); });
+            sheet.add(std::string(b.name) + (pressed ? "_ON" : "_OFF"), 110, 50,
+                      [b, pressed, smallGroup](Canvas& c) {
+                          captionButton(c, 110, 50, b.text, b.colour, pressed, smallGroup);
+                      });
     // Retry and Title as the arcade pause dialog shows them, stretched to 1.5 times their
     // height: drawn squeezed by as much, so on screen the caption keeps its proportions.
     const Caption tall[] = {{"btnRetryTall", "Retry", kOrange}, {"btnTitleTall", "Title", kBlue}};
@@ -136,7 +165,7 @@ void ButtonArt::addButtons(Sheet& sheet) {
             sheet.add(std::string(b.name) + (pressed ? "_ON" : "_OFF"), 140, 56,
                       [b, pressed](Canvas& c) {
                           c.scale(1, 1 / 1.5);
-                          captionButton(c, 140, 84, b.text, b.colour, pressed);
+                          captionButton(c, 140, 84, b.text, b.colour, pressed, {"Retry", "Title"});
                       });
     // The link button shows its "_ON" frame at rest, so both frames read as a banner.
     for (int pressed = 0; pressed < 2; ++pressed)
@@ -211,6 +240,12 @@ void ButtonArt::addButtons(Sheet& sheet) {
 }
 
 void ButtonArt::addStageButtons(Sheet& sheet) {
+    // The stage select's page dot: the game lights the shown page's and dims the others.
+    sheet.add("stage_page_dot", 14, 14, [](Canvas& c) {
+        c.circle(7, 7, 5.5);
+        c.fillPreserve(kCream);
+        c.stroke(kWood.shade(0.5), 1.5);
+    });
     for (int stars = 0; stars <= 4; ++stars) {
         bool locked = stars == 4;
         for (int pressed = 0; pressed < 2; ++pressed) {

@@ -95,7 +95,7 @@ const HelpPage kPages[] = {
 };
 
 void helpPage(Canvas& c, int h, const HelpPage& p, int index) {
-    ScreenArt::underground(c, Rgb::hex(0x8A5B3A), Rgb::hex(0x3E2616), 200 + index);
+    ScreenArt::underground(c, Rgb::hex(0x8A5B3A), Rgb::hex(0x3E2616), 200 + index, h);
     double top = (h - 480) / 2.0;
     c.panel(14, top + 40, 292, 400, kWood, kPaper);
     c.text(p.title, Face::Sans, 28, 160, top + 78, kInk);
@@ -119,7 +119,8 @@ std::vector<std::string> ImageBaker::names() {
     std::vector<std::string> n = {
         "Default.png",  "btnReview_OFF.png", "btnReview_ON.png", "help00.png",   "help01.png",
         "help02.png",   "help03.png",        "help04.png",       "help00_w.png", "help_01w.png",
-        "help02_w.png", "help03_w.png",      "help04_w.png"};
+        "help02_w.png", "help03_w.png",      "help04_w.png",     "help00_t.png", "help01_t.png",
+        "help02_t.png", "help03_t.png",      "help04_t.png"};
     // Every full-screen picture has a twin at twice the pixels for the -hd start-up.
     for (std::size_t i = 0, count = n.size(); i < count; ++i)
         if (!n[i].starts_with("btnReview")) n.push_back(hdName(n[i]));
@@ -152,6 +153,9 @@ bool ImageBaker::write(const std::string& dir, std::string* error) {
     const char* plain[] = {"help00.png", "help01.png", "help02.png", "help03.png", "help04.png"};
     const char* tall[] = {"help00_w.png", "help_01w.png", "help02_w.png", "help03_w.png",
                           "help04_w.png"};
+    // The tallest screens' pages (720 points), shown centred on any height above 568.
+    const char* tallest[] = {"help00_t.png", "help01_t.png", "help02_t.png", "help03_t.png",
+                             "help04_t.png"};
     for (int i = 0; i < 5 && ok; ++i)
         for (int scale = 1; scale <= 2 && ok; ++scale) {
             auto name = [scale](const char* file) {
@@ -162,7 +166,10 @@ bool ImageBaker::write(const std::string& dir, std::string* error) {
                      [i](Canvas& c) { helpPage(c, 480, kPages[i], i); }, scale) &&
                  writePng(
                      dir + "/" + name(tall[i]), 320, 568,
-                     [i](Canvas& c) { helpPage(c, 568, kPages[i], i); }, scale);
+                     [i](Canvas& c) { helpPage(c, 568, kPages[i], i); }, scale) &&
+                 writePng(
+                     dir + "/" + name(tallest[i]), 320, 720,
+                     [i](Canvas& c) { helpPage(c, 720, kPages[i], i); }, scale);
         }
     if (!ok && error) *error = "cannot write an image file";
     return ok;

@@ -20,7 +20,8 @@ void pickaxe(Canvas& c, double x, double y, double angle) {
     c.save();
     c.translate(x, y);
     c.rotate(angle);
-    c.scale(0.8, 0.8);
+    // Small enough that every swing keeps the whole head inside the miner's cell.
+    c.scale(0.62, 0.62);
     c.roundRect(-3, -34, 6, 40, 3);
     c.fillPreserve(Rgb::hex(0x9C6B3C));
     c.stroke(Rgb::hex(0x5A3A1E), 1.5);
@@ -37,17 +38,19 @@ void pickaxe(Canvas& c, double x, double y, double angle) {
 
 void PlayerArt::drawMiner(Canvas& c, const Pose& p) {
     c.save();
-    if (p.glow > 0) c.glow(50, 52, 50, Rgb::hex(0xFFE066), 0.7 * p.glow);
-    // The miner fills most of its cell, feet on the cell's floor.
-    c.translate(50, 53 + p.bob + p.squash * 16);
+    // The glow fades out before the cell's edge.
+    if (p.glow > 0) c.glow(50, 50, 47, Rgb::hex(0xFFE066), 0.7 * p.glow);
+    // The miner fills most of its cell, feet just above the cell's floor: nothing may reach
+    // the cell's edge, where it would be cut off.
+    c.translate(50, 51 + p.bob + p.squash * 11);
     // A spinning miner is drawn a little smaller so no turn leaves the cell.
-    double k = p.glow > 0 ? 1.0 : 1.2;
+    double k = p.glow > 0 ? 0.95 : 1.08;
     c.scale(k, k);
     c.rotate(p.spin);
-    c.scale(1 + p.squash * 0.35, 1 - p.squash * 0.5);
+    c.scale(1 + p.squash * 0.25, 1 - p.squash * 0.5);
     double f = p.facing;
     // Shadow.
-    c.ellipse(0, 37, 24, 4.5);
+    c.ellipse(0, 37, 22, 3.5);
     c.fill({0, 0, 0}, 0.25);
     // Legs.
     for (int side = -1; side <= 1; side += 2) {
@@ -58,8 +61,10 @@ void PlayerArt::drawMiner(Canvas& c, const Pose& p) {
         c.fill(Rgb::hex(0x4A2E1C));
     }
     // Pick behind the body when facing away from it.
-    double pickX = f == 0 ? 20 : 18 * f, pickAngle = (f < 0 ? -1 : 1) * (0.5 + p.pick);
+    double pickX = f == 0 ? 20 : 15 * f, pickAngle = (f < 0 ? -1 : 1) * (0.5 + p.pick);
     if (!p.armsUp && f != 0) pickaxe(c, pickX, 8, pickAngle);
+    // Held high, it crosses behind the head: its head shows over the helmet.
+    if (p.armsUp) pickaxe(c, 0, -20, 0.1);
     // Body.
     c.roundRect(-17, -6, 34, 30, 12);
     c.fillVertical(kShirt.shade(1.15), kShirt.shade(0.85), -6, 24, true);
@@ -118,11 +123,8 @@ void PlayerArt::drawMiner(Canvas& c, const Pose& p) {
     c.circle(f * 10 + 2, -33, 5);
     c.fill(Rgb::hex(0xFFFBE0));
     c.glow(f * 10 + 2, -33, 12, Rgb::hex(0xFFF6B0), 0.6);
-    // Pick in front when facing the viewer or held high.
-    if (p.armsUp)
-        pickaxe(c, 0, -44, 0.2);
-    else if (f == 0)
-        pickaxe(c, 22, 10, 0.6 + p.pick);
+    // Pick in front when facing the viewer.
+    if (!p.armsUp && f == 0) pickaxe(c, 15, 10, 0.6 + p.pick);
     c.restore();
 }
 
@@ -133,7 +135,7 @@ void PlayerArt::addTo(Sheet& s) {
         s.add(name, 100, 100, [p](Canvas& c) { drawMiner(c, p); });
     };
     add("wstop", 0, {.pick = 0.6});
-    for (int i = 0; i < 2; ++i) add("wdrop", i, {.armsUp = true, .bob = i * -3.0});
+    for (int i = 0; i < 2; ++i) add("wdrop", i, {.armsUp = true, .bob = i * -1.0});
     const double swing[] = {0, 1, 0, -1};
     const double dig[] = {-0.6, 0.2, 1.1, 0.4};
     // Down: the pick goes up over the shoulder, then strikes the ground at the feet.

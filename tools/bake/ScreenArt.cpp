@@ -52,12 +52,14 @@ void caption(Canvas& c, double cx, double cy, const std::string& text, double si
 
 } // namespace
 
-void ScreenArt::underground(Canvas& c, const Rgb& top, const Rgb& bottom, unsigned seed) {
-    cairo_rectangle(c.cr(), 0, 0, W, H);
-    c.fillVertical(top, bottom, 0, H);
+void ScreenArt::underground(Canvas& c, const Rgb& top, const Rgb& bottom, unsigned seed,
+                            int height) {
+    const int h = height > 0 ? height : H;
+    cairo_rectangle(c.cr(), 0, 0, W, h);
+    c.fillVertical(top, bottom, 0, h);
     Lcg rng{seed};
     // Strata: soft wavy bands.
-    for (int band = 0; band < 7; ++band) {
+    for (int band = 0; band < 7 * h / H; ++band) {
         double y = 40 + band * 68 + rng.next() * 20;
         cairo_move_to(c.cr(), 0, y);
         for (int x = 0; x <= W; x += 40)
@@ -69,8 +71,8 @@ void ScreenArt::underground(Canvas& c, const Rgb& top, const Rgb& bottom, unsign
         c.fill(band % 2 ? top.shade(1.15) : bottom.shade(0.85), 0.35);
     }
     // Pebbles.
-    for (int i = 0; i < 60; ++i) {
-        double x = rng.next() * W, y = rng.next() * H, r = 2 + rng.next() * 7;
+    for (int i = 0; i < 60 * h / H; ++i) {
+        double x = rng.next() * W, y = rng.next() * h, r = 2 + rng.next() * 7;
         c.ellipse(x, y, r * 1.3, r);
         c.fill(bottom.shade(0.6 + rng.next() * 0.6), 0.5);
     }
@@ -83,7 +85,7 @@ void ScreenArt::underground(Canvas& c, const Rgb& top, const Rgb& bottom, unsign
     }
     // Warm lamp glows.
     for (int i = 0; i < 3; ++i)
-        c.glow(rng.next() * W, rng.next() * H, 90, Rgb::hex(0xFFC870), 0.12);
+        c.glow(rng.next() * W, rng.next() * h, 90, Rgb::hex(0xFFC870), 0.12);
 }
 
 void ScreenArt::dialog(Canvas& c, int w, int h, const std::string& title, const std::string& msg) {
@@ -178,7 +180,8 @@ void ScreenArt::addBoards(Sheet& s) {
         const double rows[] = {0.615, 0.51, 0.405};
         for (int r = 0; r < 3; ++r) {
             double y = 480 * (1 - rows[r]);
-            for (int k = 0; k < 3 - r; ++k) Icons::star(c, 34 + k * 19, y, 20);
+            // Kept left of the time column, clear of its widest time.
+            for (int k = 0; k < 3 - r; ++k) Icons::star(c, 30 + k * 17, y, 18);
             line(c, y + 26);
         }
     });

@@ -15,7 +15,9 @@ public:
     static void addFindScreens(Sheet& sheet); // word-find backgrounds, boards, stamps
 
     // An underground scene: layered strata, stones and roots, lit by depth-coloured light.
-    static void underground(Canvas& c, const Rgb& top, const Rgb& bottom, unsigned seed);
+    // `height`: the picture's height in points (0: the 480-point window).
+    static void underground(Canvas& c, const Rgb& top, const Rgb& bottom, unsigned seed,
+                            int height = 0);
     // A dialog: a wooden panel with a heading and an optional message.
     static void dialog(Canvas& c, int w, int h, const std::string& heading,
                        const std::string& message);

@@ -16,6 +16,7 @@
 #include "play/PlayLayer.h"
 #include "play/PlayRegistry.h"
 #include "play/PlayerSprite.h"
+#include "shell/Format.h"
 #include "state/GameSettings.h"
 
 namespace {
@@ -110,7 +111,7 @@ std::string SoakInvariants::checkPlay(moth::Director& director, moth::Scene& sce
         int value;
     };
     const Shown shown[] = {{"score", hud->scoreLabel(), gs->getScore()},
-                           {"depth", hud->depthLabel(), gs->getDistance()},
+                           {"depth", hud->depthLabel(), metresOf(gs->getDistance())},
                            {"life", hud->lifeLabel(), hp},
                            {"coins", hud->coinLabel(), static_cast<int>(coin)}};
     for (const Shown& s : shown) {

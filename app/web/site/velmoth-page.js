@@ -1,4 +1,4 @@
-// The page around the game: lays the canvas out (2:3, letterboxed, at the device's pixel
+// The page around the game: lays the canvas out (2:3 to 4:9, letterboxed beyond, at the pixel
 // ratio), picks the 1x or -hd pictures and downloads only those, keeps the saves in IndexedDB,
 // tells the game when the page is hidden, unlocks audio on the first gesture, and gives tests
 // window.velmoth. Every address is relative, so the site works under any path of any host.
@@ -12,7 +12,7 @@
   const SAVES = '/saves';
   const LOGS = { commands: '/tmp/commands.log', audio: '/tmp/audio.log' };
   // Design size; the game's -hd sheets are for frames taller than 480 pixels.
-  const DESIGN_W = 320, DESIGN_H = 480;
+  const DESIGN_W = 320, DESIGN_H = 480, DESIGN_H_MOST = 720;
   // Drawn at the device's pixel ratio up to 2: beyond that a phone spends its frames filling
   // pixels nobody can tell apart (the art itself is 640 pixels wide).
   const RATIO_MOST = 2;
@@ -41,15 +41,13 @@
     show(text);
   }
 
-  // The largest 2:3 box in the viewport, in whole CSS pixels.
+  // The largest box in the viewport from 2:3 to 4:9, in whole CSS pixels: the game is 320
+  // points wide and as tall as the shape asks (480 to 720 points), so a phone is filled to
+  // its edges and only shapes beyond that range keep bars.
   function layout() {
     const vw = Math.max(1, window.innerWidth), vh = Math.max(1, window.innerHeight);
-    let w = Math.floor(Math.min(vw, (vh * DESIGN_W) / DESIGN_H));
-    let h = Math.round((w * DESIGN_H) / DESIGN_W);
-    if (h > vh) {
-      h = Math.floor(vh);
-      w = Math.floor((h * DESIGN_W) / DESIGN_H);
-    }
+    const w = Math.floor(Math.min(vw, (vh * DESIGN_W) / DESIGN_H));
+    const h = Math.floor(Math.min(vh, (w * DESIGN_H_MOST) / DESIGN_W));
     return [Math.max(2, w), Math.max(3, h)];
   }
 
@@ -405,12 +403,11 @@
     }
   }
 
-  // Browsers start audio only after a gesture; SDL's context is resumed on the first one
-  // (touchend and pointerup count, touchstart does not). Music started before plays on.
+  // Browsers start audio only after a gesture; the game's audio context is resumed on the
+  // first one (touchend and pointerup count, touchstart does not). Music started before
+  // plays on.
   function unlockAudio() {
-    const sdl = Module.SDL2;
-    const ctx = sdl && sdl.audioContext;
-    if (ctx && ctx.state === 'suspended') ctx.resume().catch(() => {});
+    if (Module.velmothAudio) Module.velmothAudio.unlock();
   }
   for (const type of ['pointerup', 'touchend', 'mousedown', 'keydown', 'click']) {
     window.addEventListener(type, unlockAudio, { capture: true, passive: true });

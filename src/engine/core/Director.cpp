@@ -44,7 +44,37 @@ void Director::shutdown() {
 }
 
 void Director::setDesignResolution(Size design) {
-    if (design.width > 0 && design.height > 0) design_ = design;
+    if (design.width > 0 && design.height > 0) base_ = design;
+    fitDesignToFrame();
+}
+
+void Director::setDesignHeightRange(float minHeight, float maxHeight) {
+    const bool valid = std::isfinite(minHeight) && std::isfinite(maxHeight) && minHeight > 0 &&
+                       maxHeight > minHeight;
+    minHeight_ = valid ? minHeight : 0.f;
+    maxHeight_ = valid ? maxHeight : 0.f;
+    fitDesignToFrame();
+}
+
+void Director::setFrameSize(Size pixels) {
+    frame_ = pixels;
+    fitDesignToFrame();
+}
+
+void Director::fitDesignToFrame() {
+    design_ = base_;
+    if (maxHeight_ <= 0.f || !(frame_.width > 0) || !(frame_.height > 0)) return;
+    // Not rounded: a frame of any shape inside the range is filled to its last pixel row.
+    const float h = base_.width * (frame_.height / frame_.width);
+    design_.height = std::clamp(h, minHeight_, maxHeight_);
+}
+
+Size Director::shownSize() const {
+    // Every scene and layer takes the design size it was built for as its content size.
+    const Scene* shown = running_ ? running_.get() : nullptr;
+    if (shown && shown->contentSize().width > 0 && shown->contentSize().height > 0)
+        return shown->contentSize();
+    return design_;
 }
 
 Vec2 Director::frameToDesign(Vec2 px) const {
@@ -303,6 +333,57 @@ void Director::dispatchTouches() {
         if (ignored) continue;
         dispatchTouch(q.phase, q.point, q.id);
     }
+}
+
+namespace {
+
+// Every visible node in draw order (negative z before the parent, as drawn).
+void collectShown(Node* node, std::vector<Node*>& out) {
+    if (!node->isVisible()) return;
+    const std::vector<Node*>& kids = node->children();
+    std::size_t i = 0;
+    for (; i < kids.size() && kids[i]->zOrder() < 0; ++i) collectShown(kids[i], out);
+    out.push_back(node);
+    for (; i < kids.size(); ++i) collectShown(kids[i], out);
+}
+
+} // namespace
+
+bool Director::dispatchAction(InputAction action) {
+    Scene* scene = runningScene();
+    if (!scene || transition_) return false;
+    std::vector<Node*> shown;
+    collectShown(scene, shown);
+    for (std::size_t i = shown.size(); i-- > 0;) {
+        Node* n = shown[i];
+        if (!n->isRunning()) continue;
+        if (n->actionAnswered ? n->actionAnswered(action) : n->onAction(action)) return true;
+    }
+    return false;
+}
+
+std::vector<Node*> Director::touchTargetsFrontToBack() {
+    std::vector<Node*> out;
+    Scene* scene = runningScene();
+    if (!scene || transition_) return out;
+    std::vector<Node*> shown;
+    collectShown(scene, shown);
+    for (std::size_t i = shown.size(); i-- > 0;) {
+        Node* n = shown[i];
+        if (n->isRunning() && n->isTouchEnabled() && n->isVisibleInTree()) out.push_back(n);
+    }
+    return out;
+}
+
+Node* Director::touchReceiverAt(const std::vector<Node*>& frontToBack, Vec2 point) {
+    // A handler given as a function cannot be asked beforehand; it is passed over.
+    for (Node* n : frontToBack)
+        if (!n->touchBegan && n->claimsTouchAt(point)) return n;
+    return nullptr;
+}
+
+Node* Director::touchReceiverAt(Vec2 point) {
+    return touchReceiverAt(touchTargetsFrontToBack(), point);
 }
 
 void Director::collectTouchTargets(Node* node) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/base/Types.h"
+#include "engine/core/InputAction.h"
 #include "engine/core/RenderQueue.h"
 #include "engine/core/Touch.h"
 #include "engine/core/ViewFit.h"
@@ -39,12 +40,20 @@ public:
     // --- view ---------------------------------------------------------------------------
     // Design size in points (320 x 480); shown on the frame at its own shape (ViewFit).
     void setDesignResolution(Size design);
+    // Lets the design height follow the frame's shape: the design width stays, the height is
+    // width x (frame height / frame width) held to [minHeight, maxHeight]; outside that range
+    // the view keeps bars. A range of zero width (the default) keeps the design height fixed.
+    void setDesignHeightRange(float minHeight, float maxHeight);
+    // The design size new screens are laid out for (it follows the frame).
     Size winSize() const { return design_; }
+    // The design size of the scene on screen: screens keep the size they were built for,
+    // so a frame that changes shape under one shows it with bars until the next screen.
+    Size shownSize() const;
     // Device frame in pixels.
-    void setFrameSize(Size pixels) { frame_ = pixels; }
+    void setFrameSize(Size pixels);
     Size frameSize() const { return frame_; }
-    // Where the design area sits on the frame.
-    ViewFit viewFit() const { return ViewFit(frame_, design_); }
+    // Where the design area of the scene on screen sits on the frame.
+    ViewFit viewFit() const { return ViewFit(frame_, shownSize()); }
     // A point on the device frame (pixels, origin top-left, as windows report them) in design
     // points (origin bottom-left); points in the bars go to the nearest edge.
     Vec2 frameToDesign(Vec2 framePixel) const;
@@ -99,6 +108,28 @@ public:
     // Queues a touch in design points; dispatched at the start of the next step.
     void queueTouch(TouchPhase phase, Vec2 point, int id = 0);
 
+    // Offers an action to the running scene's nodes, front to back (visible and running ones):
+    // the first whose onAction returns true has answered it. False when none did, or while a
+    // transition runs.
+    bool dispatchAction(InputAction action);
+    // Whether the player's last input came from keys or a pad (true) or a touch (false): for
+    // texts that name what to press. The host says so.
+    void setKeysInUse(bool keys) { keysInUse_ = keys; }
+    bool keysInUse() const { return keysInUse_; }
+    // The buttons that answer actions no node answered, in order (set by the game).
+    void setActionButtons(std::vector<ActionButton> buttons) {
+        actionButtons_ = std::move(buttons);
+    }
+    const std::vector<ActionButton>& actionButtons() const { return actionButtons_; }
+
+    // The node a touch beginning at this design point would go to (null: none, or while a
+    // transition runs), asked without touching anything.
+    Node* touchReceiverAt(Vec2 point);
+    // The nodes a touch is offered to, front to back (empty while a transition runs): for
+    // asking touchReceiverAt of many points at once.
+    std::vector<Node*> touchTargetsFrontToBack();
+    static Node* touchReceiverAt(const std::vector<Node*>& frontToBack, Vec2 point);
+
     // --- drawing ------------------------------------------------------------------------
     void draw(Renderer& renderer);
     // Drawn over the scene (and any transition) every frame, in design points: marks that
@@ -137,6 +168,10 @@ private:
     // Tells the renderer what the scenes on screen may show, when they change and now and then.
     void tellSceneTextures(Renderer& renderer);
 
+    void fitDesignToFrame();
+
+    Size base_{320, 480};
+    float minHeight_ = 0.f, maxHeight_ = 0.f;
     Size design_{320, 480};
     Size frame_{320, 480};
     double interval_ = 1.0 / 60.0;
@@ -171,6 +206,8 @@ private:
         int id;
     };
     std::deque<QueuedTouch> touchQueue_;
+    std::vector<ActionButton> actionButtons_;
+    bool keysInUse_ = false;
 
     // The touch in progress: who claimed it and where it is.
     Node* touchOwner_ = nullptr;

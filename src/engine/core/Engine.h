@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Director.h"
 #include "engine/platform/Audio.h"
@@ -28,6 +29,9 @@ struct PlatformServices {
     Renderer* renderer = nullptr; // may be null (nothing is drawn)
     // Called when the start-up code creates the view (the backend opens its window here).
     std::function<void(const std::string& name)> onCreateView;
+    // The languages the user's system asks for, best first, as it names them ("ja-JP",
+    // "en_GB.UTF-8"); empty when it names none.
+    std::vector<std::string> languages;
 };
 
 class Engine {
@@ -56,6 +60,7 @@ public:
     Audio& audio() { return *services_.audio; }
     CommandChannel& commands() { return *services_.commands; }
     Renderer* renderer() { return services_.renderer; }
+    const std::vector<std::string>& preferredLanguages() const { return services_.languages; }
 
     // Draws the running scene through the renderer, if there is one.
     void drawFrame();

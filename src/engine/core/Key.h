@@ -4,7 +4,8 @@
 
 namespace moth {
 
-enum class Key { Left, Right, Up, Down, Accept, Pause, PageUp, PageDown };
-constexpr int kKeyCount = 8;
+// Pause stops play (P, a pad's Start); Back answers No or leaves (Escape, a phone's back, B).
+enum class Key { Left, Right, Up, Down, Accept, Pause, PageUp, PageDown, Back };
+constexpr int kKeyCount = 9;
 
 } // namespace moth

@@ -161,7 +161,8 @@ bool SpriteFrameCache::load(const std::string& plistName, std::string* error, bo
         if (source[0] < 0 || source[1] < 0) return fail("frame " + name + " has a bad size");
 
         SpriteFrame frame;
-        frame.name = name;
+        const std::size_t mark = name.find('~');
+        frame.name = mark == std::string::npos ? name : name.substr(0, mark);
         frame.texture = texture;
         frame.pixelRect = pixelRect;
         frame.rotated = rotated;
@@ -172,8 +173,10 @@ bool SpriteFrameCache::load(const std::string& plistName, std::string* error, bo
     }
 
     bool replaced = false;
-    for (auto& frame : parsed) {
-        std::string name = frame.name;
+    std::size_t index = 0;
+    for (const auto& entry : frames->dict()) {
+        SpriteFrame& frame = parsed[index++];
+        const std::string& name = entry.first; // a variant keeps its own key
         auto [it, added] = frames_.try_emplace(name);
         replaced = replaced || !added;
         it->second = std::move(frame);
@@ -185,6 +188,10 @@ bool SpriteFrameCache::load(const std::string& plistName, std::string* error, bo
 }
 
 const SpriteFrame* SpriteFrameCache::find(const std::string& name) const {
+    if (!variant_.empty()) {
+        auto it = frames_.find(name + "~" + variant_);
+        if (it != frames_.end()) return &it->second;
+    }
     auto it = frames_.find(name);
     return it == frames_.end() ? nullptr : &it->second;
 }

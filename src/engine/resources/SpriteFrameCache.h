@@ -42,6 +42,11 @@ public:
     // The sheet counts as not loaded any more, so that adding it again registers its frames
     // again (over another sheet's frames of the same names). Its frames stay until then.
     void forgetSheet(const std::string& plistName);
+    // A frame named "<name>~<variant>" stands in for <name> while that variant is chosen (a
+    // picture with words in another language, say); it carries <name> as its name, so scenes,
+    // dumps and lookups by name never see the difference. "" chooses the plain frames.
+    void setVariant(const std::string& variant) { variant_ = variant; }
+    const std::string& variant() const { return variant_; }
     const SpriteFrame* find(const std::string& name) const;
     bool has(const std::string& name) const { return find(name) != nullptr; }
     std::size_t size() const { return frames_.size(); }
@@ -54,6 +59,7 @@ private:
     TextureCache* textures_ = nullptr;
     std::unordered_map<std::string, SpriteFrame> frames_;
     std::vector<std::string> sheets_;
+    std::string variant_;
 };
 
 } // namespace moth

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "engine/base/Types.h"
+#include "engine/core/InputAction.h"
+#include "engine/core/Touch.h"
 #include "engine/platform/Renderer.h"
 #include "engine/scene/TagIndex.h"
 
@@ -235,10 +237,21 @@ public:
     // from onTouchBegan claims the touch: moves and the end come to this node only.
     void setTouchEnabled(bool enabled);
     bool isTouchEnabled() const { return touchEnabled_; }
-    virtual bool onTouchBegan(const Touch& t) {
-        (void)t;
-        return false;
+    virtual bool onTouchBegan(const Touch& t) { return claimsTouchAt(t.location); }
+    // Whether a touch beginning at this world point would be claimed here, asked without
+    // claiming it (the focus's test of what a finger would reach). It must make the same
+    // decision as onTouchBegan: a node that overrides one overrides both.
+    virtual bool claimsTouchAt(Vec2 world) {
+        (void)world;
+        return modal_ && isVisibleInTree();
     }
+    // A dialog: while it is shown, every touch that its own buttons do not take stops here,
+    // wherever it lands, so nothing behind or beside it can be pressed.
+    void setModal(bool modal) {
+        modal_ = modal;
+        if (modal) setTouchEnabled(true);
+    }
+    bool isModal() const { return modal_; }
     virtual void onTouchMoved(const Touch& t) { (void)t; }
     virtual void onTouchEnded(const Touch& t) { (void)t; }
     virtual void onTouchCancelled(const Touch& t) { onTouchEnded(t); }
@@ -255,6 +268,14 @@ public:
     std::function<void(const Touch&)> touchEnded;
     // Unset: a cancelled touch goes to touchEnded.
     std::function<void(const Touch&)> touchCancelled;
+
+    // A key's action (see Director::dispatchAction): true when this node answered it.
+    virtual bool onAction(InputAction action) {
+        (void)action;
+        return false;
+    }
+    // The same as a function, for nodes that are not subclassed; asked instead when set.
+    std::function<bool(InputAction)> actionAnswered;
 
     // Visible, and every ancestor visible.
     bool isVisibleInTree() const;
@@ -300,6 +321,7 @@ private:
 
     bool running_ = false;
     bool paused_ = false;
+    bool modal_ = false;
     bool touchEnabled_ = false;
 
     // Bookkeeping of the managers that run this node's actions and timers.

@@ -201,10 +201,13 @@ bool Menu::holds(const MenuItem* item) const {
     return item && std::find(kids.begin(), kids.end(), item) != kids.end();
 }
 
+bool Menu::claimsTouchAt(Vec2 world) {
+    return enabled_ && isVisibleInTree() && itemAt(world) != nullptr;
+}
+
 bool Menu::onTouchBegan(const Touch& t) {
-    if (!enabled_ || !isVisibleInTree()) return false;
+    if (!claimsTouchAt(t.location)) return false;
     MenuItem* it = itemAt(t.location);
-    if (!it) return false;
     selected_ = it;
     it->selected();
     return true;

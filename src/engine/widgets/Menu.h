@@ -33,11 +33,14 @@ public:
     // Holds a keyboard focus (MenuFocus sets it); dumps say so with "focused":true.
     void setFocused(bool f) { focused_ = f; }
     bool isFocused() const { return focused_; }
+    // A button the focus reaches only after the screen's main choices (sharing, say).
+    void setFocusLast(bool last) { focusLast_ = last; }
+    bool isFocusLast() const { return focusLast_; }
     void appendDumpFields(std::string& json) const override;
 
 protected:
     Callback callback_;
-    bool selected_ = false, enabled_ = true, focused_ = false;
+    bool selected_ = false, enabled_ = true, focused_ = false, focusLast_ = false;
 };
 
 // A button from two pictures: normal, and pressed (shown while selected).
@@ -110,6 +113,9 @@ public:
     std::vector<MenuItem*> items() const;
 
     bool onTouchBegan(const Touch& t) override;
+    bool claimsTouchAt(Vec2 world) override;
+    // The item a touch at this world point would press (null: none).
+    MenuItem* itemAtPoint(Vec2 world) const { return itemAt(world); }
     void onTouchMoved(const Touch& t) override;
     void onTouchEnded(const Touch& t) override;
     void onTouchCancelled(const Touch& t) override;

@@ -38,17 +38,38 @@ Vec2 unitOf(Key k) {
     }
 }
 
-// The buttons a finger could press now: reachable and with their centre on the screen.
+// The buttons a finger could press now: their centre on the screen, and a touch there would
+// go to their own menu and press them (nothing in front, no dialog over the screen, takes it).
 std::vector<MenuItem*> onScreen(Director& director) {
     std::vector<MenuItem*> out;
     Scene* scene = director.runningScene();
     if (!scene || director.isInTransition()) return out;
     const Size win = director.winSize();
+    const std::vector<Node*> targets = director.touchTargetsFrontToBack();
     for (MenuItem* item : touchableMenuItems(scene)) {
         const Vec2 c = centreOf(worldRect(item));
-        if (c.x >= 0.f && c.x <= win.width && c.y >= 0.f && c.y <= win.height) out.push_back(item);
+        if (c.x < 0.f || c.x > win.width || c.y < 0.f || c.y > win.height) continue;
+        auto* menu = dynamic_cast<Menu*>(Director::touchReceiverAt(targets, c));
+        if (menu && menu->itemAtPoint(c) == item) out.push_back(item);
     }
     return out;
+}
+
+// Reading order: rows from the top (centres within a few points share a row), left to right
+// within a row; the buttons that come last after all the others.
+bool readsBefore(MenuItem* a, MenuItem* b) {
+    if (a->isFocusLast() != b->isFocusLast()) return !a->isFocusLast();
+    const Vec2 ca = centreOf(worldRect(a)), cb = centreOf(worldRect(b));
+    constexpr float kRowSlack = 8.f;
+    if (std::fabs(ca.y - cb.y) > kRowSlack) return ca.y > cb.y;
+    return ca.x < cb.x;
+}
+
+MenuItem* firstInReadingOrder(const std::vector<MenuItem*>& items) {
+    MenuItem* first = nullptr;
+    for (MenuItem* item : items)
+        if (!first || readsBefore(item, first)) first = item;
+    return first;
 }
 
 PageView* pagedView(Scene* scene) {
@@ -75,17 +96,17 @@ bool MenuFocus::focusedCentre(Vec2& centre) const {
 
 bool MenuFocus::move(Key direction) {
     const std::vector<MenuItem*> items = onScreen(director_);
+    MenuItem* from = focused();
+    if (!from) {
+        // The first key shows the focus on the screen's first choice, whatever its direction.
+        MenuItem* first = firstInReadingOrder(items);
+        if (!first) return false;
+        focusOn(first);
+        return true;
+    }
     const Vec2 d = unitOf(direction);
     const bool sideways = d.y == 0.f;
-    MenuItem* from = focused();
-    Vec2 origin;
-    if (from) {
-        origin = centreOf(worldRect(from));
-    } else {
-        // From the middle of the edge the move comes from.
-        const Size win = director_.winSize();
-        origin = {win.width / 2.f - d.x * win.width, win.height / 2.f - d.y * win.height};
-    }
+    const Vec2 origin = centreOf(worldRect(from));
     MenuItem* best = nullptr;
     float bestScore = 0.f;
     for (MenuItem* item : items) {
@@ -96,7 +117,9 @@ bool MenuFocus::move(Key direction) {
         if (along < 1.f) continue;
         // Sideways stays within its row's cone, so the end of a row turns the page instead.
         if (from && sideways && across > along) continue;
-        const float score = along + 2.f * across;
+        // The buttons that come last are reached only when no main choice lies that way.
+        const float score =
+            along + 2.f * across + (item->isFocusLast() && !from->isFocusLast() ? 1e4f : 0.f);
         if (!best || score < bestScore) {
             best = item;
             bestScore = score;
@@ -109,17 +132,43 @@ bool MenuFocus::move(Key direction) {
 
 void MenuFocus::focusOn(MenuItem* item) {
     // The old item may have gone with its scene: only one still in the running scene is told.
-    if (focused_ && scene_ == director_.runningScene()) {
-        for (Node* n : allNodes(scene_)) {
-            if (n == focused_) {
-                focused_->setFocused(false);
-                break;
-            }
-        }
-    }
+    if (stillInScene(focused_)) focused_->setFocused(false);
+    if (director_.runningScene() != scene_) before_.clear();
     focused_ = item;
     scene_ = director_.runningScene();
+    shown_ = item != nullptr;
     if (item) item->setFocused(true);
+}
+
+void MenuFocus::follow() {
+    if (!shown_ || !focused_) return;
+    if (scene_ != director_.runningScene()) {
+        focusOn(nullptr);
+        return;
+    }
+    if (focused()) return;
+    // The focused button was covered (a dialog opened) or went away (a dialog closed): the
+    // focus goes to the dialog's first button, or back to where it was before the dialog.
+    const std::vector<MenuItem*> items = onScreen(director_);
+    if (items.empty()) return; // a dialog still on its way in: wait for its buttons
+    while (!before_.empty()) {
+        MenuItem* back = before_.back();
+        before_.pop_back();
+        if (std::find(items.begin(), items.end(), back) != items.end()) {
+            focusOn(back);
+            return;
+        }
+    }
+    MenuItem* covered = focused_;
+    focusOn(firstInReadingOrder(items));
+    if (stillInScene(covered)) before_.push_back(covered);
+}
+
+bool MenuFocus::stillInScene(MenuItem* item) const {
+    if (!item || scene_ != director_.runningScene()) return false;
+    for (Node* n : allNodes(scene_))
+        if (n == item) return true;
+    return false;
 }
 
 bool MenuFocus::turnPage(int delta) {

@@ -6,6 +6,8 @@
 #include "engine/base/Types.h"
 #include "engine/core/Key.h"
 
+#include <vector>
+
 namespace moth {
 
 class Director;
@@ -27,17 +29,27 @@ public:
     MenuItem* focused() const;
     // Its centre in design points; false when there is no focus.
     bool focusedCentre(Vec2& centre) const;
-    void hide() { focusOn(nullptr); }
+    void hide() {
+        focusOn(nullptr);
+        before_.clear();
+    }
+    // Call once a step: a focused button that a dialog covers hands the focus to the dialog's
+    // first button, and the focus goes back to it when the dialog closes.
+    void follow();
     // The mark around the focused button; call from the director's overlay.
     void drawMark(RenderQueue& queue) const;
 
 private:
     // Moves the focus (and the item's focused flag, while the old item still exists).
     void focusOn(MenuItem* item);
+    bool stillInScene(MenuItem* item) const;
 
     Director& director_;
     MenuItem* focused_ = nullptr;
     Scene* scene_ = nullptr; // where focused_ lives; another scene drops it
+    bool shown_ = false;
+    // The buttons dialogs covered, the latest last: where the focus returns.
+    std::vector<MenuItem*> before_;
 };
 
 } // namespace moth

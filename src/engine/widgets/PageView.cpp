@@ -43,11 +43,14 @@ void PageView::scrollToPage(int index, bool animated) {
     a->setTag(kScrollActionTag);
 }
 
-bool PageView::onTouchBegan(const Touch& t) {
+bool PageView::claimsTouchAt(Vec2 world) {
     if (!isVisibleInTree()) return false;
-    Vec2 local = convertToNodeSpace(t.location);
-    Size s = contentSize();
-    if (!Rect(0, 0, s.width, s.height).containsPoint(local)) return false;
+    const Size s = contentSize();
+    return Rect(0, 0, s.width, s.height).containsPoint(convertToNodeSpace(world));
+}
+
+bool PageView::onTouchBegan(const Touch& t) {
+    if (!claimsTouchAt(t.location)) return false;
     dragging_ = true;
     dragStartX_ = t.location.x;
     contentStartX_ = content_->positionX();

@@ -22,6 +22,7 @@ public:
     void scrollToPage(int index, bool animated = true);
 
     bool onTouchBegan(const Touch& t) override;
+    bool claimsTouchAt(Vec2 world) override;
     void onTouchMoved(const Touch& t) override;
     void onTouchEnded(const Touch& t) override;
     bool interceptsTouchMove(const Touch& t) override;

@@ -15,6 +15,8 @@
 #include "findgame/FindGameSound.h"
 #include "menus/TitleLayer.h"
 #include "shell/AdController.h"
+#include "shell/ScreenFit.h"
+#include "shell/Texts.h"
 #include "shell/Util.h"
 
 namespace {
@@ -161,7 +163,7 @@ void FindGameHUD::setCountDownString(int n) {
         countDownLabel->setString(number(n));
         return;
     }
-    countDownLabel->setString("Start");
+    countDownLabel->setString(Texts::get(Txt::Start));
     countDownLabel->runAction(moth::FadeOut::create(0.8f));
 }
 
@@ -226,6 +228,14 @@ void FindGameHUD::stopTapped(moth::MenuItem*) {
     topMenu->setVisible(false);
     hintMenu->setVisible(false);
     AdController::showInter();
+}
+
+bool FindGameHUD::pauseForReturn() {
+    if (isQuitDialogVisible() || isHelpDialogVisible() || settings()->getGameOver() ||
+        !topMenu->isVisibleInTree())
+        return false;
+    stopTapped(nullptr);
+    return isQuitDialogVisible();
 }
 
 void FindGameHUD::closeDialog(moth::Node* dialog) {
@@ -329,6 +339,14 @@ int FindGameHUD::coinsForAnswerCount(int mode, int categoryMode) {
 
 // --- result boards -----------------------------------------------------------------------------
 
+namespace {
+// A height on a result board, given as a share of the 480-point window the board is drawn
+// for: the board stays its size, centred on a taller screen.
+float onBoard(float share) {
+    return ScreenFit::middle(share * ScreenFit::kBaseHeight);
+}
+} // namespace
+
 void FindGameHUD::beginResult(const char* board) {
     stopAllActions();
     unscheduleAllCallbacks();
@@ -346,7 +364,8 @@ void FindGameHUD::addResultValue(const std::string& text, float y) {
 }
 
 void FindGameHUD::addNewLabel(float y) {
-    moth::BitmapLabel* label = addLabel("New", kGoldFont, win().width * kNewBadgeX, y, 0.3f);
+    moth::BitmapLabel* label =
+        addLabel(Texts::get(Txt::New), kGoldFont, win().width * kNewBadgeX, y, 0.3f);
     label->runAction(getJumpForever(5, 10, 10));
 }
 
@@ -372,22 +391,22 @@ void FindGameHUD::showResult() {
 
     auto link = moth::Menu::create(
         button("btnLink_ON", "btnLink_OFF", [this](moth::MenuItem* m) { bannerTapped(m); }));
-    link->setPosition(w.width / 2, w.height * 0.51f);
+    link->setPosition(w.width / 2, onBoard(0.51f));
     addChild(std::move(link));
 
-    addLabel("Result", kScoreFont, w.width / 2, w.height * 0.84f, 0.5f);
+    addLabel(Texts::get(Txt::Result), kScoreFont, w.width / 2, onBoard(0.84f), 0.5f);
     const int t = s->getTimer();
-    addResultValue(clockText(t), w.height * 0.74f);
+    addResultValue(clockText(t), onBoard(0.74f));
     const FindGameChoice* row = FindGameModes::rowFor(*s);
     const int best = row && row->timed ? (s->*row->getBest)() : 0;
     // A file without puzzles ends the game before anything was solved: no record, no coins.
     const bool played = s->hasQuestions();
     if (played && (best == 0 || t < best)) {
-        addNewLabel(w.height * 0.74f);
+        addNewLabel(onBoard(0.74f));
         setBestTime(t);
     }
-    addResultValue(best == 0 ? "--.--" : clockText(best), w.height * 0.66f);
-    addResultButtons(true, w.height * kResultButtonsY);
+    addResultValue(best == 0 ? "--.--" : clockText(best), onBoard(0.66f));
+    addResultButtons(true, onBoard(kResultButtonsY));
 
     coinStampCount = played ? kCoinsEarnedTimed : 0;
     if (coinStampCount > 0) {
@@ -399,26 +418,25 @@ void FindGameHUD::showResult() {
 
 void FindGameHUD::showResultForInfinite() {
     if (resultShown) return;
-    const moth::Size w = win();
     FindGameSettings* s = settings();
     beginResult("bord_result_inf");
 
     const int n = s->getNumAnswers();
-    addResultValue(number(n), w.height * 0.72f);
+    addResultValue(number(n), onBoard(0.72f));
     // Mode 4 keeps one record per category; the other answer-count mode its own.
     const bool byCategory = s->getMode() == 4;
     const FindGameChoice* row = FindGameModes::rowFor(*s);
     const int best = byCategory ? getBestTimeForCategory() : row ? (s->*row->getBest)() : 0;
     if ((best != 0 && n > best) || (best == 0 && n >= 1)) {
-        addNewLabel(w.height * 0.72f);
+        addNewLabel(onBoard(0.72f));
         if (byCategory)
             setBestTimeForCategory(n);
         else if (row)
             (s->*row->setBest)(n);
     }
-    addResultValue(number(s->getMissCount()), w.height * 0.605f);
-    addResultValue(number(best), w.height * 0.487f);
-    addResultButtons(false, w.height * kResultButtonsY);
+    addResultValue(number(s->getMissCount()), onBoard(0.605f));
+    addResultValue(number(best), onBoard(0.487f));
+    addResultButtons(false, onBoard(kResultButtonsY));
 
     coinStampCount =
         s->hasQuestions() ? coinsForAnswerCount(s->getMode(), s->getCategoryMode()) : 0;
@@ -448,6 +466,6 @@ void FindGameHUD::addCoinIcon(int k, float x, float y, bool withSound) {
 void FindGameHUD::stampSpriteAnimationDone(int k) {
     if (k >= coinStampCount || k < 0 || k >= kMostCoinIcons) return;
     const moth::Size w = win();
-    addCoinIcon(k, w.width * kCoinColumns[k % 5], w.height * kCoinRows[k / 5],
+    addCoinIcon(k, w.width * kCoinColumns[k % 5], onBoard(kCoinRows[k / 5]),
                 k > 0); // the first comes without the star sound
 }

@@ -39,6 +39,9 @@ public:
     void helpTapped(moth::MenuItem* sender);
     void helpDialogTapped(moth::MenuItem* sender);
     void stopTapped(moth::MenuItem* sender);
+    // The game comes back from the background: a puzzle that was going on shows its quit
+    // dialog and waits. True when it did.
+    bool pauseForReturn();
     void returnYesTapped(moth::MenuItem* sender);
     void returnNoTapped(moth::MenuItem* sender);
     void hintTapped(moth::MenuItem* sender);

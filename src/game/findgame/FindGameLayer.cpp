@@ -15,6 +15,7 @@
 #include "play/CustomSprite.h"
 #include "shell/AdController.h"
 #include "shell/Format.h"
+#include "shell/ScreenFit.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ void FindGameLayer::onEnterTransitionDidFinish() {
 
 void FindGameLayer::initPhysics() {
     auto back = moth::Sprite::createWithFrame("findbackground");
-    back->setPosition(win().width / 2, win().height / 2);
+    ScreenFit::fill(*back);
     addChild(std::move(back), -10, kBackgroundTag);
     FindGameSound::playMusic("findbgm.mp3");
 }
@@ -352,10 +353,13 @@ bool FindGameLayer::touchRefused() const {
            settings()->getGameOver() || touchLocked || finished_;
 }
 
+bool FindGameLayer::claimsTouchAt(moth::Vec2 world) {
+    return !touchRefused() && settings()->isArrayPoint(world);
+}
+
 bool FindGameLayer::onTouchBegan(const moth::Touch& t) {
-    if (touchRefused()) return false;
+    if (!claimsTouchAt(t.location)) return false;
     FindGameSettings* s = settings();
-    if (!s->isArrayPoint(t.location)) return false;
     FindGameSound::playEffect("findse_move.mp3");
     lastPoint = s->getArrayPoint(t.location);
     touchPoints.push_back(lastPoint);

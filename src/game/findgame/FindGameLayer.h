@@ -62,6 +62,7 @@ public:
 
     // --- tracing ---------------------------------------------------------------------------
     bool onTouchBegan(const moth::Touch& t) override;
+    bool claimsTouchAt(moth::Vec2 world) override;
     void onTouchMoved(const moth::Touch& t) override;
     void onTouchEnded(const moth::Touch& t) override;
     void switchSprite(moth::Vec2 cell);

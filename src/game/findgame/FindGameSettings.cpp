@@ -13,6 +13,7 @@
 #include "engine/resources/Plist.h"
 #include "findgame/FindGameModes.h"
 #include "shell/Util.h"
+#include "state/SoundSettings.h"
 #include "state/StoreRecords.h"
 
 namespace {
@@ -32,7 +33,6 @@ constexpr const char* kBestNoneKey = "fBestNoneKey";
 constexpr const char* kPuzzleLevelKey = "fPuzzleLevelKey";
 constexpr const char* kHelpKey = "fHelpKey";
 constexpr const char* kNumLifeKey = "fNumLifeKey";
-constexpr const char* kSoundKey = "SoundKey";
 constexpr const char* kTotalCoinKey = "TotalCoinKey";
 
 constexpr const char* kMathQuestionFile = "CategoryMath.plist";
@@ -272,11 +272,10 @@ void FindGameSettings::setHelp(bool v) {
     store().flush();
 }
 bool FindGameSettings::getSound() {
-    return store().getBool(kSoundKey);
+    return SoundSettings::soundOn();
 }
 void FindGameSettings::setSound(bool v) {
-    store().setBool(kSoundKey, v);
-    store().flush();
+    SoundSettings::setSoundOn(v);
 }
 int FindGameSettings::getBestTime() const {
     return store().getInt(kBestTimeKey);

@@ -12,7 +12,9 @@
 #include "hud/PlayStopLayer.h"
 #include "play/PlayLayer.h"
 #include "play/PlayRegistry.h"
+#include "shell/Format.h"
 #include "shell/SoundController.h"
+#include "shell/Texts.h"
 #include "shell/Util.h"
 #include "state/GameSettings.h"
 
@@ -84,9 +86,9 @@ PlayHUD::PlayHUD() {
     pause->setPosition(W - w / 2, H - 90);
     pauseMenu_ = addChild(std::move(pause), 0);
 
-    addChild(label("Depth", "score.fnt", Vec2(40, H - 20), 0.3f), 0);
+    addChild(label(Texts::get(Txt::Depth), "score.fnt", Vec2(40, H - 20), 0.3f), 0);
     depthLabel_ = addChild(label("0", "score.fnt", Vec2(40, H - 50), 0.3f), 0);
-    addChild(label("Score", "score.fnt", Vec2(0.45f * W, H - 20), 0.3f), 0);
+    addChild(label(Texts::get(Txt::Score), "score.fnt", Vec2(0.45f * W, H - 20), 0.3f), 0);
     scoreLabel_ = addChild(label("0", "score.fnt", Vec2(0.45f * W, H - 50), 0.3f), 0);
 
     Vec2 lifeAt(300, H - 40);
@@ -122,6 +124,10 @@ PlayHUD::PlayHUD() {
     lastTapTime_ = monotonic_sec();
 }
 
+void PlayHUD::showDepth(int rows) {
+    depthLabel_->setString(std::to_string(metresOf(rows)));
+}
+
 std::string PlayHUD::clockText(double seconds) {
     int s = seconds > 0 ? static_cast<int>(seconds) : 0;
     if (s > 99 * 60 + 59) s = 99 * 60 + 59;
@@ -150,7 +156,8 @@ void PlayHUD::updateRunPanel(double clockSeconds) {
         show(runClockLabel_, runClockPill_, layer->timesTheRun(), clockText(clockSeconds));
     int goal = layer->goalDistance();
     int left = goal - gs->getDistance();
-    show(goalLabel_, goalPill_, goal > 0, std::to_string(left > 0 ? left : 0) + "M to go");
+    show(goalLabel_, goalPill_, goal > 0,
+         Texts::format(Txt::MetresToGo, std::to_string(metresOf(left > 0 ? left : 0))));
 }
 
 PlayHUD::~PlayHUD() {
@@ -206,6 +213,12 @@ void PlayHUD::stopTapped(Node*) {
     sendPauseAds();
 }
 
+bool PlayHUD::pauseForReturn() {
+    if (!pauseMenu_->isVisibleInTree() || stopLayerVisible()) return false;
+    stopTapped(nullptr);
+    return stopLayerVisible();
+}
+
 void PlayHUD::setButtonVisible(bool visible) {
     pauseMenu_->setVisible(visible);
     if (!GameSettings::sharedSettings()->isAttacking()) directionMenu_->setVisible(visible);
@@ -247,23 +260,24 @@ void PlayHUD::addBanner(const std::string& text, const std::string& font, Vec2 a
 
 void PlayHUD::startStartString() {
     if (getChildByTag(kStartTag)) return;
-    addBanner("Start!", "score.fnt", Vec2(window().width / 2, window().height / 2), kStartTag);
+    addBanner(Texts::get(Txt::StartBang), "score.fnt",
+              Vec2(window().width / 2, window().height / 2), kStartTag);
 }
 
 void PlayHUD::addClearString() {
     if (getChildByTag(kClearTag)) return;
     const float W = window().width, H = window().height;
     addBanner("Clear!", "gold.fnt", Vec2(W / 2, H / 2), kClearTag);
-    int distance = GameSettings::sharedSettings()->getDistance();
-    if (distance % 500 == 0) {
-        addBanner(std::to_string(distance) + "M", "gold.fnt", Vec2(W / 2, 0.7f * H), kNoTag);
+    const int metres = metresOf(GameSettings::sharedSettings()->getDistance());
+    if (metres % 500 == 0) {
+        addBanner(std::to_string(metres) + "M", "gold.fnt", Vec2(W / 2, 0.7f * H), kNoTag);
     }
 }
 
 void PlayHUD::addGameOverString() {
     if (getChildByTag(kGameOverTag)) return;
-    auto banner =
-        label("GameOver", "score.fnt", Vec2(window().width / 2, window().height / 2), 0.7f);
+    auto banner = label(Texts::get(Txt::GameOver), "score.fnt",
+                        Vec2(window().width / 2, window().height / 2), 0.7f);
     banner->setOpacity(0);
     banner->runAction(
         Sequence::create(FadeIn::create(2.0f), DelayTime::create(2.0f), CallFunc::create([this] {

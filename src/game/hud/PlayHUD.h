@@ -29,6 +29,9 @@ public:
     void downTapped(moth::Node* sender);
     void rightTapped(moth::Node* sender);
     void stopTapped(moth::Node* sender);
+    // The game comes back from the background: a run that was going on shows its pause
+    // dialog and waits. True when it did.
+    bool pauseForReturn();
 
     void setLifeString(float life);
     void setCoinString(int coins);
@@ -54,6 +57,8 @@ public:
     moth::Menu* directionMenu() const { return directionMenu_; }
     moth::BitmapLabel* scoreLabel() const { return scoreLabel_; }
     moth::BitmapLabel* depthLabel() const { return depthLabel_; }
+    // The depth read-out for `rows` dug, in metres.
+    void showDepth(int rows);
     moth::BitmapLabel* lifeLabel() const { return lifeLabel_; }
     moth::ProgressBar* atkProgressTimer() const { return atkProgressTimer_; }
     moth::BitmapLabel* atkLabel() const { return atkLabel_; }

@@ -12,6 +12,7 @@
 #include "play/PlayLayer.h"
 #include "play/PlayRegistry.h"
 #include "shell/AdController.h"
+#include "shell/SoundController.h"
 #include "state/GameSettings.h"
 
 using namespace moth;
@@ -78,14 +79,12 @@ BitmapLabel* PlayStopLayer::addLabel(Node* parent, const std::string& text, cons
 
 void PlayStopLayer::resumeLoop() {
     engine().director().resume();
-    engine().audio().resumeAllEffects();
+    SoundController::resumeEffects();
 }
 
 void PlayStopLayer::backTapped(Node*) {
-    if (soundOn()) {
-        engine().audio().resumeMusic();
-        engine().audio().playEffect("se_select.mp3", false, 1.f, 0.f, 1.f);
-    }
+    SoundController::resumeMusic();
+    SoundController::selectTapped();
     resumeLoop();
     if (PlayHUD* h = hud()) h->setButtonVisible(true);
     setVisible(false);
@@ -104,10 +103,7 @@ void PlayStopLayer::restartRun(const std::function<std::unique_ptr<Scene>()>& ma
 }
 
 void PlayStopLayer::leaveRun(const std::function<std::unique_ptr<Scene>()>& makeScene, float fade) {
-    if (soundOn()) {
-        engine().audio().stopMusic();
-        engine().audio().playEffect("se_select.mp3", false, 1.f, 0.f, 1.f);
-    }
+    SoundController::returnYesTapped();
     resumeLoop();
     finishRun();
     GameSettings::sharedSettings()->setGameOver(true);

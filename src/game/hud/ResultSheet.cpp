@@ -28,7 +28,7 @@ BitmapLabel* ResultSheet::unit(const std::string& text, float y) {
     return parent_->addChild(std::move(label), 0);
 }
 
-BitmapLabel* ResultSheet::value(const std::string& text, float y) {
+BitmapLabel* ResultSheet::value(const std::string& text, float y, float maxWidth) {
     auto label = BitmapLabel::create(text, "score.fnt");
     label->setScale(style_.valueFrom);
     label->setPosition(style_.valueX, y);
@@ -36,7 +36,9 @@ BitmapLabel* ResultSheet::value(const std::string& text, float y) {
     BitmapLabel* shown = parent_->addChild(std::move(label), 0);
     float to = style_.valueTo;
     const float w = shown->contentSize().width;
-    if (style_.valueWidth > 0 && w * to > style_.valueWidth) to = style_.valueWidth / w;
+    float widest = style_.valueWidth;
+    if (maxWidth > 0 && (widest <= 0 || maxWidth < widest)) widest = maxWidth;
+    if (widest > 0 && w * to > widest) to = widest / w;
     shown->runAction(ScaleTo::create(0.7f, to));
     return shown;
 }

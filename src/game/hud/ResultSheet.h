@@ -36,7 +36,8 @@ public:
 
     moth::BitmapLabel* caption(const std::string& text, float y);
     moth::BitmapLabel* unit(const std::string& text, float y);
-    moth::BitmapLabel* value(const std::string& text, float y);
+    // A value grows no wider than the style's width nor `maxWidth` (0: no further limit).
+    moth::BitmapLabel* value(const std::string& text, float y, float maxWidth = 0);
     // The coin icon of the coin row, its left edge where the captions' is.
     moth::Sprite* coinIcon(float scale, float y);
     // The coins of the run, in whole coins.

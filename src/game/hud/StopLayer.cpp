@@ -15,8 +15,11 @@
 #include "play/GameLayer.h"
 #include "play/PlayRegistry.h"
 #include "shell/AdController.h"
+#include "shell/Format.h"
+#include "shell/ScreenFit.h"
 #include "shell/SocialController.h"
 #include "shell/SoundController.h"
+#include "shell/Texts.h"
 #include "state/ArcadeModes.h"
 #include "state/GameSettings.h"
 
@@ -44,7 +47,8 @@ StopLayer::StopLayer(bool tall) {
     auto plate = Sprite::createWithFrame("pause_plate");
     plate->setPosition(0.5f * W, 0.9f * H);
     Size plateSize = plate->contentSize();
-    addLabel(plate.get(), "Paused", "score.fnt", 0.4f, {plateSize.width / 2, plateSize.height / 2});
+    addLabel(plate.get(), Texts::get(Txt::Paused), "score.fnt", 0.4f,
+             {plateSize.width / 2, plateSize.height / 2});
     addChild(std::move(plate), 0, kPausedTag);
 
     auto share = Menu::create(menuButton("btnFacebook", [this](MenuItem* s) { facebookTapped(s); }),
@@ -141,14 +145,18 @@ void StopLayer::checkRecord(int mode, RecordStat stat, double value, const Bitma
     GameSettings* gs = GameSettings::sharedSettings();
     const double before = gs->getRecord(*record);
     if (!GameSettings::beatsRecord(*record, before, value)) return;
-    BitmapLabel* badge = addBadge("New", {caption->positionX(), shown->positionY()}, caption);
+    BitmapLabel* badge =
+        addBadge(Texts::get(Txt::New), {caption->positionX(), shown->positionY()}, caption);
     const float half = 0.5f * badge->scale() * badge->contentSize().height;
     // What it beat, under the badge; a first record beats only the first-start value.
     if (before != record->firstValue) {
-        std::string was =
-            stat == RecordStat::Time ? timeText(before) : std::to_string(static_cast<int>(before));
+        const int beat = static_cast<int>(before);
+        std::string was = stat == RecordStat::Time    ? timeText(before)
+                          : stat == RecordStat::Depth ? std::to_string(metresOf(beat))
+                                                      : std::to_string(beat);
         constexpr float kWasScale = 0.22f;
-        BitmapLabel* previous = addLabel(this, "was " + was, "score.fnt", kWasScale, {0, 0});
+        BitmapLabel* previous =
+            addLabel(this, Texts::format(Txt::WasValue, was), "score.fnt", kWasScale, {0, 0});
         previous->setColor(ResultSheet::kInk);
         // Under the badge, but no further left than the caption: wider than the badge, it
         // would reach past the paper onto the frame.
@@ -180,10 +188,8 @@ void StopLayer::showGameOver() {
     const int score = gs->getScore();
     const double time = gs->getTime();
 
-    if (soundOn()) {
-        engine().audio().stopMusic();
-        SoundController::playEffect("se_end.mp3");
-    }
+    SoundController::stopMusic();
+    SoundController::playEffect("se_end.mp3");
     removeChildByTag(kFirstMenuTag);
     removeChildByTag(kSecondMenuTag);
     removeChildByTag(kPausedTag);
@@ -197,36 +203,41 @@ void StopLayer::showGameOver() {
     board->setScaleY(1.2f);
     addChild(std::move(board), 0);
 
-    addLabel(this, "Result", "score.fnt", 0.45f, {W / 2, 0.85f * H});
-    ResultSheet sheet(this, W, {0.4f, 20, W / 2, 0, 0.45f, 96});
+    // The board stays its size, centred: what is on it keeps its place from the middle.
+    const auto mid = [](float y480) { return ScreenFit::middle(y480); };
+    const float B = ScreenFit::kBaseHeight;
+    addLabel(this, Texts::get(Txt::Result), "score.fnt", 0.45f, {W / 2, mid(0.85f * B)});
+    ResultSheet sheet(this, W, {0.4f, 20, W / 2, 0, 0.45f, 92});
 
     // Depth; its value and unit sit a little under the caption.
-    BitmapLabel* depthCaption = sheet.caption("Depth", H - 110);
-    BitmapLabel* unitLabel = sheet.unit("M", 0);
+    BitmapLabel* depthCaption = sheet.caption(Texts::get(Txt::Depth), mid(B - 110));
+    BitmapLabel* unitLabel = sheet.unit(Texts::get(Txt::Metres), 0);
     unitLabel->setPosition(unitLabel->positionX(),
-                           H - 110 - unitLabel->contentSize().height / 2 + 10);
-    BitmapLabel* depthValue = sheet.value(std::to_string(distance), unitLabel->positionY());
+                           mid(B - 110) - unitLabel->contentSize().height / 2 + 10);
+    BitmapLabel* depthValue =
+        sheet.value(std::to_string(metresOf(distance)), unitLabel->positionY());
     checkRecord(mode, RecordStat::Depth, distance, depthCaption, depthValue);
 
     // Score.
-    BitmapLabel* scoreCaption = sheet.caption("Score", depthCaption->positionY() - 70);
+    BitmapLabel* scoreCaption =
+        sheet.caption(Texts::get(Txt::Score), depthCaption->positionY() - 70);
     BitmapLabel* scoreValue = sheet.value(std::to_string(score), depthValue->positionY() - 70);
     checkRecord(mode, RecordStat::Score, score, scoreCaption, scoreValue);
 
     // Time.
-    BitmapLabel* timeCaption = sheet.caption("Time", scoreCaption->positionY() - 70);
+    BitmapLabel* timeCaption = sheet.caption(Texts::get(Txt::Time), scoreCaption->positionY() - 70);
     BitmapLabel* timeValue = sheet.value(timeText(time), scoreValue->positionY() - 70);
     checkRecord(mode, RecordStat::Time, time, timeCaption, timeValue);
 
     // Coins, with the bonus of a run that reached its goal.
-    const float coinY = sheet.coinIcon(0.45f, 0.3f * H)->positionY();
+    const float coinY = sheet.coinIcon(0.45f, mid(0.3f * B))->positionY();
     double coins = gs->getCoin();
     if (time > 0) {
         coins += kCoinBonus;
         // On the paper: no further right than the unit column ends.
         const float unitRight =
             unitLabel->positionX() + 0.5f * unitLabel->scale() * unitLabel->contentSize().width;
-        addBadge("Bonus!", {unitLabel->positionX() - 20, coinY}, nullptr, unitRight);
+        addBadge(Texts::get(Txt::Bonus), {unitLabel->positionX() - 20, coinY}, nullptr, unitRight);
     }
     sheet.coins(coins, coinY);
     gs->setTotalCoin(gs->getTotalCoin() + coins);
@@ -236,7 +247,7 @@ void StopLayer::showGameOver() {
         "btnRetry", [this](MenuItem* s) { retryTapped(s); }, 0.9f));
     buttons.push_back(menuButton(
         "btnTitle", [this](MenuItem* s) { titleTapped(s); }, 0.9f));
-    sheet.buttons(std::move(buttons), W / 2, 0.18f * H, kFirstMenuTag);
+    sheet.buttons(std::move(buttons), W / 2, mid(0.18f * B), kFirstMenuTag);
 
     setVisible(true);
     if (PlayHUD* h = hud()) h->setButtonVisible(false);

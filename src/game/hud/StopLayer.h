@@ -29,7 +29,7 @@ public:
     static constexpr int kPausedTag = 300;             // the pause dialog's heading
     static constexpr int kPreviousBestTag = 301;       // "was ..." under a "New" badge
     static constexpr int kBadgeHop = 10;               // how high the badges jump
-    static constexpr int kShareMenuTag = 301;          // the pause dialog's share row
+    static constexpr int kShareMenuTag = 303;          // the pause dialog's share row
     static constexpr int kReviewMenuTag = 302;         // and its review button
     static constexpr int kCoinBonus = 10;              // for a run that reached its goal
 

@@ -22,7 +22,10 @@
 #include "menus/TitleLayer.h"
 #include "play/GameStoryLayer.h"
 #include "play/PlayRegistry.h"
+#include "shell/Format.h"
+#include "shell/ScreenFit.h"
 #include "shell/SoundController.h"
+#include "shell/Texts.h"
 #include "state/GameSettings.h"
 
 using namespace moth;
@@ -74,7 +77,7 @@ StoryStopLayer::StoryStopLayer() {
     addChild(std::move(plate), 0, kLevelPlateTag);
     const int stage = gs->getStage();
     constexpr float kHeadingScale = 0.42f; // the plate's paper holds it with a margin
-    addLabel(this, "Level", "score.fnt", kHeadingScale, {0.38f * W, 0.88f * H}, 0,
+    addLabel(this, Texts::get(Txt::Level), "score.fnt", kHeadingScale, {0.38f * W, 0.88f * H}, 0,
              kLevelCaptionTag);
     addLabel(this, std::to_string(stage), "score.fnt", kHeadingScale, {0.7f * W, 0.88f * H}, 0,
              kLevelValueTag);
@@ -112,7 +115,7 @@ void StoryStopLayer::showClearDialog() {
         addChild(ChoiceBoard::create("bord_goal", {win.width / 2, win.height / 2},
                                      {"btnYes", [this](MenuItem* s) { clearBoardYesTapped(s); }},
                                      {"btnNo", [this](MenuItem* s) { clearBoardNoTapped(s); }},
-                                     {0.7f, 40, {win.width / 2, 0.3f * win.height}}),
+                                     {0.7f, 40, {win.width / 2, 0.3f * ScreenFit::kBaseHeight}}),
                  5);
 }
 
@@ -237,10 +240,8 @@ void StoryStopLayer::showGameOver() {
                     kFilledStarTag + 1, kFilledStarTag + 2, kBackMenuTag, kRunMenuTag,
                     kLevelPlateTag, kLevelCaptionTag, kLevelValueTag})
         removeChildByTag(tag);
-    if (soundOn()) {
-        engine().audio().stopMusic();
-        SoundController::playEffect("se_end.mp3");
-    }
+    SoundController::stopMusic();
+    SoundController::playEffect("se_end.mp3");
 
     auto boardSprite = Sprite::createWithFrame("result");
     boardSprite->setScaleY(kBoardScaleY);
@@ -260,12 +261,14 @@ void StoryStopLayer::showGameOver() {
     // The banner is the board's child, so it leaves with the scene.
     if (cleared_) {
         if (stage >= gs->getPuzzleLevel()) gs->setPuzzleLevel(stage + 1);
-        BitmapLabel* banner = addLabel(board, "Clear!", "gold.fnt", 0, {bw / 2, bh / 2}, 10);
+        BitmapLabel* banner =
+            addLabel(board, Texts::get(Txt::Clear), "gold.fnt", 0, {bw / 2, bh / 2}, 10);
         banner->runAction(Sequence::create(ScaleTo::create(0.1f, 1.0f), DelayTime::create(0.5f),
                                            MoveTo::create(1.0f, Vec2(W / 2, 2 * H)),
                                            RemoveSelf::create()));
     } else {
-        BitmapLabel* banner = addLabel(board, "Failure", "gold.fnt", 1, {bw / 2, bh / 2}, 10);
+        BitmapLabel* banner =
+            addLabel(board, Texts::get(Txt::Failure), "gold.fnt", 1, {bw / 2, bh / 2}, 10);
         banner->setOpacity(0);
         banner->runAction(Sequence::create(FadeIn::create(0.5f), DelayTime::create(0.5f),
                                            FadeOut::create(0.5f), RemoveSelf::create()));
@@ -273,15 +276,19 @@ void StoryStopLayer::showGameOver() {
         gs->setLife(std::max(lives - 1, 0));
     }
 
-    addLabel(board, "Result", "score.fnt", 0.4f, {bw / 2, 0.92f * bh});
+    addLabel(board, Texts::get(Txt::Result), "score.fnt", 0.4f, {bw / 2, 0.92f * bh});
 
     // Captions keep their left edge 40 points in; rows are 30 points apart.
     ResultSheet sheet(board, bw, {0.3f, 40, 0.68f * bw, 0.3f, 0.4f});
-    BitmapLabel* depthCaption = sheet.caption("Depth", bh - 60);
-    BitmapLabel* scoreCaption = sheet.caption("Score", depthCaption->positionY() - 30);
-    BitmapLabel* timeCaption = sheet.caption("Time", scoreCaption->positionY() - 30);
-    sheet.unit("M", bh - 60);
-    sheet.value(std::to_string(gs->getDistance()), depthCaption->positionY());
+    BitmapLabel* depthCaption = sheet.caption(Texts::get(Txt::Depth), bh - 60);
+    BitmapLabel* scoreCaption =
+        sheet.caption(Texts::get(Txt::Score), depthCaption->positionY() - 30);
+    BitmapLabel* timeCaption = sheet.caption(Texts::get(Txt::Time), scoreCaption->positionY() - 30);
+    BitmapLabel* unit = sheet.unit(Texts::get(Txt::Metres), bh - 60);
+    // The depth in metres stays clear of its unit however deep the run went.
+    const float unitLeft = unit->positionX() - 0.5f * unit->scale() * unit->contentSize().width;
+    sheet.value(std::to_string(metresOf(gs->getDistance())), depthCaption->positionY(),
+                2 * (unitLeft - 4 - 0.68f * bw));
     sheet.value(std::to_string(score), scoreCaption->positionY());
     sheet.value(timeText(time), timeCaption->positionY());
 

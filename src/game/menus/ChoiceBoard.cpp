@@ -7,6 +7,7 @@ std::unique_ptr<moth::Sprite> ChoiceBoard::hidden(const std::string& frame, moth
     auto board = moth::Sprite::createWithFrame(frame);
     board->setPosition(centre);
     board->setVisible(false);
+    board->setModal(true); // while it asks, nothing behind it can be pressed
     return board;
 }
 

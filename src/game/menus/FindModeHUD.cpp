@@ -13,8 +13,10 @@
 #include "menus/MenuButton.h"
 #include "menus/TitleLayer.h"
 #include "shell/AdController.h"
+#include "shell/ScreenFit.h"
 #include "shell/SocialController.h"
 #include "shell/SoundController.h"
+#include "shell/Texts.h"
 
 namespace {
 
@@ -52,7 +54,7 @@ FindModeHUD::FindModeHUD() {
     shared_ = this;
     const moth::Size win = moth::engine().director().winSize();
     auto back = moth::Sprite::createWithFrame("title");
-    back->setPosition(win.width / 2, win.height / 2);
+    ScreenFit::fill(*back);
     addChild(std::move(back), -2); // covers the title menu while shown
 
     auto tap = [this](void (FindModeHUD::*handler)(moth::MenuItem*)) {
@@ -94,7 +96,8 @@ FindModeHUD::FindModeHUD() {
     const struct {
         const char* text;
         int tag, page;
-    } headings[] = {{"Word Find", kModesHeadingTag, 0}, {"Categories", kCategoriesHeadingTag, 1}};
+    } headings[] = {{Texts::get(Txt::WordFindHeading), kModesHeadingTag, 0},
+                    {Texts::get(Txt::CategoriesHeading), kCategoriesHeadingTag, 1}};
     for (const auto& h : headings) {
         auto label = moth::BitmapLabel::create(h.text, kFont);
         label->setPosition(win.width / 2, kHeadingY);
@@ -124,7 +127,8 @@ void FindModeHUD::addBest(const FindGameChoice& row, float x, float y, int page)
 
 void FindModeHUD::refreshBests() {
     const FindGameSettings* s = FindGameSettings::sharedSettings();
-    for (const Best& b : bests_) b.label->setString("Best " + FindGameModes::bestText(*b.row, *s));
+    for (const Best& b : bests_)
+        b.label->setString(Texts::format(Txt::BestValue, FindGameModes::bestText(*b.row, *s)));
 }
 
 void FindModeHUD::showPage(bool categories) {

@@ -8,6 +8,7 @@
 #include "menus/TitleLayer.h"
 #include "shell/AdController.h"
 #include "shell/SoundController.h"
+#include "shell/Texts.h"
 #include "shell/Util.h"
 
 std::unique_ptr<moth::Scene> HelpLayer::scene() {
@@ -22,8 +23,12 @@ const char* HelpLayer::pageFile(int page, float designHeight) {
     // The second twin's name differs from the others' pattern; it is the file as shipped.
     static const char* const kTall[kPageCount] = {"help00_w.png", "help_01w.png", "help02_w.png",
                                                   "help03_w.png", "help04_w.png"};
+    // Drawn for 720 points: shown centred, any height above 568 sees its middle.
+    static const char* const kTallest[kPageCount] = {"help00_t.png", "help01_t.png", "help02_t.png",
+                                                     "help03_t.png", "help04_t.png"};
     if (page < 0 || page >= kPageCount) page = 0;
-    return designHeight == 568.f ? kTall[page] : kPlain[page];
+    if (designHeight <= 480.f) return kPlain[page];
+    return designHeight <= 568.f ? kTall[page] : kTallest[page];
 }
 
 HelpLayer::HelpLayer() {
@@ -34,7 +39,9 @@ HelpLayer::HelpLayer() {
 
 void HelpLayer::addPrompt() {
     const moth::Size win = moth::engine().director().winSize();
-    auto prompt = moth::BitmapLabel::create("Touch", "score.fnt");
+    const bool keys = moth::engine().director().keysInUse();
+    auto prompt =
+        moth::BitmapLabel::create(Texts::get(keys ? Txt::PressEnter : Txt::Touch), "score.fnt");
     prompt->setPosition(win.width / 2, win.height / 2);
     prompt->setScale(0.7f);
     prompt->runAction(moth::RepeatForever::create(moth::Blink::create(1.0f, 1)));
@@ -47,8 +54,9 @@ void HelpLayer::addPage(int page) {
                                                   &HelpLayer::help3Tapped, &HelpLayer::help4Tapped,
                                                   &HelpLayer::helpFinTapped};
     const moth::Size win = moth::engine().director().winSize();
-    const std::string file = Util::imageName(pageFile(page, win.height));
+    const std::string file = Util::imageName(Language::localFile(pageFile(page, win.height)));
     const Handler next = kNext[page];
+    page_ = page;
     auto item = moth::MenuItemImage::create(
         file, file, [this, next](moth::MenuItem* sender) { (this->*next)(sender); });
     auto menu = moth::Menu::create(std::move(item));
@@ -77,7 +85,36 @@ void HelpLayer::help4Tapped(moth::MenuItem*) {
 }
 
 void HelpLayer::helpFinTapped(moth::MenuItem*) {
+    leave();
+}
+
+void HelpLayer::leave() {
+    if (leaving_) return;
+    leaving_ = true;
     SoundController::selectTapped();
     removeChildByTag(kPromptTag);
     moth::engine().director().replaceSceneWithFade(TitleLayer::scene(), 0.5f);
+}
+
+bool HelpLayer::onAction(moth::InputAction action) {
+    using A = moth::InputAction;
+    if (leaving_) return true;
+    // A key now: the prompt names the key from here on.
+    if (auto* prompt = dynamic_cast<moth::BitmapLabel*>(getChildByTag(kPromptTag)))
+        prompt->setString("Press Enter");
+    switch (action) {
+    case A::Confirm:
+    case A::Right:
+        if (page_ + 1 < kPageCount)
+            showPage(page_ + 1);
+        else
+            leave();
+        return true;
+    case A::Back:
+    case A::Pause:
+        leave();
+        return true;
+    default:
+        return false;
+    }
 }

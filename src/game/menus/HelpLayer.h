@@ -1,5 +1,6 @@
 // The instructions: five full-screen pages, each tap on a page shows the next; a tap on the
-// last returns to the title. A blinking "Touch" prompt invites the tap.
+// last returns to the title. A blinking "Touch" prompt invites the tap ("Press Enter" once keys
+// are in use). From keys: Confirm or Right turns the page, Back or Pause leaves for the title.
 #pragma once
 
 #include <memory>
@@ -29,10 +30,14 @@ public:
 
     // The picture of page 0 .. 4: the tall-screen twin when the design is 568 points high.
     static const char* pageFile(int page, float designHeight);
+    bool onAction(moth::InputAction action) override;
 
 private:
     void addPrompt();
     // Page n on top of the earlier ones; its tap calls the handler of page n + 1.
     void addPage(int page);
     void showPage(int page);
+    void leave();
+    int page_ = 0;         // the page on top
+    bool leaving_ = false; // on the way to the title: keys do nothing more
 };

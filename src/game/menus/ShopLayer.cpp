@@ -12,6 +12,7 @@
 #include "menus/MenuButton.h"
 #include "menus/StageLayer.h"
 #include "shell/AdController.h"
+#include "shell/ScreenFit.h"
 #include "shell/SoundController.h"
 #include "state/GameSettings.h"
 
@@ -47,8 +48,16 @@ ShopLayer::ShopLayer() {
         return [this, handler](moth::MenuItem* sender) { (this->*handler)(sender); };
     };
 
+    // The shop's board keeps its size on a taller screen, centred on the ground behind it.
+    if (win.height > ScreenFit::kBaseHeight) {
+        auto ground = moth::Sprite::createWithFrame("menu_back");
+        ScreenFit::fill(*ground);
+        addChild(std::move(ground), -1);
+    }
     auto shop = moth::Sprite::createWithFrame("shop");
     shop->setPosition(win.width / 2, win.height / 2);
+    // Its buttons and counts are placed on the picture itself.
+    const moth::Size art = shop->contentSize();
     shop_ = addChild(std::move(shop), 0);
 
     auto offers =
@@ -57,11 +66,11 @@ ShopLayer::ShopLayer() {
                            menuButton("btnBuy", tap(&ShopLayer::buyFiftyTapped), 0.65f),
                            menuButton("btnBuy", tap(&ShopLayer::buyHundredTapped), 0.65f));
     offers->alignItemsVerticallyWithPadding(20);
-    offers->setPosition(win.width * 0.8f, win.height * 0.47f);
+    offers->setPosition(art.width * 0.8f, art.height * 0.47f);
     shop_->addChild(std::move(offers));
 
     auto back = moth::Menu::create(menuButton("btnBack", tap(&ShopLayer::shopBackTapped), 0.5f));
-    back->setPosition(win.width * 0.5f, win.height * 0.1f);
+    back->setPosition(art.width * 0.5f, art.height * 0.1f);
     shop_->addChild(std::move(back));
 
     // The counts start a little right of the icons drawn on the shop's picture and grow to
@@ -69,12 +78,12 @@ ShopLayer::ShopLayer() {
     auto lives = moth::BitmapLabel::create("", kFont);
     lives->setScale(0.4f);
     lives->setAnchorPoint({0.f, 0.5f});
-    lives->setPosition(win.width * 0.32f - 15, win.height * 0.84f);
+    lives->setPosition(art.width * 0.32f - 15, art.height * 0.84f);
     lifeLabel_ = shop_->addChild(std::move(lives));
     auto coins = moth::BitmapLabel::create("", kFont);
     coins->setScale(0.4f);
     coins->setAnchorPoint({0.f, 0.5f});
-    coins->setPosition(win.width * 0.7f - 25, win.height * 0.84f);
+    coins->setPosition(art.width * 0.7f - 25, art.height * 0.84f);
     coinLabel_ = shop_->addChild(std::move(coins));
     updateLabels();
 
@@ -99,6 +108,10 @@ ShopLayer::ShopLayer() {
     auto afterBuy = moth::Sprite::createWithFrame("shop_afterbuy");
     afterBuy->setPosition(win.width / 2, win.height / 2);
     afterBuyDialog_ = addChild(std::move(afterBuy));
+
+    // While one shows, nothing behind or beside it can be pressed.
+    for (moth::Node* dialog : {confirmDialog_, lackOfCoinsDialog_, afterBuyDialog_})
+        dialog->setModal(true);
 
     setAllDialogsVisible(false);
 }

@@ -10,8 +10,11 @@
 #include "engine/scene/Node.h"
 #include "engine/widgets/BitmapLabel.h"
 #include "engine/widgets/Menu.h"
+#include "hud/ResultSheet.h"
 #include "menus/StageGoals.h"
 #include "shell/Format.h"
+#include "shell/ScreenFit.h"
+#include "shell/Texts.h"
 
 namespace {
 
@@ -27,6 +30,8 @@ moth::BitmapLabel* addLabel(moth::Node* board, const std::string& text, float sc
                             int tag) {
     auto label = moth::BitmapLabel::create(text, kFont);
     label->setScale(scale);
+    // Dark ink on the boards' light paper, as on the results: white does not read there.
+    label->setColor(ResultSheet::kInk);
     label->setPosition(at);
     return board->addChild(std::move(label), 0, tag);
 }
@@ -51,7 +56,8 @@ void removeTagged(moth::Node* board, int tag) {
 } // namespace
 
 int StageBoardWriter::goalBoardDepthRowY() {
-    return static_cast<int>(moth::engine().director().winSize().height * 0.6f);
+    // On the board's own picture, drawn for the 480-point window (it stays that size).
+    return static_cast<int>(ScreenFit::kBaseHeight * 0.6f);
 }
 
 void StageBoardWriter::writeGoals(moth::Node* board, int stage, const GoalTags& tags) {
@@ -62,19 +68,20 @@ void StageBoardWriter::writeGoals(moth::Node* board, int stage, const GoalTags& 
     const StageGoals goals = StageGoals::read(stage);
     constexpr float kScale = 0.4f;
 
-    addLabel(board, "Level", kScale, {0.4f * w, y0 + 50}, tags.levelCaption);
+    addLabel(board, Texts::get(Txt::Level), kScale, {0.4f * w, y0 + 50}, tags.levelCaption);
     addLabel(board, formatInt("%d", stage), kScale, {0.7f * w, y0 + 50}, tags.levelValue);
-    addLabel(board, "Depth", kScale, {70, y0}, tags.depthCaption);
-    addLabel(board, "M", kScale, {w - 40, y0}, tags.unit);
-    addLabel(board, formatInt("%d", goals.distance), kScale, {0.6f * w, y0}, tags.depthValue);
+    addLabel(board, Texts::get(Txt::Depth), kScale, {70, y0}, tags.depthCaption);
+    addLabel(board, Texts::get(Txt::Metres), kScale, {w - 40, y0}, tags.unit);
+    addLabel(board, formatInt("%d", metresOf(goals.distance)), kScale, {0.6f * w, y0},
+             tags.depthValue);
 
     struct Row {
         const char* caption;
         int value, captionTag, valueTag;
     };
-    const Row rows[] = {{"Score", goals.score, tags.scoreCaption, tags.scoreValue},
-                        {"Time", goals.time, tags.timeCaption, tags.timeValue},
-                        {"Coin", goals.coin, tags.coinCaption, tags.coinValue}};
+    const Row rows[] = {{Texts::get(Txt::Score), goals.score, tags.scoreCaption, tags.scoreValue},
+                        {Texts::get(Txt::Time), goals.time, tags.timeCaption, tags.timeValue},
+                        {Texts::get(Txt::Coin), goals.coin, tags.coinCaption, tags.coinValue}};
     const int shown = static_cast<int>(
         std::count_if(std::begin(rows), std::end(rows), [](const Row& r) { return r.value != 0; }));
     if (shown == 0) return;
@@ -104,7 +111,7 @@ void StageBoardWriter::writeStarThresholds(moth::Node* board, int stage, int fir
     if (board == nullptr) return;
     for (int i = 0; i < 6; ++i) removeTagged(board, firstTag + i);
     const moth::Size win = moth::engine().director().winSize();
-    const float w = win.width, h = win.height;
+    const float w = win.width, h = ScreenFit::kBaseHeight; // the board's own height
     const StageGoals goals = StageGoals::read(stage);
     const int t = goals.clearTime, s = goals.clearScore;
     constexpr float kScale = 0.275f;

@@ -50,7 +50,7 @@ StageHUD::StageHUD() {
         if (remaining > 0) {
             auto label = moth::BitmapLabel::create(countdownText(remaining), kFont);
             label->setScale(0.5f);
-            label->setPosition(win.width / 2, win.height * 0.52f);
+            label->setPosition(win.width / 2, noLifeDialog_->contentSize().height * 0.52f);
             deadTimeLabel_ = noLifeDialog_->addChild(std::move(label));
             schedule(
                 kCountdownTimer, [this](float dt) { deadTimeTick(dt); }, 1.0f);

@@ -6,12 +6,14 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/scene/ColorLayer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/BitmapLabel.h"
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/PageView.h"
 #include "menus/StageHUD.h"
 #include "shell/AdController.h"
+#include "shell/ScreenFit.h"
 #include "shell/SoundController.h"
 #include "shell/Util.h"
 #include "state/GameSettings.h"
@@ -57,7 +59,7 @@ StageLayer::StageLayer() {
         auto page = std::make_unique<moth::Layer>();
         page->setContentSize(win);
         auto back = moth::Sprite::createWithFrame("menu_back");
-        back->setPosition(win.width / 2, win.height / 2);
+        ScreenFit::fill(*back);
         page->addChild(std::move(back), -1);
         const int last = std::min(first + kStagesPerPage - 1, kStageCount);
         for (int stage = first; stage <= last; ++stage) {
@@ -65,9 +67,46 @@ StageLayer::StageLayer() {
             addStageButton(page.get(), stage, index / kColumns, index % kColumns,
                            stage <= highestUnlocked);
         }
+        if (first > highestUnlocked) lockPage(page.get());
         view->addPage(std::move(page));
     }
     pageView_ = addChild(std::move(view));
+    addPageDots();
+}
+
+void StageLayer::lockPage(moth::Node* page) {
+    // A page with no stage open yet reads as shut at a glance: dimmed, one large lock on it.
+    const moth::Size size = page->contentSize();
+    auto veil = std::make_unique<moth::ColorLayer>(moth::Color4B{20, 12, 8, 120}, size);
+    auto lock = moth::Sprite::createWithFrame("stage_button_LOCK_OFF");
+    lock->setPosition(size.width / 2, size.height / 2);
+    lock->setScale(1.2f);
+    lock->setOpacity(220);
+    veil->addChild(std::move(lock), 0);
+    page->addChild(std::move(veil), 1, kLockedPageTag);
+}
+
+void StageLayer::addPageDots() {
+    // Under the last row of buttons, above the banner.
+    const moth::Size win = moth::engine().director().winSize();
+    const int pages = static_cast<int>(pageView_->pageCount());
+    constexpr float kGap = 18;
+    for (int i = 0; i < pages; ++i) {
+        auto dot = moth::Sprite::createWithFrame("stage_page_dot");
+        dot->setPosition(win.width / 2 + (i - 0.5f * (pages - 1)) * kGap, 62);
+        addChild(std::move(dot), 2, kPageDotTag + i);
+    }
+    showPageDots();
+    schedule("pageDots", [this](float) { showPageDots(); });
+}
+
+void StageLayer::showPageDots() {
+    const int shown = pageView_->currentPage();
+    for (int i = 0; i < static_cast<int>(pageView_->pageCount()); ++i)
+        if (moth::Node* dot = getChildByTag(kPageDotTag + i)) {
+            dot->setOpacity(i == shown ? kDotLit : kDotDim);
+            dot->setScale(i == shown ? 1.f : 0.75f);
+        }
 }
 
 StageLayer::~StageLayer() {

@@ -2,6 +2,7 @@
 // stars earned on its stage; stages above the highest unlocked one are locked.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/scene/Layer.h"
@@ -35,8 +36,16 @@ public:
 
     moth::PageView* pageView() const { return pageView_; }
 
+    // One dot a page under the buttons; the shown page's dot is lit.
+    static constexpr int kPageDotTag = 700;    // 700 .. 700 + pages - 1
+    static constexpr int kLockedPageTag = 720; // the veil over a page of locked stages only
+    static constexpr std::uint8_t kDotLit = 255, kDotDim = 90;
+
 private:
     void addStageButton(moth::Node* page, int stage, int row, int column, bool unlocked);
+    void addPageDots();
+    void showPageDots();
+    static void lockPage(moth::Node* page);
 
     static inline StageLayer* sharedScene_ = nullptr;
     moth::PageView* pageView_ = nullptr;

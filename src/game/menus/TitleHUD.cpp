@@ -13,8 +13,11 @@
 #include "menus/TitleLayer.h"
 #include "play/GameLayer.h"
 #include "shell/AdController.h"
+#include "shell/Format.h"
+#include "shell/ScreenFit.h"
 #include "shell/SocialController.h"
 #include "shell/SoundController.h"
+#include "shell/Texts.h"
 #include "shell/Util.h"
 #include "state/ArcadeModes.h"
 #include "state/GameSettings.h"
@@ -23,7 +26,7 @@ TitleHUD::TitleHUD() {
     shared_ = this;
     const moth::Size win = moth::engine().director().winSize();
     auto back = moth::Sprite::createWithFrame("title");
-    back->setPosition(win.width / 2, win.height / 2);
+    ScreenFit::fill(*back);
     addChild(std::move(back), -2); // covers the title menu while shown
 
     auto tap = [this](void (TitleHUD::*handler)(moth::MenuItem*)) {
@@ -57,14 +60,16 @@ std::string TitleHUD::bestText(const ArcadeMode& m) {
     if (m.recordCount < 1) return "";
     const ArcadeRecord& r = m.records[0];
     const double best = GameSettings::sharedSettings()->getRecord(r);
-    if (best == r.firstValue) return ""; // nothing played yet
+    // Nothing played yet, or a damaged store's negative value: no record to show.
+    if (best == r.firstValue || best < 0) return "";
     switch (r.stat) {
     case RecordStat::Time:
-        return "Best " + PlayHUD::clockText(best);
+        return Texts::format(Txt::BestValue, PlayHUD::clockText(best));
     case RecordStat::Depth:
-        return "Best " + std::to_string(static_cast<int>(best)) + "M";
+        return Texts::format(Txt::BestValue, std::to_string(metresOf(static_cast<int>(best))) +
+                                                 Texts::get(Txt::Metres));
     default:
-        return "Best " + std::to_string(static_cast<int>(best));
+        return Texts::format(Txt::BestValue, std::to_string(static_cast<int>(best)));
     }
 }
 

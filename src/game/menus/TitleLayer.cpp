@@ -17,14 +17,15 @@
 #include "menus/StageLayer.h"
 #include "menus/TitleHUD.h"
 #include "shell/AdController.h"
+#include "shell/ScreenFit.h"
 #include "shell/SocialController.h"
 #include "shell/SoundController.h"
+#include "shell/Texts.h"
 #include "state/GameSettings.h"
 
 namespace {
 constexpr const char* kTitleMusic = "bgm_title.mp3";
 constexpr float kLeaveFade = 1.0f;
-constexpr const char* kSaveNotice = "Progress is not being saved: ";
 constexpr float kNoticeScale = 0.4f;
 constexpr float kNoticeY = 12.f;
 } // namespace
@@ -50,11 +51,11 @@ TitleLayer::TitleLayer() {
 
     // The first read of the switch also creates the settings (and the first-start records).
     const bool soundOn = GameSettings::sharedSettings()->getSound();
-    if (soundOn) moth::engine().audio().playMusic(kTitleMusic, true);
+    if (soundOn) SoundController::playMusic(kTitleMusic);
 
     const moth::Size win = moth::engine().director().winSize();
     auto back = moth::Sprite::createWithFrame("title");
-    back->setPosition(win.width / 2, win.height / 2);
+    ScreenFit::fill(*back);
     addChild(std::move(back), -2);
 
     auto tap = [this](void (TitleLayer::*handler)(moth::MenuItem*)) {
@@ -80,6 +81,8 @@ TitleLayer::TitleLayer() {
     helpLine->setPosition(win.width * 0.22f, win.height * 0.38f);
     helpLine->setAnchorPoint({0.f, 0.5f});
     helpLine->setScale(0.7f);
+    // The small row of help, sharing and sound follows the four main choices for the focus.
+    for (moth::MenuItem* item : helpLine->items()) item->setFocusLast(true);
     addChild(std::move(helpLine));
 
     std::vector<std::unique_ptr<moth::MenuItem>> states;
@@ -96,6 +99,7 @@ TitleLayer::TitleLayer() {
     share->setPosition(win.width * 0.45f, win.height * 0.38f);
     share->setAnchorPoint({1.f, 0.5f});
     share->setScale(0.7f);
+    for (moth::MenuItem* item : share->items()) item->setFocusLast(true);
     addChild(std::move(share));
 
     addSaveNotice();
@@ -109,7 +113,7 @@ void TitleLayer::addSaveNotice() {
     // The last part of the reason ("Permission denied"), not a path the screen cannot hold.
     const std::size_t colon = error.rfind(": ");
     const std::string reason = colon == std::string::npos ? error : error.substr(colon + 2);
-    auto notice = moth::BitmapLabel::create(std::string(kSaveNotice) + reason, "score.fnt");
+    auto notice = moth::BitmapLabel::create(Texts::format(Txt::SaveNotice, reason), "score.fnt");
     const moth::Size win = moth::engine().director().winSize();
     const float width = notice->contentSize().width;
     notice->setScale(width > 0.f ? std::min(kNoticeScale, (win.width - 16.f) / width)
@@ -184,11 +188,11 @@ void TitleLayer::soundTapped(moth::MenuItem* sender) {
     if (toggle == nullptr) return;
     GameSettings* settings = GameSettings::sharedSettings();
     if (toggle->selectedIndex() == 1) {
-        moth::engine().audio().playMusic(kTitleMusic, true);
         settings->setSound(true);
+        SoundController::playMusic(kTitleMusic);
         SoundController::selectTapped();
     } else {
-        moth::engine().audio().stopMusic();
+        SoundController::stopMusic();
         settings->setSound(false);
     }
 }

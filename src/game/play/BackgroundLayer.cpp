@@ -5,6 +5,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/ParticleEmitter.h"
 #include "play/PlayRegistry.h"
+#include "shell/ScreenFit.h"
 
 using namespace moth;
 
@@ -14,7 +15,7 @@ BackgroundLayer::BackgroundLayer(const std::string& frameName) {
     Size win = engine().director().winSize();
     Vec2 centre(win.width / 2, win.height / 2);
     auto picture = Sprite::createWithFrame(frameName);
-    picture->setPosition(centre);
+    ScreenFit::fill(*picture);
     addChild(std::move(picture), 0);
     auto stars = ParticleEmitter::create("star.plist");
     stars->setAutoRemoveOnFinish(true);

@@ -185,7 +185,7 @@ void PlayLayer::testTick() {
     int s = gs->getStartY();
     if (s > 4) {
         gs->setDistance(gs->getDistance() + 1);
-        if (PlayHUD* h = hud()) h->depthLabel()->setString(std::to_string(gs->getDistance()));
+        if (PlayHUD* h = hud()) h->showDepth(gs->getDistance());
     }
     int e = s > 4 ? s - 5 : 0;
     gs->setStartY(s - 1);

@@ -22,6 +22,7 @@
 #include "play/PlayLayerShared.h"
 #include "play/PlayRegistry.h"
 #include "shell/SoundController.h"
+#include "shell/Texts.h"
 #include "shell/Util.h"
 #include "state/GameSettings.h"
 
@@ -136,7 +137,7 @@ void PlayLayer::addFinishGameString() {
     const Size win = engine().director().winSize();
     addParticle(this, "clear.plist", convertToNodeSpace(Vec2(win.width / 2, win.height)), 3);
 
-    auto label = BitmapLabel::create("Finish!", "gold.fnt");
+    auto label = BitmapLabel::create(Texts::get(Txt::Finish), "gold.fnt");
     Vec2 centre(win.width / 2, win.height / 2);
     centre.y = clearOfPlayerY(centre, label->contentSize());
     label->setPosition(convertToNodeSpace(centre));

@@ -2,9 +2,16 @@
 #include "shell/AppDelegate.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/SceneQuery.h"
+#include "engine/scene/Scene.h"
+#include "findgame/FindGameHUD.h"
 #include "findgame/FindGameSettings.h"
+#include "hud/PlayHUD.h"
 #include "play/PlayRegistry.h"
 #include "shell/AdController.h"
+#include "shell/KeyActions.h"
+#include "shell/Language.h"
+#include "shell/SoundController.h"
 #include "shell/SplashLayer.h"
 #include "shell/Util.h"
 #include "state/GameSettings.h"
@@ -14,8 +21,12 @@ bool AppDelegate::applicationDidFinishLaunching() {
     if (!engine.hasView()) engine.createView("My Game");
     moth::Director& director = engine.director();
     director.setDesignResolution({320, 480});
+    // Taller screens show more, up to 4:9; beyond either end the view keeps bars.
+    director.setDesignHeightRange(kLeastDesignHeight, kMostDesignHeight);
     Util::sharedUtil()->dataInit();
+    Language::apply(); // before any scene asks for a picture with words in it
     director.setAnimationInterval(1.0 / 60.0);
+    KeyActions::install();
     director.runWithScene(SplashLayer::createScene());
     return true;
 }
@@ -25,21 +36,43 @@ void AppDelegate::applicationDidEnterBackground() {
     if (!inBackground_) {
         inBackground_ = true;
         pausedBefore_ = engine.director().isPaused();
-        musicPausedHere_ = engine.audio().isMusicPlaying();
+        musicPausedHere_ = SoundController::pauseForBackground();
+    } else {
+        SoundController::pauseForBackground();
     }
     engine.director().pause();
     engine.director().stopAnimation();
-    if (engine.audio().isMusicPlaying()) engine.audio().pauseMusic();
 }
+
+namespace {
+
+// A run going on when the game left the screen is not resumed behind the player's back: it
+// comes back paused, on its own pause dialog.
+bool pauseRunningRun() {
+    moth::Scene* scene = moth::engine().director().runningScene();
+    if (!scene || moth::engine().director().isInTransition()) return false;
+    for (moth::Node* n : moth::allNodes(scene)) {
+        if (auto* hud = dynamic_cast<PlayHUD*>(n)) return hud->pauseForReturn();
+        if (auto* hud = dynamic_cast<FindGameHUD*>(n)) return hud->pauseForReturn();
+    }
+    return false;
+}
+
+} // namespace
 
 void AppDelegate::applicationWillEnterForeground() {
     moth::Engine& engine = moth::engine();
     const bool playerPaused = inBackground_ && pausedBefore_;
-    if (!playerPaused) engine.director().resume();
+    bool pausedNow = false;
+    if (!playerPaused) {
+        engine.director().resume();
+        pausedNow = pauseRunningRun();
+    }
     engine.director().startAnimation();
     // Resumed whatever the sound switch says (only a track that was playing is paused),
-    // except behind a pause: the music the pause stopped waits for its Back button.
-    if (!playerPaused || musicPausedHere_) engine.audio().resumeMusic();
+    // except behind a pause: the music the pause stopped waits for its Back button, and so
+    // does the music of a run paused on its return.
+    if (!pausedNow && (!playerPaused || musicPausedHere_)) SoundController::resumeFromBackground();
     inBackground_ = false;
     AdController::showInter();
 }

@@ -3,6 +3,10 @@
 
 class AppDelegate {
 public:
+    // The visible design height, in points, follows the screen's shape between these.
+    static constexpr float kLeastDesignHeight = 480.f;
+    static constexpr float kMostDesignHeight = 720.f;
+
     // The surface request made before the view exists: 8-bit RGBA, 24-bit depth, 8-bit stencil.
     struct SurfaceRequest {
         int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 8;

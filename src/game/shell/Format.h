@@ -10,3 +10,10 @@ inline std::string formatInt(const char* format, int n) {
     std::snprintf(buffer, sizeof buffer, format, n);
     return buffer;
 }
+
+// A row of ground reads as ten metres wherever a player sees a depth; records, goals and the
+// store keep rows.
+inline constexpr int kMetresPerRow = 10;
+constexpr int metresOf(int rows) {
+    return rows * kMetresPerRow;
+}

@@ -2,6 +2,7 @@
 #include "shell/SocialController.h"
 
 #include "engine/core/Engine.h"
+#include "shell/Texts.h"
 
 #ifndef VELMOTH_STORE_URL
 #define VELMOTH_STORE_URL "https://play.google.com/store/apps/details?id=com.velmoth.game"
@@ -18,7 +19,7 @@ const char* SocialController::storeLink() {
 }
 
 std::string SocialController::shareMessage() {
-    return std::string("Androidアプリ「ヴェルモス!」 ") + storeLink() + " #velmoth ";
+    return std::string(Texts::get(Txt::ShareMessage)) + " " + storeLink() + " #velmoth ";
 }
 
 void SocialController::showFacebook(const std::string&) {

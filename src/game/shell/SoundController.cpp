@@ -1,22 +1,30 @@
-// Every cue reads the sound switch ("SoundKey") at the moment it plays.
+// Every cue reads the sound switch and the levels at the moment it plays, so a change on the
+// title or the options screen holds at once.
 #include "shell/SoundController.h"
 
 #include "engine/core/Engine.h"
 #include "state/GameSettings.h"
+#include "state/SoundSettings.h"
 
 namespace {
 constexpr const char* kSelect = "se_select.mp3";
 
+// Through the settings, whose first use writes the first-start switch.
 bool soundOn() {
     return GameSettings::sharedSettings()->getSound();
 }
 moth::Audio& audio() {
     return moth::engine().audio();
 }
+void effect(const char* file) {
+    const SoundLevel level = SoundSettings::effectsLevel();
+    if (level == SoundLevel::Off) return;
+    audio().playEffect(file, false, 1.f, 0.f, SoundSettings::gainOf(level));
+}
 } // namespace
 
 void SoundController::playEffect(const char* file) {
-    if (soundOn()) audio().playEffect(file, false, 1.f, 0.f, 1.f);
+    if (soundOn()) effect(file);
 }
 
 void SoundController::playMusic(const char* file) {
@@ -27,22 +35,58 @@ void SoundController::selectTapped() {
     playEffect(kSelect);
 }
 
-void SoundController::stopTapped() {
+void SoundController::pauseAll() {
     if (!soundOn()) return;
     if (audio().isMusicPlaying()) audio().pauseMusic();
     audio().pauseAllEffects();
-    audio().playEffect(kSelect, false, 1.f, 0.f, 1.f);
+}
+
+void SoundController::resumeAll() {
+    if (!soundOn()) return;
+    audio().resumeMusic();
+    audio().resumeAllEffects();
+}
+
+void SoundController::stopMusic() {
+    if (soundOn()) audio().stopMusic();
+}
+
+void SoundController::stopTapped() {
+    if (!soundOn()) return;
+    pauseAll();
+    effect(kSelect);
 }
 
 void SoundController::returnNoTapped() {
     if (!soundOn()) return;
-    audio().resumeMusic();
-    audio().resumeAllEffects();
-    audio().playEffect(kSelect, false, 1.f, 0.f, 1.f);
+    resumeAll();
+    effect(kSelect);
 }
 
 void SoundController::returnYesTapped() {
     if (!soundOn()) return;
     audio().stopMusic();
-    audio().playEffect(kSelect, false, 1.f, 0.f, 1.f);
+    effect(kSelect);
+}
+
+void SoundController::applyMusicLevel() {
+    audio().setMusicVolume(kFullMusicVolume * SoundSettings::gainOf(SoundSettings::musicLevel()));
+}
+
+void SoundController::resumeMusic() {
+    if (soundOn()) audio().resumeMusic();
+}
+
+void SoundController::resumeEffects() {
+    audio().resumeAllEffects();
+}
+
+bool SoundController::pauseForBackground() {
+    const bool playing = audio().isMusicPlaying();
+    if (playing) audio().pauseMusic();
+    return playing;
+}
+
+void SoundController::resumeFromBackground() {
+    audio().resumeMusic();
 }

@@ -1,4 +1,5 @@
-// The button cue and the pause, resume and leave steps, all behind the sound switch.
+// The one way the game makes a sound: the button cue, the pause, resume and leave steps, the
+// effects and the music of both games, all behind the sound switch and at the chosen levels.
 #pragma once
 
 class SoundController {
@@ -11,8 +12,27 @@ public:
     static void returnNoTapped();
     // Stop music (kept loaded), cue.
     static void returnYesTapped();
-    // Plays an effect once at pitch 1, pan 0, gain 1 when sound is on.
+    // Plays an effect once at pitch 1, pan 0 and the effects level's gain when sound is on
+    // (at level Off nothing plays).
     static void playEffect(const char* file);
     // Starts a looping track when sound is on (replacing what plays).
     static void playMusic(const char* file);
+    // Pause music if it plays and pause all effects (a dialog opens), when sound is on.
+    static void pauseAll();
+    // Resume music and effects (a dialog closes), when sound is on.
+    static void resumeAll();
+    // Stops the music when sound is on.
+    static void stopMusic();
+    // Resumes the music when sound is on.
+    static void resumeMusic();
+    // Resumes the paused effects whatever the switch says (a pause's way back).
+    static void resumeEffects();
+    // The app leaves the screen: pauses a playing track whatever the switch says and tells
+    // whether one was playing; coming back resumes it.
+    static bool pauseForBackground();
+    static void resumeFromBackground();
+    // Gives the audio player the music level now stored; call at start-up and on a change.
+    static void applyMusicLevel();
+    // The music's volume at its highest level.
+    static constexpr float kFullMusicVolume = 0.3f;
 };

@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/scene/Sprite.h"
 #include "menus/TitleLayer.h"
+#include "shell/ScreenFit.h"
 #include "shell/Util.h"
 
 std::unique_ptr<moth::Scene> SplashLayer::createScene() {
@@ -31,7 +32,7 @@ void SplashLayer::setShownBefore(float seconds) {
 SplashLayer::SplashLayer() {
     // A missing picture leaves the splash black; the timing stays.
     if (auto picture = moth::Sprite::createWithImage(Util::imageName(kPicture))) {
-        picture->setPosition(160, 240);
+        ScreenFit::fill(*picture);
         addChild(std::move(picture), -1);
     }
     runAction(moth::Sequence::create(moth::DelayTime::create(kShowSeconds - shownBefore_),

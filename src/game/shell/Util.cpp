@@ -13,6 +13,7 @@
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/widgets/BitmapLabel.h"
 #include "shell/MersenneTwister.h"
+#include "shell/SoundController.h"
 
 namespace {
 
@@ -55,8 +56,6 @@ const char* const kFindEffects[] = {
     "findse_blink.mp3",      "findse_down.mp3",   "findse_end.mp3",
     "findse_game_start.mp3", "findse_move.mp3",   "findse_ng.mp3",
     "findse_ok.mp3",         "findse_select.mp3", "findse_star.mp3"};
-
-constexpr float kMusicVolume = 0.3f;
 
 } // namespace
 
@@ -162,7 +161,7 @@ void Util::dataInit() {
 
     moth::Audio& audio = engine.audio();
     for (const char* music : kFirstMusic) audio.preloadMusic(music);
-    audio.setMusicVolume(kMusicVolume);
+    SoundController::applyMusicLevel();
     for (const char* effect : kEffects) audio.preloadEffect(effect);
     audio.preloadMusic(kFindMusic);
     for (const char* effect : kFindEffects) audio.preloadEffect(effect);

@@ -20,6 +20,7 @@
 #include "state/ArcadeModes.h"
 #include "state/BlockBoard.h"
 #include "state/LevelList.h"
+#include "state/SoundSettings.h"
 #include "state/StoreRecords.h"
 
 namespace {
@@ -212,7 +213,12 @@ GameSettings::GameSettings() {
         }
     const std::vector<RecordRule> rest = {
         {"BestInfiniteScore", K::Double, 0, kNever, kMostInt}, // old saves'; no mode records it
-        {"SoundKey", K::Bool, 1, 0, 1},
+        {SoundSettings::kSwitchKey, K::Bool, 1, 0, 1},
+        // Written once chosen: a store from before the levels stays as it was.
+        {SoundSettings::kMusicLevelKey, K::Int, kSoundLevelCount - 1, 0, kSoundLevelCount - 1,
+         false},
+        {SoundSettings::kEffectsLevelKey, K::Int, kSoundLevelCount - 1, 0, kSoundLevelCount - 1,
+         false},
         {"VibrationKey", K::Bool, 1, 0, 1},
         {"LevelKey", K::Int, 1, 1, kStoryStages + 1},
         {"StageKey", K::Int, 1, 1, kStoryStages},
@@ -345,11 +351,10 @@ void GameSettings::setMode(int v) {
 // --- persistent records ------------------------------------------------------------------
 
 bool GameSettings::getSound() {
-    return store().getBool("SoundKey");
+    return SoundSettings::soundOn();
 }
 void GameSettings::setSound(bool v) {
-    store().setBool("SoundKey", v);
-    store().flush();
+    SoundSettings::setSoundOn(v);
 }
 bool GameSettings::getVibration() {
     return store().getBool("VibrationKey");

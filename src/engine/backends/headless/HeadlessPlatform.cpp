@@ -59,8 +59,10 @@ void RecordingAudio::setMusicVolume(float v) {
     log.push_back("music-volume " + formatVolume(volume_));
 }
 
-void RecordingAudio::playEffect(const std::string& f, bool loop, float, float, float) {
-    log.push_back("effect " + f + (loop ? " loop" : ""));
+void RecordingAudio::playEffect(const std::string& f, bool loop, float, float, float gain) {
+    // The gain is written when it is not the full one, so a test can hear a volume.
+    log.push_back("effect " + f + (loop ? " loop" : "") +
+                  (gain == 1.f ? std::string() : " gain " + formatVolume(gain)));
 }
 
 void RecordingAudio::pauseAllEffects() {
@@ -77,6 +79,8 @@ std::vector<std::string> RecordingAudio::effects() const {
     for (const auto& line : log) {
         if (line.compare(0, prefix.size(), prefix) != 0) continue;
         std::string name = line.substr(prefix.size());
+        if (const std::size_t gain = name.find(" gain "); gain != std::string::npos)
+            name.resize(gain);
         if (name.size() > 5 && name.compare(name.size() - 5, 5, " loop") == 0)
             name.resize(name.size() - 5);
         out.push_back(name);

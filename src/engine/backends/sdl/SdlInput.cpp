@@ -26,9 +26,10 @@ std::optional<Key> keyOf(const SDL_Keysym& k) {
     case SDLK_SPACE:
         return Key::Accept;
     case SDLK_p:
+        return Key::Pause;
     case SDLK_ESCAPE:
     case SDLK_AC_BACK:
-        return Key::Pause;
+        return Key::Back;
     case SDLK_PAGEUP:
         return Key::PageUp;
     case SDLK_PAGEDOWN:
@@ -52,6 +53,8 @@ std::optional<Key> padKeyOf(Uint8 button) {
         return Key::Accept;
     case SDL_CONTROLLER_BUTTON_START:
         return Key::Pause;
+    case SDL_CONTROLLER_BUTTON_B:
+        return Key::Back;
     case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
         return Key::PageUp;
     case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:

@@ -42,6 +42,8 @@ public:
 
     // The window's size in event coordinates; kept up to date from resize events.
     void setWindowSize(int w, int h);
+    // The design size of the screen shown (its height follows the window's shape).
+    void setDesignSize(Size design) { design_ = design; }
     // Appends to `out` what the event means to the game (often nothing).
     void translate(const SDL_Event& e, std::vector<InputEvent>& out);
 
