@@ -9,7 +9,7 @@
 
 #include "engine/backends/headless/HeadlessPlatform.h"
 #include "findgame/FindGameSettings.h"
-#include "play/PlayRegistry.h"
+#include "hud/PlayRegistry.h"
 #include "shell/Util.h"
 #include "state/BlockBoard.h"
 #include "state/GameSettings.h"

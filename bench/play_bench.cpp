@@ -85,7 +85,7 @@ void restBlocks(GameLayer* layer) {
         block->setDistance(0);
         int column = int(block->positionX() - 21) / 40;
         int row = int(block->positionY() - 20) / 40 + 50;
-        block->setTag(row * 100 + column);
+        block->setTag(cellTag(column, row));
     }
 }
 
@@ -179,7 +179,7 @@ void BM_BoardTagLookup(benchmark::State& state) {
     for (auto _ : state) {
         for (int r = 0; r < GameSettings::kRows; ++r)
             for (int c = 0; c < GameSettings::kColumns; ++c) {
-                const int tag = r * 100 + c;
+                const int tag = cellTag(c, r);
                 moth::Node* found = nullptr;
                 if (scan) {
                     for (moth::Node* child : layer->children())

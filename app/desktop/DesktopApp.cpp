@@ -67,6 +67,21 @@ bool isInvisibleDriver(const char* driver) {
     return !(asked && d == asked);
 }
 
+// The window as the game may use it: fullscreen from the options, quit from the title.
+class WindowForGame : public moth::HostWindow {
+public:
+    WindowForGame(moth::SdlWindow& window, bool& quit) : window_(window), quit_(quit) {}
+    bool isFullscreen() const override { return window_.isFullscreen(); }
+    void setFullscreen(bool fullscreen) override {
+        if (fullscreen != window_.isFullscreen()) window_.toggleFullscreen();
+    }
+    void quit() override { quit_ = true; }
+
+private:
+    moth::SdlWindow& window_;
+    bool& quit_;
+};
+
 } // namespace
 
 DesktopApp::DesktopApp(Options options) : opt_(std::move(options)) {}
@@ -79,6 +94,7 @@ DesktopApp::~DesktopApp() {
     keys_.reset();
     taps_.reset();
     engine_.reset();
+    hostWindow_.reset();
     AppDelegate::releaseGameState();
     commands_.reset();
     audioLog_.reset();
@@ -169,12 +185,19 @@ bool DesktopApp::setUp() {
     }
     if (!error.empty()) fail(error + "; progress is not being saved");
     // Two games on one directory would each replace the other's saves. The second one stops
-    // here, before it reads anything; a directory that cannot hold a lock file cannot hold
-    // saves either, and the store says that itself when it first fails to write.
+    // here, before it reads anything. A directory that is there but cannot be locked is not
+    // played on unguarded either; one that could not be made holds no saves to guard.
     bool inUse = false;
-    if (!dataLock_.acquire(dataDir, &error, &inUse) && inUse) {
-        failVisibly(error + "; quit the other one first, or give this one its own --data-dir");
-        return false;
+    if (!dataLock_.acquire(dataDir, &error, &inUse)) {
+        if (inUse) {
+            failVisibly(error + "; quit the other one first, or give this one its own --data-dir");
+            return false;
+        }
+        if (moth::pathKind(dataDir) != moth::PathKind::Missing) {
+            failVisibly(error + "; saves are not written without it (give the game a data "
+                                "directory it can read, or another one with --data-dir)");
+            return false;
+        }
     }
 
     timing_.phase("sdl");
@@ -303,6 +326,12 @@ bool DesktopApp::setUp() {
     services.audio = audio;
     services.commands = commands_.get();
     services.renderer = renderer_.get();
+#ifndef __EMSCRIPTEN__
+    if (!opt_.headless) {
+        hostWindow_ = std::make_unique<WindowForGame>(*window_, quit_);
+        services.window = hostWindow_.get();
+    }
+#endif
     services.languages = hostLanguages();
     engine_ = std::make_unique<moth::Engine>(services);
     engine_->files().setSearchPaths({assetDir});
@@ -634,6 +663,10 @@ void DesktopApp::pollInput() {
                 break;
             case IK::ToggleFullscreen:
                 window_->toggleFullscreen();
+                continue;
+            case IK::QuitAsked:
+                // Where the game may quit (a window of its own): a run in progress pauses first.
+                if (hostWindow_ && delegate_->applicationShouldQuit()) quit_ = true;
                 continue;
             }
             e.point = in.point;

@@ -28,6 +28,9 @@ class Clock;
 class VirtualClock;
 } // namespace moth
 class AppDelegate;
+namespace moth {
+class HostWindow;
+} // namespace moth
 class KeyControls;
 class LoggingAudio;
 class DesktopCommands;
@@ -119,4 +122,5 @@ private:
     bool sheetsPending_ = false;
     std::unique_ptr<moth::SdlInput> input_;
     std::unique_ptr<AppDelegate> delegate_;
+    std::unique_ptr<moth::HostWindow> hostWindow_; // a real window only
 };

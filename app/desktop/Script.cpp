@@ -131,6 +131,8 @@ ParsedScript parseScript(const std::string& text) {
     std::string line;
     int n = 0;
     double last = 0;
+    int outputs = 0, outputsThisSecond = 0;
+    double second = -1;
     while (std::getline(in, line)) {
         ++n;
         // Every blank the word splitter skips, so that a line it finds no word on is blank.
@@ -150,6 +152,26 @@ ParsedScript parseScript(const std::string& text) {
             return r;
         }
         last = e.time;
+        if (e.kind == ScriptEvent::Kind::Screenshot || e.kind == ScriptEvent::Kind::Dump) {
+            if (std::floor(e.time) != second) {
+                second = std::floor(e.time);
+                outputsThisSecond = 0;
+            }
+            std::string over;
+            if (++outputsThisSecond > kMaxOutputsPerScriptSecond)
+                over = "more than " + std::to_string(kMaxOutputsPerScriptSecond) +
+                       " screenshots and dumps within one second (the limit is " +
+                       std::to_string(kMaxOutputsPerScriptSecond) + " a second)";
+            else if (++outputs > kMaxScriptOutputs)
+                over = "more than " + std::to_string(kMaxScriptOutputs) +
+                       " screenshots and dumps in all (the limit is " +
+                       std::to_string(kMaxScriptOutputs) + " a script)";
+            if (!over.empty()) {
+                r.error = "line " + std::to_string(n) + ": " + over;
+                r.events.clear();
+                return r;
+            }
+        }
         r.events.push_back(std::move(e));
     }
     return r;

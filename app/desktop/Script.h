@@ -41,11 +41,16 @@ struct ParsedScript {
 // The latest time a script may name: a day of play, far past any recorded session, so that a
 // hostile time (1e300) cannot keep the game running for ever.
 constexpr double kMaxScriptSeconds = 86400;
+// The most outputs (screenshots and dumps) a script may ask for within one second of its
+// time and in all: each is real work (a whole frame drawn and encoded, a scene written out),
+// so a script of thousands of them in a second must not keep the game busy for minutes.
+constexpr int kMaxOutputsPerScriptSecond = 20;
+constexpr int kMaxScriptOutputs = 1000;
 // The largest script file read: a recorded session of many hours fits with room to spare.
 constexpr std::size_t kMaxScriptBytes = 8u << 20;
 
 // Blank lines and lines starting with '#' are skipped. Times must not go back nor pass
-// kMaxScriptSeconds.
+// kMaxScriptSeconds, and the outputs stay within the bounds above.
 ParsedScript parseScript(const std::string& text);
 // One script line for an event (no newline), read back exactly by parseScript.
 std::string formatScriptEvent(const ScriptEvent& e);

@@ -13,6 +13,7 @@
 #include "AssetCatalog.h"
 #include "BakedAssets.h"
 #include "engine/resources/ParticleDesc.h"
+#include "game/state/ItemTable.h"
 
 using assets::AssetCatalog;
 using assets::BakedAssets;
@@ -330,15 +331,14 @@ TEST(BakedSounds, NothingPeaksAboveMinusOneDbAndEffectsSitInTheirRolesBand) {
 
 TEST(BakedLevelLists, HoldEveryKeyOfEveryLevel) {
     BakedAssets& a = BakedAssets::get();
-    const char* counts[] = {"numLife%02d",    "numMax%02d",     "numBomb%02d",   "numTDrop%02d",
-                            "numTLife%02d",   "numHard%02d",    "numAtk%02d",    "numCoin%02d",
-                            "numStar%02d",    "numThunder%02d", "numRandom%02d", "numBreak%02d",
-                            "numTreasure%02d"};
+    std::vector<std::string> counts;
+    for (const PlacedKind& kind : kPlacedKinds) counts.push_back(std::string(kind.column) + "%02d");
     for (const std::string& file : AssetCatalog::boardLists()) {
         const moth::plist::Dict& d = a.dict(file);
         ASSERT_FALSE(d.empty()) << file;
         for (int n = 1; n <= 99; ++n) {
-            for (const char* k : counts) {
+            for (const std::string& count : counts) {
+                const char* k = count.c_str();
                 auto it = d.find(num(k, n));
                 ASSERT_NE(it, d.end()) << file << " " << num(k, n);
                 EXPECT_GE(it->second.asInt(-1), 0) << file << " " << num(k, n);

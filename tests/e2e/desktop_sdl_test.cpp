@@ -461,6 +461,8 @@ TEST(SdlInput, KeysAndControllerGoDownAndUpAsPlainKeys) {
         {key(SDLK_a), 0, K::KeyDown, Key::Left},
         {key(SDLK_F11), 1, K::ToggleFullscreen, Key::Left},
         {key(SDLK_RETURN, KMOD_LALT), 1, K::ToggleFullscreen, Key::Left},
+        {key(SDLK_q, KMOD_LCTRL), 1, K::QuitAsked, Key::Left},
+        {key(SDLK_q), 0, K::KeyDown, Key::Left}, // Q alone is no key of the game
         {pad(SDL_CONTROLLER_BUTTON_DPAD_LEFT), 1, K::KeyDown, Key::Left},
         {pad(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false), 1, K::KeyUp, Key::Left},
         {pad(SDL_CONTROLLER_BUTTON_DPAD_UP), 0, K::KeyDown, Key::Up}, // the Up arrow holds it

@@ -1,9 +1,14 @@
 // The persistent store and the atomic write beneath it: typed values, durability, bad files.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "TempDir.h"
@@ -382,4 +387,195 @@ TEST(ResAtomicFile, TellsTheObserverOfEveryReplacedFileAndOnlyThose) {
     setAtomicWriteObserver(nullptr);
     EXPECT_TRUE(writeFileAtomic(dir.file("later.txt"), "x")); // no observer any more
     EXPECT_EQ(told, std::vector<std::string>{path});
+}
+
+namespace {
+
+// A store of a played game as the store writes it, and where each entry's value ends in it.
+struct WrittenStore {
+    std::string bytes;
+    std::map<std::string, std::size_t> entryEnd; // offset just past the value's element
+};
+
+WrittenStore writtenStore(const std::string& path) {
+    {
+        Store s(path);
+        s.setInt("BestDistance", 212);
+        s.setDouble("BestFiveScore", 4410);
+        s.setInt("BestScore", 3100);
+        s.setDouble("BestTime", 83.5);
+        s.setDouble("DeadKey", 1700000000.25);
+        s.setBool("FirstKey", true);
+        s.setInt("LevelKey", 12);
+        s.setInt("LifeKey", 7);
+        s.setBool("SoundKey", false);
+        s.setDouble("TotalCoinKey", 480);
+        s.setInt("fBestScoreKey", 9);
+        EXPECT_TRUE(s.flush());
+    }
+    WrittenStore w;
+    w.bytes = fixtures::readText(path);
+    for (const char* key :
+         {"BestDistance", "BestFiveScore", "BestScore", "BestTime", "DeadKey", "FirstKey",
+          "LevelKey", "LifeKey", "SoundKey", "TotalCoinKey", "fBestScoreKey"}) {
+        const std::size_t k = w.bytes.find("<key>" + std::string(key) + "</key>");
+        const std::size_t valueLine = w.bytes.find('\n', k) + 1;
+        w.entryEnd[key] = w.bytes.find('\n', valueLine); // one value per line, '>' before '\n'
+    }
+    return w;
+}
+
+} // namespace
+
+// A store cut short (the commonest damage: a write that stopped), garbled part way or grown
+// past the read limit keeps every whole entry before the damage; the damaged file is kept
+// aside and what was kept is saved at once.
+TEST(ResStore, ADamagedStoreKeepsEveryWholeEntryBeforeTheDamage) {
+    fixtures::TempDir scratch;
+    const WrittenStore w = writtenStore(scratch.file("whole.plist"));
+    struct Case {
+        std::string what;
+        std::string bytes;
+        std::size_t damageAt; // entries ending at or before this offset are whole
+    };
+    std::vector<Case> cases;
+    for (int tenth = 1; tenth <= 9; ++tenth) {
+        const std::size_t cut = w.bytes.size() * tenth / 10;
+        cases.push_back({"cut at " + std::to_string(tenth) + "/10", w.bytes.substr(0, cut), cut});
+    }
+    const std::size_t middle = w.entryEnd.at("FirstKey") + 3;
+    cases.push_back({"a stray '<' in the middle",
+                     w.bytes.substr(0, middle) + "<" + w.bytes.substr(middle), middle});
+    // Larger than any file the game reads: the part within the limit still holds the records.
+    const std::size_t close = w.bytes.rfind("</dict>");
+    cases.push_back({"grown past the read limit",
+                     w.bytes.substr(0, close) + "<key>pad</key><string>" +
+                         std::string(kMaxReadBytes, 'x') + "</string>" + w.bytes.substr(close),
+                     close});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fixtures::TempDir dir;
+        const std::string path = dir.file("store.plist");
+        dir.write("store.plist", c.bytes);
+        testing::internal::CaptureStderr();
+        Store s(path);
+        const std::string err = testing::internal::GetCapturedStderr();
+        int whole = 0;
+        for (const auto& [key, end] : w.entryEnd) {
+            const bool isWhole = end + 1 <= c.damageAt;
+            whole += isWhole;
+            EXPECT_EQ(s.has(key), isWhole) << key;
+        }
+        if (whole > 0) {
+            EXPECT_DOUBLE_EQ(s.getDouble("BestDistance"), 212);
+            EXPECT_NE(err.find(std::to_string(whole) + " whole entries before the damage are kept"),
+                      std::string::npos)
+                << err;
+            // Saved at once: the next start reads them from a sound file, with nothing to say.
+            testing::internal::CaptureStderr();
+            Store again(path);
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+            for (const auto& [key, end] : w.entryEnd) EXPECT_EQ(again.has(key), s.has(key)) << key;
+        } else {
+            EXPECT_NE(err.find("starting empty"), std::string::npos) << err;
+        }
+        EXPECT_EQ(linesOf(err), 1) << err;
+        EXPECT_EQ(fixtures::readText(path + ".corrupt"), c.bytes) << "the damaged file is kept";
+    }
+}
+
+// A key that is there twice (a hand edit, a merge of two copies) keeps its better value when
+// it is a record and its later value otherwise, said once.
+TEST(ResStore, ADoubledKeyKeepsTheBetterRecordOrTheLaterValue) {
+    Store::addRecordOrder([](const std::string& key) {
+        if (key == "testHigh") return Store::Better::Higher;
+        if (key == "testLow") return Store::Better::Lower;
+        if (key == "testLowSet") return Store::Better::LowerAboveZero;
+        return Store::Better::Later;
+    });
+    const struct {
+        const char* key;
+        const char* values; // the entries, in file order
+        double kept;
+    } cases[] = {
+        {"testHigh", "<integer>999999</integer><integer>1</integer>", 999999},
+        {"testHigh", "<integer>1</integer><integer>999999</integer>", 999999},
+        {"testHigh", "<integer>5</integer><string>x</string><integer>3</integer>", 5},
+        {"testLow", "<real>83.5</real><real>120</real>", 83.5},
+        {"testLowSet", "<integer>42</integer><integer>0</integer>", 42},
+        {"testLowSet", "<integer>0</integer><integer>42</integer><integer>50</integer>", 42},
+        {"coins", "<real>480</real><real>3</real>", 3},
+        {"coins", "<real>3</real><real>480</real>", 480},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + ": " + c.values);
+        fixtures::TempDir dir;
+        std::string body = "<key>other</key><integer>7</integer>";
+        std::string values = c.values;
+        for (std::size_t at = 0; (at = values.find("</", at)) != std::string::npos;) {
+            const std::size_t end = values.find('>', at) + 1;
+            body += "<key>" + std::string(c.key) + "</key>" + values.substr(0, end);
+            values = values.substr(end);
+            at = 0;
+        }
+        dir.write("s", plistOf(body));
+        testing::internal::CaptureStderr();
+        Store s(dir.file("s"));
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_DOUBLE_EQ(s.getDouble(c.key), c.kept);
+        EXPECT_EQ(s.getInt("other"), 7);
+        EXPECT_EQ(linesOf(err), 1) << err;
+        EXPECT_NE(err.find("'" + std::string(c.key) + "' is there"), std::string::npos) << err;
+        EXPECT_FALSE(fs::exists(dir.file("s.corrupt")));
+        // What was kept is what the next save holds.
+        ASSERT_TRUE(s.flush());
+        EXPECT_DOUBLE_EQ(Store(dir.file("s")).getDouble(c.key), c.kept);
+    }
+}
+
+// A save that is a link is read through, but replaced by a file of its own at the first save
+// (writes never go through links); that is said once, and the link's target is left alone.
+TEST(ResStore, ASaveThatIsALinkIsReplacedWithAWordOnce) {
+    fixtures::TempDir dir;
+    dir.write("synced.plist", plistOf("<key>BestScore</key><integer>4100</integer>"));
+    fs::create_symlink(dir.file("synced.plist"), dir.file("store.plist"));
+    testing::internal::CaptureStderr();
+    Store s(dir.file("store.plist"));
+    EXPECT_EQ(s.getInt("BestScore"), 4100);
+    s.setInt("BestScore", 4200);
+    ASSERT_TRUE(s.flush());
+    s.setInt("BestScore", 4300);
+    ASSERT_TRUE(s.flush());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(linesOf(err), 1) << err;
+    EXPECT_NE(err.find("is a link to " + dir.file("synced.plist")), std::string::npos) << err;
+    EXPECT_EQ(pathKind(dir.file("store.plist")), PathKind::Regular);
+    EXPECT_EQ(Store(dir.file("synced.plist")).getInt("BestScore"), 4100);
+    EXPECT_EQ(Store(dir.file("store.plist")).getInt("BestScore"), 4300);
+}
+
+// Start-up removes only the leftovers no one can be writing: a temporary file whose writer
+// is alive, or that someone holds, stays.
+TEST(ResAtomicFile, CleanupLeavesWhatSomeoneMayStillBeWriting) {
+    fixtures::TempDir dir;
+    const std::string path = dir.file("store.plist");
+    const std::string prefix = temporaryPrefixFor(path);
+    // A process id that is certainly gone: a child that has exited and been reaped.
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    const std::string dead = prefix + std::to_string(child) + ".0";
+    const std::string liveWriter = prefix + std::to_string(::getppid()) + ".0";
+    const std::string ours = prefix + std::to_string(::getpid()) + ".7";
+    const std::string oursHeld = prefix + std::to_string(::getpid()) + ".8";
+    for (const std::string& f : {dead, liveWriter, ours, oursHeld}) std::ofstream(f) << "torn";
+    const int held = ::open(oursHeld.c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    removeStaleTemporaries(path);
+    EXPECT_FALSE(fs::exists(dead)) << "a dead writer's leftover";
+    EXPECT_FALSE(fs::exists(ours)) << "our own leftover, held by no one";
+    EXPECT_TRUE(fs::exists(liveWriter)) << "a live process's file";
+    EXPECT_TRUE(fs::exists(oursHeld)) << "a file someone holds";
+    ::close(held);
 }

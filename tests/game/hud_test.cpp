@@ -3,8 +3,8 @@
 #include "PlayScenario.h"
 
 #include "hud/GameStoryHUD.h"
+#include "hud/PlayRegistry.h"
 #include "hud/StopLayer.h"
-#include "play/PlayRegistry.h"
 
 using moth::Vec2;
 

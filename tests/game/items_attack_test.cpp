@@ -145,8 +145,7 @@ TEST_F(Attack, TheBandGoesDownToFiveRowsUnderTheItemNeverBelowRowFive) {
         int before[8][55];
         std::copy(&gs()->board[0][0], &gs()->board[0][0] + 8 * 55, &before[0][0]);
 
-        GameHUD* hud = GameLayer::sharedHUD();
-        hud->setATKProgressTimer(90);
+        gs()->run().setAttackGauge(90); // the gauge is the model's value, not the bar's
         collectAttackItem(layer, c.row);
         ASSERT_TRUE(gs()->isAttacking());
         untilAttackEnds();

@@ -40,7 +40,7 @@ TEST_F(PlayFalls, BlocksWobbleThenFallForDropTimeTimesCellsPlusOne) {
         removeColumn0(layer, c.holes);
 
         EXPECT_EQ(block->getStatus(), GRSprite::kMoving);
-        EXPECT_EQ(block->tag(), (51 - cells) * 100);
+        EXPECT_EQ(block->tag(), cellTag(0, 51 - cells));
         EXPECT_EQ(block->getDistance(), cells);
         EXPECT_EQ(block->getDropTargetPoint(), start - Vec2(0, 40.f * cells));
         EXPECT_EQ(gs()->board[0][51 - cells], pattern(0, 51));
@@ -74,7 +74,7 @@ TEST_F(PlayFalls, ABlockStillFallingIsRetargetedOneCellLower) {
     removeColumn0(layer, {47});
     float y = block->positionY();
     EXPECT_EQ(block->getDistance(), 4);
-    EXPECT_EQ(block->tag(), 4700);
+    EXPECT_EQ(block->tag(), cellTag(0, 47));
     EXPECT_EQ(block->getDropTargetPoint(), start - Vec2(0, 160));
     app->advance(0.1 - kFrame);
     EXPECT_NEAR(block->positionY(), y, 1.0) << "waits 0.1 s";
@@ -93,7 +93,7 @@ TEST_F(PlayFalls, RemovalWithFlagZeroWaitsForTheLastOfItsBatch) {
     app->advance(0.5);
     EXPECT_EQ(layer->getGRSprite(0, 50), nullptr);
     EXPECT_EQ(block->getStatus(), GRSprite::kResting);
-    EXPECT_EQ(block->tag(), 5100);
+    EXPECT_EQ(block->tag(), cellTag(0, 51));
     removeColumn0(layer, {49});
     EXPECT_EQ(block->getDistance(), 2);
 }

@@ -2,9 +2,9 @@
 // camera, and the depth bookkeeping of testTick with its building and discarding of rows.
 #include "PlayScenario.h"
 
+#include "hud/PlayRegistry.h"
 #include "hud/StopLayer.h"
 #include "play/BackgroundLayer.h"
-#include "play/PlayRegistry.h"
 #include "play/StoryBackground.h"
 
 using moth::Vec2;

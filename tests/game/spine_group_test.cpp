@@ -6,7 +6,7 @@
 #include <set>
 
 #include "SpineTest.h"
-#include "play/PlayRegistry.h"
+#include "hud/PlayRegistry.h"
 
 namespace {
 

@@ -2,7 +2,9 @@
 // stage-record file with its missing, damaged and interrupted cases.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -11,9 +13,12 @@
 #include <variant>
 
 #include "SpineTest.h"
+#include "TempDir.h"
 #include "engine/resources/AtomicFile.h"
 #include "engine/resources/Plist.h"
 #include "engine/resources/Store.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -26,6 +31,12 @@ std::string readBytes(const std::string& path) {
 
 void writeBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string formatStage(int stage) {
+    char key[32];
+    std::snprintf(key, sizeof key, "<key>clear%02d</key>", stage);
+    return key;
 }
 
 } // namespace
@@ -396,4 +407,118 @@ TEST_F(SettingsTest, AnInterruptedStageWriteKeepsTheLastGoodFile) {
     moth::setAtomicWriteFault(moth::AtomicWriteFault::None);
     EXPECT_EQ(s->getStagePlist(3), "2");
     EXPECT_EQ(GameSettings::checkNumStars(), 2);
+}
+
+// The stage-record file is read as the store is: a bad entry drops alone, a file cut short or
+// grown past the read limit keeps its whole entries (kept aside once, the good part written
+// back at the next start), and a stage that is there twice keeps its most stars.
+TEST_F(SettingsTest, ADamagedStageFileLosesOnlyItsDamage) {
+    GameSettings::sharedSettings()->writeStagePlist(1, "3");
+    GameSettings::sharedSettings()->writeStagePlist(2, "2");
+    GameSettings::sharedSettings()->writeStagePlist(40, "1");
+    GameSettings::end();
+    const std::string whole = readBytes(stageFile());
+    // Where each entry's value ends in the file as it is written (one value per line).
+    auto entryEnd = [&](int stage) {
+        const std::size_t k = whole.find(formatStage(stage));
+        return whole.find('\n', whole.find('\n', k) + 1);
+    };
+    std::string deep;
+    for (int i = 0; i < 300; ++i) deep += "<array>";
+    for (int i = 0; i < 300; ++i) deep += "</array>";
+    const std::size_t close = whole.rfind("</dict>");
+    struct Case {
+        std::string what, bytes;
+        int stars;     // the total the damaged file still holds
+        bool setAside; // the file is kept aside as damaged
+    };
+    std::vector<Case> cases;
+    for (int tenth = 1; tenth <= 9; ++tenth) {
+        const std::size_t cut = whole.size() * tenth / 10;
+        const int stars = (entryEnd(1) < cut ? 3 : 0) + (entryEnd(2) < cut ? 2 : 0) +
+                          (entryEnd(40) < cut ? 1 : 0);
+        cases.push_back(
+            {"cut at " + std::to_string(tenth) + "/10", whole.substr(0, cut), stars, true});
+    }
+    cases.push_back({"a 300-deep array under an unknown key",
+                     whole.substr(0, close) + "<key>extra</key>" + deep + whole.substr(close), 6,
+                     false});
+    cases.push_back({"grown past the read limit",
+                     whole.substr(0, close) + "<key>pad</key><string>" +
+                         std::string(moth::kMaxReadBytes, ' ') + "</string>" + whole.substr(close),
+                     6, true});
+    cases.push_back(
+        {"stage 1 there twice, its stars lower the second time",
+         whole.substr(0, close) + "<key>clear01</key><string>1</string>" + whole.substr(close), 6,
+         false});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(stageFile() + ".corrupt");
+        writeBytes(stageFile(), c.bytes);
+        warnOnceReset();
+        testing::internal::CaptureStderr();
+        GameSettings* s = GameSettings::sharedSettings();
+        EXPECT_EQ(GameSettings::checkNumStars(), c.stars);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(fs::exists(stageFile() + ".corrupt"), c.setAside) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << "said once: " << said;
+        EXPECT_NE(said.find("FindWord.plist"), std::string::npos) << said;
+        // The stars still held are there to build on, and nothing else is lost by the next
+        // record.
+        s->writeStagePlist(3, "1");
+        EXPECT_EQ(GameSettings::checkNumStars(), c.stars + 1);
+        GameSettings::end();
+    }
+}
+
+// A record that is in the store twice keeps its better value; anything else its later one.
+TEST_F(SettingsTest, ARecordThatIsThereTwiceKeepsTheBetterOne) {
+    const struct {
+        const char* key;
+        const char* first;
+        const char* second;
+        double kept;
+    } cases[] = {
+        {"BestScore", "<integer>999999</integer>", "<integer>1</integer>", 999999},
+        {"BestTime", "<real>83.5</real>", "<real>99999</real>", 83.5},
+        {"LevelKey", "<integer>40</integer>", "<integer>2</integer>", 40},
+        {"fBestTimeKey", "<integer>42</integer>", "<integer>0</integer>", 42},
+        {"fBestMathKey", "<integer>8</integer>", "<integer>3</integer>", 8},
+        {"TotalCoinKey", "<real>480</real>", "<real>3</real>", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        fixtures::TempDir dir;
+        writeBytes(dir.file("store.plist"),
+                   std::string("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>") +
+                       c.key + "</key>" + c.first + "<key>FirstKey</key><true/><key>" + c.key +
+                       "</key>" + c.second + "</dict></plist>");
+        testing::internal::CaptureStderr();
+        moth::Store s(dir.file("store.plist"));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_DOUBLE_EQ(s.getDouble(c.key), c.kept);
+        EXPECT_EQ(said.find(c.key), said.rfind(c.key)) << "said once: " << said;
+        EXPECT_NE(said.find(c.key), std::string::npos) << said;
+    }
+}
+
+// A stage-record file that is a link is replaced by a file of its own at the first write, and
+// that is said; the file it pointed to keeps its stars.
+TEST_F(SettingsTest, ALinkedStageFileIsReplacedWithAWord) {
+    GameSettings::sharedSettings()->writeStagePlist(1, "3");
+    GameSettings::end();
+    const std::string synced = writable("synced.plist");
+    fs::rename(stageFile(), synced);
+    fs::create_symlink(synced, stageFile());
+    warnOnceReset();
+    testing::internal::CaptureStderr();
+    GameSettings* s = GameSettings::sharedSettings();
+    EXPECT_EQ(s->getStagePlist(1), "3");
+    s->writeStagePlist(2, "2");
+    s->writeStagePlist(3, "1");
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("is a link to " + synced), std::string::npos) << said;
+    EXPECT_EQ(said.find("is a link"), said.rfind("is a link")) << "said once: " << said;
+    EXPECT_EQ(moth::pathKind(stageFile()), moth::PathKind::Regular);
+    EXPECT_EQ(GameSettings::checkNumStars(), 6);
 }

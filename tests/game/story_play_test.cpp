@@ -3,12 +3,12 @@
 #include "ResultsScenario.h"
 
 #include "hud/GameStoryHUD.h"
+#include "hud/PlayRegistry.h"
 #include "hud/StoryStopLayer.h"
 #include "menus/StageHUD.h"
 #include "menus/StageLayer.h"
 #include "play/GRSprite.h"
 #include "play/GameStoryLayer.h"
-#include "play/PlayRegistry.h"
 #include "play/StoryBackground.h"
 
 class StoryPlayTest : public ResultsScenario {

@@ -214,6 +214,14 @@ TEST(HostileInputs, ScriptsAreReadOnlyFromSmallRegularFilesWithBoundedTimes) {
     ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
     fs::create_directory(dir.file("folder"));
     dir.write("forever.txt", "1e300 quit\n");
+    // Thousands of outputs in one second, and more than a script may ask for over many; the
+    // first was still running after two minutes when the time was the only bound.
+    std::string burst, many;
+    for (int i = 0; i < 5000; ++i) burst += "0.5 screenshot " + dir.file("shot.png") + "\n";
+    for (int i = 0; i < 1200; ++i)
+        many += std::to_string(i) + ".5 dump " + dir.file("d.json") + "\n";
+    dir.write("burst.txt", burst);
+    dir.write("many.txt", many);
     const struct {
         std::string script;
         const char* said;
@@ -222,6 +230,8 @@ TEST(HostileInputs, ScriptsAreReadOnlyFromSmallRegularFilesWithBoundedTimes) {
         {"/dev/zero", "not a regular file"},
         {dir.file("folder"), "a directory"},
         {dir.file("forever.txt"), "past the latest time a script may name (86400 s)"},
+        {dir.file("burst.txt"), "line 21: more than 20 screenshots and dumps within one second"},
+        {dir.file("many.txt"), "line 1001: more than 1000 screenshots and dumps in all"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "ReliabilitySupport.h"
+#include "state/ItemTable.h"
 
 namespace fs = std::filesystem;
 
@@ -23,13 +24,10 @@ std::string plist(const std::string& body) {
 // Every count of levels 1-3 absurd, numIcons 0 or 1000.
 std::string absurdLevels() {
     std::string body;
-    const char* kinds[] = {"numLife",   "numMax",   "numBomb",    "numTDrop", "numTLife",
-                           "numHard",   "numAtk",   "numCoin",    "numStar",  "numThunder",
-                           "numRandom", "numBreak", "numTreasure"};
     for (int level = 1; level <= 3; ++level) {
         const std::string n = "0" + std::to_string(level);
-        for (const char* kind : kinds)
-            body += "<key>" + std::string(kind) + n + "</key><integer>" +
+        for (const PlacedKind& kind : kPlacedKinds)
+            body += "<key>" + std::string(kind.column) + n + "</key><integer>" +
                     (level == 2 ? "-7" : "2147483647") + "</integer>";
         body +=
             "<key>numIcons" + n + "</key><integer>" + (level == 1 ? "0" : "1000") + "</integer>";

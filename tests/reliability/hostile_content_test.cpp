@@ -20,6 +20,7 @@
 #include "menus/StageGoals.h"
 #include "shell/Util.h"
 #include "state/GameSettings.h"
+#include "state/ItemTable.h"
 
 namespace {
 
@@ -34,13 +35,11 @@ std::string plist(const std::string& body) {
 
 // One level's keys, every count set to `count`, and numIcons to `icons`.
 std::string levelBody(const std::string& count, const std::string& icons, int level = 1) {
-    static const char* kinds[] = {"numLife",   "numMax",   "numBomb",    "numTDrop", "numTLife",
-                                  "numHard",   "numAtk",   "numCoin",    "numStar",  "numThunder",
-                                  "numRandom", "numBreak", "numTreasure"};
     char n[8];
     std::snprintf(n, sizeof n, "%02d", level);
     std::string body;
-    for (const char* kind : kinds) body += "<key>" + std::string(kind) + n + "</key>" + count;
+    for (const PlacedKind& kind : kPlacedKinds)
+        body += "<key>" + std::string(kind.column) + n + "</key>" + count;
     return body + "<key>numIcons" + n + "</key>" + icons;
 }
 

@@ -207,7 +207,7 @@ TEST_F(SoakInvariantsTest, CatchABoardOrHudOutOfStep) {
     GameLayer* layer = GameLayer::sharedScene();
     GRSprite* block = restingBlock(layer);
     ASSERT_NE(block, nullptr);
-    const int column = block->tag() % 100, row = block->tag() / 100;
+    const int column = tagColumn(block->tag()), row = tagRow(block->tag());
     moth::Store& store = app().engine().store();
 
     struct Fault {

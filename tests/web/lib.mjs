@@ -128,13 +128,28 @@ export async function waitFor(page, test, what, timeout = 15000) {
   throw new Error('waited ' + timeout + ' ms for ' + what + '; layers: ' + (d ? layerNames(d) : '?'));
 }
 
-// Design points (y up, 320 x 480) to the page's CSS pixels, over the canvas as laid out.
-export async function toPage(page, x, y) {
-  const r = await page.evaluate(() => {
+// Where the game's view lies on the page, in CSS pixels, and its design height: the scene on
+// screen is 320 points wide and as tall as it was built (its centre is half that height up),
+// shown at its own shape inside the canvas.
+export async function viewBox(page) {
+  return page.evaluate(() => {
     const b = document.getElementById('canvas').getBoundingClientRect();
-    return { left: b.left, top: b.top, width: b.width, height: b.height };
+    const scene = JSON.parse(window.velmoth.dump()).scene;
+    const h = 2 * scene.worldY;
+    const s = Math.min(b.width / 320, b.height / h);
+    return { left: b.left + (b.width - 320 * s) / 2, top: b.top + (b.height - h * s) / 2,
+      w: 320 * s, h: h * s, designHeight: h };
   });
-  return { x: r.left + (x * r.width) / 320, y: r.top + ((480 - y) * r.height) / 480 };
+}
+
+// The design height of a dump's scene (320 points wide, 480 to 720 high).
+export const designHeight = (d) => 2 * d.scene.worldY;
+
+// Design points (y up) to the page's CSS pixels, over the view as laid out.
+export async function toPage(page, x, y) {
+  const v = await viewBox(page);
+  const s = v.w / 320;
+  return { x: v.left + x * s, y: v.top + (v.designHeight - y) * s };
 }
 
 // Touches the visible button showing `frame` with one finger.

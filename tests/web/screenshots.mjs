@@ -1,5 +1,5 @@
-// The README's browser pictures: the site in chromium as a 390 x 844 phone, seeded and
-// scripted through the page's own test hooks, one fresh profile per picture.
+// The README's browser pictures: the site in chromium as a 390 x 844 phone (and one 360 x 800),
+// seeded and scripted through the page's own test hooks, one fresh profile per picture.
 // Usage (scripts/web-screenshots): node screenshots.mjs OUT_DIR
 import fs from 'node:fs';
 import path from 'node:path';
@@ -11,11 +11,11 @@ const root = makeRoot();
 const server = await serve(root.root);
 const browser = await launch();
 
-async function shot(name, script, ready) {
+async function shot(name, script, ready, size = {}) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
-  // Ratio 1 keeps the files small; the page still draws the -hd set for 585 pixels.
-  await page.emulate({ ...phone, viewport: { ...phone.viewport, deviceScaleFactor: 1 } });
+  // Ratio 1 keeps the files small; the page still draws the -hd set for 844 pixels.
+  await page.emulate({ ...phone, viewport: { ...phone.viewport, ...size, deviceScaleFactor: 1 } });
   root.writeData(name + '.txt', script);
   await open(page, server.url, '?seed=7&epoch=1700000000&mute=1&script=testdata/' + name + '.txt');
   await ready(page);
@@ -36,6 +36,9 @@ try {
   await shot('play', digs, async (page) => {
     await page.waitForFunction(() => JSON.parse(window.velmoth.dump()).time > 14, { timeout: 30000 });
   });
+  await shot('play-360x800', digs, async (page) => {
+    await page.waitForFunction(() => JSON.parse(window.velmoth.dump()).time > 14, { timeout: 30000 });
+  }, { width: 360, height: 800 });
   await shot('word-find', '5 tap-frame btnMinigame_OFF\n', async (page) => {
     await page.waitForFunction(() => JSON.parse(window.velmoth.dump()).time > 14, { timeout: 60000 });
   });

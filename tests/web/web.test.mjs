@@ -7,8 +7,8 @@ import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
 import {
-  dump, findFrame, labelAt, phone, siteDir, toPage, launch, layerNames, makeRoot, open, phonePage, serve, sleep, texts,
-  touchFrame, traceBy, waitFor, wordBoard, wordPath,
+  designHeight, dump, findFrame, labelAt, phone, siteDir, toPage, launch, layerNames, makeRoot, open, phonePage, serve, sleep, texts,
+  touchFrame, traceBy, viewBox, waitFor, wordBoard, wordPath,
 } from './lib.mjs';
 
 const EPOCH = 1800000000;
@@ -48,7 +48,7 @@ async function playWordFind(page) {
   await touchFrame(page, 'btnMinigame_OFF');
   await touchFrame(page, 'findbtnFour_OFF');
   await waitFor(page, (d) => texts(d).includes('Start'), 'the word-find countdown', 20000);
-  const left = (d) => labelAt(d, 96, 403); // the questions still to answer
+  const left = (d) => labelAt(d, 96, designHeight(d) - 77); // the questions still to answer
   for (let tries = 0; tries < 60; tries++) {
     const d = await dump(page);
     if (texts(d).includes('Result')) return d;
@@ -97,6 +97,9 @@ async function pixels(page, points) {
   }, shot, points);
 }
 
+// A height on a result board, given for the 480-point screen: the board stays centred.
+const onBoard = (d, y) => y + (designHeight(d) - 480) / 2;
+
 // Seconds of a "MM:SS" read-out.
 const seconds = (text) => Number(text.slice(0, 2)) * 60 + Number(text.slice(3));
 
@@ -132,13 +135,18 @@ describe('the browser build on a phone', () => {
       return { w: b.width, h: b.height, pw: c.width, ph: c.height, hd: window.velmoth.hd,
         scrollable: document.documentElement.scrollHeight > window.innerHeight };
     });
-    // 390 x 844: the full width, 585 CSS pixels tall, bars above and below; drawn at ratio 2,
-    // not the phone's 3.
+    // 390 x 844: the whole screen (the game is 692 points tall there), drawn at ratio 2, not
+    // the phone's 3.
     assert.equal(layout.w, 390);
-    assert.equal(layout.h, 585);
+    assert.equal(layout.h, 844);
     assert.equal(layout.pw, 780);
-    assert.equal(layout.ph, 1170);
-    assert.equal(layout.hd, true, 'a 1170-pixel-high canvas uses the -hd sheets');
+    assert.equal(layout.ph, 1688);
+    assert.equal(layout.hd, true, 'a 1688-pixel-high canvas uses the -hd sheets');
+    // No bars: the top and the bottom rows of the screen are the game's picture.
+    const edges = await pixels(page, [40, 120, 195, 270, 350].flatMap((x) => [[x, 0.5], [x, 843.5]]));
+    for (const [i, rgb] of edges.entries()) {
+      assert.ok(!rgb.every((v) => v < 8), (i % 2 ? 'bottom' : 'top') + ' row is black at ' + i + ' ' + rgb);
+    }
     assert.equal(layout.scrollable, false);
     // Only the set in use was downloaded.
     const fetched = await page.evaluate(() =>
@@ -214,10 +222,10 @@ describe('the browser build on a phone', () => {
     await sleep(600);
     const first = await playWordFind(page);
     // The first game ever: a new record, no earlier one.
-    const time = labelAt(first, 230.4, 355.2);
+    const time = labelAt(first, 230.4, onBoard(first, 355.2));
     assert.match(time || '', /^\d\d:\d\d$/, 'no time on the result board: ' + texts(first));
     assert.ok(texts(first).includes('New'), 'the first result is no record: ' + texts(first));
-    assert.equal(labelAt(first, 230.4, 316.8), '--.--');
+    assert.equal(labelAt(first, 230.4, onBoard(first, 316.8)), '--.--');
     const record = new RegExp('<key>fBestTimeKey</key>\\s*<integer>' + seconds(time) + '</integer>');
     // Written through to IndexedDB at the result, so a tab closed now keeps it.
     const end = Date.now() + 10000;
@@ -236,12 +244,12 @@ describe('the browser build on a phone', () => {
     await waitFor(page, (d) => layerNames(d).includes('TitleLayer'), 'the title again', 10000);
     await sleep(600);
     const second = await playWordFind(page);
-    assert.equal(labelAt(second, 230.4, 316.8), time, 'the result board shows another best time');
+    assert.equal(labelAt(second, 230.4, onBoard(second, 316.8)), time, 'the result board shows another best time');
     assert.equal(await page.evaluate(() => window.velmoth.saveFailures()), 0);
     await context.close();
   });
 
-  it('keeps 2:3 with bars at the held pixel ratio when turned back and in a desktop window; touches still land',
+  it('fills a tall screen at the held pixel ratio and keeps bars beyond 2:3 to 4:9 in a desktop window; touches still land',
     async () => {
       const context = await browser.createBrowserContext();
       const page = await phonePage(context, errors);
@@ -252,12 +260,16 @@ describe('the browser build on a phone', () => {
       // The canvas in CSS pixels and in drawn pixels; the sound switch each time after. Leaving
       // the phone's emulation reloads the page (the sound setting comes back from the save).
       const cases = [
-        { what: 'a shorter phone', viewport: { ...phone.viewport, height: 700 }, css: [390, 585], px: [780, 1170],
-          sound: 'OFF' },
-        { what: 'a desktop window', viewport: desktop, css: [533, 800], px: [533, 800], sound: 'ON',
-          mouse: true, reloads: true },
-        { what: 'a tall window at ratio 2', viewport: { ...desktop, width: 600, height: 1200, deviceScaleFactor: 2 },
-          css: [600, 900], px: [1200, 1800], sound: 'OFF', mouse: true },
+        { what: 'a shorter phone', viewport: { ...phone.viewport, height: 700 }, css: [390, 700], px: [780, 1400],
+          sound: 'OFF', fills: true },
+        { what: 'the phone again', viewport: phone.viewport, css: [390, 844], px: [780, 1688], sound: 'ON',
+          fills: true },
+        { what: 'a desktop window', viewport: desktop, css: [533, 800], px: [533, 800], sound: 'OFF',
+          mouse: true, reloads: true, fills: true },
+        { what: 'a 1:2 window at ratio 2', viewport: { ...desktop, width: 600, height: 1200, deviceScaleFactor: 2 },
+          css: [600, 1200], px: [1200, 2400], sound: 'ON', mouse: true },
+        { what: 'a window taller than 4:9', viewport: { ...desktop, width: 600, height: 1400, deviceScaleFactor: 2 },
+          css: [600, 1350], px: [1200, 2700], sound: 'OFF', mouse: true },
       ];
       let sound = 'ON';
       for (const c of cases) {
@@ -281,17 +293,19 @@ describe('the browser build on a phone', () => {
         assert.deepEqual([box.w, box.h, box.pw, box.ph], [...c.css, ...c.px], c.what + ': canvas size');
         assert.equal(box.left, (vw - box.w) / 2, c.what + ': not centred across');
         assert.equal(box.top, (vh - box.h) / 2, c.what + ': not centred down');
-        // The picture fills the canvas to its corners; the bars around it are black.
+        // The screen on show keeps the shape it was built for (the next one takes the new
+        // shape): its picture fills its view to the corners; the bars around it are black.
+        const v = await viewBox(page);
+        if (c.fills) assert.deepEqual([v.w, v.h].map(Math.round), c.css, c.what + ': the view does not fill the canvas');
         const inset = 0.03;
         const inside = [[inset, inset], [1 - inset, inset], [inset, 1 - inset], [1 - inset, 1 - inset]]
-          .map(([fx, fy]) => [box.left + fx * box.w, box.top + fy * box.h]);
-        const bars = vw - box.w > vh - box.h ?
-          [[box.left / 2, vh / 2], [vw - box.left / 2, vh / 2]] :
-          [[vw / 2, box.top / 2], [vw / 2, vh - box.top / 2]];
+          .map(([fx, fy]) => [v.left + fx * v.w, v.top + fy * v.h]);
+        const bars = v.w < vw - 2 ? [[v.left / 2, vh / 2], [(vw + v.left + v.w) / 2, vh / 2]] :
+          v.h < vh - 2 ? [[vw / 2, v.top / 2], [vw / 2, (vh + v.top + v.h) / 2]] : [];
         const colours = await pixels(page, [...inside, ...bars]);
         for (const [i, rgb] of colours.entries()) {
-          const dark = rgb.every((v) => v < 8);
-          if (i < 4) assert.ok(!dark, c.what + ': no picture at canvas corner ' + i + ' ' + rgb);
+          const dark = rgb.every((x) => x < 8);
+          if (i < 4) assert.ok(!dark, c.what + ': no picture at view corner ' + i + ' ' + rgb);
           else assert.ok(dark, c.what + ': the bar is not black ' + rgb);
         }
         // A press on the switch where it is drawn now flips it.

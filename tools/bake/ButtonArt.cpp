@@ -81,7 +81,8 @@ void ButtonArt::addButtons(Sheet& sheet) {
         {"btnTitle", "Title", kBlue},        {"btnStage", "Stages", kBrown},
         {"btnNext", "Next", kGreen},         {"btnPuzzle", "Story", kOrange},
         {"btnArcade", "Arcade", kRed},       {"btnMinigame", "Word Find", kChalk},
-        {"btnMyApps", "More Apps", kPurple},
+        {"btnMyApps", "More Apps", kPurple}, {"btnOptions", "Options", kGreen},
+        {"btnQuit", "Quit", kBrown},
     };
     // The arcade modes' buttons, named and captioned by the mode table, one colour each.
     const Rgb modeColours[] = {kRed, kOrange, kBrown, kPurple};

@@ -1,12 +1,14 @@
 // Level tables to level-list plists, with the checks that keep every board and stage playable.
 #include "LevelTables.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
 #include "engine/resources/Plist.h"
+#include "game/state/ItemTable.h"
 
 namespace bake {
 namespace {
@@ -24,10 +26,14 @@ bool isRealColumn(const std::string& c) {
 } // namespace
 
 const std::vector<std::string>& LevelTables::boardColumns() {
-    static const std::vector<std::string> cols = {
-        "numIcons",   "numLife",   "numMax",   "numBomb",     "numTDrop",
-        "numTLife",   "numHard",   "numAtk",   "numCoin",     "numStar",
-        "numThunder", "numRandom", "numBreak", "numTreasure", "timeDrop"};
+    // The colours, one count per kind the boards place (a row of the item table each), and
+    // the time drop's fall time.
+    static const std::vector<std::string> cols = [] {
+        std::vector<std::string> c{"numIcons"};
+        for (const PlacedKind& kind : kPlacedKinds) c.emplace_back(kind.column);
+        c.emplace_back("timeDrop");
+        return c;
+    }();
     return cols;
 }
 
@@ -48,6 +54,8 @@ bool LevelTables::readTable(const std::string& path, const std::string& plist,
     std::string line;
     int lineNo = 0;
     bool header = false;
+    // Where each expected column stands in the table: its header may name them in any order.
+    std::vector<std::size_t> at;
     while (std::getline(in, line)) {
         ++lineNo;
         if (line.empty() || line[0] == '#') continue;
@@ -58,10 +66,17 @@ bool LevelTables::readTable(const std::string& path, const std::string& plist,
         std::string where = path + ":" + std::to_string(lineNo) + ": ";
         if (!header) {
             header = true;
-            std::vector<std::string> want{cells.empty() ? "" : cells[0]};
-            want.insert(want.end(), columns.begin(), columns.end());
-            if (cells != want)
-                problems += where + "the header does not name the expected columns\n";
+            for (const std::string& c : columns) {
+                auto found = std::find(cells.begin() + (cells.empty() ? 0 : 1), cells.end(), c);
+                if (found == cells.end() || std::count(cells.begin(), cells.end(), c) != 1) {
+                    problems += where + "the header does not name the column " + c + " once\n";
+                    at.push_back(0);
+                } else {
+                    at.push_back(static_cast<std::size_t>(found - cells.begin()));
+                }
+            }
+            if (cells.size() != columns.size() + 1)
+                problems += where + "the header names columns the level lists do not have\n";
             continue;
         }
         if (cells.size() != columns.size() + 1) {
@@ -72,7 +87,7 @@ bool LevelTables::readTable(const std::string& path, const std::string& plist,
         int n = 0;
         try {
             n = std::stoi(cells[0]);
-            for (std::size_t i = 1; i < cells.size(); ++i) values.push_back(std::stod(cells[i]));
+            for (std::size_t i : at) values.push_back(i == 0 ? 0.0 : std::stod(cells[i]));
         } catch (...) {
             problems += where + "not a number\n";
             continue;

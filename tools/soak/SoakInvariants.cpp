@@ -12,9 +12,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/widgets/BitmapLabel.h"
 #include "hud/PlayHUD.h"
+#include "hud/PlayRegistry.h"
 #include "play/GRSprite.h"
 #include "play/PlayLayer.h"
-#include "play/PlayRegistry.h"
 #include "play/PlayerSprite.h"
 #include "shell/Format.h"
 #include "state/GameSettings.h"
@@ -72,7 +72,7 @@ std::string SoakInvariants::checkPlay(moth::Director& director, moth::Scene& sce
         auto* block = dynamic_cast<GRSprite*>(n);
         if (!block || dynamic_cast<PlayerSprite*>(n)) continue;
         const int tag = block->tag();
-        const int column = tag % 100, row = tag / 100;
+        const int column = tagColumn(tag), row = tagRow(tag);
         if (tag < 0 || column >= GameSettings::kColumns || row >= GameSettings::kRows)
             return "block tag names a board cell: tag " + std::to_string(tag);
         if (block->getStatus() != GRSprite::kResting) continue;
@@ -101,7 +101,7 @@ std::string SoakInvariants::checkPlay(moth::Director& director, moth::Scene& sce
     for (const auto& [tag, count] : restingPerTag)
         if (count > 1)
             return "one block per tag: " + std::to_string(count) + " resting blocks at " +
-                   cellName(tag % 100, tag / 100);
+                   cellName(tagColumn(tag), tagRow(tag));
 
     PlayHUD* hud = childOf<PlayHUD>(scene);
     if (!hud) return {};

@@ -13,6 +13,7 @@
 #include "engine/platform/Audio.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/CommandChannel.h"
+#include "engine/platform/HostWindow.h"
 #include "engine/platform/Renderer.h"
 #include "engine/resources/BitmapFont.h"
 #include "engine/resources/FileUtils.h"
@@ -27,6 +28,7 @@ struct PlatformServices {
     Audio* audio = nullptr;
     CommandChannel* commands = nullptr;
     Renderer* renderer = nullptr; // may be null (nothing is drawn)
+    HostWindow* window = nullptr; // may be null (no fullscreen, no quitting from the game)
     // Called when the start-up code creates the view (the backend opens its window here).
     std::function<void(const std::string& name)> onCreateView;
     // The languages the user's system asks for, best first, as it names them ("ja-JP",
@@ -60,6 +62,9 @@ public:
     Audio& audio() { return *services_.audio; }
     CommandChannel& commands() { return *services_.commands; }
     Renderer* renderer() { return services_.renderer; }
+    HostWindow* window() { return services_.window; }
+    // Set by a host whose window comes after the engine.
+    void setWindow(HostWindow* window) { services_.window = window; }
     const std::vector<std::string>& preferredLanguages() const { return services_.languages; }
 
     // Draws the running scene through the renderer, if there is one.

@@ -22,7 +22,8 @@ std::string temporaryPrefixFor(const std::string& path);
 void setAtomicWriteObserver(std::function<void(const std::string& path)> observer);
 
 // Removes what killed writes left beside `path` (regular files and links with its temporary
-// prefix; a link is removed, never what it points to). Only for a file no one else writes now.
+// prefix; a link is removed, never what it points to). A file is removed only when no one can
+// be writing it: the process its name holds is gone and no one holds its flock.
 void removeStaleTemporaries(const std::string& path);
 
 // Test hook: CrashBeforeRename stops after the temporary file is written and synced, as if the
@@ -41,6 +42,11 @@ constexpr std::size_t kMaxReadBytes = 16u << 20;
 bool readWholeFile(const std::string& path, std::string& out, std::string* error = nullptr,
                    std::size_t limit = kMaxReadBytes);
 
+// As readWholeFile, but a regular file larger than `limit` is not refused: its first `limit`
+// bytes are read and `cut` is set.
+bool readFileHead(const std::string& path, std::string& out, std::size_t limit, bool* cut,
+                  std::string* error = nullptr);
+
 // Writes `bytes` to `path` in place (for outputs such as screenshots, which may be a pipe or a
 // device the caller named): every failed write or close is reported, none taken for success.
 bool writeFileChecked(const std::string& path, const std::string& bytes,
@@ -49,5 +55,8 @@ bool writeFileChecked(const std::string& path, const std::string& bytes,
 // What kind of thing is at `path`, looked at without following a final link or opening it.
 enum class PathKind { Missing, Regular, Directory, Other };
 PathKind pathKind(const std::string& path);
+
+// Where the symbolic link at `path` points; empty when no link is there.
+std::string linkTarget(const std::string& path);
 
 } // namespace moth

@@ -1,5 +1,6 @@
-// The data-directory lock: flock on a small file in the directory, released when the process
-// ends however it ends (a kill included), so no stale lock is ever left to clear by hand.
+// The data-directory lock: flock on the directory itself, released when the process ends
+// however it ends (a kill included), so no stale lock is ever left to clear by hand. A lock
+// file inside the directory would be at the mercy of whatever stands at its name.
 #include "engine/resources/DataDirLock.h"
 
 #include <cerrno>
@@ -27,13 +28,12 @@ bool DataDirLock::acquire(const std::string& dir, std::string* error, bool* inUs
     held_ = true;
     return true;
 #else
-    std::string path = dir;
-    if (!path.empty() && path.back() != '/') path += '/';
-    path += kFileName;
-    // O_NOFOLLOW: a link planted at the lock's name must not make us create files elsewhere.
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
+    const std::string path = dir.empty() ? std::string(".") : dir;
+    // Every name of the directory (a link to it included) opens the same directory, so every
+    // instance meets the same lock.
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        if (error) *error = "cannot open " + path + ": " + std::strerror(errno);
+        if (error) *error = "cannot lock the data directory " + path + ": " + std::strerror(errno);
         return false;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -41,9 +41,9 @@ bool DataDirLock::acquire(const std::string& dir, std::string* error, bool* inUs
         ::close(fd);
         if (err == EWOULDBLOCK) {
             if (inUse) *inUse = true;
-            if (error) *error = "the data directory " + dir + " is in use by another velmoth";
+            if (error) *error = "the data directory " + path + " is in use by another velmoth";
         } else if (error) {
-            *error = "cannot lock " + path + ": " + std::strerror(err);
+            *error = "cannot lock the data directory " + path + ": " + std::strerror(err);
         }
         return false;
     }

@@ -1,10 +1,12 @@
 // XML property lists: pugixml reads the document, this file maps it to and from Value trees.
 #include "engine/resources/Plist.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include <pugixml.hpp>
@@ -62,11 +64,12 @@ std::string xmlText(const char* s) {
 }
 
 bool parseValue(const pugi::xml_node& node, Value& out, int depth, std::string& error,
-                std::vector<std::string>* skipped = nullptr);
+                ParseResult* lenient = nullptr);
 
-// `skipped`, when given, collects the entries whose values do not read instead of failing.
+// `lenient`, when given, collects the entries whose values do not read instead of failing,
+// and every value of a key that is there more than once.
 bool parseDict(const pugi::xml_node& node, Value& out, int depth, std::string& error,
-               std::vector<std::string>* skipped) {
+               ParseResult* lenient) {
     Dict dict;
     pugi::xml_node child = node.first_child();
     auto nextElement = [](pugi::xml_node n) {
@@ -76,7 +79,12 @@ bool parseDict(const pugi::xml_node& node, Value& out, int depth, std::string& e
     for (child = nextElement(child); child; child = nextElement(child.next_sibling())) {
         if (std::string(child.name()) != "key") {
             error = std::string("expected <key> in <dict>, found <") + child.name() + ">";
-            return false;
+            if (!lenient) return false;
+            // A stray element between entries costs only itself.
+            lenient->skipped.push_back("a stray <" + std::string(child.name()) +
+                                       "> where a key belongs");
+            error.clear();
+            continue;
         }
         std::string key = xmlText(child.child_value());
         pugi::xml_node valueNode = nextElement(child.next_sibling());
@@ -86,11 +94,19 @@ bool parseDict(const pugi::xml_node& node, Value& out, int depth, std::string& e
         }
         Value v;
         if (!parseValue(valueNode, v, depth + 1, error)) {
-            if (!skipped) return false;
-            skipped->push_back("key '" + key + "': " + error);
+            if (!lenient) return false;
+            lenient->skipped.push_back("key '" + key + "': " + error);
             error.clear();
             child = valueNode;
             continue;
+        }
+        if (lenient) {
+            auto it = dict.find(key);
+            if (it != dict.end()) {
+                std::vector<Value>& all = lenient->doubled[key];
+                if (all.empty()) all.push_back(it->second);
+                all.push_back(v);
+            }
         }
         dict[key] = std::move(v);
         child = valueNode;
@@ -100,13 +116,13 @@ bool parseDict(const pugi::xml_node& node, Value& out, int depth, std::string& e
 }
 
 bool parseValue(const pugi::xml_node& node, Value& out, int depth, std::string& error,
-                std::vector<std::string>* skipped) {
+                ParseResult* lenient) {
     if (depth > kMaxDepth) {
         error = "nesting too deep";
         return false;
     }
     const std::string name = node.name();
-    if (name == "dict") return parseDict(node, out, depth, error, skipped);
+    if (name == "dict") return parseDict(node, out, depth, error, lenient);
     if (name == "array") {
         Array array;
         for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
@@ -341,15 +357,102 @@ const Value* Value::find(const std::string& key) const {
 
 namespace {
 
-ParseResult parseDocument(const std::string& xml, bool keepGoodEntries) {
+// Where the whole entries of a damaged document's root dictionary end: the offset just after
+// the last value of <plist><dict> that closed before `limit`, or npos when the document does
+// not open that way. A small scan of the tags, enough for what pugixml already accepted up to
+// `limit`: comments, processing instructions, CDATA and the doctype are stepped over, and
+// quoted attribute values may hold '>'.
+std::size_t endOfWholeEntries(const std::string& xml, std::size_t limit) {
+    std::size_t pos = 0, good = std::string::npos;
+    int depth = 0, children = 0;
+    auto skipTo = [&](std::size_t from, const char* end) {
+        const std::size_t e = xml.find(end, from);
+        return e == std::string::npos || e + std::strlen(end) > limit ? std::string::npos
+                                                                      : e + std::strlen(end);
+    };
+    while (pos < limit) {
+        const std::size_t lt = xml.find('<', pos);
+        if (lt == std::string::npos || lt + 1 >= limit) break;
+        std::size_t next;
+        const char c = xml[lt + 1];
+        if (c == '?') {
+            next = skipTo(lt + 2, "?>");
+        } else if (xml.compare(lt, 4, "<!--") == 0) {
+            next = skipTo(lt + 4, "-->");
+        } else if (xml.compare(lt, 9, "<![CDATA[") == 0) {
+            next = skipTo(lt + 9, "]]>");
+        } else if (c == '!') {
+            // The doctype; an internal subset ends at "]>".
+            const std::size_t gt = xml.find('>', lt);
+            const std::size_t open = xml.find('[', lt);
+            next = open != std::string::npos && open < gt ? skipTo(open, "]>") : skipTo(lt, ">");
+        } else {
+            // A tag: find its '>' outside quotes.
+            char quote = 0;
+            std::size_t i = lt + 1;
+            for (; i < limit; ++i) {
+                if (quote) {
+                    if (xml[i] == quote) quote = 0;
+                } else if (xml[i] == '"' || xml[i] == '\'') {
+                    quote = xml[i];
+                } else if (xml[i] == '>') {
+                    break;
+                }
+            }
+            if (i >= limit) break;
+            next = i + 1;
+            const bool closing = c == '/';
+            const bool empty = !closing && xml[i - 1] == '/';
+            if (depth == 0 && !closing) {
+                if (xml.compare(lt, 6, "<plist") != 0 || empty) return std::string::npos;
+                depth = 1;
+            } else if (depth == 1 && !closing) {
+                if (xml.compare(lt, 5, "<dict") != 0) return std::string::npos;
+                if (empty) return next; // an empty dictionary: whole
+                depth = 2;
+                good = next;
+            } else if (closing) {
+                if (depth == 2) return lt; // the dictionary closed: all of it is whole
+                if (--depth == 2 && ++children % 2 == 0) good = next;
+            } else if (empty) {
+                if (depth == 2 && ++children % 2 == 0) good = next;
+            } else {
+                ++depth;
+            }
+        }
+        if (next == std::string::npos) break;
+        pos = next;
+    }
+    return good;
+}
+
+ParseResult parseDocument(const std::string& xml, bool keepGoodEntries, bool cutAtLimit = false,
+                          bool salvage = true) {
     ParseResult result;
     pugi::xml_document doc;
     // Whitespace-only text must survive inside <string>; it is skipped between elements.
     pugi::xml_parse_result r =
         doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_ws_pcdata);
-    if (!r) {
-        result.error =
-            std::string("not XML: ") + r.description() + " at offset " + std::to_string(r.offset);
+    if (!r || cutAtLimit) {
+        const std::string why =
+            cutAtLimit ? "larger than the limit of " + std::to_string(kMaxReadBytes) + " bytes"
+                       : std::string("not XML: ") + r.description() + " at offset " +
+                             std::to_string(r.offset);
+        // What stands before the damage is still the player's: keep its whole entries.
+        const std::size_t limit =
+            !r ? std::min<std::size_t>(static_cast<std::size_t>(r.offset), xml.size()) : xml.size();
+        const std::size_t end =
+            keepGoodEntries && salvage ? endOfWholeEntries(xml, limit) : std::string::npos;
+        if (end != std::string::npos) {
+            ParseResult kept =
+                parseDocument(xml.substr(0, end) + "</dict></plist>", true, false, false);
+            if (kept.ok() && kept.value.isDict()) {
+                kept.damage = why + "; only the whole entries before byte " + std::to_string(end) +
+                              " are read";
+                return kept;
+            }
+        }
+        result.error = why;
         return result;
     }
     pugi::xml_node root = doc.document_element();
@@ -371,9 +474,10 @@ ParseResult parseDocument(const std::string& xml, bool keepGoodEntries) {
         return result;
     }
     std::string error;
-    if (!parseValue(valueNode, result.value, 0, error,
-                    keepGoodEntries ? &result.skipped : nullptr)) {
+    if (!parseValue(valueNode, result.value, 0, error, keepGoodEntries ? &result : nullptr)) {
         result.value = Value();
+        result.skipped.clear();
+        result.doubled.clear();
         result.error = error;
         if (result.error.empty()) result.error = "malformed plist";
     }
@@ -382,12 +486,15 @@ ParseResult parseDocument(const std::string& xml, bool keepGoodEntries) {
 
 ParseResult readDocument(const std::string& path, bool keepGoodEntries) {
     std::string bytes, why;
-    if (!readWholeFile(path, bytes, &why)) {
+    bool cut = false;
+    const bool read = keepGoodEntries ? readFileHead(path, bytes, kMaxReadBytes, &cut, &why)
+                                      : readWholeFile(path, bytes, &why);
+    if (!read) {
         ParseResult r;
         r.error = "cannot read " + path + " (" + why + ")";
         return r;
     }
-    ParseResult r = parseDocument(bytes, keepGoodEntries);
+    ParseResult r = parseDocument(bytes, keepGoodEntries, cut);
     if (!r.ok()) r.error = path + ": " + r.error;
     return r;
 }

@@ -70,6 +70,13 @@ struct ParseResult {
     std::string error; // empty on success
     // Left-out entries of the root dictionary, each "key 'name': why" (the lenient readers).
     std::vector<std::string> skipped;
+    // The lenient readers: keys of the root dictionary that are there more than once, each
+    // with every value it has there in file order (`value` holds the last).
+    std::map<std::string, std::vector<Value>> doubled;
+    // The lenient readers: non-empty when the document was damaged (cut short, garbage
+    // after a point, larger than the limit) and `value` holds only the whole entries of the
+    // root dictionary before the damage; it says what the damage was.
+    std::string damage;
     bool ok() const { return error.empty(); }
 };
 
@@ -78,7 +85,9 @@ ParseResult parse(const std::string& xml);
 ParseResult readFile(const std::string& path);
 // As above, but an entry of the root dictionary whose value does not read (a number out of
 // range, nesting too deep, an unknown element) is left out and named in `skipped` instead of
-// failing the whole document: one bad record must not cost the others.
+// failing the whole document: one bad record must not cost the others. A document damaged
+// part way (a file cut short by a crash, say) keeps every whole entry of its root dictionary
+// before the damage (see `damage`); a file over the size limit is read as cut at the limit.
 ParseResult parseKeepingGoodEntries(const std::string& xml);
 ParseResult readFileKeepingGoodEntries(const std::string& path);
 

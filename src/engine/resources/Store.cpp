@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <limits>
 
@@ -52,8 +53,8 @@ std::string Store::setAside(const std::string& path) {
 }
 
 Store::Store(std::string path) : path_(std::move(path)) {
-    // Leftovers of a write that a kill cut short; the lock on the data directory (or the
-    // single process of a test) means no other writer owns them.
+    // Leftovers of a write that a kill cut short; one another process is still writing is
+    // left alone.
     removeStaleTemporaries(path_);
     const PathKind kind = pathKind(path_);
     if (kind == PathKind::Missing) return; // no store yet: a first run
@@ -64,6 +65,8 @@ Store::Store(std::string path) : path_(std::move(path)) {
     else
         r = plist::readFileKeepingGoodEntries(path_);
     if (r.ok() && !r.value.isDict()) r.error = path_ + ": the root is not a dictionary";
+    // Damage before the first whole entry leaves nothing to keep: as unreadable as garbage.
+    if (r.ok() && !r.damage.empty() && r.value.dict().empty()) r.error = path_ + ": " + r.damage;
     if (!r.ok()) {
         // Keep the bad file for inspection and start afresh; writing over it would lose it.
         std::cerr << "store: " << r.error << "; " << setAside(path_) << "; starting empty"
@@ -74,13 +77,16 @@ Store::Store(std::string path) : path_(std::move(path)) {
         std::cerr << "store: " << path_ << ": " << why << "; that entry reads as missing"
                   << std::endl;
     for (const auto& [key, v] : r.value.dict()) {
-        switch (v.type()) {
+        auto doubled = r.doubled.find(key);
+        const plist::Value& kept =
+            doubled == r.doubled.end() ? v : chooseAmongDoubled(key, doubled->second);
+        switch (kept.type()) {
         case plist::Value::Type::Bool:
-            values_[key] = v.asBool();
+            values_[key] = kept.asBool();
             break;
         case plist::Value::Type::Integer: {
             // Past int: kept as a real, so the game can bring it into range and say so.
-            const std::int64_t i = v.asInt();
+            const std::int64_t i = kept.asInt();
             if (i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max())
                 values_[key] = static_cast<int>(i);
             else
@@ -88,15 +94,81 @@ Store::Store(std::string path) : path_(std::move(path)) {
             break;
         }
         case plist::Value::Type::Real:
-            values_[key] = v.asReal();
+            values_[key] = kept.asReal();
             break;
         default:
-            std::cerr << "store: " << path_ << ": key '" << key << "' holds " << typeName(v.type())
-                      << ", not a bool or a number; it reads as missing" << std::endl;
-            foreign_[key] = v;
+            std::cerr << "store: " << path_ << ": key '" << key << "' holds "
+                      << typeName(kept.type()) << ", not a bool or a number; it reads as missing"
+                      << std::endl;
+            foreign_[key] = kept;
             break;
         }
     }
+    if (!r.damage.empty()) {
+        // The whole entries before the damage are the player's; the damaged file is kept for
+        // inspection and the good part saved at once, so a crash now cannot cost it again.
+        std::cerr << "store: " << path_ << ": " << r.damage << "; " << setAside(path_) << "; "
+                  << r.value.dict().size() << " whole entries before the damage are kept"
+                  << std::endl;
+        write();
+    }
+}
+
+const plist::Value& Store::chooseAmongDoubled(const std::string& key,
+                                              const std::vector<plist::Value>& all) const {
+    const Better better = betterOf(key);
+    const plist::Value* kept = &all.back();
+    auto number = [](const plist::Value& v) {
+        return v.type() == plist::Value::Type::Integer || v.type() == plist::Value::Type::Real;
+    };
+    if (better != Better::Later) {
+        // The best of the values that are numbers; the later of equals.
+        const plist::Value* best = nullptr;
+        for (const plist::Value& v : all) {
+            if (!number(v) || std::isnan(v.asReal())) continue;
+            const double x = v.asReal();
+            if (better == Better::LowerAboveZero && x <= 0) continue;
+            if (!best) {
+                best = &v;
+                continue;
+            }
+            const double b = best->asReal();
+            if (better == Better::Higher ? x >= b : x <= b) best = &v;
+        }
+        if (best) kept = best;
+    }
+    std::string values;
+    for (const plist::Value& v : all)
+        values +=
+            (values.empty() ? "" : ", ") + (v.isString() ? "'" + v.asString() + "'"
+                                            : number(v) || v.type() == plist::Value::Type::Bool
+                                                ? v.asString()
+                                                : std::string(typeName(v.type())));
+    std::cerr << "store: " << path_ << ": key '" << key << "' is there " << all.size() << " times ("
+              << values << "); "
+              << (better == Better::Later ? std::string("the later value is kept")
+                                          : "the better record, " + kept->asString() + ", is kept")
+              << std::endl;
+    return *kept;
+}
+
+namespace {
+
+std::vector<std::function<Store::Better(const std::string&)>>& recordOrders() {
+    static std::vector<std::function<Store::Better(const std::string&)>> orders;
+    return orders;
+}
+
+} // namespace
+
+void Store::addRecordOrder(std::function<Better(const std::string& key)> order) {
+    recordOrders().push_back(std::move(order));
+}
+
+Store::Better Store::betterOf(const std::string& key) {
+    for (const auto& order : recordOrders())
+        if (const Better b = order(key); b != Better::Later) return b;
+    return Better::Later;
 }
 
 bool Store::getBool(const std::string& key) const {
@@ -167,6 +239,17 @@ bool Store::flush() {
 bool Store::write() {
     flushPending_ = false;
     ++writeCount_;
+    // Saves never go through a link; one that stood here is replaced, and that is said.
+    if (!reportedLinkReplaced_) {
+        const std::string target = linkTarget(path_);
+        if (!target.empty()) {
+            std::cerr << "store: " << path_ << " is a link to " << target
+                      << "; saves are not written through links, so it is replaced by a file of "
+                         "its own ("
+                      << target << " is left as it was)" << std::endl;
+            reportedLinkReplaced_ = true;
+        }
+    }
     plist::Value root{plist::Dict{}};
     plist::Dict& dict = root.dict();
     for (const auto& [key, v] : foreign_) dict[key] = v;

@@ -1,10 +1,12 @@
 // The persistent key-value store: bool, int and double under string keys, flushed atomically.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "engine/resources/Plist.h"
 
@@ -20,8 +22,23 @@ public:
     // regular file (a FIFO, a device, a directory), is set aside under the first free
     // ".corrupt" name, reported once on stderr, and the store starts empty. Within a readable
     // dictionary only the entries that do not read (a number past 64 bits, nesting too deep,
-    // a type the store does not keep) are left out, each said once; the rest are kept.
+    // a type the store does not keep) are left out, each said once; the rest are kept. A file
+    // damaged part way (cut short by a crash, larger than the read limit) keeps every whole
+    // entry before the damage: the damaged file is set aside as above, said once, and what
+    // was kept is saved at once. A key that is there twice keeps its better value when it is
+    // a record (see addRecordOrder), else its later one, said once.
     explicit Store(std::string path);
+
+    // Which of two values of a record is the better one.
+    enum class Better {
+        Later,         // not a record: the later value in the file
+        Higher,        // a score, a depth, a highest stage
+        Lower,         // a time
+        LowerAboveZero // a time where 0 means no record yet
+    };
+    // Tells every store loaded from now on how the records of a game compare; the first
+    // order that answers other than Later for a key decides it.
+    static void addRecordOrder(std::function<Better(const std::string& key)> order);
 
     enum class Kind { Bool, Int, Double };
 
@@ -69,12 +86,16 @@ public:
 private:
     using Entry = std::variant<bool, int, double>;
     bool write();
+    static Better betterOf(const std::string& key);
+    const plist::Value& chooseAmongDoubled(const std::string& key,
+                                           const std::vector<plist::Value>& all) const;
 
     std::string path_;
     std::map<std::string, Entry> values_;
     // Entries of types the store does not keep: written back untouched, never read.
     std::map<std::string, plist::Value> foreign_;
     bool reportedWriteFailure_ = false;
+    bool reportedLinkReplaced_ = false;
     std::string lastWriteError_;
     int batchDepth_ = 0;
     bool flushPending_ = false;

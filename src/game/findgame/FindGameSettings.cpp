@@ -35,6 +35,21 @@ constexpr const char* kHelpKey = "fHelpKey";
 constexpr const char* kNumLifeKey = "fNumLifeKey";
 constexpr const char* kTotalCoinKey = "TotalCoinKey";
 
+// A best that is in a damaged store twice keeps the better one: the timed modes' times (0 is
+// none yet), every other mode's answer count.
+[[maybe_unused]] const bool recordOrderKnown = [] {
+    moth::Store::addRecordOrder([](const std::string& key) {
+        using B = moth::Store::Better;
+        for (const char* timed : {kBestTimeKey, kBestTwentyKey, kBestAllKey})
+            if (key == timed) return B::LowerAboveZero;
+        for (const char* count : {kBestScoreKey, kBestMathKey, kBestSocialKey, kBestGymKey,
+                                  kBestScienKey, kBestNoneKey})
+            if (key == count) return B::Higher;
+        return B::Later;
+    });
+    return true;
+}();
+
 constexpr const char* kMathQuestionFile = "CategoryMath.plist";
 
 const moth::Vec2 kNoCell{-1.f, -1.f};

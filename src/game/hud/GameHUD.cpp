@@ -1,7 +1,7 @@
 // The arcade play HUD.
 #include "hud/GameHUD.h"
 
-#include "play/PlayRegistry.h"
+#include "hud/PlayRegistry.h"
 #include "shell/AdController.h"
 
 PlayRegistry& GameHUD::registry() const {

@@ -1,7 +1,7 @@
 // The story play HUD.
 #include "hud/GameStoryHUD.h"
 
-#include "play/PlayRegistry.h"
+#include "hud/PlayRegistry.h"
 #include "shell/AdController.h"
 
 PlayRegistry& GameStoryHUD::registry() const {

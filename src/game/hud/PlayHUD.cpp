@@ -9,14 +9,15 @@
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/ParticleEmitter.h"
 #include "engine/widgets/ProgressBar.h"
+#include "hud/PlayRegistry.h"
 #include "hud/PlayStopLayer.h"
-#include "play/PlayLayer.h"
-#include "play/PlayRegistry.h"
+#include "model/DigRun.h"
 #include "shell/Format.h"
 #include "shell/SoundController.h"
 #include "shell/Texts.h"
 #include "shell/Util.h"
 #include "state/GameSettings.h"
+#include "state/ItemTable.h"
 
 using namespace moth;
 
@@ -122,6 +123,7 @@ PlayHUD::PlayHUD() {
         "runPanel", [this](float) { updateRunPanel(); }, 0.1f);
 
     lastTapTime_ = monotonic_sec();
+    GameSettings::sharedSettings()->run().addObserver(this);
 }
 
 void PlayHUD::showDepth(int rows) {
@@ -137,13 +139,13 @@ std::string PlayHUD::clockText(double seconds) {
 }
 
 void PlayHUD::updateRunPanel() {
-    if (PlayLayer* layer = playLayer()) updateRunPanel(layer->runSeconds());
+    if (controls()) updateRunPanel(GameSettings::sharedSettings()->run().runSeconds(running_sec()));
 }
 
 void PlayHUD::updateRunPanel(double clockSeconds) {
-    PlayLayer* layer = playLayer();
-    if (!layer) return;
+    if (!controls()) return;
     GameSettings* gs = GameSettings::sharedSettings();
+    const DigRun& run = gs->run();
     auto show = [](BitmapLabel* l, Node* pill, bool on, const std::string& text) {
         l->setVisible(on);
         pill->setVisible(on);
@@ -153,8 +155,8 @@ void PlayHUD::updateRunPanel(double clockSeconds) {
     };
     // The clock stops where the run's time was taken (or at a game over, which records none).
     if (!gs->getGameOver())
-        show(runClockLabel_, runClockPill_, layer->timesTheRun(), clockText(clockSeconds));
-    int goal = layer->goalDistance();
+        show(runClockLabel_, runClockPill_, run.timesTheRun(), clockText(clockSeconds));
+    int goal = run.goalDepth();
     int left = goal - gs->getDistance();
     show(goalLabel_, goalPill_, goal > 0,
          Texts::format(Txt::MetresToGo, std::to_string(metresOf(left > 0 ? left : 0))));
@@ -162,10 +164,11 @@ void PlayHUD::updateRunPanel(double clockSeconds) {
 
 PlayHUD::~PlayHUD() {
     PlayRegistry::forget(this);
+    if (GameSettings::exists()) GameSettings::sharedSettings()->run().removeObserver(this);
 }
 
-PlayLayer* PlayHUD::playLayer() const {
-    return registry().layer;
+PlayControls* PlayHUD::controls() const {
+    return registry().controls;
 }
 PlayStopLayer* PlayHUD::stopLayer() const {
     return registry().stopLayer;
@@ -182,7 +185,7 @@ void PlayHUD::sideTap(int direction) {
     if (stopLayerVisible()) return;
     double now = monotonic_sec();
     if (now - lastTapTime_ > kSideTapInterval) {
-        if (PlayLayer* layer = playLayer()) layer->movePlayer(direction);
+        if (PlayControls* board = controls()) board->movePlayer(direction);
         lastTapTime_ = now;
     }
 }
@@ -196,7 +199,7 @@ void PlayHUD::rightTapped(Node*) {
 
 void PlayHUD::downTapped(Node*) {
     if (stopLayerVisible()) return;
-    if (PlayLayer* layer = playLayer()) layer->movePlayer(Direction::kDown);
+    if (PlayControls* board = controls()) board->movePlayer(Direction::kDown);
     lastTapTime_ = monotonic_sec();
 }
 
@@ -204,7 +207,7 @@ void PlayHUD::stopTapped(Node*) {
     GameSettings* gs = GameSettings::sharedSettings();
     if (gs->getGameOver()) return;
     // A pause in the finish could lead away from the result and lose the clear.
-    if (PlayLayer* layer = playLayer(); layer != nullptr && layer->isGoalReached()) return;
+    if (controls() != nullptr && gs->run().isGoalReached()) return;
     SoundController::stopTapped();
     setButtonVisible(false);
     if (PlayStopLayer* layer = stopLayer()) layer->setVisible(true);
@@ -309,8 +312,8 @@ void PlayHUD::addPopUp(const std::string& frame, Vec2 point, float referenceWidt
     float x = popUpX(point.x, margin, window().width);
     // It rises from above the miner, never across him.
     float y = point.y;
-    if (PlayLayer* layer = playLayer())
-        y = layer->clearOfPlayerY(Vec2(x, y), Size(popUp->contentSize().width * 0.6f,
+    if (PlayControls* board = controls())
+        y = board->clearOfPlayerY(Vec2(x, y), Size(popUp->contentSize().width * 0.6f,
                                                    popUp->contentSize().height * 0.6f));
     popUp->setPosition(x, y);
     popUp->setScale(0.6f);
@@ -322,8 +325,8 @@ void PlayHUD::addPopUp(const std::string& frame, Vec2 point, float referenceWidt
     addChild(std::move(popUp), -2);
 }
 
-float PlayHUD::flyItem(int kind, Vec2 point, Node* target) {
-    SoundController::playEffect("se_item_cure.mp3");
+float PlayHUD::flyItem(int kind, Vec2 point, Node* target, bool withSound) {
+    if (withSound) SoundController::playEffect(placedKind(Cell::kLife)->sound);
     char frame[16];
     std::snprintf(frame, sizeof frame, "zoo%02d", kind);
     auto item = sprite(frame, point, 0.4f);
@@ -344,13 +347,102 @@ void PlayHUD::setItemAtkSprite(int kind, Vec2 point) {
 
 void PlayHUD::setItemLifeSprite(int kind, Vec2 point) {
     float width = flyItem(kind, point, lifeLabel_);
-    if (kind == 7) addPopUp("life_plus", point, width);
-    if (kind == 8) addPopUp("life_max", point, width);
+    const PlacedKind* row = placedKind(kind);
+    if (row && row->popUp == ItemPopUp::Life) addPopUp(row->popUpFrame, point, width);
 }
 
 void PlayHUD::setItemTimeSprite(int kind, Vec2 point) {
-    if (kind == 11) addPopUp("time_life", point, -1);
-    if (kind == 10) addPopUp("time_drop", point, -1);
+    const PlacedKind* row = placedKind(kind);
+    if (row && row->popUp == ItemPopUp::Time) addPopUp(row->popUpFrame, point, -1);
+}
+
+void PlayHUD::showItemTaken(int code, Vec2 point) {
+    const PlacedKind* row = placedKind(code);
+    if (row == nullptr) return;
+    if (row->sound) SoundController::playEffect(row->sound);
+    switch (row->popUp) {
+    case ItemPopUp::Life: {
+        float width = flyItem(code, point, lifeLabel_, false);
+        addPopUp(row->popUpFrame, point, width);
+        break;
+    }
+    case ItemPopUp::Attack: {
+        float width = flyItem(code, point, atkLabel_, false);
+        Vec2 at = atkLabel_->position();
+        addPopUp(row->popUpFrame, point, width, [this, at] { addCure(at, 1); });
+        break;
+    }
+    case ItemPopUp::Time:
+        setItemTimeSprite(code, point);
+        break;
+    case ItemPopUp::Coin:
+        setItemCoinSprite(code, point);
+        break;
+    case ItemPopUp::Treasure:
+        setItemTreasureSprite(code, point);
+        break;
+    case ItemPopUp::None:
+        break;
+    }
+}
+
+void PlayHUD::showLife(int life, bool cured) {
+    // Red from the low mark down; a cure above it turns it white again.
+    if (!cured && life <= DigRun::kLowLife) lifeLabel_->setColor(moth::colors::red);
+    if (cured && life > DigRun::kLowLife) lifeLabel_->setColor(moth::colors::white);
+    setLifeString(float(life));
+}
+
+void PlayHUD::runEvent(const DigEvent& e) {
+    using K = DigEvent::Kind;
+    switch (e.kind) {
+    case K::RunStarted:
+        startStartString();
+        break;
+    case K::LifeChanged:
+        showLife(e.value, e.code != Cell::kNone);
+        if (e.cause == DigEvent::Cause::HardBlock) addHPDamageSprite(e.at);
+        break;
+    case K::ScoreChanged:
+        scoreLabel_->setString(std::to_string(e.value));
+        break;
+    case K::CoinsChanged:
+        setCoinString(e.value);
+        break;
+    case K::DepthChanged:
+        showDepth(e.value);
+        break;
+    case K::AttackGauge:
+        setATKProgressTimer(float(e.value));
+        break;
+    case K::AttackStarted:
+        setThreeButtonVisible(false);
+        stopTimeDropParticle();
+        break;
+    case K::AttackEnded:
+        setThreeButtonVisible(true);
+        break;
+    case K::TimeDropShown:
+        setTimeDropParticle();
+        break;
+    case K::TimeDropEnded:
+        stopTimeDropParticle();
+        break;
+    case K::ItemTaken:
+        showItemTaken(e.code, e.at);
+        break;
+    case K::ClearGroundDug:
+        addClearString();
+        break;
+    case K::RunLost:
+        addGameOverString();
+        break;
+    case K::RunFinished:
+        if (PlayStopLayer* layer = stopLayer()) layer->showGameOver();
+        break;
+    default:
+        break;
+    }
 }
 
 void PlayHUD::setItemCoinSprite(int, Vec2 point) {
@@ -379,6 +471,7 @@ void PlayHUD::stopTimeDropParticle() {
 }
 
 void PlayHUD::finishGame() {
+    if (GameSettings::exists()) GameSettings::sharedSettings()->run().removeObserver(this);
     stopAllActions();
     unscheduleAllCallbacks();
     unscheduleUpdate();

@@ -8,6 +8,7 @@
 
 #include "engine/base/Types.h"
 #include "engine/scene/Layer.h"
+#include "model/DigEvent.h"
 
 namespace moth {
 class BitmapLabel;
@@ -16,11 +17,12 @@ class ProgressBar;
 class Sprite;
 } // namespace moth
 
-class PlayLayer;
+class PlayControls;
 class PlayRegistry;
 class PlayStopLayer;
 
-class PlayHUD : public moth::Layer {
+// It shows the dig-run model's events: read-outs, gauges, banners and pop-ups.
+class PlayHUD : public moth::Layer, public DigRunObserver {
 public:
     ~PlayHUD() override;
     std::string className() const override { return "PlayHUD"; }
@@ -52,6 +54,8 @@ public:
     void setTimeDropParticle();
     void stopTimeDropParticle();
     void finishGame();
+
+    void runEvent(const DigEvent& event) override;
 
     moth::Menu* pauseMenu() const { return pauseMenu_; }
     moth::Menu* directionMenu() const { return directionMenu_; }
@@ -94,7 +98,7 @@ protected:
     // Advertising sent when the player pauses.
     virtual void sendPauseAds() = 0;
 
-    PlayLayer* playLayer() const;
+    PlayControls* controls() const;
     // Its visibility means that the run is paused or finished.
     PlayStopLayer* stopLayer() const;
 
@@ -106,7 +110,10 @@ private:
     void addPopUp(const std::string& frame, moth::Vec2 point, float referenceWidth,
                   std::function<void()> onEnd = {});
     // The item's own picture flies into `target`, bursting there; returns its width.
-    float flyItem(int kind, moth::Vec2 point, moth::Node* target);
+    float flyItem(int kind, moth::Vec2 point, moth::Node* target, bool withSound = true);
+    // The pop-up of an item taken in play (its sound is the item's own, played already).
+    void showItemTaken(int code, moth::Vec2 point);
+    void showLife(int life, bool cured);
     void addCure(moth::Vec2 at, int z);
 
     moth::Menu* pauseMenu_ = nullptr;

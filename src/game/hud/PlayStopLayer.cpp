@@ -9,8 +9,9 @@
 #include "engine/widgets/BitmapLabel.h"
 #include "engine/widgets/Menu.h"
 #include "hud/PlayHUD.h"
-#include "play/PlayLayer.h"
-#include "play/PlayRegistry.h"
+#include "hud/PlayRegistry.h"
+#include "menus/MenuButton.h"
+#include "menus/OptionsLayer.h"
 #include "shell/AdController.h"
 #include "shell/SoundController.h"
 #include "state/GameSettings.h"
@@ -29,6 +30,10 @@ void PlayStopLayer::addPauseDialog(std::unique_ptr<MenuItem> back,
                                    std::vector<std::unique_ptr<MenuItem>> ways) {
     const Size win = engine().director().winSize();
     auto backMenu = Menu::create(std::move(back));
+    backMenu->addItem(menuButton("btnOptions", [this](MenuItem*) {
+        SoundController::selectTapped();
+        OptionsLayer::open(this);
+    }));
     backMenu->alignItemsVerticallyWithPadding(10);
     backMenu->setPosition(0.25f * win.width, 0.5f * win.height);
     addChild(std::move(backMenu), 0, kBackMenuTag);
@@ -39,8 +44,8 @@ void PlayStopLayer::addPauseDialog(std::unique_ptr<MenuItem> back,
     addChild(std::move(waysMenu), 0, kRunMenuTag);
 }
 
-PlayLayer* PlayStopLayer::playLayer() const {
-    return registry().layer;
+PlayControls* PlayStopLayer::controls() const {
+    return registry().controls;
 }
 
 PlayHUD* PlayStopLayer::hud() const {
@@ -93,7 +98,7 @@ void PlayStopLayer::backTapped(Node*) {
 }
 
 void PlayStopLayer::finishRun() {
-    if (PlayLayer* layer = playLayer()) layer->finishGame();
+    if (PlayControls* board = controls()) board->finishGame();
     GameSettings::end();
 }
 

@@ -19,7 +19,7 @@ class Node;
 class Scene;
 } // namespace moth
 
-class PlayLayer;
+class PlayControls;
 class PlayHUD;
 class PlayRegistry;
 
@@ -53,7 +53,7 @@ protected:
     // The scene this layer belongs to: its play layer and HUD.
     virtual PlayRegistry& registry() const = 0;
 
-    PlayLayer* playLayer() const;
+    PlayControls* controls() const;
     PlayHUD* hud() const;
 
     // Undoes the HUD's pause: the frame loop and every sound effect run again.

@@ -9,11 +9,10 @@
 #include "engine/widgets/BitmapLabel.h"
 #include "engine/widgets/Menu.h"
 #include "hud/PlayHUD.h"
+#include "hud/PlayRegistry.h"
 #include "hud/ResultSheet.h"
 #include "menus/MenuButton.h"
 #include "menus/TitleLayer.h"
-#include "play/GameLayer.h"
-#include "play/PlayRegistry.h"
 #include "shell/AdController.h"
 #include "shell/Format.h"
 #include "shell/ScreenFit.h"
@@ -74,8 +73,8 @@ PlayRegistry& StopLayer::registry() const {
 }
 
 int StopLayer::gameMode() const {
-    GameLayer* layer = GameLayer::sharedScene();
-    return layer ? layer->getGameMode() : -1;
+    // The arcade mode the run was started in, as the model of the run holds it.
+    return registry().controls ? GameSettings::sharedSettings()->getMode() : -1;
 }
 
 std::unique_ptr<Action> StopLayer::getJumpForever(float duration, int height, int jumps) {
@@ -90,7 +89,7 @@ void StopLayer::retryTapped(Node*) {
     resumeLoop();
     int mode = gameMode();
     if (!Mode::isArcade(mode)) mode = Mode::kTimeAttack;
-    restartRun([mode] { return GameLayer::scene(mode); });
+    restartRun([make = registry().sceneFor, mode] { return make(mode); });
 }
 
 void StopLayer::titleTapped(Node*) {

@@ -13,6 +13,7 @@
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/ParticleEmitter.h"
 #include "hud/PlayHUD.h"
+#include "hud/PlayRegistry.h"
 #include "hud/ResultSheet.h"
 #include "menus/ChoiceBoard.h"
 #include "menus/MenuButton.h"
@@ -20,8 +21,6 @@
 #include "menus/StageGoals.h"
 #include "menus/StageLayer.h"
 #include "menus/TitleLayer.h"
-#include "play/GameStoryLayer.h"
-#include "play/PlayRegistry.h"
 #include "shell/Format.h"
 #include "shell/ScreenFit.h"
 #include "shell/SoundController.h"
@@ -151,7 +150,7 @@ void StoryStopLayer::retryTapped(Node*) {
     SoundController::selectTapped();
     resumeLoop();
     int stage = GameSettings::sharedSettings()->getStage();
-    restartRun([stage] { return GameStoryLayer::scene(stage); });
+    restartRun([make = registry().sceneFor, stage] { return make(stage); });
 }
 
 void StoryStopLayer::titleTapped(Node*) {
@@ -189,7 +188,7 @@ void StoryStopLayer::starBoardYesTapped(Node*) {
     SoundController::selectTapped();
     resumeLoop();
     int stage = nextStage();
-    restartRun([stage] { return GameStoryLayer::scene(stage); });
+    restartRun([make = registry().sceneFor, stage] { return make(stage); });
 }
 
 // --- boards of the next stage ----------------------------------------------------------------

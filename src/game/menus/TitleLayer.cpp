@@ -14,6 +14,7 @@
 #include "menus/FindModeHUD.h"
 #include "menus/HelpLayer.h"
 #include "menus/MenuButton.h"
+#include "menus/OptionsLayer.h"
 #include "menus/StageLayer.h"
 #include "menus/TitleHUD.h"
 #include "shell/AdController.h"
@@ -28,6 +29,8 @@ constexpr const char* kTitleMusic = "bgm_title.mp3";
 constexpr float kLeaveFade = 1.0f;
 constexpr float kNoticeScale = 0.4f;
 constexpr float kNoticeY = 12.f;
+constexpr float kSettingsRowScale = 0.6f;
+constexpr float kSettingsRowY = 42.f;
 } // namespace
 
 std::unique_ptr<moth::Scene> TitleLayer::scene() {
@@ -102,7 +105,27 @@ TitleLayer::TitleLayer() {
     for (moth::MenuItem* item : share->items()) item->setFocusLast(true);
     addChild(std::move(share));
 
+    // Options, and Quit where there is a window to close, side by side under the choices.
+    auto settingsRow = moth::Menu::create(
+        menuButton("btnOptions", tap(&TitleLayer::optionsTapped), kSettingsRowScale));
+    if (moth::engine().window())
+        settingsRow->addItem(
+            menuButton("btnQuit", tap(&TitleLayer::quitTapped), kSettingsRowScale));
+    settingsRow->alignItemsHorizontallyWithPadding(16);
+    settingsRow->setPosition(win.width / 2, kSettingsRowY);
+    addChild(std::move(settingsRow));
+
     addSaveNotice();
+}
+
+void TitleLayer::optionsTapped(moth::MenuItem*) {
+    SoundController::selectTapped();
+    OptionsLayer::open(this);
+}
+
+void TitleLayer::quitTapped(moth::MenuItem*) {
+    SoundController::selectTapped();
+    if (moth::HostWindow* window = moth::engine().window()) window->quit();
 }
 
 void TitleLayer::addSaveNotice() {

@@ -41,6 +41,9 @@ public:
     void facebookTapped(moth::MenuItem* sender);
     void lineTapped(moth::MenuItem* sender);
     void soundTapped(moth::MenuItem* sender);
+    void optionsTapped(moth::MenuItem* sender);
+    // Only where the host has a window to close (the desktop).
+    void quitTapped(moth::MenuItem* sender);
 
     // The pulsing title lettering, added once the entry transition has finished.
     moth::Sprite* titleString() const { return titleString_; }

@@ -4,7 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/ParticleEmitter.h"
-#include "play/PlayRegistry.h"
+#include "hud/PlayRegistry.h"
 #include "shell/ScreenFit.h"
 
 using namespace moth;

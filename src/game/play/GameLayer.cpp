@@ -3,9 +3,9 @@
 
 #include "engine/scene/Scene.h"
 #include "hud/GameHUD.h"
+#include "hud/PlayRegistry.h"
 #include "hud/StopLayer.h"
 #include "play/BackgroundLayer.h"
-#include "play/PlayRegistry.h"
 #include "shell/AdController.h"
 #include "state/ArcadeModes.h"
 #include "state/GameSettings.h"
@@ -18,6 +18,7 @@ GameLayer::GameLayer(int mode) : PlayLayer(0), gameMode_(mode) {
 std::unique_ptr<moth::Scene> GameLayer::scene(int mode) {
     auto scene = std::make_unique<moth::Scene>();
     PlayRegistry& registry = PlayRegistry::arcade();
+    registry.sceneFor = [](int m) { return GameLayer::scene(m); };
     registry.layer = scene->addChild(std::make_unique<GameLayer>(mode), 1);
     registry.background = scene->addChild(std::make_unique<BackgroundLayer>(), -5);
     registry.hud = scene->addChild(std::make_unique<GameHUD>(), 2);
@@ -50,12 +51,6 @@ void GameLayer::initGame() {
     AdController::showBannerBtm();
     levelListFile_ = levelListFor(gameMode_);
     startRun(levelListFile_, gameMode_);
-}
-
-bool GameLayer::checkGame() {
-    // A goal of 0: the run never reaches one.
-    const int goal = goalDistance();
-    return goal > 0 && settings()->getDistance() >= goal;
 }
 
 int GameLayer::goalDistance() const {

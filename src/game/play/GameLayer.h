@@ -33,7 +33,6 @@ public:
     // The level list each arcade mode digs through.
     static std::string levelListFor(int mode);
 
-    bool checkGame() override;
     int goalDistance() const override;
     bool timesTheRun() const override { return gameMode_ == 0; }
 

@@ -3,9 +3,9 @@
 
 #include "engine/scene/Scene.h"
 #include "hud/GameStoryHUD.h"
+#include "hud/PlayRegistry.h"
 #include "hud/StoryStopLayer.h"
 #include "menus/StageGoals.h"
-#include "play/PlayRegistry.h"
 #include "play/StoryBackground.h"
 #include "shell/AdController.h"
 #include "state/GameSettings.h"
@@ -23,6 +23,7 @@ GameStoryLayer::GameStoryLayer(int stage) : PlayLayer(1), stage_(stage) {
 std::unique_ptr<moth::Scene> GameStoryLayer::scene(int stage) {
     auto scene = std::make_unique<moth::Scene>();
     PlayRegistry& registry = PlayRegistry::story();
+    registry.sceneFor = [](int s) { return GameStoryLayer::scene(s); };
     registry.layer = scene->addChild(std::make_unique<GameStoryLayer>(stage), 1);
     registry.background = scene->addChild(
         std::make_unique<StoryBackground>(StoryBackground::frameForStage(stage)), -5);
@@ -55,10 +56,6 @@ void GameStoryLayer::initGame(int stage) {
 void GameStoryLayer::initNextBoard(int level) {
     PlayLayer::initNextBoard(level);
     settings()->setStoryLevel(stage_);
-}
-
-bool GameStoryLayer::checkGame() {
-    return settings()->getDistance() >= goalDistance_;
 }
 
 const char* GameStoryLayer::blockFrameFormatFor(int stage) {

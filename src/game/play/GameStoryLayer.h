@@ -35,8 +35,6 @@ public:
     int goalDistance() const override { return goalDistance_; }
     bool timesTheRun() const override { return true; }
 
-    bool checkGame() override;
-
     // Every board of a stage comes from this list.
     static constexpr const char* kLevelListFile = "LevelList.plist";
     // The tile set of a stage: 1-20 "zoo", 21-40 "eground", 41-60 "uground", else "aground".

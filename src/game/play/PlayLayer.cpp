@@ -21,13 +21,12 @@
 #include "engine/widgets/ParticleEmitter.h"
 #include "engine/widgets/ProgressBar.h"
 #include "hud/PlayHUD.h"
-#include "hud/PlayStopLayer.h"
+#include "hud/PlayRegistry.h"
+#include "model/DigRun.h"
 #include "play/PlayLayerShared.h"
-#include "play/PlayRegistry.h"
 #include "shell/SoundController.h"
 #include "shell/Util.h"
 #include "state/GameSettings.h"
-#include "state/LevelList.h"
 
 using namespace moth;
 using namespace playshared;
@@ -35,21 +34,26 @@ using namespace playshared;
 PlayLayer::PlayLayer(int playerMode) : playerMode_(playerMode == 0 ? 0 : 1) {
     PlayRegistry& registry = PlayRegistry::forPlayerMode(playerMode_);
     registry.layer = this;
+    registry.controls = this;
     registry.board = this;
 }
 
 PlayLayer::~PlayLayer() {
     // A stale registry pointer must read as null, never dangle.
-    PlayRegistry::forget(this);
+    for (PlayRegistry* r : {&PlayRegistry::arcade(), &PlayRegistry::story()}) {
+        if (r->layer == this) r->layer = nullptr;
+        if (r->controls == this) r->controls = nullptr;
+    }
     PlayRegistry::forgetBoard(this);
+    if (GameSettings::exists()) settings()->run().removeObserver(this);
+}
+
+DigRun& PlayLayer::run() {
+    return settings()->run();
 }
 
 PlayLayer* PlayLayer::forPlayerMode(int playerMode) {
     return PlayRegistry::forPlayerMode(playerMode).layer;
-}
-
-PlayHUD* PlayLayer::hud() const {
-    return PlayRegistry::forPlayerMode(playerMode_).hud;
 }
 
 GameSettings* PlayLayer::settings() {
@@ -61,23 +65,13 @@ void PlayLayer::playEffect(const char* file) {
 }
 
 double PlayLayer::levelReal(const std::string& file, const char* format, int n) {
-    // The shared parsed list: the board set-up has read it already, a time drop parses nothing.
-    std::shared_ptr<const plist::Value> root = LevelList::load(file);
-    std::string key = formatInt(format, n);
-    const plist::Value* value = root ? root->find(key) : nullptr;
-    double result = value ? value->asReal(-1.0) : -1.0;
-    if (result <= 0.0) {
-        constexpr double kSafeFallTime = 0.3; // keeps the board playable
-        warnOnce(file + " has no usable \"" + key + "\"; falls take 0.3 s per cell");
-        return kSafeFallTime;
-    }
-    return result;
+    return DigRun::levelReal(file, format, n);
 }
 
 // --- blocks by cell --------------------------------------------------------------------------
 
 GRSprite* PlayLayer::getGRSprite(int column, int row) const {
-    Node* node = getChildByTag(row * 100 + column);
+    Node* node = getChildByTag(cellTag(column, row));
     // The collision checks ask for whole columns every step, and nearly every answer is a
     // plain block: its exact type is told apart without the full cast.
     if (node && typeid(*node) == typeid(GRSprite)) return static_cast<GRSprite*>(node);
@@ -86,12 +80,12 @@ GRSprite* PlayLayer::getGRSprite(int column, int row) const {
 
 int PlayLayer::getGRSpriteStatus(int column, int row) {
     GRSprite* block = getGRSprite(column, row);
-    return block ? block->getStatus() : -1;
+    return block ? block->getStatus() : BlockBoard::kNoBlock;
 }
 
 int PlayLayer::getGRSpriteColor(int column, int row) {
     GRSprite* block = getGRSprite(column, row);
-    return block ? block->getTmpColor() : -1;
+    return block ? block->getTmpColor() : Cell::kNone;
 }
 
 std::string PlayLayer::blockFrameName(int code) const {
@@ -103,8 +97,39 @@ int PlayLayer::playerColumn() const {
 }
 
 double PlayLayer::runSeconds() const {
-    if (startTime_ <= 0) return 0;
-    return (endTime_ > 0 ? endTime_ : running_sec()) - startTime_;
+    return run().runSeconds(running_sec());
+}
+
+bool PlayLayer::checkGame() {
+    return run().goalMet();
+}
+
+double PlayLayer::getStartTime() const {
+    return run().startTime();
+}
+bool PlayLayer::isGoalReached() const {
+    return run().isGoalReached();
+}
+double PlayLayer::getDropTime() const {
+    return run().dropTime;
+}
+void PlayLayer::setDropTime(double t) {
+    run().dropTime = t;
+}
+int PlayLayer::getTimeDropCount() const {
+    return run().timeDropCount;
+}
+bool PlayLayer::isSlowDrain() const {
+    return run().slowDrain;
+}
+void PlayLayer::setSlowDrain(bool v) {
+    run().slowDrain = v;
+}
+int PlayLayer::getSlowDrainCount() const {
+    return run().slowDrainCount;
+}
+int PlayLayer::getAttackRow() const {
+    return run().attackRow();
 }
 
 float PlayLayer::clearOfPlayerY(Vec2 at, Size size) const {
@@ -132,13 +157,13 @@ GRSprite* PlayLayer::addBlock(int column, int row, Vec2 at) {
     block->setStatus(GRSprite::kResting);
     block->setPosition(at);
     if (at.y < lowestY_) lowestY_ = static_cast<int>(at.y);
-    return addChild(std::move(block), 0, row * 100 + column);
+    return addChild(std::move(block), 0, cellTag(column, row));
 }
 
 void PlayLayer::buildRowAtGrid(int row, int gridRow) {
     if (row < 0 || row > kTopRow) return;
     for (int c = 0; c < kColumns; ++c) {
-        if (settings()->board[c][row] == -1) continue;
+        if (settings()->board[c][row] == Cell::kNone) continue;
         addBlock(c, row, settings()->getLocationPoint(Vec2(float(c), float(gridRow))));
     }
 }
@@ -146,7 +171,7 @@ void PlayLayer::buildRowAtGrid(int row, int gridRow) {
 void PlayLayer::buildRowAtY(int row, float y) {
     if (row < 0 || row > kTopRow) return;
     for (int c = 0; c < kColumns; ++c) {
-        if (settings()->board[c][row] == -1) continue;
+        if (settings()->board[c][row] == Cell::kNone) continue;
         float x = settings()->getLocationPoint(Vec2(float(c), float(displayRow_))).x;
         addBlock(c, row, Vec2(x, y));
     }
@@ -159,6 +184,7 @@ void PlayLayer::startRun(const std::string& levelListFile, int settingsMode) {
     runSettingsMode_ = settingsMode;
     gs->initGame(1, levelListFile);
     gs->setMode(settingsMode);
+    run().addObserver(this);
 
     displayRow_ = 4;
     lowestY_ = 0;
@@ -169,28 +195,15 @@ void PlayLayer::startRun(const std::string& levelListFile, int settingsMode) {
         --displayRow_;
     }
 
-    gs->setAnimation(false);
-    gs->setGameOver(false);
-    startTime_ = endTime_ = 0;
-    goalReached_ = false;
-    timeDropCount_ = 30;
-    slowDrainCount_ = 30;
-    slowDrain_ = false;
-    dropTime_ = startDropTime();
+    // A story goal of 0 is reached at once; an arcade goal of 0 means none.
+    run().startRun(goalDistance(), playerMode_ != 0, timesTheRun(), startDropTime());
     playerFirstMove();
 }
 
 void PlayLayer::testTick() {
-    GameSettings* gs = settings();
-    int s = gs->getStartY();
-    if (s > 4) {
-        gs->setDistance(gs->getDistance() + 1);
-        if (PlayHUD* h = hud()) h->showDepth(gs->getDistance());
-    }
-    int e = s > 4 ? s - 5 : 0;
-    gs->setStartY(s - 1);
-    gs->setEndY(e);
+    run().descend();
     removeOutRangeSprite();
+    int e = run().endY;
 
     int r = e - 5;
     if (r < 0) return; // nothing is left to build below the floor
@@ -206,11 +219,13 @@ void PlayLayer::testTick() {
 void PlayLayer::removeOutRangeSprite() {
     GameSettings* gs = settings();
     int s = gs->getStartY();
-    if (55 - s <= 12) return;
+    // The rows more than twelve above the player have scrolled away.
+    constexpr int kRowsKept = 12;
+    if (kRowsKept >= GameSettings::kRows - s) return;
     for (int c = 0; c < kColumns; ++c) {
-        for (int r = kTopRow; r >= s + 13; --r) {
+        for (int r = kTopRow; r > s + kRowsKept; --r) {
             if (GRSprite* block = getGRSprite(c, r)) removeChild(block);
-            gs->board[c][r] = -1;
+            run().clearCell(c, r);
         }
     }
 }
@@ -249,7 +264,6 @@ void PlayLayer::playerFirstMoveAnimationDone(int step) {
     runAction(MoveBy::create(0.3f, Vec2(0, 40)));
     if (step > 8) {
         player_->setStandAnimation();
-        if (PlayHUD* h = hud()) h->startStartString();
         startAnimationDone();
         return;
     }
@@ -289,7 +303,7 @@ void PlayLayer::startAnimationDone() {
     schedule(
         kCameraTimer, [this](float dt) { checkDisplayPosition(dt); }, 0.5f);
     player_->setStatus(GRSprite::kResting);
-    startTime_ = running_sec();
+    run().entryDone(running_sec()); // the HUD's "Start!"
 }
 
 void PlayLayer::checkDisplayPosition(float) {
@@ -351,27 +365,24 @@ void PlayLayer::digBlock(GRSprite* block, int column, int row, int code, Dig mov
         playEffect("se_break_wood.mp3");
         Vec2 window = convertToWorldSpace(block->position());
         addComboParticle(column, row, Cell::kHard);
-        removeSprite(cell, -1, 0);
-        gs->board[column][row] = Cell::kNone;
-        setHPDamage(20);
-        if (PlayHUD* h = hud()) h->addHPDamageSprite(window);
+        removeSprite(cell, kStartsFalls, 0);
+        run().hardBlockBroken(column, row, window);
         return;
     }
 
-    gs->searchPoints.clear();
-    gs->checkFourDirection(column, row, code);
-    std::vector<Vec2> group = gs->searchPoints;
+    std::vector<Vec2> group = run().groupAt(BlockBoard::forMode(gs->getMode()), column, row, code);
     if (group.empty()) {
         addComboParticle(column, row, code);
-        removeSprite(cell, -1, 0);
-        gs->board[column][row] = Cell::kNone;
+        removeSprite(cell, kStartsFalls, 0);
+        run().removeBlock(column, row, code, 1, DigEvent::Cause::Dig);
         return;
     }
+    const int chain = static_cast<int>(group.size());
     for (std::size_t i = 0; i < group.size(); ++i) {
         int pc = int(group[i].x), pr = int(group[i].y);
         addComboParticle(pc, pr, code);
-        removeSprite(group[i], i + 1 == group.size() ? -1 : 0, 0);
-        gs->board[pc][pr] = Cell::kNone;
+        removeSprite(group[i], i + 1 == group.size() ? kStartsFalls : kNoFalls, 0);
+        run().removeBlock(pc, pr, code, chain, DigEvent::Cause::Dig);
     }
 }
 
@@ -387,10 +398,7 @@ void PlayLayer::moveDown() {
 
     if (block->getTmpColor() == Cell::kClearGround) {
         player_->setStatus(GRSprite::kMoving);
-        if (checkGame()) {
-            endTime_ = running_sec();
-            goalReached_ = true;
-        }
+        if (checkGame()) run().reachGoal(running_sec());
         clearGroundDigged();
         return;
     }
@@ -442,11 +450,11 @@ void PlayLayer::moveRight() {
     if (gs->getGameOver() || player_->getStatus() == GRSprite::kMoving) return;
     int c = playerColumn();
     int r = gs->getStartY() + 1;
-    if (c + 1 > 7) return;
+    if (c + 1 >= kColumns) return;
     GRSprite* block = getGRSprite(c + 1, r);
     if (block == nullptr || block->getStatus() == GRSprite::kMoving) {
         // Above the top row (before the first fall) nothing can fall beside the player.
-        if (r >= 55 || !checkMoveCollisionRight(c + 1)) walk(kCellSize);
+        if (r >= GameSettings::kRows || !checkMoveCollisionRight(c + 1)) walk(kCellSize);
         return;
     }
     int code = block->getTmpColor();
@@ -529,7 +537,7 @@ void PlayLayer::checkPlayerDrop(float) {
         GRSprite* block = getGRSprite(c, n);
         if (block == nullptr) continue;
         int code = block->getTmpColor();
-        if (code < 0 || code > 6 || block->positionY() > py) continue;
+        if (!Cell::isFloor(code) || block->positionY() > py) continue;
         float gap = std::fabs(block->positionY() - py);
         // Only a strictly nearer block replaces the kept one: a tie keeps the higher row.
         if (support == nullptr || gap < best) {
@@ -576,12 +584,12 @@ void PlayLayer::collectItems(int column, int row, GRSprite* item, bool& fallChec
     if (!checkItem(item)) fallCheckDue = true;
     // An effect that sets blocks falling (a time drop) may move the item itself to a lower
     // cell; clearing the cell it was found in would then empty another block's cell.
-    if (item->tag() != row * 100 + column) {
-        column = item->tag() % 100;
-        row = item->tag() / 100;
+    if (item->tag() != cellTag(column, row)) {
+        column = tagColumn(item->tag());
+        row = tagRow(item->tag());
     }
     removeChild(item);
-    settings()->board[column][row] = -1;
+    run().clearCell(column, row);
 }
 
 void PlayLayer::checkCollisionWithAllDropGround(float) {
@@ -592,7 +600,8 @@ bool PlayLayer::collideWithDropGround() {
     GameSettings* gs = settings();
     int c = playerColumn();
     int s = gs->getStartY();
-    if (s == 53 || c < 0 || c >= kColumns) return false;
+    // On the row under the start nothing can fall onto the player yet.
+    if (s == kTopRow - 1 || c < 0 || c >= kColumns) return false;
     bool acted = false, fallCheckDue = false;
     Rect playerRect = getRect(player_->position());
     for (int n = s + 1; n <= kTopRow; ++n) {
@@ -604,7 +613,7 @@ bool PlayLayer::collideWithDropGround() {
         if (getCollisionTop(getRect(block->position()), playerRect) == Collision::kNone) continue;
         int code = block->getTmpColor();
         if (!isItem(code)) {
-            gameOver(); // a falling ground block reached into the player
+            run().crush(c, n, code); // a falling ground block reached into the player
             return true;
         }
         if (gs->board[c][n] == code) {
@@ -629,7 +638,8 @@ bool PlayLayer::collectUnderPlayer() {
     if (c < 0 || c >= kColumns) return false;
     bool acted = false, fallCheckDue = false;
     Rect playerRect = getRect(player_->position());
-    for (int row = std::min(gs->getStartY() + 10, kTopRow); row >= 5; --row) {
+    for (int row = std::min(gs->getStartY() + 10, kTopRow); row >= DigRun::kClearGroundRows;
+         --row) {
         GRSprite* block = getGRSprite(c, row);
         if (block == nullptr || block->positionY() > player_->positionY()) continue;
         if (getCollisionDown(getRect(block->position()), playerRect) != Collision::kNone &&
@@ -656,20 +666,17 @@ void PlayLayer::removeSprite(Vec2 cell, int flag, float delay) {
 }
 
 void PlayLayer::removeSpriteAnimationDone(GRSprite* block, int flag) {
-    GameSettings* gs = settings();
     removeChild(block);
-    if (flag == -1) {
-        gs->setMapBoard();
+    if (flag == kStartsFalls) {
+        settings()->setMapBoard();
         makeDropForSprite();
     }
-    gs->setScore(gs->getScore() + 30 * gs->getBonusRatio());
-    if (PlayHUD* h = hud()) h->scoreLabel()->setString(std::to_string(gs->getScore()));
-    gs->setScoreAnimation(true);
+    run().blockCleared();
 }
 
 void PlayLayer::addComboParticle(int column, int row, int code) {
     GRSprite* block = getGRSprite(column, row);
-    if (block == nullptr || code < 0 || code > 5) return;
+    if (block == nullptr || !Cell::isGround(code)) return;
     addParticle(this, formatInt("remove%02d.plist", code), block->position(), 1);
 }
 
@@ -683,7 +690,7 @@ void PlayLayer::makeDropForSprite() {
     for (int c = 0; c < kColumns; ++c) {
         // Bottom up: every destination has been vacated before a block moves into it.
         for (int r = 0; r <= kTopRow; ++r) {
-            int a = gs->map[c][r];
+            int a = run().fallOf(c, r);
             if (a <= 0) continue;
             GRSprite* block = getGRSprite(c, r);
             if (block == nullptr) continue;
@@ -697,10 +704,10 @@ void PlayLayer::makeDropForSprite() {
             int d = a + block->getDistance();
             block->setDistance(d);
             Vec2 p = block->position();
-            block->setTag((r - a) * 100 + c);
+            block->setTag(cellTag(c, r - a));
             Vec2 target(p.x, p.y - 40.f * float(a) - std::fabs(remaining));
             block->setDropTargetPoint(target);
-            auto t = static_cast<float>(dropTime_ * (d + 1));
+            auto t = static_cast<float>(run().dropTime * (d + 1));
             auto land = CallFunc::create([this, block, a] { dropAnimationDone(block, a); });
             if (retarget) {
                 block->runAction(Sequence::create(DelayTime::create(0.1f),
@@ -712,8 +719,7 @@ void PlayLayer::makeDropForSprite() {
                                                   MoveTo::create(0.1f, p),
                                                   MoveTo::create(t, target), std::move(land)));
             }
-            gs->board[c][r - a] = gs->board[c][r];
-            gs->board[c][r] = -1;
+            run().blockFalls(c, r, a);
         }
     }
     gs->setAnimation(false);
@@ -723,17 +729,15 @@ void PlayLayer::dropAnimationDone(GRSprite* block, int) {
     GameSettings* gs = settings();
     block->setStatus(GRSprite::kResting);
     block->setDistance(0);
-    int column = block->tag() % 100;
-    int row = block->tag() / 100;
+    int column = tagColumn(block->tag());
+    int row = tagRow(block->tag());
     int colour = getGRSpriteColor(column, row);
     int status = getGRSpriteStatus(column, row);
-    block->setPosition(40.f * float(column) + 21.f, block->positionY());
-    if (colour >= 6 || status != GRSprite::kResting) return;
-
-    gs->searchPoints.clear();
-    gs->checkFourDirection(column, row, colour);
-    std::vector<Vec2> group = gs->searchPoints;
-    if (group.size() < 3) return;
+    block->setPosition(gs->getLocationPoint(Vec2(float(column), 0)).x, block->positionY());
+    std::vector<Vec2> group = run().blockLands(BlockBoard::forMode(gs->getMode()), column, row,
+                                               colour, status == GRSprite::kResting);
+    if (group.empty()) return;
+    const int chain = static_cast<int>(group.size());
     float windowHeight = engine().director().winSize().height;
     for (std::size_t i = 0; i < group.size(); ++i) {
         int pc = int(group[i].x), pr = int(group[i].y);
@@ -742,42 +746,26 @@ void PlayLayer::dropAnimationDone(GRSprite* block, int) {
                 addParticle(this, formatInt("combo%02d.plist", colour), member->position(), 1);
             }
         }
-        removeSprite(group[i], i + 1 == group.size() ? -1 : 0, 0);
-        gs->board[pc][pr] = Cell::kNone;
+        removeSprite(group[i], i + 1 == group.size() ? kStartsFalls : kNoFalls, 0);
+        run().removeBlock(pc, pr, colour, chain, DigEvent::Cause::Chain);
     }
 }
 
 // --- life and the end of a run ---------------------------------------------------------------
 
 void PlayLayer::setHPDamage(int amount) {
-    GameSettings* gs = settings();
-    int life = gs->getHP() - amount;
-    if (life <= 0) life = 0;
-    PlayHUD* h = hud();
-    if (h && life <= 30) h->lifeLabel()->setColor(colors::red);
-    gs->setHP(life);
-    if (h) h->setLifeString(float(life));
+    run().damage(amount);
 }
 
 void PlayLayer::checkPlayerHP(float) {
-    GameSettings* gs = settings();
-    if (slowDrain_) {
-        if (gs->getHP() <= 0) gameOver();
-        --slowDrainCount_;
-        if (slowDrainCount_ <= 0) {
-            slowDrain_ = false;
-            slowDrainCount_ = 30;
-            return;
-        }
-        if (slowDrainCount_ % 3 != 0) return;
-    }
-    if (gs->getHP() <= 1) gameOver();
-    setHPDamage(1);
+    run().lifeTick();
 }
 
 void PlayLayer::gameOver() {
-    GameSettings* gs = settings();
-    gs->setTime(0);
+    run().lose(DigEvent::Cause::LifeOut);
+}
+
+void PlayLayer::showRunLost() {
     unscheduleAllCallbacks();
     stopAllActions();
     for (int r = kTopRow; r >= 0; --r) {
@@ -787,10 +775,27 @@ void PlayLayer::gameOver() {
     }
     player_->stopAllActions();
     player_->unscheduleAllCallbacks();
-    gs->setGameOver(true);
     player_->stopAllAnimation();
     player_->setDeadAnimation();
-    if (PlayHUD* h = hud()) h->addGameOverString();
+}
+
+void PlayLayer::runEvent(const DigEvent& event) {
+    switch (event.kind) {
+    case DigEvent::Kind::RunLost:
+        showRunLost();
+        break;
+    case DigEvent::Kind::AreaEffect:
+        showAreaEffect(event.code, event.column, event.row);
+        break;
+    case DigEvent::Kind::TimeDropStarted:
+        showTimeDrop();
+        break;
+    case DigEvent::Kind::AttackStarted:
+        makeAtkAnimation();
+        break;
+    default:
+        break;
+    }
 }
 
 void PlayLayer::finishGame() {
@@ -800,25 +805,16 @@ void PlayLayer::finishGame() {
     // The scene fades out after this while the next run's settings already exist: nothing
     // of this board may land, drop or dig into them.
     for (Node* child : children()) child->stopAllActions();
+    constexpr int kBoardRows = 50; // the rows a board builds; the ones above scrolled away
     for (int c = 0; c < kColumns; ++c) {
-        for (int r = 0; r <= 49; ++r) {
+        for (int r = 0; r < kBoardRows; ++r) {
             if (GRSprite* block = getGRSprite(c, r)) removeChild(block);
         }
     }
-    if (PlayHUD* h = hud()) h->finishGame();
-}
-
-PlayStopLayer* PlayLayer::stopLayer() const {
-    return PlayRegistry::forPlayerMode(playerMode_).stopLayer;
+    run().removeObserver(this);
+    if (PlayHUD* h = PlayRegistry::forPlayerMode(playerMode_).hud) h->finishGame();
 }
 
 void PlayLayer::setHPCure(int code) {
-    GameSettings* gs = settings();
-    int amount = code == 7 ? 10 : code == 8 ? 100 : 0;
-    int life = gs->getHP() + amount;
-    if (life > 99) life = 100;
-    PlayHUD* h = hud();
-    if (h && life > 30) h->lifeLabel()->setColor(colors::white);
-    gs->setHP(life);
-    if (h) h->setLifeString(float(life));
+    run().cure(code);
 }

@@ -9,15 +9,21 @@
 
 #include "engine/base/Types.h"
 #include "engine/scene/Layer.h"
+#include "hud/PlayRegistry.h"
+#include "model/DigEvent.h"
 #include "play/GRSprite.h"
 #include "play/PlayerSprite.h"
 #include "state/BlockBoard.h"
 
+class DigRun;
 class GameSettings;
-class PlayHUD;
-class PlayStopLayer;
 
-class PlayLayer : public moth::Layer, public BlockBoard {
+// The board view of a dig run: it draws the model's board as block sprites, animates what the
+// model decides (digs, falls, chains, effects, the attack) and runs the run's timers.
+class PlayLayer : public moth::Layer,
+                  public BlockBoard,
+                  public PlayControls,
+                  public DigRunObserver {
 public:
     // The play timers by name: the finish and the attack stop some of them, tests look at them.
     static constexpr const char* kDropTimer = "checkPlayerDrop";                          // 0.2 s
@@ -57,7 +63,7 @@ public:
     void checkDisplayPosition(float dt);
 
     // --- moves and collisions ------------------------------------------------------------
-    void movePlayer(int direction); // a Direction
+    void movePlayer(int direction) override; // a Direction
     void moveLeft();
     void moveRight();
     void moveDown();
@@ -91,6 +97,7 @@ public:
     // --- items, effects and the attack ---------------------------------------------------
     // Applies a collected item; true only when it started the attack.
     virtual bool checkItem(GRSprite* item);
+    // The area effects as an item sets them off: sound, then the cells cleared.
     void makeEffectStar(int column, int row);
     void makeEffectThunder(int column, int row);
     void makeEffectBomb(int column, int row);
@@ -102,18 +109,18 @@ public:
     static std::vector<moth::Vec2> bombCells(int column, int row);
     void startTimeDrop();
     void checkTimeDropTick(float dt);
-    void makeAtkAnimation();
+    void makeAtkAnimation(); // the model started the attack
     void forceAnimationDone();
     virtual void playerAttackAnimationDone();
-    int getAttackRow() const { return attackRow_; }
 
     // --- life and the end of a run -------------------------------------------------------
     void setHPDamage(int amount);
     void setHPCure(int code);
     void checkPlayerHP(float dt);
+    // Ends the run as lost (life out).
     void gameOver();
     // Tears the run down before the pause/result layer replaces the scene.
-    void finishGame();
+    void finishGame() override;
     virtual void clearGroundDigged();
     void clearGroundRemoveLoop();
     void clearAnimationDone(GRSprite* block, int index);
@@ -122,7 +129,8 @@ public:
     void addFinishGameString();
     // The end of the "Finish!" label: the run's time, then the result screen.
     void finishStringAnimationDone(moth::Node* label);
-    virtual bool checkGame() = 0;
+    // Whether the run's goal is reached (the model's decision).
+    bool checkGame();
     // What the HUD's run panel shows: the depth the run must reach (0: none), whether the
     // run is timed, and its time so far (held once the goal is reached).
     virtual int goalDistance() const = 0;
@@ -133,20 +141,24 @@ public:
     PlayerSprite* getPlayer() const { return player_; }
     // The window height at which a box of `size` centred on (x, y) no longer covers the
     // player: y itself when it already clears it, else just above the player's head.
-    float clearOfPlayerY(moth::Vec2 windowPoint, moth::Size size) const;
+    float clearOfPlayerY(moth::Vec2 windowPoint, moth::Size size) const override;
     int getLowestY() const { return lowestY_; }
     int getDisplayRow() const { return displayRow_; }
     bool isFirstBoard() const { return firstBoard_; }
     void setFirstBoard(bool v) { firstBoard_ = v; }
-    double getStartTime() const { return startTime_; }
+    // The run's values, as the model holds them.
+    double getStartTime() const;
     // The run's last clear ground is dug: from then on the run only plays out its finish.
-    bool isGoalReached() const { return goalReached_; }
-    double getDropTime() const { return dropTime_; }
-    void setDropTime(double t) { dropTime_ = t; }
-    int getTimeDropCount() const { return timeDropCount_; }
-    bool isSlowDrain() const { return slowDrain_; }
-    void setSlowDrain(bool v) { slowDrain_ = v; }
-    int getSlowDrainCount() const { return slowDrainCount_; }
+    bool isGoalReached() const;
+    double getDropTime() const;
+    void setDropTime(double t);
+    int getTimeDropCount() const;
+    bool isSlowDrain() const;
+    void setSlowDrain(bool v);
+    int getSlowDrainCount() const;
+    int getAttackRow() const;
+    // The model of the run this layer draws.
+    static DigRun& run();
 
     // The timers of a running board (the camera is started on its own).
     void startPlayTimers();
@@ -169,13 +181,12 @@ protected:
     virtual double restoredDropTime() const = 0;
     // Interval of the crush and pick-up tests.
     virtual float collisionInterval() const { return 0.01f; }
+    void runEvent(const DigEvent& event) override;
+
     // Makes the next board at clear ground (score, distance, life and coins are kept by the
     // caller): a board of `level` from this run's level list, in this run's settings mode.
     // Story play also keeps its stage here.
     virtual void initNextBoard(int level);
-    // The HUD of this mode's running scene (null before the scene has one).
-    PlayHUD* hud() const;
-
     static GameSettings* settings();
     // A real from a level list ("dropTime%02d" with n); a safe fall time when it is missing.
     static double levelReal(const std::string& file, const char* format, int n);
@@ -187,7 +198,14 @@ private:
     // list starts a fall check.
     void removeByEffect(const std::vector<moth::Vec2>& cells, const char* particle);
     void stopPlayTimers();
-    PlayStopLayer* stopLayer() const;
+    // What the model's events ask of the board.
+    void showRunLost();
+    void showAreaEffect(int code, int column, int row);
+    void makeAreaEffect(int code, int column, int row);
+    void showTimeDrop();
+    // removeSprite's flag: whether the removal starts the fall check.
+    static constexpr int kStartsFalls = -1;
+    static constexpr int kNoFalls = 0;
     void digBlock(GRSprite* block, int column, int row, int code, Dig move);
     void collectItems(int column, int row, GRSprite* item, bool& fallCheckDue);
     void walk(float dx);
@@ -198,7 +216,7 @@ private:
 
     int playerMode_;
     std::string runLevelList_;
-    int runSettingsMode_ = 4;
+    int runSettingsMode_ = Mode::kStory;
     PlayerSprite* player_ = nullptr;
     bool inputBusy_ = false;
     int lowestY_ = 0;
@@ -206,14 +224,5 @@ private:
     bool firstBoard_ = true;
 
 protected:
-    // On the running clock: a device clock changed during a run must not change its time,
-    // and a pause or the background adds none.
-    double startTime_ = 0, endTime_ = 0;
-    bool goalReached_ = false;
     int clearRowsLeft_ = 0;
-    double dropTime_ = 0.3;
-    int timeDropCount_ = 30;
-    bool slowDrain_ = false;
-    int slowDrainCount_ = 30;
-    int attackRow_ = 0;
 };

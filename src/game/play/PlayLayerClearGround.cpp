@@ -17,10 +17,8 @@
 #include "engine/widgets/BitmapLabel.h"
 #include "engine/widgets/ParticleEmitter.h"
 #include "engine/widgets/ProgressBar.h"
-#include "hud/PlayHUD.h"
-#include "hud/PlayStopLayer.h"
+#include "model/DigRun.h"
 #include "play/PlayLayerShared.h"
-#include "play/PlayRegistry.h"
 #include "shell/SoundController.h"
 #include "shell/Texts.h"
 #include "shell/Util.h"
@@ -36,15 +34,15 @@ void PlayLayer::clearGroundDigged() {
     unschedule(kPickUpTimer);
     unschedule(kLifeTimer);
     player_->setDropAnimation();
-    for (int r = kTopRow; r >= 5; --r) {
+    for (int r = kTopRow; r >= DigRun::kClearGroundRows; --r) {
         for (int c = 0; c < kColumns; ++c) {
             // Tags are not unique while a block falls into a cell being emptied.
             while (GRSprite* block = getGRSprite(c, r)) removeChild(block);
         }
     }
-    if (PlayHUD* h = hud()) h->addClearString();
+    run().clearGroundDug(); // the HUD's "Clear!"
     addParticle(this, "clearGroundDigged.plist", player_->position(), 1);
-    clearRowsLeft_ = 5;
+    clearRowsLeft_ = DigRun::kClearGroundRows;
     clearGroundRemoveLoop();
     playEffect("se_clearGround.mp3");
     player_->runAction(MoveBy::create(2.0f, Vec2(0, -160)));
@@ -57,9 +55,11 @@ void PlayLayer::clearGroundRemoveLoop() {
         for (int c = 0; c < kColumns; ++c) {
             GRSprite* block = getGRSprite(c, a - 1);
             if (block == nullptr) continue;
-            int index = 10 * (a - 1) + c;
+            // Row and column in one number: row 0's last column marks the last to go.
+            constexpr int kClearIndexRow = 10;
+            int index = kClearIndexRow * (a - 1) + c;
             block->runAction(Sequence::create(
-                DelayTime::create(float(5 - a) * 0.5f),
+                DelayTime::create(float(DigRun::kClearGroundRows - a) * 0.5f),
                 CallFunc::create([this, block, index] { clearAnimationDone(block, index); })));
         }
         clearRowsLeft_ = a - 1;
@@ -75,7 +75,7 @@ void PlayLayer::initNextBoard(int level) {
 void PlayLayer::clearAnimationDone(GRSprite* block, int index) {
     addParticle(this, "clearDig.plist", block->position(), 1);
     removeChild(block);
-    if (index != 7) return; // row 0, column 7: the last clear ground to go
+    if (index != kColumns - 1) return; // the last cell of row 0: the last clear ground to go
 
     GameSettings* gs = settings();
     int score = gs->getScore();
@@ -83,7 +83,8 @@ void PlayLayer::clearAnimationDone(GRSprite* block, int index) {
     int life = gs->getHP();
     int level = gs->getLevel();
     int coins = static_cast<int>(gs->getCoin());
-    initNextBoard(std::min(level + 1, 99));
+    constexpr int kLastLevel = 99;
+    initNextBoard(std::min(level + 1, kLastLevel));
     gs->setScore(score);
     gs->setDistance(distance);
     gs->setHP(life);
@@ -110,7 +111,7 @@ void PlayLayer::addClearGround() {
             auto gold = Sprite::createWithFrame("gold");
             gold->setPosition(settings()->getLocationPoint(Vec2(float(c), 0)).x, y);
             gold->setScale(kBlockScale);
-            addChild(std::move(gold), 0, r * 100 + c);
+            addChild(std::move(gold), 0, cellTag(c, r));
         }
         y -= 40;
     }
@@ -151,9 +152,6 @@ void PlayLayer::addFinishGameString() {
 }
 
 void PlayLayer::finishStringAnimationDone(Node* label) {
-    GameSettings* gs = settings();
     removeChild(label);
-    gs->setTime(endTime_ - startTime_);
-    gs->setGameOver(true);
-    if (PlayStopLayer* result = stopLayer()) result->showGameOver();
+    run().finish(); // the result screen follows
 }

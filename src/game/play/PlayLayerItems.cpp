@@ -17,13 +17,12 @@
 #include "engine/widgets/BitmapLabel.h"
 #include "engine/widgets/ParticleEmitter.h"
 #include "engine/widgets/ProgressBar.h"
-#include "hud/PlayHUD.h"
-#include "hud/PlayStopLayer.h"
+#include "model/DigRun.h"
 #include "play/PlayLayerShared.h"
-#include "play/PlayRegistry.h"
 #include "shell/SoundController.h"
 #include "shell/Util.h"
 #include "state/GameSettings.h"
+#include "state/ItemTable.h"
 
 using namespace moth;
 using namespace playshared;
@@ -31,158 +30,88 @@ using namespace playshared;
 // --- items -----------------------------------------------------------------------------------
 
 bool PlayLayer::checkItem(GRSprite* item) {
-    GameSettings* gs = settings();
-    PlayHUD* h = hud();
-    int code = item->getTmpColor();
-    int column = item->tag() % 100;
-    int row = item->tag() / 100;
-    Vec2 point = convertToWorldSpace(item->position());
-    int score = gs->getScore();
-    bool attackStarted = false;
-
-    switch (code) {
-    case Cell::kLife:
-    case Cell::kMaxLife:
-        setHPCure(code);
-        if (h) h->setItemLifeSprite(code, point);
-        score += 10;
-        break;
-    case Cell::kCoin:
-        playEffect("se_coin.mp3");
-        if (gs->getCoin() <= 998) gs->setCoin(gs->getCoin() + 1);
-        if (h) {
-            h->setCoinString(static_cast<int>(gs->getCoin()));
-            h->setItemCoinSprite(Cell::kCoin, point);
-        }
-        score += 100;
-        break;
-    case Cell::kTimeDrop:
-        playEffect("se_drop.mp3");
-        startTimeDrop();
-        if (h) h->setItemTimeSprite(Cell::kTimeDrop, point);
-        score += 10;
-        break;
-    case Cell::kTimeLife:
-        playEffect("se_item_life.mp3");
-        slowDrain_ = true;
-        if (h) h->setItemTimeSprite(Cell::kTimeLife, point);
-        score += 10;
-        break;
-    case Cell::kAttack: {
-        float gauge = (h ? h->atkProgressTimer()->getPercentage() : 0.f) + 10.f;
-        if (gauge >= 100.f) {
-            attackRow_ = row;
-            gs->setAttacking(true);
-            makeAtkAnimation();
-            gauge = 0;
-            attackStarted = true;
-        }
-        if (h) {
-            h->setATKProgressTimer(gauge);
-            h->setItemAtkSprite(Cell::kAttack, point);
-        }
-        score += 10;
-        break;
-    }
-    case Cell::kRandom:
-        makeEffectRandom(column, row, item->position());
-        score += 10;
-        break;
-    case Cell::kStar:
-        makeEffectStar(column, row);
-        score += 10;
-        break;
-    case Cell::kThunder:
-        makeEffectThunder(column, row);
-        score += 10;
-        break;
-    case Cell::kTreasure:
-        playEffect("se_coin.mp3");
-        if (h) h->setItemTreasureSprite(Cell::kTreasure, point);
-        score += 1000;
-        break;
-    case Cell::kBomb:
-        makeEffectBomb(column, row);
-        score += 10;
-        break;
-    default:
-        break;
-    }
-    gs->setScore(score);
-    if (h) h->scoreLabel()->setString(std::to_string(score));
-    return attackStarted;
+    return run().takeItem(item->getTmpColor(), tagColumn(item->tag()), tagRow(item->tag()),
+                          convertToWorldSpace(item->position()));
 }
 
 // --- area effects ----------------------------------------------------------------------------
 
 void PlayLayer::removeByEffect(const std::vector<Vec2>& cells, const char* particle) {
-    GameSettings* gs = settings();
     std::vector<std::pair<int, int>> hits;
     for (Vec2 cell : cells) {
         int c = int(cell.x), r = int(cell.y);
         if (c < 0 || c >= kColumns || r < 0 || r > kTopRow) continue;
         GRSprite* block = getGRSprite(c, r);
         if (block == nullptr) continue;
-        int colour = block->getTmpColor();
-        if (colour >= 0 && colour <= 5) hits.emplace_back(c, r);
+        if (Cell::isGround(block->getTmpColor())) hits.emplace_back(c, r);
     }
     // The fall check goes with the last block actually removed: the caller's own check ran
     // before these removals, so without it the blocks above would hang in the air.
+    const int chain = static_cast<int>(hits.size());
     for (std::size_t i = 0; i < hits.size(); ++i) {
         auto [c, r] = hits[i];
-        addParticle(this, particle, getGRSprite(c, r)->position(), 1);
-        removeSprite(Vec2(float(c), float(r)), i + 1 == hits.size() ? -1 : 0, 0);
-        gs->board[c][r] = -1;
+        GRSprite* block = getGRSprite(c, r);
+        addParticle(this, particle, block->position(), 1);
+        const int code = block->getTmpColor();
+        removeSprite(Vec2(float(c), float(r)), i + 1 == hits.size() ? kStartsFalls : kNoFalls, 0);
+        run().removeBlock(c, r, code, chain, DigEvent::Cause::Effect);
     }
 }
 
-void PlayLayer::makeEffectStar(int, int row) {
-    playEffect("se_yline.mp3");
-    std::vector<Vec2> cells;
-    for (int c = 0; c < kColumns; ++c) cells.emplace_back(float(c), float(row));
-    removeByEffect(cells, "cure.plist");
+namespace {
+
+// The particle each area effect bursts from every cell it clears.
+const char* areaParticle(int code) {
+    switch (code) {
+    case Cell::kStar:
+        return "cure.plist";
+    case Cell::kThunder:
+        return "xline.plist";
+    default:
+        return "bomb.plist";
+    }
+}
+
+std::vector<Vec2> areaCells(int code, int column, int row) {
+    switch (code) {
+    case Cell::kStar:
+        return DigRun::starCells(row);
+    case Cell::kThunder:
+        return DigRun::thunderCells(column, row);
+    default:
+        return DigRun::bombCells(column, row);
+    }
+}
+
+} // namespace
+
+void PlayLayer::showAreaEffect(int code, int column, int row) {
+    removeByEffect(areaCells(code, column, row), areaParticle(code));
+}
+
+void PlayLayer::makeAreaEffect(int code, int column, int row) {
+    if (const PlacedKind* kind = placedKind(code); kind && kind->sound) playEffect(kind->sound);
+    showAreaEffect(code, column, row);
+}
+
+void PlayLayer::makeEffectStar(int column, int row) {
+    makeAreaEffect(Cell::kStar, column, row);
 }
 
 std::vector<Vec2> PlayLayer::thunderCells(int column, int row) {
-    int low = 0, high = 0;
-    if (row <= 3) {
-        low = 0;
-        high = row + 3;
-    } else if (row <= 46) {
-        low = row - 3;
-        high = row + 3;
-    } else {
-        low = row - 3;
-        high = row;
-    }
-    std::vector<Vec2> cells;
-    for (int r = low; r < high; ++r) cells.emplace_back(float(column), float(r));
-    return cells;
+    return DigRun::thunderCells(column, row);
 }
 
 void PlayLayer::makeEffectThunder(int column, int row) {
-    playEffect("se_xline.mp3");
-    removeByEffect(thunderCells(column, row), "xline.plist");
+    makeAreaEffect(Cell::kThunder, column, row);
 }
 
-std::vector<Vec2> PlayLayer::bombCells(int x, int y) {
-    std::vector<Vec2> cells;
-    auto add = [&cells](int c, int r) { cells.emplace_back(float(c), float(r)); };
-    add(x, y);
-    if (y <= 48) add(x, y + 1);
-    if (x > 0) add(x - 1, y);
-    if (x > 0 && y <= 48) add(x - 1, y + 1);
-    if (x <= 6 && y <= 48) add(x + 1, y + 1);
-    if (x <= 6) add(x + 1, y);
-    if (x <= 6 && y > 0) add(x + 1, y - 1);
-    if (y > 0) add(x, y - 1);
-    if (x > 0 && y > 0) add(x - 1, y - 1);
-    return cells;
+std::vector<Vec2> PlayLayer::bombCells(int column, int row) {
+    return DigRun::bombCells(column, row);
 }
 
 void PlayLayer::makeEffectBomb(int column, int row) {
-    playEffect("se_bomb.mp3");
-    removeByEffect(bombCells(column, row), "bomb.plist");
+    makeAreaEffect(Cell::kBomb, column, row);
 }
 
 void PlayLayer::makeEffectRandom(int column, int row, Vec2 position) {
@@ -190,52 +119,17 @@ void PlayLayer::makeEffectRandom(int column, int row, Vec2 position) {
 }
 
 void PlayLayer::makeEffectRandomOutcome(int outcome, int column, int row, Vec2 position) {
-    GameSettings* gs = settings();
-    Util* util = Util::sharedUtil();
-    PlayHUD* h = hud();
-    Vec2 point = convertToWorldSpace(position);
-    if (outcome >= 0 && outcome <= 2) {
-        int code = util->getRandInt(0, 20) == 0 ? Cell::kMaxLife : Cell::kLife;
-        setHPCure(code);
-        if (h) h->setItemLifeSprite(code, point);
-    } else if (outcome >= 3 && outcome <= 5) {
-        playEffect("se_coin.mp3");
-        if (h) h->setItemCoinSprite(Cell::kCoin, point);
-        if (gs->getCoin() <= 100) {
-            gs->setCoin(gs->getCoin() + 1);
-            if (h) h->setCoinString(static_cast<int>(gs->getCoin()));
-        }
-    } else if (outcome == 6) {
-        if (util->getRandInt(0, 1) == 1) {
-            playEffect("se_item_life.mp3");
-            slowDrain_ = true;
-            if (h) h->setItemTimeSprite(Cell::kTimeLife, point);
-        } else {
-            playEffect("se_drop.mp3");
-            startTimeDrop();
-            if (h) h->setItemTimeSprite(Cell::kTimeDrop, point);
-        }
-    } else if (outcome == 7) {
-        switch (util->getRandInt(0, 2)) {
-        case 0:
-            makeEffectBomb(column, row);
-            break;
-        case 1:
-            makeEffectThunder(column, row);
-            break;
-        default:
-            makeEffectStar(column, row);
-            break;
-        }
-    }
+    run().randomOutcome(outcome, column, row, convertToWorldSpace(position));
 }
 
 // --- time drop -------------------------------------------------------------------------------
 
 void PlayLayer::startTimeDrop() {
-    GameSettings* gs = settings();
-    dropTime_ = levelReal("LevelList.plist", "timeDrop%02d", gs->getLevel());
-    gs->setMapBoard();
+    run().startTimeDrop();
+}
+
+void PlayLayer::showTimeDrop() {
+    settings()->setMapBoard();
     makeDropForSprite();
     // A second time drop while one runs keeps the one timer and its count.
     if (!isScheduled(kTimeDropTimer)) {
@@ -245,16 +139,11 @@ void PlayLayer::startTimeDrop() {
 }
 
 void PlayLayer::checkTimeDropTick(float) {
-    PlayHUD* h = hud();
-    if (timeDropCount_ == 30 && h) h->setTimeDropParticle();
-    --timeDropCount_;
-    if (timeDropCount_ > 0) return;
+    if (!run().timeDropTick()) return;
     unschedule(kTimeDropTimer);
-    timeDropCount_ = 30;
-    dropTime_ = restoredDropTime();
+    run().dropTime = restoredDropTime();
     settings()->setMapBoard();
     makeDropForSprite();
-    if (h) h->stopTimeDropParticle();
 }
 
 // --- attack ----------------------------------------------------------------------------------
@@ -266,15 +155,12 @@ void PlayLayer::stopPlayTimers() {
 }
 
 void PlayLayer::makeAtkAnimation() {
-    PlayHUD* h = hud();
-    if (h) h->setThreeButtonVisible(false);
     stopPlayTimers();
     unschedule(kCameraTimer);
     unschedule(kTimeDropTimer);
 
-    timeDropCount_ = 30;
-    dropTime_ = restoredDropTime();
-    if (h) h->stopTimeDropParticle();
+    run().timeDropCount = DigRun::kTimeDropSeconds;
+    run().dropTime = restoredDropTime();
 
     std::optional<int> highest;
     for (int r = kTopRow; r >= 0; --r) {
@@ -288,7 +174,8 @@ void PlayLayer::makeAtkAnimation() {
     player_->setZOrder(highest.value_or(0) + 2);
 
     std::vector<std::string> frames;
-    for (int i = 0; i <= 6; ++i) frames.push_back(formatInt("wattack%02d", i));
+    constexpr int kSwingFrames = 7;
+    for (int i = 0; i < kSwingFrames; ++i) frames.push_back(formatInt("wattack%02d", i));
     for (int i = 0; i < 20; ++i) {
         frames.push_back(formatInt("wattack%02d", 5));
         frames.push_back(formatInt("wattack%02d", 6));
@@ -325,20 +212,21 @@ void PlayLayer::forceAnimationDone() {
 
 void PlayLayer::playerAttackAnimationDone() {
     GameSettings* gs = settings();
-    int low = std::max(attackRow_ - 5, 5);
+    // The band of five rows under the attack's row, never into the clear ground.
+    int low = std::max(run().attackRow() - 5, DigRun::kClearGroundRows);
     for (int c = 0; c < kColumns; ++c) {
         for (int r = kTopRow; r >= low; --r) {
             GRSprite* block = getGRSprite(c, r);
             if (block == nullptr) continue;
             int colour = block->getTmpColor();
             if (colour >= Cell::kFirstColour && colour <= Cell::kBreak) {
-                gs->board[c][r] = Cell::kNone;
+                run().removeBlock(c, r, colour, 1, DigEvent::Cause::Attack);
                 addParticle(this, formatInt("remove%02d.plist", colour), block->position(), 1);
                 removeChild(block);
             } else if (colour == Cell::kHard) {
                 // Hard blocks in the band turn into a life item (one in three) or a coin.
                 int code = Util::sharedUtil()->getRand(3) == 0 ? Cell::kLife : Cell::kCoin;
-                gs->board[c][r] = code;
+                run().changeCell(c, r, code);
                 block->setTmpColor(code);
                 block->setInit(formatInt("zoo%02d", code));
             }
@@ -352,8 +240,7 @@ void PlayLayer::playerAttackAnimationDone() {
     startPlayTimers();
     schedule(
         kCameraTimer, [this](float dt) { checkDisplayPosition(dt); }, 0.5f);
-    gs->setAttacking(false);
-    if (PlayHUD* h = hud()) h->setThreeButtonVisible(true);
+    run().endAttack(); // the HUD's buttons come back
     gs->setMapBoard();
     makeDropForSprite();
 }

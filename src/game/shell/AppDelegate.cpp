@@ -7,7 +7,7 @@
 #include "findgame/FindGameHUD.h"
 #include "findgame/FindGameSettings.h"
 #include "hud/PlayHUD.h"
-#include "play/PlayRegistry.h"
+#include "hud/PlayRegistry.h"
 #include "shell/AdController.h"
 #include "shell/KeyActions.h"
 #include "shell/Language.h"
@@ -75,6 +75,10 @@ void AppDelegate::applicationWillEnterForeground() {
     if (!pausedNow && (!playerPaused || musicPausedHere_)) SoundController::resumeFromBackground();
     inBackground_ = false;
     AdController::showInter();
+}
+
+bool AppDelegate::applicationShouldQuit() {
+    return !pauseRunningRun();
 }
 
 void AppDelegate::releaseGameState() {

@@ -17,6 +17,9 @@ public:
     bool applicationDidFinishLaunching();
     void applicationDidEnterBackground();
     void applicationWillEnterForeground();
+    // The player asked to quit (Ctrl+Q): false when a run was going on, which now waits on its
+    // pause dialog instead (asked again there, the game quits).
+    bool applicationShouldQuit();
     // Drops the game's own singletons (settings, records, the random source, the board
     // registries). Called once the engine has gone: its scenes still reach for them on the way
     // out, and none may outlive it into the next engine.

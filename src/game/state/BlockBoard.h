@@ -7,10 +7,15 @@
 
 class BlockBoard {
 public:
+    // A block's status: resting, falling, or no block in the cell.
+    static constexpr int kResting = 0;
+    static constexpr int kFalling = 1;
+    static constexpr int kNoBlock = -1;
+
     virtual ~BlockBoard() = default;
-    // Status of the block sprite with tag row * 100 + column (0 resting, 1 falling), -1 none.
+    // Status of the block in that cell: kResting, kFalling or kNoBlock.
     virtual int getGRSpriteStatus(int column, int row) = 0;
-    // Its cell code, -1 none.
+    // Its cell code, Cell::kNone for none.
     virtual int getGRSpriteColor(int column, int row) = 0;
 
     // The live board of a play mode (the story's or the arcade's), null without one.

@@ -32,7 +32,21 @@ struct Cell {
     static constexpr bool isItem(int code) { return code >= kFirstItem && code <= kLastItem; }
     // Ground that stops the player: colour, break and hard blocks.
     static constexpr bool isGround(int code) { return code >= kFirstColour && code <= kHard; }
+    // What the player can stand on: ground and the clear ground.
+    static constexpr bool isFloor(int code) { return code >= kFirstColour && code <= kClearGround; }
 };
+
+// A board cell's block carries the tag row * 100 + column; these build and read it.
+constexpr int kTagRowStride = 100;
+constexpr int cellTag(int column, int row) {
+    return row * kTagRowStride + column;
+}
+constexpr int tagColumn(int tag) {
+    return tag % kTagRowStride;
+}
+constexpr int tagRow(int tag) {
+    return tag / kTagRowStride;
+}
 
 // The moves the HUD's buttons and keys ask of the play layer.
 struct Direction {

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "engine/core/Engine.h"
+#include "engine/resources/AtomicFile.h"
 #include "engine/resources/Plist.h"
 #include "shell/Format.h"
 #include "shell/Util.h"
@@ -38,12 +39,26 @@ constexpr const char* kStageFile = "FindWord.plist";
 constexpr int kStageEntries = 98;
 constexpr int kStoryStages = 99;
 constexpr int kTopRow = GameSettings::kRows - 1;
-constexpr int kClearGroundRows = 5;
 constexpr int kCellSize = 40;
 
 moth::Store& store() {
     return moth::engine().store();
 }
+
+// A record that is in a damaged store twice keeps its better value: the arcade bests, and
+// the highest stage unlocked.
+[[maybe_unused]] const bool recordOrderKnown = [] {
+    moth::Store::addRecordOrder([](const std::string& key) {
+        using B = moth::Store::Better;
+        if (key == "LevelKey") return B::Higher;
+        for (const ArcadeMode& mode : kArcadeModes)
+            for (int i = 0; i < mode.recordCount; ++i)
+                if (key == mode.records[i].key)
+                    return mode.records[i].lowerIsBetter ? B::Lower : B::Higher;
+        return B::Later;
+    });
+    return true;
+}();
 
 std::string stagePath() {
     return moth::engine().files().writablePath() + kStageFile;
@@ -53,36 +68,83 @@ std::string stageKey(int stage) {
     return formatInt("clear%02d", stage);
 }
 
+int starsIn(const moth::plist::Dict& dict, int stage);
+
+// The stage-record file read as the store is read: an entry that does not read drops alone,
+// a file cut short keeps its whole entries, a stage that is there twice keeps its better
+// stars. Nothing when it is missing or holds no dictionary; `read` gets what the reader saw.
+std::optional<moth::plist::Dict> readStageEntries(const std::string& path,
+                                                  moth::plist::ParseResult& read) {
+    read = moth::plist::readFileKeepingGoodEntries(path);
+    if (read.ok() && !read.value.isDict()) read.error = "not a dictionary";
+    if (read.ok() && !read.damage.empty() && read.value.dict().empty()) read.error = read.damage;
+    if (!read.ok()) return std::nullopt;
+    for (const std::string& why : read.skipped)
+        warnOnce("stage records " + path + ": " + why + "; that entry reads as missing");
+    moth::plist::Dict dict = read.value.dict();
+    for (const auto& [key, all] : read.doubled) {
+        // The most stars any copy of the entry holds, as a record keeps its best.
+        int best = -1;
+        std::string values;
+        for (const moth::plist::Value& v : all) {
+            values += (values.empty() ? "'" : ", '") + v.asString() + "'";
+            moth::plist::Dict one{{key, v}};
+            for (int stage = 1; stage <= kStoryStages; ++stage)
+                if (stageKey(stage) == key) best = std::max(best, starsIn(one, stage));
+        }
+        if (best >= 0) dict[key] = std::to_string(best);
+        warnOnce("stage records " + path + ": " + key + " is there " + std::to_string(all.size()) +
+                 " times (" + values + "); " +
+                 (best >= 0 ? "the most stars, " + std::to_string(best) + ", are kept"
+                            : std::string("the later value is kept")));
+    }
+    return dict;
+}
+
 // The stage-record file as a dictionary, or nothing when it is missing or not a dictionary.
-std::optional<moth::plist::Dict> readStageFile() {
+// `damage` gets what was wrong with a file of which only the part before the damage reads.
+std::optional<moth::plist::Dict> readStageFile(std::string* damage = nullptr) {
     std::string path = stagePath();
     if (!moth::engine().files().exists(path)) return std::nullopt;
-    moth::plist::ParseResult read = moth::plist::readFile(path);
-    if (!read.ok() || !read.value.isDict()) {
+    moth::plist::ParseResult read;
+    std::optional<moth::plist::Dict> dict = readStageEntries(path, read);
+    if (damage) *damage = read.damage;
+    if (!dict) {
         // Damaged since start-up: left as it is; the next start sets it aside.
-        std::string why = read.ok() ? "not a dictionary" : read.error;
+        std::string why = read.error;
         if (why.find(path) == std::string::npos) why = path + ": " + why;
         warnOnce("stage records " + why + "; stars read as 0 and are not written");
         return std::nullopt;
     }
-    return read.value.dict();
+    return dict;
 }
+
+void writeStageFile(const moth::plist::Dict& dict);
 
 // A stage-record file that is there but holds no dictionary would refuse every star from now
 // on. It is moved aside (the stars in it may still be mended by hand) and a fresh one begins.
-// True when the file was set aside.
+// One damaged part way is moved aside too, and the whole entries before the damage are written
+// back at once. True when a fresh file must begin.
 bool setAsideBadStageFile() {
     std::string path = stagePath();
     if (!moth::engine().files().exists(path)) return false;
-    moth::plist::ParseResult read = moth::plist::readFile(path);
-    if (read.ok() && read.value.isDict()) return false;
-    std::string why = read.ok() ? "not a dictionary" : read.error;
+    moth::plist::ParseResult read;
+    std::optional<moth::plist::Dict> dict = readStageEntries(path, read);
+    if (dict && read.damage.empty()) return false;
+    std::string why = dict ? read.damage : read.error;
     if (why.find(path) == std::string::npos) why = path + ": " + why;
     // Its own name beside earlier copies: a second fault must not replace the first's copy.
     const std::string outcome = moth::Store::setAside(path);
     if (outcome.rfind("kept as ", 0) != 0) {
         warnOnce("stage records " + why + "; it " + outcome +
-                 "; stars read as 0 and are not written");
+                 (dict ? "; the whole entries before the damage are read"
+                       : "; stars read as 0 and are not written"));
+        return false;
+    }
+    if (dict) {
+        warnOnce("stage records " + why + "; " + outcome + "; the " + std::to_string(dict->size()) +
+                 " whole entries before the damage are kept");
+        writeStageFile(*dict);
         return false;
     }
     warnOnce("stage records " + why + "; " + outcome + ", a fresh record file begins");
@@ -103,6 +165,11 @@ int starsIn(const moth::plist::Dict& dict, int stage) {
 }
 
 void writeStageFile(const moth::plist::Dict& dict) {
+    const std::string target = moth::linkTarget(stagePath());
+    if (!target.empty())
+        warnOnce("stage records: " + stagePath() + " is a link to " + target +
+                 "; saves are not written through links, so it is replaced by a file of its own (" +
+                 target + " is left as it was)");
     std::string error;
     // Atomic: a crash mid-write leaves the previous stars in place.
     if (!moth::plist::writeFile(stagePath(), moth::plist::Value(dict), &error))
@@ -115,64 +182,6 @@ int localDateNumber() {
     localtime_r(&now, &local);
     return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
 }
-
-// A level list from the shared cache; null when it is missing or unreadable (said once).
-std::shared_ptr<const moth::plist::Value> loadLevelList(const std::string& file) {
-    LevelList::Failure failure;
-    std::shared_ptr<const moth::plist::Value> root = LevelList::load(file, &failure);
-    switch (failure.fault) {
-    case LevelList::Fault::None:
-        break;
-    case LevelList::Fault::NotFound:
-    case LevelList::Fault::CannotRead:
-        warnOnce("level list " + file + " is missing; its counts read as 0");
-        break;
-    case LevelList::Fault::NotPlist:
-    case LevelList::Fault::NotDict: {
-        const std::string why =
-            failure.fault == LevelList::Fault::NotDict ? "not a dictionary" : failure.error;
-        warnOnce("level list " + file + " is unreadable (" + why + "); its counts read as 0");
-        break;
-    }
-    }
-    return root;
-}
-
-// A level's numbers; what is missing or malformed is said once and read as `fallback`.
-class LevelReader {
-public:
-    LevelReader(const std::string& file, int level)
-        : file_(file), level_(level), root_(loadLevelList(file)) {}
-
-    int count(const char* format, int fallback, int low, int high) const {
-        std::string key = formatInt(format, level_);
-        if (!root_) return fallback;
-        const moth::plist::Value* v = root_->find(key);
-        constexpr std::int64_t bad = std::numeric_limits<std::int64_t>::min();
-        std::int64_t n = v ? v->asInt(bad) : bad;
-        if (n == bad) {
-            warnOnce("level list " + file_ + " has no number under " + key + "; read as " +
-                     std::to_string(fallback));
-            return fallback;
-        }
-        if (n < low || n > high) {
-            std::int64_t clamped = std::clamp<std::int64_t>(n, low, high);
-            warnOnce("level list " + file_ + ": " + key + " = " + std::to_string(n) +
-                     " is out of range; read as " + std::to_string(clamped));
-            return static_cast<int>(clamped);
-        }
-        return static_cast<int>(n);
-    }
-
-private:
-    std::string file_;
-    int level_;
-    std::shared_ptr<const moth::plist::Value> root_;
-};
-
-constexpr int kCells = GameSettings::kColumns * GameSettings::kRows;
-// More colours than there are cell codes would name blocks that do not exist.
-constexpr int kMaxIcons = Cell::kCodes;
 
 } // namespace
 
@@ -246,106 +255,106 @@ GameSettings::GameSettings() {
 // --- run properties ----------------------------------------------------------------------
 
 int GameSettings::getHP() {
-    return hp;
+    return run_.hp;
 }
 void GameSettings::setHP(int v) {
-    hp = v;
+    run_.hp = v;
 }
 int GameSettings::getScore() {
-    return score;
+    return run_.score;
 }
 void GameSettings::setScore(int v) {
-    score = v;
+    run_.score = v;
 }
 int GameSettings::getTotalScore() {
-    return totalScore;
+    return run_.totalScore;
 }
 void GameSettings::setTotalScore(int v) {
-    totalScore = v;
+    run_.totalScore = v;
 }
 int GameSettings::getTurnCount() {
-    return turnCount;
+    return run_.turnCount;
 }
 void GameSettings::setTurnCount(int v) {
-    turnCount = v;
+    run_.turnCount = v;
 }
 int GameSettings::getBonusRatio() {
-    return bonusRatio;
+    return run_.bonusRatio;
 }
 void GameSettings::setBonusRatio(int v) {
-    bonusRatio = v;
+    run_.bonusRatio = v;
 }
 int GameSettings::getMyLevel() {
-    return level;
+    return run_.level;
 }
 void GameSettings::setMyLevel(int v) {
-    level = v;
+    run_.level = v;
 }
 int GameSettings::getDistance() {
-    return distance;
+    return run_.distance;
 }
 void GameSettings::setDistance(int v) {
-    distance = v;
+    run_.distance = v;
 }
 double GameSettings::getTime() {
-    return time;
+    return run_.time;
 }
 void GameSettings::setTime(double v) {
-    time = v;
+    run_.time = v;
 }
 double GameSettings::getCoin() {
-    return coin;
+    return run_.coin;
 }
 void GameSettings::setCoin(double v) {
-    coin = v;
+    run_.coin = v;
 }
 int GameSettings::getStoryLevel() {
-    return storyLevel;
+    return run_.storyLevel;
 }
 void GameSettings::setStoryLevel(int v) {
-    storyLevel = v;
+    run_.storyLevel = v;
 }
 bool GameSettings::getAnimation() {
-    return animation;
+    return run_.animation;
 }
 void GameSettings::setAnimation(bool v) {
-    animation = v;
+    run_.animation = v;
 }
 bool GameSettings::getScoreAnimation() {
-    return scoreAnimation;
+    return run_.scoreAnimation;
 }
 void GameSettings::setScoreAnimation(bool v) {
-    scoreAnimation = v;
+    run_.scoreAnimation = v;
 }
 bool GameSettings::getGameOver() {
-    return gameOver;
+    return run_.gameOver;
 }
 void GameSettings::setGameOver(bool v) {
-    gameOver = v;
+    run_.gameOver = v;
 }
 bool GameSettings::getComboNow() {
-    return comboNow;
+    return run_.comboNow;
 }
 void GameSettings::setComboNow(bool v) {
-    comboNow = v;
+    run_.comboNow = v;
 }
 bool GameSettings::getWait() {
-    return wait;
+    return run_.wait;
 }
 void GameSettings::setWait(bool v) {
-    wait = v;
+    run_.wait = v;
 }
 int GameSettings::getMaxNumY() {
-    return maxNumY;
+    return run_.maxNumY;
 }
 void GameSettings::setMaxNumY(int v) {
-    maxNumY = v;
+    run_.maxNumY = v;
 }
 int GameSettings::getMode() {
-    return mode;
+    return run_.mode;
 }
 void GameSettings::setMode(int v) {
-    mode = v;
+    run_.mode = v;
 }
 
 // --- persistent records ------------------------------------------------------------------
@@ -439,9 +448,7 @@ void GameSettings::setRecord(const ArcadeRecord& record, double v) {
 }
 
 bool GameSettings::beatsRecord(const ArcadeRecord& record, double best, double value) {
-    if (best == -1) return false; // the store could not be read: keep what it holds
-    if (record.lowerIsBetter) return value != 0 && best > value; // 0: no time, a run lost
-    return static_cast<int>(best) < value;
+    return DigRun::beatsRecord(record, best, value);
 }
 
 double GameSettings::getBestFiveHundredScore() {
@@ -487,8 +494,19 @@ void GameSettings::writeStagePlistFirstTime() {
 
 void GameSettings::writeStagePlist(int stage, const std::string& text) {
     // Not recreated here: a missing file is rebuilt at the next construction.
-    std::optional<moth::plist::Dict> dict = readStageFile();
+    std::string damage;
+    std::optional<moth::plist::Dict> dict = readStageFile(&damage);
     if (!dict) return;
+    if (!damage.empty()) {
+        // Damaged since start-up: the damaged file is kept before its good part is written on.
+        const std::string outcome = moth::Store::setAside(stagePath());
+        if (outcome.rfind("kept as ", 0) != 0) {
+            warnOnce("stage records " + stagePath() + ": " + damage + "; it " + outcome +
+                     "; stars are not written");
+            return;
+        }
+        warnOnce("stage records " + stagePath() + ": " + damage + "; " + outcome);
+    }
     (*dict)[stageKey(stage)] = text;
     writeStageFile(*dict);
 }
@@ -510,98 +528,27 @@ int GameSettings::checkNumStars() {
 // --- board -------------------------------------------------------------------------------
 
 void GameSettings::initGame(int lvl, const std::string& file) {
-    startY = kTopRow;
-    endY = 50;
-    hp = 100;
-    score = 0;
-    totalScore = 0;
-    bonusRatio = 1;
-    distance = 0;
-    time = 0;
-    coin = 0;
-    storyLevel = 1;
-    maxNumY = 49;
-    mode = 4;
-    animation = scoreAnimation = gameOver = comboNow = wait = false;
-    attacking = false;
-    searchPoints.clear();
-    level = lvl;
-    initBoard(file);
+    run_.newBoard(lvl, file);
 }
 
 int GameSettings::getRandomXpoint() {
-    return static_cast<int>(Util::sharedUtil()->getRand(8));
+    return DigRun::randomColumn();
 }
 
 void GameSettings::initMap() {
-    for (auto& column : map) std::fill(std::begin(column), std::end(column), 0);
+    run_.clearDropMap();
 }
 
 void GameSettings::initBoard(const std::string& file) {
-    for (auto& column : board) std::fill(std::begin(column), std::end(column), -1);
-    initMap();
-    for (auto& column : board) std::fill(column, column + kClearGroundRows, 6);
-
-    LevelReader list(file, level);
-    auto count = [&](const char* format) { return list.count(format, 0, 0, kCells); };
-    int numLife = count("numLife%02d");
-    int numMax = count("numMax%02d");
-    int numBomb = count("numBomb%02d");
-    int numTDrop = count("numTDrop%02d");
-    int numTLife = count("numTLife%02d");
-    int numHard = count("numHard%02d");
-    // Below 1 there is no colour to draw; one colour keeps the board playable.
-    int numIcons = list.count("numIcons%02d", 1, 1, kMaxIcons);
-    int numAtk = count("numAtk%02d");
-    int numCoin = count("numCoin%02d");
-    int numStar = count("numStar%02d");
-    int numThunder = count("numThunder%02d");
-    int numRandom = count("numRandom%02d");
-    int numBreak = count("numBreak%02d");
-    int numTreasure = count("numTreasure%02d");
-
-    const struct {
-        int code;
-        int times;
-    } kinds[] = {
-        {Cell::kLife, numLife},        {Cell::kMaxLife, numMax},     {Cell::kBomb, numBomb},
-        {Cell::kTimeDrop, numTDrop},   {Cell::kTimeLife, numTLife},  {Cell::kHard, numHard},
-        {Cell::kAttack, numAtk},       {Cell::kCoin, numCoin},       {Cell::kRandom, numRandom},
-        {Cell::kStar, numStar},        {Cell::kThunder, numThunder}, {Cell::kBreak, numBreak},
-        {Cell::kTreasure, numTreasure}};
-    Util* util = Util::sharedUtil();
-    for (const auto& kind : kinds) {
-        for (int i = 0; i < kind.times; ++i) {
-            int column = getRandomXpoint();
-            int y = static_cast<int>(util->getRand(50));
-            // Row 54 is where the player starts; the last draw folds onto row 53.
-            int row = y == 49 ? 53 : y + kClearGroundRows;
-            board[column][row] = kind.code;
-        }
-    }
-
-    for (int column = 0; column < kColumns; ++column)
-        for (int row = 0; row < kRows; ++row)
-            if (board[column][row] == -1)
-                board[column][row] = static_cast<int>(util->getRand(numIcons));
+    run_.generate(file);
 }
 
 void GameSettings::setMapBoard() {
-    initMap();
-    for (int column = 0; column < kColumns; ++column) {
-        mapCounter = board[column][0] == -1 ? 1 : 0;
-        checkYLine(column, 0);
-    }
+    run_.measureFalls();
 }
 
 void GameSettings::checkYLine(int column, int row) {
-    if (column < 0 || column >= kColumns || row < 0) return;
-    for (int r = row + 1; r < kRows; ++r) {
-        if (board[column][r] == -1)
-            ++mapCounter;
-        else
-            map[column][r] = mapCounter;
-    }
+    run_.countGapsAbove(column, row);
 }
 
 moth::Vec2 GameSettings::getLocationPoint(moth::Vec2 cell) {
@@ -614,48 +561,9 @@ moth::Vec2 GameSettings::getArrayPoint(moth::Vec2 point) {
     return {std::trunc((point.x - 1) / kCellSize), std::trunc(point.y / kCellSize)};
 }
 
-// --- group search ------------------------------------------------------------------------
-
-namespace {
-
-// One depth-first walk; `taken` mirrors searchPoints so a cell is looked up in O(1).
-struct GroupSearch {
-    BlockBoard& blocks;
-    std::vector<moth::Vec2>& points;
-    int code, lowest, highest;
-    std::array<bool, GameSettings::kColumns * GameSettings::kRows> taken{};
-
-    void visit(int c, int r) {
-        if (c >= GameSettings::kColumns) return; // a start in column 8 has no blocks above or below
-        int status = blocks.getGRSpriteStatus(c, r);
-        int color = blocks.getGRSpriteColor(c, r);
-        if (color != code || status != 0 || taken[c * GameSettings::kRows + r]) return;
-        taken[c * GameSettings::kRows + r] = true;
-        points.emplace_back(static_cast<float>(c), static_cast<float>(r));
-        from(c, r);
-    }
-    // Left, right, below, above: the order the removal animations follow.
-    void from(int column, int row) {
-        if (column != 0) visit(column - 1, row);
-        if (column <= 6) visit(column + 1, row);
-        if (row > lowest) visit(column, row - 1);
-        if (row < highest) visit(column, row + 1);
-    }
-};
-
-} // namespace
-
 void GameSettings::checkFourDirection(int column, int row, int code) {
     if (column < 0 || row < 0 || column > kColumns || row > kTopRow) return;
     BlockBoard* blocks = BlockBoard::forMode(getMode());
     if (!blocks) return;
-    GroupSearch search{*blocks, searchPoints, code, std::max(endY, 0),
-                       std::min(startY + 20, kTopRow)};
-    // Points already listed count as visited, whole cells of the board only.
-    for (moth::Vec2 p : searchPoints) {
-        int c = static_cast<int>(p.x), r = static_cast<int>(p.y);
-        if (c == p.x && r == p.y && c >= 0 && c < kColumns && r >= 0 && r < kRows)
-            search.taken[c * kRows + r] = true;
-    }
-    search.from(column, row);
+    run_.findGroup(*blocks, column, row, code);
 }

@@ -1,19 +1,20 @@
-// The digging game's state: the board of the current run, its properties, and every
-// persistent record (store keys and the stage-record file).
+// The digging game's state: a facade over the dig-run model (the board of the current run and
+// its properties) and every persistent record (store keys and the stage-record file).
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "engine/base/Types.h"
+#include "model/DigRun.h"
 #include "state/GameCodes.h"
 
 struct ArcadeRecord;
 
 class GameSettings {
 public:
-    static constexpr int kColumns = 8;
-    static constexpr int kRows = 55;
+    static constexpr int kColumns = DigRun::kColumns;
+    static constexpr int kRows = DigRun::kRows;
 
     static GameSettings* sharedSettings();
     static void end();
@@ -58,8 +59,11 @@ public:
 
     int getLevel() { return getMyLevel(); }
     void setLevel(int v) { setMyLevel(v); }
-    bool isAttacking() const { return attacking; }
-    void setAttacking(bool v) { attacking = v; }
+    bool isAttacking() const { return run_.attacking; }
+    void setAttacking(bool v) { run_.attacking = v; }
+
+    // The model of the run these accessors read and write.
+    DigRun& run() { return run_; }
 
     // --- persistent records (store) ------------------------------------------------------
     bool getSound();
@@ -112,31 +116,28 @@ public:
     void initMap();
     void setMapBoard();
     void checkYLine(int column, int row);
-    void setStartY(int row) { startY = row; }
-    void setEndY(int row) { endY = row; }
-    int getStartY() const { return startY; }
-    int getEndY() const { return endY; }
+    void setStartY(int row) { run_.startY = row; }
+    void setEndY(int row) { run_.endY = row; }
+    int getStartY() const { return run_.startY; }
+    int getEndY() const { return run_.endY; }
     moth::Vec2 getLocationPoint(moth::Vec2 cell);
     moth::Vec2 getArrayPoint(moth::Vec2 point);
 
     // Appends the resting same-code group around (column, row) to searchPoints.
     void checkFourDirection(int column, int row, int code);
 
-    int board[kColumns][kRows];
-    int map[kColumns][kRows];
-    std::vector<moth::Vec2> searchPoints;
-    int startY = 54;
-    int endY = 50;
+private:
+    DigRun run_;
+
+public:
+    // The model's board, under the names the game has always used.
+    int (&board)[kColumns][kRows] = run_.board;
+    int (&map)[kColumns][kRows] = run_.map;
+    std::vector<moth::Vec2>& searchPoints = run_.searchPoints;
+    int& startY = run_.startY;
+    int& endY = run_.endY;
 
 protected:
     GameSettings();
     ~GameSettings() = default;
-
-private:
-    int hp = 100, score = 0, totalScore = 0, turnCount = 0, bonusRatio = 1, level = 1, distance = 0,
-        storyLevel = 1, maxNumY = 49, mode = 4;
-    double time = 0, coin = 0;
-    bool animation = false, scoreAnimation = false, gameOver = false, comboNow = false,
-         wait = false, attacking = false;
-    int mapCounter = 0, mapScratch = 0; // used while setMapBoard runs
 };

@@ -188,6 +188,10 @@ void SdlInput::translate(const SDL_Event& ev, std::vector<InputEvent>& out) {
             out.push_back({K::ToggleFullscreen, {}, Key::Left});
             break;
         }
+        if (down && k == SDLK_q && (ev.key.keysym.mod & KMOD_CTRL)) {
+            out.push_back({K::QuitAsked, {}, Key::Left});
+            break;
+        }
         if (const std::optional<Key> key = keyOf(ev.key.keysym)) keyChange(*key, down, out);
         break;
     }

@@ -2,7 +2,7 @@
 // finger, through the shape-keeping fit, nothing from the bars), keys going down and up (arrow
 // keys, Enter/Space, P/Escape, PageUp/PageDown and a game controller's d-pad, A, Start and
 // shoulders; SDL's own key repeats dropped), background and foreground (focus loss or
-// minimising, and back), fullscreen toggles (F11, Alt+Enter) and quit.
+// minimising, and back), fullscreen toggles (F11, Alt+Enter), quit, and Ctrl+Q's ask to quit.
 #pragma once
 
 #include <SDL.h>
@@ -26,7 +26,9 @@ struct InputEvent {
         Background,
         Foreground,
         ToggleFullscreen,
-        Quit
+        Quit,
+        // Ctrl+Q: the player asks to quit; the game may first pause a run instead.
+        QuitAsked
     };
     Kind kind = Kind::Quit;
     Vec2 point;          // Down, Move, Up: design points

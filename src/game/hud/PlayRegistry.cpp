@@ -1,10 +1,9 @@
 // The layers of the running play scene of each mode.
-#include "play/PlayRegistry.h"
+#include "hud/PlayRegistry.h"
 
 #include "engine/scene/Layer.h"
 #include "hud/PlayHUD.h"
 #include "hud/PlayStopLayer.h"
-#include "play/PlayLayer.h"
 #include "state/BlockBoard.h"
 
 PlayRegistry& PlayRegistry::arcade() {
@@ -33,7 +32,6 @@ BlockBoard* BlockBoard::forMode(int mode) {
 
 void PlayRegistry::forget(const moth::Node* node) {
     for (PlayRegistry* r : {&arcade(), &story()}) {
-        if (static_cast<const moth::Node*>(r->layer) == node) r->layer = nullptr;
         if (static_cast<const moth::Node*>(r->background) == node) r->background = nullptr;
         if (static_cast<const moth::Node*>(r->hud) == node) r->hud = nullptr;
         if (static_cast<const moth::Node*>(r->stopLayer) == node) r->stopLayer = nullptr;
