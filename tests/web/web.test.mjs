@@ -260,10 +260,10 @@ describe('the browser build on a phone', () => {
       // The canvas in CSS pixels and in drawn pixels; the sound switch each time after. Leaving
       // the phone's emulation reloads the page (the sound setting comes back from the save).
       const cases = [
-        { what: 'a shorter phone', viewport: { ...phone.viewport, height: 700 }, css: [390, 700], px: [780, 1400],
-          sound: 'OFF', fills: true },
-        { what: 'the phone again', viewport: phone.viewport, css: [390, 844], px: [780, 1688], sound: 'ON',
+        { what: 'the phone', viewport: phone.viewport, css: [390, 844], px: [780, 1688], sound: 'OFF',
           fills: true },
+        { what: 'a phone of another shape', viewport: { ...phone.viewport, width: 360, height: 740 },
+          css: [360, 740], px: [720, 1480], sound: 'ON' },
         { what: 'a desktop window', viewport: desktop, css: [533, 800], px: [533, 800], sound: 'OFF',
           mouse: true, reloads: true, fills: true },
         { what: 'a 1:2 window at ratio 2', viewport: { ...desktop, width: 600, height: 1200, deviceScaleFactor: 2 },
