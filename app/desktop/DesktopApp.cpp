@@ -45,6 +45,12 @@ volatile std::sig_atomic_t gInterrupted = 0;
 void onSignal(int) {
     gInterrupted = 1;
 }
+// While a start-up message box waits for its OK, nothing of the game runs yet and nothing is
+// there to save: told to end, the process ends (SDL's own handlers would only queue a quit
+// that the box never reads).
+[[maybe_unused]] void endAtOnce(int signal) {
+    std::_Exit(128 + signal);
+}
 
 // Script times are read to the microsecond; an event is due at the first step not before it.
 constexpr double kTimeSlack = 1e-6;
@@ -222,6 +228,33 @@ bool DesktopApp::setUp() {
 #endif
     req.fullscreen = opt_.fullscreen && !opt_.headless;
     req.offscreen = opt_.headless;
+#ifndef __EMSCRIPTEN__
+    if (!opt_.headless) {
+        // Where the player left the window last time, brought onto the screens present; a
+        // size asked for on the command line wins over it.
+        req.minWidth = WindowPlacement::kMinWidth;
+        req.minHeight = WindowPlacement::kMinHeight;
+        placementFile_ = dataDir + "/window.txt";
+        WindowPlacement last;
+        if (WindowPlacement::read(placementFile_, last)) {
+            std::vector<ScreenArea> screens;
+            for (const SDL_Rect& r : moth::SdlWindow::usableAreas())
+                screens.push_back({r.x, r.y, r.w, r.h});
+            if (last.clampTo(screens)) {
+                placement_ = last;
+                placementKnown_ = true;
+                if (!opt_.scale) {
+                    req.placed = true;
+                    req.x = last.x;
+                    req.y = last.y;
+                    req.width = last.w;
+                    req.height = last.h;
+                }
+                req.fullscreen = req.fullscreen || last.fullscreen;
+            }
+        }
+    }
+#endif
     req.red = surface.red;
     req.green = surface.green;
     req.blue = surface.blue;
@@ -443,7 +476,23 @@ void DesktopApp::resizeView(int width, int height) {
     if (!engine_->director().isAnimating()) renderer_->showKeptFrame();
 }
 
+void DesktopApp::notePlacement() {
+    if (placementFile_.empty() || !window_ || window_->isFullscreen()) return;
+    WindowPlacement p;
+    if (!window_->placement(p.x, p.y, p.w, p.h) || p.w <= 0 || p.h <= 0) return;
+    placement_ = p;
+    placementKnown_ = true;
+}
+
 void DesktopApp::finish() {
+    if (!placementFile_.empty() && window_ && placementKnown_) {
+        notePlacement();
+        WindowPlacement last = placement_;
+        last.fullscreen = window_->isFullscreen();
+        if (!last.write(placementFile_))
+            std::fprintf(stderr, "velmoth: cannot keep the window's place in %s\n",
+                         placementFile_.c_str());
+    }
     if (recordFile_) {
         ScriptEvent end;
         end.time = now();
@@ -613,9 +662,12 @@ void DesktopApp::failVisibly(const std::string& msg) {
     // SDL's message box is the browser's alert(), which stops the page until someone answers.
     web::showStartFailure(msg);
 #else
-    if (sdlVideo_ && !opt_.headless)
+    if (sdlVideo_ && !opt_.headless) {
+        std::signal(SIGTERM, endAtOnce);
+        std::signal(SIGINT, endAtOnce);
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kWindowTitle, msg.c_str(),
                                  window_ ? window_->window() : nullptr);
+    }
 #endif
 }
 
@@ -704,6 +756,7 @@ void DesktopApp::loopWindowed() {
         if (!engine_->director().isAnimating()) SDL_WaitEventTimeout(nullptr, 10);
         window_->refineFit();
         pollInput();
+        notePlacement();
         if (frame(pacer.monotonicSeconds()) == 0) SDL_Delay(1);
     }
 }

@@ -12,6 +12,7 @@
 #include "FrameTiming.h"
 #include "Options.h"
 #include "Script.h"
+#include "WindowPlacement.h"
 #include "engine/backends/sdl/SdlInput.h"
 #include "engine/core/FrameStepper.h"
 #include "engine/resources/DataDirLock.h"
@@ -123,4 +124,9 @@ private:
     std::unique_ptr<moth::SdlInput> input_;
     std::unique_ptr<AppDelegate> delegate_;
     std::unique_ptr<moth::HostWindow> hostWindow_; // a real window only
+    // Where the window is kept between runs ("" headless), and its last place not fullscreen.
+    std::string placementFile_;
+    WindowPlacement placement_;
+    bool placementKnown_ = false;
+    void notePlacement();
 };

@@ -81,7 +81,14 @@ TEST(BakeChecks, RefuseFaultyContentAndNameTheFault) {
         Fault{"unknown_character", "words/CategoryNone.txt", "", "カメラ\n", "has no code"},
         Fault{"wrong_sum", "words/Math.tsv", "", "7+8=\t16\n", "'7+8=' does not give 16"},
         Fault{"kanji_missing", "words/CategoryJapanese1.txt", "", "ほし\n", "'ほし' has no kanji"},
-        Fault{"duplicate_code", "words/chars.tsv", "", "5\tX\n", "code or character given twice"}};
+        Fault{"duplicate_code", "words/chars.tsv", "", "5\tX\n", "code or character given twice"},
+        // English answers: a real word, and one that fits its grid.
+        Fault{"english_non_word", "words/english/LevelListFour.txt", "", "catz\n",
+              "'catz' is not a word of the dictionary"},
+        Fault{"english_too_long", "words/english/LevelListFour.txt", "", "institutionalized\n",
+              "'INSTITUTIONALIZED' has 17 characters; its grid takes 2 to 16"},
+        Fault{"english_twice", "words/english/CategoryScien.txt", "", "atom\n",
+              "'ATOM' is listed twice"}};
     for (const Fault& f : faults) {
         SCOPED_TRACE(f.name);
         std::string log;

@@ -102,25 +102,14 @@ TEST(BakedFonts, CoverEveryTextTheGameShows) {
     BakedAssets& a = BakedAssets::get();
     moth::FontCache fonts;
     fonts.bind(&a.files, &a.textures);
-    const std::string texts[] = {"0123456789:'-.+%",
-                                 "Depth",
-                                 "Score",
-                                 "Time",
-                                 "Coin",
-                                 "Level",
-                                 "Result",
-                                 "New",
-                                 "Bonus!",
-                                 "Clear!",
-                                 "Finish!",
-                                 "Failure",
-                                 "GameOver",
-                                 "Start!",
-                                 "Start",
-                                 "Touch",
-                                 "M",
-                                 "s",
-                                 "--:--"};
+    const std::string texts[] = {
+        "0123456789:'-.+%", "Depth", "Score", "Time", "Coin", "Level", "Result", "New", "Bonus!",
+        "Clear!", "Finish!", "Failure", "GameOver", "Start!", "Start", "Touch", "M", "s", "--:--",
+        // What the play screens say of what happened and what to do.
+        "Tap to dig", "Down arrow to dig", "Left/Right arrows: walk round steel",
+        "Same colours clear together", "Arrow keys walk and dig, P pauses, Enter picks",
+        "Chain x0123456789", "Crushed!", "No life left!", "Time up!", "Goal reached!",
+        "Score goal missed", "Time goal missed", "Coin goal missed"};
     for (const std::string& fnt : AssetCatalog::fonts()) {
         const moth::BitmapFont* f = fonts.get(fnt);
         ASSERT_TRUE(f) << fnt;
@@ -131,7 +120,9 @@ TEST(BakedFonts, CoverEveryTextTheGameShows) {
                 const moth::Glyph* g = f->glyph(static_cast<unsigned char>(ch));
                 ASSERT_TRUE(g) << fnt << " lacks '" << ch << "'";
                 EXPECT_GT(g->xAdvance, 0) << fnt << " '" << ch << "'";
-                EXPECT_GT(g->pixelRect.size.width, 0) << fnt << " '" << ch << "' is blank";
+                if (ch != ' ') {
+                    EXPECT_GT(g->pixelRect.size.width, 0) << fnt << " '" << ch << "' is blank";
+                }
                 EXPECT_LE(g->pixelRect.maxX(), f->scaleW) << fnt << " '" << ch << "'";
             }
     }

@@ -1,6 +1,8 @@
 // The word-find game through the real binary, headless: from the title into the game, a first
 // run dumps the board, a second run with the same seed traces the answer read from that dump,
-// makes a wrong one-tile trace, solves the rest with hints and reaches the result board.
+// makes a wrong one-tile trace, solves the rest with hints and reaches the result board. Once
+// in each edition: a Japanese locale plays the Japanese boards, any other the English ones,
+// and each keeps its record apart.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -61,8 +63,22 @@ protected:
 
 } // namespace
 
-TEST_F(VelmothFindGame, TitleToResultWithATraceAMissAndHints) {
+struct Edition {
+    const char* locale;
+    int firstCode, lastCode; // of every tile of the board
+    const char* recordKey;   // where the 4 x 4 record goes
+    const char* otherKey;    // the other edition's, left alone
+    const char* resultHeading;
+    const char* newBadge;
+};
+
+class VelmothFindGameEdition : public VelmothFindGame,
+                               public ::testing::WithParamInterface<Edition> {};
+
+TEST_P(VelmothFindGameEdition, TitleToResultWithATraceAMissAndHints) {
     ASSERT_TRUE(fs::exists(fs::path(VELMOTH_ASSET_DIR) / "FindWord_FindWord.plist"));
+    const Edition& edition = GetParam();
+    locale = edition.locale;
     // The splash gives way to the title at 4 s; the word-find button fades into the game, whose
     // countdown starts play about 4 s after the fade.
     const std::string opening =
@@ -72,6 +88,10 @@ TEST_F(VelmothFindGame, TitleToResultWithATraceAMissAndHints) {
     ASSERT_NE(first.find("\"class\":\"FindGameLayer\""), std::string::npos);
     const Board board = readBoard(first);
     ASSERT_EQ(board.tiles.size(), 16u);
+    for (const auto& [cell, code] : board.tiles) {
+        EXPECT_GE(std::stoi(code), edition.firstCode) << code;
+        EXPECT_LE(std::stoi(code), edition.lastCode) << code;
+    }
     ASSERT_GE(board.answer.size(), 2u);
     const std::vector<Cell> path = findPath(board);
     ASSERT_EQ(path.size(), board.answer.size()) << "no path spells the answer";
@@ -104,7 +124,7 @@ TEST_F(VelmothFindGame, TitleToResultWithATraceAMissAndHints) {
 
     const std::string result = readAll(dir / "result.json");
     EXPECT_NE(result.find("\"frame\":\"findbord_result\""), std::string::npos);
-    for (const char* text : {"Result", "New", "--.--"})
+    for (const char* text : {edition.resultHeading, edition.newBadge, "--.--"})
         EXPECT_NE(result.find(std::string("\"text\":\"") + text + "\""), std::string::npos) << text;
     EXPECT_NE(readAll(dir / "title.json").find("\"class\":\"TitleLayer\""), std::string::npos);
 
@@ -115,7 +135,20 @@ TEST_F(VelmothFindGame, TitleToResultWithATraceAMissAndHints) {
 
     moth::plist::ParseResult store = moth::plist::readFile((dir / "data" / "store.plist").string());
     ASSERT_TRUE(store.ok()) << store.error;
-    ASSERT_NE(store.value.find("fBestTimeKey"), nullptr);
-    EXPECT_GT(store.value.find("fBestTimeKey")->asInt(), 0);
+    ASSERT_NE(store.value.find(edition.recordKey), nullptr);
+    EXPECT_GT(store.value.find(edition.recordKey)->asInt(), 0);
+    const moth::plist::Value* other = store.value.find(edition.otherKey);
+    EXPECT_TRUE(other == nullptr || other->asInt() == 0) << edition.otherKey;
     EXPECT_GE(store.value.find("TotalCoinKey")->asReal(), 10.0);
 }
+
+// Japanese: kana tiles (codes 0-80); English: capitals A-Z (97-122).
+INSTANTIATE_TEST_SUITE_P(BothEditions, VelmothFindGameEdition,
+                         ::testing::Values(Edition{"ja_JP.UTF-8", 0, 80, "fBestTimeKey",
+                                                   "fEnBestTimeKey", "結果", "新記録"},
+                                           Edition{"C", 97, 122, "fEnBestTimeKey", "fBestTimeKey",
+                                                   "Result", "New"}),
+                         [](const ::testing::TestParamInfo<Edition>& info) {
+                             return std::string(info.param.recordKey[1] == 'E' ? "English"
+                                                                               : "Japanese");
+                         });

@@ -24,7 +24,7 @@ struct Choice {
     bool category; // on the categories page
     int grid;
     bool timed;
-    const char* key; // the record it keeps
+    const char* key; // the record it keeps (the English edition's: the runs' locale is C)
 };
 
 void PrintTo(const Choice& c, std::ostream* os) {
@@ -32,16 +32,16 @@ void PrintTo(const Choice& c, std::ostream* os) {
 }
 
 const Choice kChoices[] = {
-    {"findbtnFour", false, 4, true, "fBestTimeKey"},
-    {"findbtnFive", false, 5, true, "fBestTwentyKey"},
-    {"findbtnSix", false, 6, true, "fBestAllKey"},
-    {"findbtnMinutes", false, 6, false, "fBestScoreKey"},
+    {"findbtnFour", false, 4, true, "fEnBestTimeKey"},
+    {"findbtnFive", false, 5, true, "fEnBestTwentyKey"},
+    {"findbtnSix", false, 6, true, "fEnBestAllKey"},
+    {"findbtnMinutes", false, 6, false, "fEnBestScoreKey"},
     {"findbtnMath", true, 6, false, "fBestMathKey"},
-    {"findbtnSocial", true, 6, false, "fBestSocialKey"},
+    {"findbtnSocial", true, 6, false, "fEnBestSocialKey"},
     {"findbtnKanjiOne", true, 6, false, "fBestGymKey"},
     {"findbtnKanjiTwo", true, 6, false, "fBestGymKey"},
-    {"findbtnScience", true, 6, false, "fBestScienKey"},
-    {"findbtnFree", true, 6, false, "fBestNoneKey"},
+    {"findbtnScience", true, 6, false, "fEnBestScienKey"},
+    {"findbtnFree", true, 6, false, "fEnBestNoneKey"},
 };
 
 // The board and the answer as a dump shows them: tiles are the play layer's CustomSprites
@@ -54,7 +54,7 @@ struct Board {
 };
 
 constexpr int kDigit0 = 81; // digit codes 81 .. 90, then + − × ÷ =
-constexpr int kPlus = 91, kMinus = 92, kTimes = 93, kDivide = 94;
+constexpr int kPlus = 91, kMinus = 92, kTimes = 93, kDivide = 94, kLastSign = 96;
 
 // The answer of a sum such as 39 − 14 =, in digit codes.
 std::vector<int> sumAnswer(const std::vector<int>& question) {
@@ -92,7 +92,9 @@ Board readBoard(const std::string& dump) {
         b.answer.push_back(std::stoi(kanji.substr(i, 3)));
     std::vector<int> question;
     for (const auto& [i, code] : row) question.push_back(code);
-    const bool sum = std::any_of(question.begin(), question.end(), [](int c) { return c > 90; });
+    // A sum holds a sign (91 .. 96); the English capitals come after them.
+    const bool sum = std::any_of(question.begin(), question.end(),
+                                 [](int c) { return c >= kPlus && c <= kLastSign; });
     if (kanji.empty()) b.answer = sum ? sumAnswer(question) : question;
     return b;
 }
@@ -238,7 +240,7 @@ TEST_F(FindModes, TwoMinutesRunOutWithTheCountRecordedAndRetryKeepsTheMode) {
     EXPECT_TRUE(showsFrame(result, "bord_result_inf"));
     EXPECT_TRUE(showsText(result, "1")) << "one answer in two minutes";
     EXPECT_TRUE(showsText(result, "New"));
-    EXPECT_EQ(storedInt("fBestScoreKey"), 1);
+    EXPECT_EQ(storedInt("fEnBestScoreKey"), 1);
 
     // The retry is mode 1 again: its 6 x 6 board, its answer counter and its clock running down.
     const std::string retried = dump("retried");

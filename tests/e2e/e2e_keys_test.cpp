@@ -35,19 +35,20 @@ TEST_F(KeysE2E, AHeldDirectionRepeatsWhereAPressMovesOnce) {
     ASSERT_TRUE(haveAssets()) << "no baked assets in " << VELMOTH_ASSET_DIR;
     auto depthAfter = [&](const std::string& keys) {
         fs::remove_all(dir / "data");
-        EXPECT_EQ(run(keys + dumpAt(6.5, "after"), 1700000000, 7, "--start-arcade 0"), 0) << out();
+        EXPECT_EQ(run(keys + dumpAt(8.0, "after"), 1700000000, 7, "--start-arcade 0"), 0) << out();
         return depthIn(dump("after"));
     };
-    const int press = depthAfter("3.5 key down\n");
+    // After the "Start!" banner: no move is taken under it.
+    const int press = depthAfter("5.0 key down\n");
     EXPECT_GE(press, 1);
     // A short press is one press, however long the key stays down under the hold delay.
-    EXPECT_EQ(depthAfter("3.5 key-down down\n3.6 key-up down\n"), press);
+    EXPECT_EQ(depthAfter("5.0 key-down down\n5.1 key-up down\n"), press);
     // Held for 2 s, it digs on as the miner lands.
-    EXPECT_GE(depthAfter("3.5 key-down down\n5.5 key-up down\n"), press + 3);
+    EXPECT_GE(depthAfter("5.0 key-down down\n7.0 key-up down\n"), press + 3);
     // The mouse on the on-screen down button (its centre at 160, 98): a click is one press,
     // held it repeats the same way.
-    EXPECT_EQ(depthAfter("3.5 down 160 98\n3.55 up 160 98\n"), press);
-    EXPECT_GE(depthAfter("3.5 down 160 98\n5.5 up 160 98\n"), press + 3);
+    EXPECT_EQ(depthAfter("5.0 down 160 98\n5.05 up 160 98\n"), press);
+    EXPECT_GE(depthAfter("5.0 down 160 98\n7.0 up 160 98\n"), press + 3);
 }
 
 TEST_F(KeysE2E, ThePauseKeyPausesAndPressedAgainResumes) {
@@ -77,6 +78,33 @@ TEST_F(KeysE2E, A500mRunIsStartedAndPlayedWithKeysAlone) {
     const std::string paused = dump("paused");
     EXPECT_NE(paused.find("\"paused\":true"), std::string::npos);
     EXPECT_NE(paused.find("\"focused\":true"), std::string::npos);
+}
+
+// The whole run in virtual time: started from the title, dug as a person with only the keys
+// would (hold Down, step aside now and then) until it ends on its result board, then back to
+// the title through the board's buttons.
+TEST_F(KeysE2E, AWhole500mRunIsPlayedToItsEndAndLeftForTheTitleWithKeysAlone) {
+    ASSERT_TRUE(haveAssets()) << "no baked assets in " << VELMOTH_ASSET_DIR;
+    std::ostringstream script;
+    script << keysFrom(6, titleToFiveHundred()) << dumpAt(11, "play");
+    // Stuck for good, the life gauge (100, a point a second) ends the run well before 170 s.
+    int side = 0;
+    for (double t = 12; t < 165; t += 4.5) {
+        script << t << " key-down down\n" << t + 4 << " key-up down\n";
+        script << t + 4.2 << " key " << (++side / 2 % 2 ? "left" : "right") << "\n";
+    }
+    script << dumpAt(170, "result") << "170.5 key down\n171 key right\n"
+           << dumpAt(171.5, "chosen") << "172 key enter\n"
+           << dumpAt(174, "title");
+    ASSERT_EQ(run(script.str()), 0) << out();
+    EXPECT_TRUE(hasClass(dump("play"), "GameLayer"));
+    const std::string result = dump("result");
+    EXPECT_TRUE(showsText(result, "Result")) << "the run did not end on its result board";
+    EXPECT_GE(depthIn(result), 50) << "hardly dug";
+    EXPECT_NE(dump("chosen").find("\"frame\":\"btnTitle_OFF\",\"focused\":true"),
+              std::string::npos);
+    EXPECT_TRUE(hasClass(dump("title"), "TitleLayer"));
+    EXPECT_FALSE(hasClass(dump("title"), "GameLayer"));
 }
 
 TEST_F(KeysE2E, AFolderThatCannotBeWrittenIsSaidOnTheTitleAndTheGamePlays) {

@@ -30,11 +30,11 @@ const Screen kScreens[] = {
     {"title-hd", 2, "6 @\n"},
     {"arcade-select", 1, "5 tap-frame btnArcade_OFF\n6 @\n"},
     {"arcade-play", 1,
-     "5 tap-frame btnArcade_OFF\n5.5 tap-frame btnTimeAttack_OFF\n9.5 key down\n10 key down\n"
-     "10.5 key down\n11 key down\n11.5 key left\n12 key down\n12.5 key down\n13 @\n"},
+     "5 tap-frame btnArcade_OFF\n5.5 tap-frame btnTimeAttack_OFF\n11 key down\n11.5 key down\n"
+     "12 key down\n12.5 key down\n13 key left\n13.5 key down\n14 key down\n14.5 @\n"},
     {"arcade-play-hd", 2,
-     "5 tap-frame btnArcade_OFF\n5.5 tap-frame btnTimeAttack_OFF\n9.5 key down\n10 key down\n"
-     "10.5 key down\n11 key down\n11.5 key left\n12 key down\n12.5 key down\n13 @\n"},
+     "5 tap-frame btnArcade_OFF\n5.5 tap-frame btnTimeAttack_OFF\n11 key down\n11.5 key down\n"
+     "12 key down\n12.5 key down\n13 key left\n13.5 key down\n14 key down\n14.5 @\n"},
     {"arcade-pause", 1,
      "5 tap-frame btnArcade_OFF\n5.5 tap-frame btnInfinite_OFF\n10 key down\n11 key pause\n"
      "12 @\n"},
@@ -45,7 +45,7 @@ const Screen kScreens[] = {
     {"story-goal", 1, "5 tap-frame btnPuzzle_OFF\n7.6 tap-frame stage_button00_OFF\n8.4 @\n"},
     {"story-play", 1,
      "5 tap-frame btnPuzzle_OFF\n7.6 tap-frame stage_button00_OFF\n8.6 tap-frame btnYes_OFF\n"
-     "9.6 tap-frame btnYes_OFF\n12.5 key down\n13 key down\n14 @\n"},
+     "9.6 tap-frame btnYes_OFF\n14 key down\n14.5 key down\n15.5 @\n"},
     {"shop", 1, "5 tap-frame btnPuzzle_OFF\n7.6 tap-frame btnShop_OFF\n9 @\n"},
     {"help", 1, "5 tap-frame btnHelp_OFF\n7 @\n"},
     {"word-select", 1, "5 tap-frame btnMinigame_OFF\n6 @\n"},

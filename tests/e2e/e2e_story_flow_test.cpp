@@ -74,9 +74,10 @@ TEST_F(StoryFlow, StageOneDugToItsClearGroundEarnsItsStarsAndUnlocksStageTwo) {
     // Digging straight down never puts a block over the player; a pause halfway.
     Script script = intoStageOne();
     script.at(7, dumpTo("stages")).at(8, dumpTo("goal")).at(9, dumpTo("star"));
-    for (double t = 12.5; t < 60; t += 0.25)
-        if (t < 14 || t > 15.2) script.at(t, "key down");
-    script.at(14.2, "key pause").at(14.5, dumpTo("paused")).at(15, "tap-frame btnBack_OFF");
+    // The "Start!" banner is over by 14 s: no move is taken under it.
+    for (double t = 14; t < 60; t += 0.25)
+        if (t < 15.5 || t > 16.7) script.at(t, "key down");
+    script.at(15.7, "key pause").at(16, dumpTo("paused")).at(16.5, "tap-frame btnBack_OFF");
     // Next opens stage 2's goal board, No goes back to the result, Stage to the stage select,
     // whose stage 2 then starts through its own boards.
     script.at(62, dumpTo("result")).at(63, "tap-frame btnNext_OFF").at(63.5, dumpTo("next"));
@@ -232,9 +233,10 @@ TEST_F(StoryFlow, FailuresSpendEveryLifeAndTheFreeLifeComesBack300SecondsLater) 
 TEST_F(StoryFlow, RetryFromThePauseSpendsNoLifeAndTitleLeavesTheStage) {
     ASSERT_TRUE(haveAssets()) << "no baked assets in " << VELMOTH_ASSET_DIR;
     Script script = intoStageOne();
-    script.at(12.5, "key down").at(13, "key down").at(13.5, dumpTo("dug"));
-    script.at(14, "key pause").at(14.5, "tap-frame btnRetry_OFF").at(18, dumpTo("retried"));
-    script.at(18.5, "key pause").at(19, "tap-frame btnTitle_OFF").at(21, dumpTo("title"));
+    // After the "Start!" banner: no move is taken under it.
+    script.at(14, "key down").at(14.5, "key down").at(15, dumpTo("dug"));
+    script.at(15.5, "key pause").at(16, "tap-frame btnRetry_OFF").at(19.5, dumpTo("retried"));
+    script.at(20, "key pause").at(20.5, "tap-frame btnTitle_OFF").at(22.5, dumpTo("title"));
     ASSERT_EQ(run(script.str()), 0) << out();
 
     EXPECT_GT(std::stoi(hudScore(dump("dug"))), 0);

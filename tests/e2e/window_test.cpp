@@ -4,6 +4,7 @@
 // plays a 500 m run from the keyboard alone, and says what is wrong when it cannot start.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <regex>
 
 #include "E2eSupport.h"
@@ -258,10 +259,13 @@ TEST_F(WindowTest, ThePauseKeyPausesAndPressedAgainResumes) {
     game.stop();
 }
 
-TEST_F(WindowTest, AWhole500mRunStartedAndEndedFromTheKeyboardAlone) {
+// The keyboard in a real window, briefly: the keys start a 500 m run, a held Down digs, the
+// pause key shows the pause dialog and the arrows lead to its Title button. (The whole run to
+// its end is played headless, in virtual time.)
+TEST_F(WindowTest, AKeyboardRunIsStartedDugPausedAndLeftInARealWindow) {
     ASSERT_TRUE(haveAssets());
     startScreen(1366, 768);
-    xtest::Process game = launch({"--scale", "1"}, 200);
+    xtest::Process game = launch({"--scale", "1"}, 60);
     ASSERT_NE(waitForGame(), 0u);
     waitForDump(30, [](const std::string& d) { return hasClass(d, "TitleLayer"); });
     xtest::sleepFor(1.5); // the title's fade
@@ -270,41 +274,24 @@ TEST_F(WindowTest, AWhole500mRunStartedAndEndedFromTheKeyboardAlone) {
         waitForDump(10, [](const std::string& d) { return hasClass(d, "GameLayer"); });
     ASSERT_TRUE(hasClass(play, "GameLayer")) << "the keys did not start a run";
     xtest::sleepFor(3.5);
-    // Play as a person would: hold Down, and where the miner is stuck (steel below), step aside,
-    // on along the same side while that does not help, until the run ends, cleared or lost, on
-    // its result board. Stuck for good, the life gauge (100, a point a second) ends it.
-    const std::regex shown("\"class\":\"StopLayer\",[^{}]*\"visible\":true");
-    auto isResult = [&](const std::string& d) {
-        return std::regex_search(d, shown) && showsText(d, "Result");
-    };
     screen.keys("keydown Down");
-    std::string result;
-    int lastDepth = -1, sideways = 0;
-    for (const double end = xtest::secondsNow() + 160; xtest::secondsNow() < end;) {
-        xtest::sleepFor(1.5);
-        result = newestDump();
-        if (isResult(result)) break;
-        const int depth = depthIn(result);
-        if (depth == lastDepth) {
-            screen.keys("keyup Down");
-            screen.keys(++sideways / 4 % 2 ? "key Left" : "key Right");
-            xtest::sleepFor(0.3);
-            screen.keys("keydown Down");
-        }
-        lastDepth = depth;
-    }
+    xtest::sleepFor(3);
     screen.keys("keyup Down");
-    shot("keyboard-result");
-    ASSERT_TRUE(isResult(result)) << "the run did not end on its result board";
-    EXPECT_GE(depthIn(result), 5) << "hardly dug";
-    xtest::sleepFor(1.5);
-    // To the Title button: the arrows towards it, as the focus mark shows the way.
-    EXPECT_TRUE(focusAndPress("btnTitle_OFF")) << "the focus never reached the Title button";
+    xtest::sleepFor(0.5);
+    EXPECT_GE(depthIn(newestDump()), 3) << "holding Down did not dig";
+    press({"pause"});
+    const std::string paused = waitForDump(
+        5, [](const std::string& d) { return d.find("\"paused\":true") != std::string::npos; });
+    EXPECT_TRUE(showsFrame(paused, "btnBack_OFF")) << "no pause dialog";
+    shot("keyboard-paused");
+    // The dialog's Title button, in whichever of its two shapes the dialog shows.
+    const std::string title =
+        showsFrame(paused, "btnTitleTall_OFF") ? "btnTitleTall_OFF" : "btnTitle_OFF";
+    EXPECT_TRUE(focusAndPress(title)) << "the focus never reached the Title button";
     const std::string end = waitForDump(10, [](const std::string& d) {
         return hasClass(d, "TitleLayer") && !hasClass(d, "GameLayer");
     });
     EXPECT_TRUE(hasClass(end, "TitleLayer")) << "the keys did not lead back to the title";
-    shot("keyboard-title");
     game.stop();
 }
 
@@ -330,6 +317,19 @@ TEST_F(WindowTest, AnEmptyAssetFolderIsSaidInAMessageBoxAndEndsTheRun) {
     EXPECT_NE(readAll(dir / "velmoth.log").find("no game assets in " + path("empty")),
               std::string::npos)
         << readAll(dir / "velmoth.log");
+}
+
+TEST_F(WindowTest, AStartUpMessageBoxEndsWhenTheProcessIsToldToEnd) {
+    startScreen(1366, 768);
+    fs::create_directories(dir / "empty");
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        xtest::Process game = launch({"--assets", path("empty")}, 0, {"LC_ALL=C"});
+        ASSERT_NE(screen.waitForWindow("Velmoth", 30), 0u) << readAll(dir / "velmoth.log");
+        xtest::sleepFor(0.3);
+        game.signal(sig);
+        EXPECT_EQ(game.waitExit(5), 128 + sig) << "the box outlived the signal";
+    }
 }
 
 TEST_F(WindowTest, WithoutADisplayItEndsAtOnceNamingIt) {

@@ -4,6 +4,7 @@
 
 #include "FindGameFixture.h"
 #include "menus/TitleLayer.h"
+#include "shell/Texts.h"
 
 TEST_F(FindGameTest, TimerStrings) {
     start(0);
@@ -172,14 +173,14 @@ TEST_F(FindGameTest, TimedResultRecords) {
         hud()->showResult();
         EXPECT_NE(hud()->getResultBoard(), nullptr);
         EXPECT_TRUE(spriteShown(hud(), "findbord_result"));
-        EXPECT_EQ(labelsShowing("New"), c.isNew ? 1 : 0);
+        EXPECT_EQ(labelsShowing(Texts::get(Txt::New)), c.isNew ? 1 : 0);
         EXPECT_EQ(store().getInt(c.key), c.isNew ? c.time : c.best);
         char t[16];
         std::snprintf(t, sizeof t, "%02d:%02d", c.time / 60, c.time % 60);
         const int tie = c.best == c.time ? 2 : 1;
         EXPECT_EQ(labelsShowing(t), tie);
         EXPECT_EQ(labelsShowing(c.bestLine), tie);
-        EXPECT_EQ(labelsShowing("Result"), 1);
+        EXPECT_EQ(labelsShowing(Texts::get(Txt::Result)), 1);
         EXPECT_TRUE(touchable("findbtnTitle_OFF"));
         EXPECT_TRUE(touchable("findbtnRetry_OFF"));
         EXPECT_TRUE(touchable("btnLink_ON"));
@@ -215,7 +216,7 @@ TEST_F(FindGameTest, AnswerCountResultRecords) {
         hud()->showResultForInfinite();
         hud()->showResultForInfinite(); // built once
         EXPECT_TRUE(spriteShown(hud(), "bord_result_inf"));
-        EXPECT_EQ(labelsShowing("New"), c.isNew ? 1 : 0);
+        EXPECT_EQ(labelsShowing(Texts::get(Txt::New)), c.isNew ? 1 : 0);
         EXPECT_EQ(store().getInt(c.key), c.isNew ? c.answers : c.best);
         EXPECT_EQ(labelsShowing("7"), 1);
         EXPECT_GE(labelsShowing(std::to_string(c.best)), 1);
@@ -234,8 +235,10 @@ TEST_F(FindGameTest, AnswerCountResultRecords) {
 TEST_F(FindGameTest, CoinRewardStopsAtTheCapButNeverLowersATotal) {
     struct Case {
         double before, after;
+        int stamped; // only what is paid
     };
-    for (const Case c : {Case{0, 10}, Case{995, 999}, Case{999, 999}, Case{1200, 1200}}) {
+    for (const Case c :
+         {Case{0, 10, 10}, Case{995, 999, 4}, Case{999, 999, 0}, Case{1200, 1200, 0}}) {
         SCOPED_TRACE(c.before);
         TearDown();
         SetUp();
@@ -244,7 +247,12 @@ TEST_F(FindGameTest, CoinRewardStopsAtTheCapButNeverLowersATotal) {
         settings()->setTimer(40);
         hud()->showResult();
         EXPECT_DOUBLE_EQ(store().getDouble("TotalCoinKey"), c.after);
-        EXPECT_EQ(hud()->getCoinStampCount(), 10);
+        EXPECT_EQ(hud()->getCoinStampCount(), c.stamped);
+        app->advance(5.0);
+        int icons = 0;
+        for (moth::Node* n : nodesOf(hud(), "Sprite"))
+            icons += static_cast<moth::Sprite*>(n)->displayName() == "coin";
+        EXPECT_EQ(icons, c.stamped);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "FindGameFixture.h"
 #include "menus/TitleLayer.h"
+#include "shell/Texts.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ TEST_F(FindGameTest, CountdownDropsTheTilesAndStartsPlay) {
         EXPECT_EQ(layer()->tileAt(0, 0), nullptr);
     }
     app->advance(1.0);
-    EXPECT_EQ(hud()->getCountDownLabel()->getString(), "Start");
+    EXPECT_EQ(hud()->getCountDownLabel()->getString(), Texts::get(Txt::Start));
     EXPECT_FALSE(layer()->isTouchLocked());
     app->advance(0.4);
     // Every cell of the 4 x 4 board has its tile in place, showing its code.
@@ -359,17 +360,29 @@ TEST_F(FindGameTest, ClockRunningOutDuringTheBlinkEndsTheGameOnce) {
     EXPECT_EQ(s->getNumAnswers(), 0);
 }
 
-TEST_F(FindGameTest, AnswerCountGameEndsWhenThePuzzlesRunOut) {
-    // Three puzzles: the second answer of the game finds no third one to follow.
-    writePuzzles("LevelListFour.plist", {"000001", "002003004", "005006"});
+TEST_F(FindGameTest, TimedGameAsksEveryPuzzleThenTheyComeRoundAgainUntilTheClockEnds) {
+    // Three puzzles told apart by their lengths (2, 3 and 4 letters).
+    writePuzzles("LevelListFour.plist", {"000001", "002003004", "005006007008"});
     startAndPlay(1);
-    solve();
-    EXPECT_FALSE(settings()->getGameOver());
-    trace(answerPath());
-    app->advance(0.5);
+    std::vector<int> asked;
+    for (int k = 0; k < 9; ++k) {
+        ASSERT_FALSE(settings()->getGameOver()) << "after " << k << " answers";
+        asked.push_back(settings()->questionLength);
+        solve();
+    }
+    EXPECT_EQ(settings()->getNumAnswers(), 9);
+    for (int round = 0; round < 3; ++round) {
+        std::vector<int> one(asked.begin() + 3 * round, asked.begin() + 3 * round + 3);
+        std::sort(one.begin(), one.end());
+        EXPECT_EQ(one, (std::vector<int>{2, 3, 4})) << "round " << round + 1;
+    }
+    // A new round does not open with the puzzle just answered.
+    EXPECT_NE(asked[3], asked[2]);
+    EXPECT_NE(asked[6], asked[5]);
+    EXPECT_FALSE(hud()->isResultShown());
+    app->advance(layer()->getRemainTime() + 1.0);
     EXPECT_TRUE(settings()->getGameOver());
-    EXPECT_EQ(settings()->getNumAnswers(), 2);
-    app->advance(1.6);
+    app->advance(3.0);
     EXPECT_TRUE(hud()->isResultShown());
 }
 
@@ -393,7 +406,7 @@ TEST_F(FindGameTest, FileWithoutUsablePuzzlesEndsAtOnce) {
         // Nothing was played: no record and no reward.
         EXPECT_EQ(settings()->getBestTime(), 0);
         EXPECT_EQ(settings()->getCoin(), coins);
-        EXPECT_EQ(labelsShowing("New"), 0);
+        EXPECT_EQ(labelsShowing(Texts::get(Txt::New)), 0);
     }
 }
 

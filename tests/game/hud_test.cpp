@@ -2,6 +2,8 @@
 // gauges, banners, pop-ups and flying items, and the twin HUD's own advertising.
 #include "PlayScenario.h"
 
+#include "engine/core/InputAction.h"
+#include "hud/CoachMarks.h"
 #include "hud/GameStoryHUD.h"
 #include "hud/PlayRegistry.h"
 #include "hud/StopLayer.h"
@@ -15,6 +17,8 @@ protected:
         GameLayer* layer = startArcade(3);
         layBoard(layer, {"01204012"});
         app->advance(kEntry);
+        // No move is taken while the "Start!" banner covers the board.
+        while (hud()->startBannerShown()) app->advance(kFrame);
         app->commands.clear();
         app->audio.clear();
         return layer;
@@ -50,7 +54,7 @@ TEST_F(HUDTest, LayoutPutsTheReadOutsAndGaugesInTheirPlaces) {
     EXPECT_EQ(hud()->lifeLabel()->position(), Vec2(300, 440));
     EXPECT_EQ(hud()->atkLabel()->position(), Vec2(260, 440));
     EXPECT_EQ(hud()->coinLabel()->position(), Vec2(220, 440));
-    EXPECT_FLOAT_EQ(hud()->lifeProgressTimer()->getPercentage(), 100);
+    EXPECT_FLOAT_EQ(hud()->lifeProgressTimer()->getPercentage(), gs()->getHP());
     EXPECT_FLOAT_EQ(hud()->atkProgressTimer()->getPercentage(), 0);
     EXPECT_EQ(hud()->lifeProgressTimer()->barChangeRate(), Vec2(0, 1));
     // Fixture buttons are 80 points high, the pause button 90 wide.
@@ -73,6 +77,23 @@ TEST_F(HUDTest, SideTapsCloserThanTheIntervalAreDropped) {
         EXPECT_FLOAT_EQ(playerX(), x - 40.f * c.moves);
         GameSettings::end();
     }
+}
+
+TEST_F(HUDTest, NoMoveIsTakenWhileTheStartBannerCoversTheBoard) {
+    GameLayer* layer = startArcade(3);
+    layBoard(layer, {"01204012"});
+    while (!hud()->startBannerShown()) app->advance(kFrame);
+    app->advance(0.2); // the entry is over: only the banner stands in the way
+    ASSERT_EQ(layer->getPlayer()->getStatus(), GRSprite::kResting);
+    const float x = playerX();
+    hud()->leftTapped(nullptr);
+    hud()->downTapped(nullptr);
+    app->advance(0.3);
+    EXPECT_FLOAT_EQ(playerX(), x);
+    while (hud()->startBannerShown()) app->advance(kFrame);
+    hud()->leftTapped(nullptr);
+    app->advance(0.3);
+    EXPECT_FLOAT_EQ(playerX(), x - 40.f);
 }
 
 TEST_F(HUDTest, SideTapRightAfterTheHUDIsBuiltIsDropped) {
@@ -489,4 +510,58 @@ TEST_F(HUDTest, ItemPopUpsNameTheItemAndBurstWhereTheyBelong) {
         EXPECT_EQ(bursts, c.burstAt ? 1 : 0);
         GameSettings::end();
     }
+}
+
+// The coach marks of a first run: each over the buttons until the player does what it says,
+// then never again.
+TEST_F(HUDTest, CoachMarksTeachTheFirstRunOnceEach) {
+    auto shownText = [this]() -> std::string {
+        CoachMarks* marks = hud()->coachMarks();
+        moth::Node* mark = marks->getChildByTag(CoachMarks::kMarkTag + marks->shown());
+        if (marks->shown() == 0 || mark == nullptr || !mark->isVisibleInTree()) return "";
+        for (moth::Node* n : moth::allNodes(mark))
+            if (auto* l = dynamic_cast<moth::BitmapLabel*>(n)) return l->getString();
+        return "";
+    };
+    // Standing on steel at the start: that mark comes first, over the direction buttons.
+    run();
+    app->advance(0.2);
+    EXPECT_EQ(shownText(), "Walk round steel");
+    const moth::Node* mark =
+        hud()->coachMarks()->getChildByTag(CoachMarks::kMarkTag + CoachMarks::kSteelMark);
+    const moth::Menu* buttons = hud()->directionMenu();
+    EXPECT_GT(mark->positionY(), buttons->positionY() + 40) << "above the buttons, not on them";
+    hud()->downTapped(nullptr); // not what it asks: it stays
+    app->advance(0.2);
+    EXPECT_EQ(shownText(), "Walk round steel");
+    hud()->leftTapped(nullptr);
+    app->advance(0.2);
+    EXPECT_TRUE(CoachMarks::done(CoachMarks::kSteelMark));
+    // Off the steel: how to dig, until a dig.
+    EXPECT_EQ(shownText(), "Tap to dig");
+    hud()->downTapped(nullptr);
+    app->advance(0.2);
+    EXPECT_EQ(shownText(), "");
+    EXPECT_TRUE(CoachMarks::done(CoachMarks::kDigMark));
+    // The first chain: its mark shows for a while, then goes by itself.
+    hud()->coachMarks()->chained();
+    EXPECT_EQ(shownText(), "Same colours clear together");
+    app->advance(CoachMarks::kChainMarkSeconds + 0.2);
+    EXPECT_EQ(shownText(), "");
+    EXPECT_EQ(store().getInt(CoachMarks::kStoreKey), CoachMarks::kAllMarks);
+
+    // A second run shows none, whatever happens in it.
+    GameSettings::end();
+    run();
+    hud()->coachMarks()->chained();
+    app->advance(1.0);
+    EXPECT_EQ(shownText(), "");
+}
+
+TEST_F(HUDTest, CoachMarksNameTheKeysOnceAKeyWasUsed) {
+    run();
+    EXPECT_EQ(CoachMarks::text(CoachMarks::kDigMark), "Tap to dig");
+    app->director().setKeysInUse(true);
+    EXPECT_EQ(CoachMarks::text(CoachMarks::kDigMark), "Down arrow to dig");
+    EXPECT_EQ(CoachMarks::text(CoachMarks::kSteelMark), "Left/Right arrows: walk round steel");
 }

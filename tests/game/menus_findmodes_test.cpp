@@ -5,6 +5,7 @@
 #include "menus/FindModeHUD.h"
 #include "menus/TitleHUD.h"
 #include "menus/TitleLayer.h"
+#include "shell/Texts.h"
 
 namespace {
 
@@ -134,16 +135,16 @@ TEST_F(FindModesTest, ChoicesShowTheRecordsTheyKeep) {
         const char* shown;
     };
     const Case cases[] = {
-        {"fBestTimeKey", 83, "findbtnFour", "Best 01:23"},
-        {"fBestTwentyKey", 0, "findbtnFive", "Best --:--"},
-        {"fBestAllKey", 6001, "findbtnSix", "Best 100:01"},
-        {"fBestScoreKey", 17, "findbtnMinutes", "Best 17"},
-        {"fBestMathKey", 4, "findbtnMath", "Best 4"},
-        {"fBestSocialKey", 0, "findbtnSocial", "Best 0"},
-        {"fBestGymKey", 9, "findbtnKanjiOne", "Best 9"},
-        {"fBestGymKey", 9, "findbtnKanjiTwo", "Best 9"}, // both files share the record
-        {"fBestScienKey", 12, "findbtnScience", "Best 12"},
-        {"fBestNoneKey", 3, "findbtnFree", "Best 3"},
+        {"fBestTimeKey", 83, "findbtnFour", "01:23"},
+        {"fBestTwentyKey", 0, "findbtnFive", "--:--"},
+        {"fBestAllKey", 6001, "findbtnSix", "100:01"},
+        {"fBestScoreKey", 17, "findbtnMinutes", "17"},
+        {"fBestMathKey", 4, "findbtnMath", "4"},
+        {"fBestSocialKey", 0, "findbtnSocial", "0"},
+        {"fBestGymKey", 9, "findbtnKanjiOne", "9"},
+        {"fBestGymKey", 9, "findbtnKanjiTwo", "9"}, // both files share the record
+        {"fBestScienKey", 12, "findbtnScience", "12"},
+        {"fBestNoneKey", 3, "findbtnFree", "3"},
     };
     openSelect();
     ASSERT_TRUE(TitleLayer::sharedScene() != nullptr);
@@ -154,9 +155,35 @@ TEST_F(FindModesTest, ChoicesShowTheRecordsTheyKeep) {
         SCOPED_TRACE(c.button);
         moth::BitmapLabel* label = select()->bestLabel(c.button);
         ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->getString(), c.shown);
+        EXPECT_EQ(label->getString(), Texts::format(Txt::BestValue, c.shown));
     }
     EXPECT_EQ(select()->bestLabel("findbtnCategory"), nullptr);
+
+    // The English edition's boards keep records of their own; math and kanji are the same
+    // games in both languages and share theirs.
+    Language::set(Lang::English);
+    const Case english[] = {
+        {"fEnBestTimeKey", 61, "findbtnFour", "01:01"},
+        {"fEnBestTwentyKey", 0, "findbtnFive", "--:--"},
+        {"fEnBestAllKey", 70, "findbtnSix", "01:10"},
+        {"fEnBestScoreKey", 5, "findbtnMinutes", "5"},
+        {"fBestMathKey", 4, "findbtnMath", "4"},
+        {"fEnBestSocialKey", 2, "findbtnSocial", "2"},
+        {"fBestGymKey", 9, "findbtnKanjiOne", "9"},
+        {"fEnBestScienKey", 0, "findbtnScience", "0"},
+        {"fEnBestNoneKey", 7, "findbtnFree", "7"},
+    };
+    tapFrame("btnReturn_OFF");
+    for (const Case& c : english)
+        if (std::string(c.key).starts_with("fEn")) store().setInt(c.key, c.value);
+    tapFrame("btnMinigame_OFF");
+    for (const Case& c : english) {
+        SCOPED_TRACE(c.button);
+        moth::BitmapLabel* label = select()->bestLabel(c.button);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getString(), Texts::format(Txt::BestValue, c.shown));
+    }
+    EXPECT_EQ(store().getInt("fBestTimeKey"), 83) << "the Japanese record stays";
     EXPECT_TRUE(select()->bestLabel("findbtnFour")->isVisibleInTree());
     EXPECT_FALSE(select()->bestLabel("findbtnMath")->isVisibleInTree());
     tapFrame("findbtnCategory_OFF");

@@ -1,5 +1,6 @@
 // Help pages: five taps through the pages back to the title, one prompt above the page each time.
 #include "MenusTestSupport.h"
+#include "engine/core/InputAction.h"
 #include "menus/HelpLayer.h"
 #include "menus/TitleLayer.h"
 
@@ -98,4 +99,16 @@ TEST_F(HelpTest, KeysTurnThePagesAndBackLeavesForTheTitle) {
         }
         director().setKeysInUse(false);
     }
+}
+
+TEST_F(HelpTest, NamesTheKeysOnceAKeyWasUsed) {
+    start(HelpLayer::scene());
+    EXPECT_EQ(find<HelpLayer>()->getChildByTag(HelpLayer::kKeysTag), nullptr);
+    director().setKeysInUse(true);
+    director().replaceScene(HelpLayer::scene());
+    app->advance(kFrame);
+    moth::Node* line = find<HelpLayer>()->getChildByTag(HelpLayer::kKeysTag);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(dynamic_cast<moth::BitmapLabel*>(line)->getString(),
+              "Arrow keys walk and dig, P pauses, Enter picks");
 }

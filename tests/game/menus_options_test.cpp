@@ -92,7 +92,9 @@ TEST_F(OptionsTest, TheBackKeyClosesItAndAStoreOutOfRangeReadsAsTheNearestLevel)
     app->advance(kFrame);
     EXPECT_EQ(find<OptionsLayer>(), nullptr);
     EXPECT_NE(TitleLayer::sharedScene(), nullptr);
-    // Without a window there is nothing to make fullscreen: no such row.
+    // Without a window there is nothing to make fullscreen: no such row, the language follows
+    // the sound levels.
     OptionsLayer* again = openFromTitle();
-    EXPECT_EQ(row(again, 2), nullptr);
+    EXPECT_EQ(shownValue(again, 2), "English");
+    EXPECT_EQ(row(again, 3), nullptr);
 }

@@ -2,9 +2,11 @@
 // can show, drawn for real by the SDL renderer offscreen. Each label that shows lies inside
 // the art drawn behind it with a margin (or inside the window where nothing is behind it),
 // overlaps no other label that shows (badges through their hops), and stands out from what is
-// under it. A label counts as hidden when drawing it changes no pixel and something opaque is
-// drawn over it. With VELMOTH_LAYOUT_SHOTS=DIR every screen is also written there as a PNG
-// (scripts/screenshots makes the contact sheet of them).
+// under it. Each button that shows (and is not under a board drawn over it) lies on the
+// window and on its own layer's board behind it, and overlaps no other button nor label. A label
+// counts as hidden when drawing it changes no pixel and something opaque is drawn over it. With
+// VELMOTH_LAYOUT_SHOTS=DIR every screen is also written there as a PNG (scripts/screenshots makes
+// the contact sheet of them).
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -25,6 +27,7 @@
 #include "engine/backends/sdl/SdlRenderer.h"
 #include "engine/backends/sdl/SdlWindow.h"
 #include "engine/core/Engine.h"
+#include "engine/core/InputAction.h"
 #include "engine/core/SceneQuery.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/scene/Scene.h"
@@ -34,6 +37,7 @@
 #include "findgame/FindGameLayer.h"
 #include "findgame/FindGameModes.h"
 #include "findgame/FindGameSettings.h"
+#include "hud/CoachMarks.h"
 #include "hud/GameHUD.h"
 #include "hud/GameStoryHUD.h"
 #include "hud/StopLayer.h"
@@ -282,6 +286,13 @@ protected:
                 << "the " << (row == 0 ? "top" : "bottom") << " row is left bare";
         }
         // Every button that shows is wholly on screen.
+        struct Button {
+            moth::Rect box;
+            std::string name;
+            moth::Node* node;
+            moth::Sprite* art;
+        };
+        std::vector<Button> buttons;
         for (moth::Node* n : moth::allNodes(root)) {
             auto* item = dynamic_cast<moth::MenuItemSprite*>(n);
             if (!item || !item->isVisibleInTree() || !item->normalSprite()) continue;
@@ -293,6 +304,7 @@ protected:
                 continue;
             EXPECT_TRUE(inside(art, window, 0))
                 << "button " << item->normalName() << " " << describe(art) << " leaves the window";
+            buttons.push_back({art, item->normalName(), item, item->normalSprite()});
         }
         std::unordered_map<moth::Node*, std::size_t> order;
         std::vector<moth::Node*> sprites; // of the whole scene, in draw order
@@ -305,6 +317,7 @@ protected:
             moth::Rect box;
             std::size_t drawn;
             std::string name;
+            moth::Node* node;
         };
         std::vector<Art> arts;
         std::vector<moth::BitmapLabel*> labels;
@@ -316,7 +329,7 @@ protected:
                 const moth::Rect box = bounds_.of(sprite);
                 // Full-window pictures are backgrounds, not the art made for a read-out.
                 if (box.size.width * box.size.height < 0.9f * win.width * win.height)
-                    arts.push_back({box, order[n], sprite->displayName()});
+                    arts.push_back({box, order[n], sprite->displayName(), n});
             }
         }
 
@@ -328,6 +341,25 @@ protected:
             });
         });
 
+        // A button under an opaque picture drawn later (a dialog over the screen) is not seen
+        // and takes no touch.
+        std::erase_if(buttons, [&](const Button& b) {
+            return std::any_of(sprites.begin(), sprites.end(), [&](moth::Node* s) {
+                return order[s] > order[b.node] && fullyOpaque(s) &&
+                       inside(b.box, bounds_.of(static_cast<moth::Sprite*>(s)), 0);
+            });
+        });
+        // No two buttons overlap (touching is fine): a tap must name one of them.
+        for (std::size_t i = 0; i < buttons.size(); ++i)
+            for (std::size_t j = i + 1; j < buttons.size(); ++j) {
+                const moth::Rect &a = buttons[i].box, &b = buttons[j].box;
+                // More than a pixel of either sheet into each other: art edges round to it.
+                constexpr float kSlack = 1.5f;
+                if (a.minX() + kSlack < b.maxX() && b.minX() + kSlack < a.maxX() &&
+                    a.minY() + kSlack < b.maxY() && b.minY() + kSlack < a.maxY())
+                    ADD_FAILURE() << "button " << buttons[i].name << " " << describe(a)
+                                  << " overlaps button " << buttons[j].name << " " << describe(b);
+            }
         std::vector<BoardBox> shown;
         for (moth::BitmapLabel* l : labels) {
             const std::string what = "\"" + l->getString() + "\"";
@@ -391,6 +423,37 @@ protected:
         if (opt.labelled) {
             EXPECT_FALSE(shown.empty()) << "no label shows";
         }
+        for (const Button& b : buttons) {
+            // Its board: the largest art of its own layer drawn before it that holds its centre
+            // (not a full-window background); the button lies wholly on it.
+            const moth::Vec2 centre(b.box.midX(), b.box.midY());
+            moth::Node* menu = b.node->parent();
+            moth::Node* layer = menu ? menu->parent() : nullptr;
+            const Art* board = nullptr;
+            for (const Art& a : arts)
+                if (a.node->parent() == layer && a.drawn < order[b.node] &&
+                    a.box.containsPoint(centre) &&
+                    a.box.size.width * a.box.size.height > b.box.size.width * b.box.size.height &&
+                    (!board || a.box.size.width * a.box.size.height >
+                                   board->box.size.width * board->box.size.height))
+                    board = &a;
+            if (board) {
+                EXPECT_TRUE(inside(b.box, board->box, 0))
+                    << "button " << b.name << " " << describe(b.box) << " leaves its board \""
+                    << board->name << "\" " << describe(board->box);
+            }
+            // No label runs into it, but for the caption written on it (its centre on the
+            // button).
+            for (const BoardBox& l : shown) {
+                const moth::Rect& r = l.box;
+                if (b.box.containsPoint({r.midX(), r.midY()})) continue;
+                if (r.minX() + kMargin / 2 < b.box.maxX() &&
+                    b.box.minX() < r.maxX() - kMargin / 2 &&
+                    r.minY() + kMargin / 2 < b.box.maxY() && b.box.minY() < r.maxY() - kMargin / 2)
+                    ADD_FAILURE() << "label \"" << l.what << "\" " << describe(r)
+                                  << " overlaps button " << b.name << " " << describe(b.box);
+            }
+        }
         for (const std::string& o : overlaps(shown)) {
             std::string detail;
             for (const BoardBox& l : shown) detail += l.what + "@" + describe(l.box) + " ";
@@ -438,6 +501,19 @@ TEST_P(LayoutTest, ArcadeHUDAtItsLargestValues) {
         PlayHUD* h = GameLayer::sharedHUD();
         fillToLargest(h);
         check(h, shots[mode]);
+    }
+}
+
+// The coach marks of a first run over the buttons, with their longest texts (naming keys).
+TEST_P(LayoutTest, CoachMarksWithTheirLongestTexts) {
+    show(GameLayer::scene(1));
+    app->advance(6.0);                  // the entry and the "Start!" banner are over
+    app->director().setKeysInUse(true); // on keys: the marks name them
+    PlayHUD* h = GameLayer::sharedHUD();
+    for (int mark : {CoachMarks::kDigMark, CoachMarks::kSteelMark, CoachMarks::kChainMark}) {
+        h->coachMarks()->show(mark);
+        app->advance(0.5);
+        check(h, "coach-" + std::to_string(mark));
     }
 }
 
@@ -533,7 +609,7 @@ TEST_P(LayoutTest, MenusAtTheirLargestValues) {
     check(TitleLayer::sharedHUD(), "mode-select");
 
     for (const auto& rows : {FindGameModes::modes(), FindGameModes::categories()})
-        for (const FindGameChoice& row : rows) (fs()->*row.setBest)(row.timed ? 99 * 60 + 59 : 999);
+        for (const FindGameChoice& row : rows) fs()->setRecord(row, row.timed ? 99 * 60 + 59 : 999);
     show(TitleLayer::scene());
     ASSERT_TRUE(app->tapFrame("btnMinigame_OFF"));
     app->advance(0.5);
@@ -643,7 +719,7 @@ TEST_P(LayoutTest, WordFindResultsAtTheirLargestValues) {
         fs()->setCategoryMode(row.categoryMode);
         fs()->setCategoryNumber(row.categoryNumber);
         fs()->setMaxQuestions(row.maxQuestions);
-        (fs()->*row.setBest)(row.timed ? 99 * 60 + 59 : 998);
+        fs()->setRecord(row, row.timed ? 99 * 60 + 59 : 998);
         show(FindGameLayer::scene());
         app->advance(6.0);
         FindGameHUD* h = FindGameLayer::sharedHUD();

@@ -87,6 +87,11 @@ const Damage kDataDamage[] = {
      [](const std::string&) -> std::optional<std::string> { return absurdPuzzles(); }},
     {"LevelListFive.plist", [](const std::string&) -> std::optional<std::string> { return {}; }},
     {"LevelListSix.plist", [](const std::string&) -> std::optional<std::string> { return ""; }},
+    // The English edition's, which the game plays under the tests' locale.
+    {"LevelListFourEn.plist",
+     [](const std::string&) -> std::optional<std::string> { return absurdPuzzles(); }},
+    {"LevelListFiveEn.plist", [](const std::string&) -> std::optional<std::string> { return {}; }},
+    {"LevelListSixEn.plist", [](const std::string&) -> std::optional<std::string> { return ""; }},
 };
 
 const Damage kPictureDamage[] = {
@@ -179,7 +184,7 @@ TEST(HostileRun, TheGamePlaysOnDamagedContent) {
     ASSERT_TRUE(fs::exists(fs::path(VELMOTH_ASSET_DIR) / "LevelList.plist"));
     const HostileCase runs[] = {
         {"data lists, stage select", false, "", kStageScript, "StoryLevelList.plist"},
-        {"data lists, word find", false, "", kWordScript, "LevelListFour.plist"},
+        {"data lists, word find", false, "", kWordScript, "LevelListFour"},
         {"data lists, time attack", false, "0", kPlayScript, "LevelList.plist"},
         {"data lists, 500 m", false, "1", kPlayScript, "LevelListCoin.plist"},
         {"data lists, 1000 m", false, "2", kPlayScript, "LevelListHard.plist"},

@@ -18,6 +18,7 @@
 #include "engine/widgets/ParticleEmitter.h"
 #include "findgame/FindGameSettings.h"
 #include "menus/StageGoals.h"
+#include "shell/Language.h"
 #include "shell/Util.h"
 #include "state/GameSettings.h"
 #include "state/ItemTable.h"
@@ -65,6 +66,8 @@ protected:
         dir.write("assets/LevelList.plist",
                   dict(levelBody("<integer>1</integer>", "<integer>4</integer>")));
         app = std::make_unique<moth::HeadlessApp>(dir.file("assets"), dir.file("data"));
+        // The Japanese edition's files: the cases below damage those.
+        Language::set(Lang::Japanese);
     }
     void TearDown() override {
         GameSettings::end();

@@ -136,3 +136,78 @@ describe('saves that cannot be read', () => {
     await context.close();
   });
 });
+
+// The page's message and its buttons, as shown.
+const shownMessage = (page) => page.evaluate(() => {
+  const m = document.getElementById('message');
+  const b = m.getBoundingClientRect();
+  return { text: m.firstChild ? m.firstChild.textContent : '', buttons: [...m.querySelectorAll('button')].map((x) => x.textContent),
+    visible: getComputedStyle(m).display !== 'none' && b.height > 0 };
+});
+
+async function retryStarts(page) {
+  await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#message button')]);
+  await page.waitForFunction(() => window.velmoth, { timeout: 20000 });
+  assert.equal(await page.evaluate(() => window.velmoth.ready.then(() => 'started', (e) => e.message)), 'started');
+  await waitFor(page, (d) => layerNames(d).includes('SplashLayer') || layerNames(d).includes('TitleLayer'), 'the game');
+}
+
+describe('a code download that fails', () => {
+  for (const file of ['velmoth.wasm', 'velmoth.js']) {
+    it('says why on the page when ' + file + ' is cut off, and Retry starts the game', async () => {
+      const context = await browser.createBrowserContext();
+      const errors = [];
+      const page = await phonePage(context, errors);
+      let cut = true;
+      await page.setRequestInterception(true);
+      page.on('request', (r) => {
+        if (cut && new URL(r.url()).pathname.endsWith('/' + file)) r.abort('connectionreset');
+        else r.continue();
+      });
+      await page.goto(server.url + '?mute=1', { waitUntil: 'load' });
+      await page.waitForFunction(() => window.velmoth, { timeout: 20000 });
+      assert.match(await page.evaluate(() => window.velmoth.ready.then(() => 'started', (e) => 'failed: ' + e.message)),
+        /^failed/);
+      const shown = await shownMessage(page);
+      assert.ok(shown.visible, 'no message on the page');
+      assert.match(shown.text, /^Velmoth could not start: /);
+      assert.ok(shown.text.includes(file), 'the message does not name ' + file + ': ' + shown.text);
+      assert.deepEqual(shown.buttons, ['Retry']);
+      const ours = errors.filter((e) => /^velmoth: /.test(e));
+      assert.equal(ours.length, 1, 'not said once: ' + JSON.stringify(errors));
+      cut = false;
+      await retryStarts(page);
+      await context.close();
+    });
+  }
+
+  it('says why when an offline visit finds no code kept, and Retry starts once online', async () => {
+    const context = await browser.createBrowserContext();
+    const page = await phonePage(context, []);
+    await open(page, server.url + '?mute=1');
+    await page.evaluate(() => window.velmoth.offlineReady());
+    // A cache that lost the code (a browser clearing storage under pressure does this).
+    assert.ok(await page.evaluate(async () => {
+      let gone = false;
+      for (const k of await caches.keys()) {
+        const c = await caches.open(k);
+        for (const r of await c.keys()) if (new URL(r.url).pathname.endsWith('/velmoth.wasm')) gone = (await c.delete(r)) || gone;
+      }
+      return gone;
+    }), 'the code was not in the cache');
+    const cdp = await page.createCDPSession();
+    await cdp.send('Network.clearBrowserCache'); // nor in the browser's own cache
+    // Offline: the host is gone (the browser's offline switch does not reach the worker).
+    const port = server.port;
+    await server.stop();
+    await page.reload({ waitUntil: 'load' });
+    await page.waitForFunction(() => window.velmoth && document.getElementById('message').style.display === 'block',
+      { timeout: 20000 });
+    const shown = await shownMessage(page);
+    assert.match(shown.text, /^Velmoth could not start: .*velmoth\.wasm/);
+    assert.deepEqual(shown.buttons, ['Retry']);
+    server = await serve(root, port);
+    await retryStarts(page);
+    await context.close();
+  });
+});

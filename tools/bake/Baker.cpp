@@ -17,6 +17,7 @@
 #include "ParticleBaker.h"
 #include "SheetCatalog.h"
 #include "SoundBaker.h"
+#include "Translation.h"
 #include "WordLists.h"
 
 namespace bake {
@@ -31,7 +32,7 @@ int Baker::run(const BakeOptions& o) {
     WordLists words;
     LevelTables levels;
     std::string problems;
-    if (!words.load(o.sourceDir + "/words", &err)) problems += err;
+    if (!words.load(o.sourceDir + "/words", o.dictionary, &err)) problems += err;
     err.clear();
     if (!levels.load(o.sourceDir + "/levels", &err)) problems += err;
     if (!problems.empty()) {
@@ -39,6 +40,11 @@ int Baker::run(const BakeOptions& o) {
         return 1;
     }
     std::vector<Sheet> sheets = SheetCatalog::build(words);
+    if (std::string untold = SheetCatalog::addJapaneseTwins(sheets) + Translation::conflicts();
+        !untold.empty()) {
+        std::fprintf(stderr, "bake: texts without their Japanese:\n%s", untold.c_str());
+        return 1;
+    }
     if (std::string dup = SheetCatalog::duplicates(sheets); !dup.empty()) {
         std::fprintf(stderr, "bake: frames in more than one sheet:\n%s", dup.c_str());
         return 1;

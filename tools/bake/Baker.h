@@ -12,6 +12,8 @@ struct BakeOptions {
     std::string contactSheetDir; // where contact sheets go; empty: none
     int jobs = 2;
     bool sounds = true;
+    // The word list every English answer must be in (Debian's wamerican).
+    std::string dictionary = "/usr/share/dict/american-english";
 };
 
 class Baker {

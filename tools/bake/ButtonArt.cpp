@@ -114,7 +114,33 @@ void ButtonArt::addButtons(Sheet& sheet) {
     };
     for (const Caption& b : wide) addWide(b);
     for (const ArcadeMode& m : kArcadeModes) addWide({m.button, m.caption, modeColours[m.mode]});
-    for (const Caption& b : afterModes) addWide(b);
+    for (const Caption& b : afterModes) {
+        const std::string name = b.name;
+        if (name != "findbtnKanjiOne" && name != "findbtnKanjiTwo") {
+            addWide(b);
+            continue;
+        }
+        // The kanji categories ask in Japanese whatever language the game speaks: in English
+        // their buttons say so on a second line.
+        for (int pressed = 0; pressed < 2; ++pressed)
+            sheet.add(
+                name + (pressed ? "_ON" : "_OFF"), 140, 56, [b, pressed, wideGroup](Canvas& c) {
+                    if (c.language() == Lang::Japanese)
+                        return captionButton(c, 140, 56, b.text, b.colour, pressed, wideGroup);
+                    body(c, 140, 56, 56 * 0.35, b.colour, pressed);
+                    const double drop = pressed ? kPressDrop : 0;
+                    c.text(b.text, Face::Sans, 21, 70, 17 + drop, {1, 1, 1}, 2.0,
+                           b.colour.shade(0.3), 118);
+                    c.text("in Japanese", Face::Sans, 13, 70, 36 + drop, kCream, 1.2,
+                           b.colour.shade(0.3), 118);
+                });
+    }
+    // The title's language switch names the language it switches to, in that language.
+    for (int pressed = 0; pressed < 2; ++pressed)
+        sheet.add(
+            std::string("btnLanguage") + (pressed ? "_ON" : "_OFF"), 110, 50, [pressed](Canvas& c) {
+                captionButton(c, 110, 50, Translation::in("日本語", c.language()), kBlue, pressed);
+            });
     // The word-find mode select: the grid or the time in large type, what it asks beneath.
     const struct {
         const char* name;

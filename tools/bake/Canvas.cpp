@@ -162,7 +162,19 @@ void Canvas::setFont(Face face, double size) {
     cairo_set_font_size(cr_, size);
 }
 
-double Canvas::textWidth(const std::string& utf8, Face face, double size) {
+std::string Canvas::shown(const std::string& utf8, Face& face) {
+    if (probe_) probe_->push_back(utf8);
+    std::string text = say(utf8);
+    for (char ch : text)
+        if (static_cast<unsigned char>(ch) >= 0x80) {
+            face = Face::Cjk; // kana and kanji: the Latin faces have none
+            break;
+        }
+    return text;
+}
+
+double Canvas::textWidth(const std::string& english, Face face, double size) {
+    const std::string utf8 = shown(english, face);
     cairo_save(cr_);
     setFont(face, size);
     cairo_text_extents_t ext;
@@ -171,8 +183,10 @@ double Canvas::textWidth(const std::string& utf8, Face face, double size) {
     return ext.x_advance;
 }
 
-void Canvas::text(const std::string& utf8, Face face, double size, double cx, double cy,
+void Canvas::text(const std::string& english, Face face, double size, double cx, double cy,
                   const Rgb& fill, double outline, const Rgb& outlineColor, double maxWidth) {
+    const std::string utf8 = shown(english, face);
+    if (utf8.empty()) return;
     cairo_save(cr_);
     setFont(face, size);
     cairo_text_extents_t ext;

@@ -5,6 +5,9 @@
 #include <cairo.h>
 
 #include <string>
+#include <vector>
+
+#include "Translation.h"
 
 namespace bake {
 
@@ -65,9 +68,22 @@ public:
     // The advance width of a text at a size.
     double textWidth(const std::string& utf8, Face face, double size);
 
+    // The language the picture speaks: text() and textWidth() take the English they are given
+    // to the table's Japanese (in the Japanese face) when it is Japanese.
+    void setLanguage(Lang lang) { lang_ = lang; }
+    Lang language() const { return lang_; }
+    // A text as this canvas shows it.
+    std::string say(const std::string& english) const { return Translation::in(english, lang_); }
+    // Collects every text given to text() and textWidth(), untranslated.
+    void setProbe(std::vector<std::string>* texts) { probe_ = texts; }
+
 private:
     void setFont(Face face, double size);
+    // The text as shown and the face it is shown in.
+    std::string shown(const std::string& utf8, Face& face);
     cairo_t* cr_;
+    Lang lang_ = Lang::English;
+    std::vector<std::string>* probe_ = nullptr;
 };
 
 } // namespace bake

@@ -10,6 +10,7 @@
 
 #include "Canvas.h"
 #include "FontLibrary.h"
+#include "Translation.h"
 
 namespace bake {
 namespace {
@@ -33,7 +34,28 @@ struct GlyphBox {
     int code;
     cairo_text_extents_t ext;
     int w, h;
+    bool wide; // drawn in the Japanese face
 };
+
+std::string utf8(char32_t cp) {
+    std::string s;
+    if (cp < 0x80) {
+        s += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        s += static_cast<char>(0xC0 | (cp >> 6));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        s += static_cast<char>(0xE0 | (cp >> 12));
+        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        s += static_cast<char>(0xF0 | (cp >> 18));
+        s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return s;
+}
 
 bool writeFont(const Style& st, const std::string& dir, std::string* error) {
     cairo_surface_t* probe = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4);
@@ -44,10 +66,16 @@ bool writeFont(const Style& st, const std::string& dir, std::string* error) {
     cairo_font_extents(pcr, &fe);
     const int pad = static_cast<int>(std::ceil(st.outline)) + 1;
     std::vector<GlyphBox> boxes;
-    for (int code = 32; code < 127; ++code) {
-        char s[2] = {static_cast<char>(code), 0};
-        GlyphBox g{code, {}, 0, 0};
-        cairo_text_extents(pcr, s, &g.ext);
+    // ASCII in the font's own face; every other character of the game's texts (kana, kanji,
+    // signs) in the Japanese one, at the same size and on the same baseline.
+    std::vector<std::pair<char32_t, bool>> codes;
+    for (int code = 32; code < 127; ++code) codes.push_back({char32_t(code), false});
+    for (char32_t cp : Translation::wideCharacters()) codes.push_back({cp, true});
+    for (auto [code, wide] : codes) {
+        cairo_set_font_face(pcr, FontLibrary::face(wide ? Face::Cjk : st.face));
+        const std::string s = utf8(code);
+        GlyphBox g{static_cast<int>(code), {}, 0, 0, wide};
+        cairo_text_extents(pcr, s.c_str(), &g.ext);
         if (code != ' ') {
             g.w = static_cast<int>(std::ceil(g.ext.width)) + 2 * pad;
             g.h = static_cast<int>(std::ceil(g.ext.height)) + 2 * pad;
@@ -101,7 +129,9 @@ bool writeFont(const Style& st, const std::string& dir, std::string* error) {
         const GlyphBox& g = boxes[r.id];
         int x = r.x + 1, y = r.y + 1;
         if (g.w > 0) {
-            char s[2] = {static_cast<char>(g.code), 0};
+            const std::string str = utf8(static_cast<char32_t>(g.code));
+            const char* s = str.c_str();
+            cairo_set_font_face(cr, FontLibrary::face(g.wide ? Face::Cjk : st.face));
             double ox = x + pad - g.ext.x_bearing, oy = y + pad - g.ext.y_bearing;
             cairo_move_to(cr, ox, oy);
             cairo_text_path(cr, s);

@@ -124,7 +124,14 @@ std::vector<std::string> ImageBaker::names() {
     // Every full-screen picture has a twin at twice the pixels for the -hd start-up.
     for (std::size_t i = 0, count = n.size(); i < count; ++i)
         if (!n[i].starts_with("btnReview")) n.push_back(hdName(n[i]));
+    // Pictures with words have a Japanese twin: "help00~ja.png", "help00-hd~ja.png".
+    for (std::size_t i = 0, count = n.size(); i < count; ++i)
+        if (!n[i].starts_with("Default")) n.push_back(japaneseName(n[i]));
     return n;
+}
+
+std::string ImageBaker::japaneseName(const std::string& file) {
+    return file.substr(0, file.size() - 4) + "~ja.png";
 }
 
 std::string ImageBaker::hdName(const std::string& file) {
@@ -144,33 +151,39 @@ bool ImageBaker::write(const std::string& dir, std::string* error) {
     };
     bool ok = writePng(dir + "/Default.png", 320, 480, splash) &&
               writePng(dir + "/" + hdName("Default.png"), 320, 480, splash, 2);
-    for (int pressed = 0; pressed < 2 && ok; ++pressed)
-        ok = writePng(dir + (pressed ? "/btnReview_ON.png" : "/btnReview_OFF.png"), 200, 80,
-                      [pressed](Canvas& c) {
-                          ButtonArt::captionButton(c, 200, 80, "Review", Rgb::hex(0xE07B24),
-                                                   pressed);
-                      });
     const char* plain[] = {"help00.png", "help01.png", "help02.png", "help03.png", "help04.png"};
     const char* tall[] = {"help00_w.png", "help_01w.png", "help02_w.png", "help03_w.png",
                           "help04_w.png"};
     // The tallest screens' pages (720 points), shown centred on any height above 568.
     const char* tallest[] = {"help00_t.png", "help01_t.png", "help02_t.png", "help03_t.png",
                              "help04_t.png"};
-    for (int i = 0; i < 5 && ok; ++i)
-        for (int scale = 1; scale <= 2 && ok; ++scale) {
-            auto name = [scale](const char* file) {
-                return scale == 1 ? std::string(file) : hdName(file);
-            };
-            ok = writePng(
-                     dir + "/" + name(plain[i]), 320, 480,
-                     [i](Canvas& c) { helpPage(c, 480, kPages[i], i); }, scale) &&
-                 writePng(
-                     dir + "/" + name(tall[i]), 320, 568,
-                     [i](Canvas& c) { helpPage(c, 568, kPages[i], i); }, scale) &&
-                 writePng(
-                     dir + "/" + name(tallest[i]), 320, 720,
-                     [i](Canvas& c) { helpPage(c, 720, kPages[i], i); }, scale);
-        }
+    for (Lang lang : {Lang::English, Lang::Japanese}) {
+        auto local = [lang](const std::string& file) {
+            return lang == Lang::English ? file : japaneseName(file);
+        };
+        for (int pressed = 0; pressed < 2 && ok; ++pressed)
+            ok = writePng(dir + "/" + local(pressed ? "btnReview_ON.png" : "btnReview_OFF.png"),
+                          200, 80, [pressed, lang](Canvas& c) {
+                              c.setLanguage(lang);
+                              ButtonArt::captionButton(c, 200, 80, "Review", Rgb::hex(0xE07B24),
+                                                       pressed);
+                          });
+        for (int i = 0; i < 5 && ok; ++i)
+            for (int scale = 1; scale <= 2 && ok; ++scale) {
+                auto name = [scale, &local](const char* file) {
+                    return local(scale == 1 ? std::string(file) : hdName(file));
+                };
+                auto page = [i, lang](int h) {
+                    return [i, lang, h](Canvas& c) {
+                        c.setLanguage(lang);
+                        helpPage(c, h, kPages[i], i);
+                    };
+                };
+                ok = writePng(dir + "/" + name(plain[i]), 320, 480, page(480), scale) &&
+                     writePng(dir + "/" + name(tall[i]), 320, 568, page(568), scale) &&
+                     writePng(dir + "/" + name(tallest[i]), 320, 720, page(720), scale);
+            }
+    }
     if (!ok && error) *error = "cannot write an image file";
     return ok;
 }

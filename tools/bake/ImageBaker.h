@@ -14,6 +14,8 @@ public:
     static std::vector<std::string> names();
     // "help00.png" -> "help00-hd.png"
     static std::string hdName(const std::string& file);
+    // "help00.png" -> "help00~ja.png": the picture with its words in Japanese.
+    static std::string japaneseName(const std::string& file);
 };
 
 } // namespace bake

@@ -47,6 +47,38 @@ std::vector<Sheet> SheetCatalog::build(const WordLists& words) {
     return s;
 }
 
+std::string SheetCatalog::addJapaneseTwins(std::vector<Sheet>& sheets) {
+    std::string problems;
+    cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4);
+    for (Sheet& sheet : sheets) {
+        std::vector<Frame> twins;
+        for (const Frame& f : sheet.frames()) {
+            // What the frame writes, from a drawing on a scrap of a surface.
+            std::vector<std::string> texts;
+            cairo_t* cr = cairo_create(scratch);
+            Canvas probe(cr);
+            probe.setProbe(&texts);
+            f.draw(probe);
+            cairo_destroy(cr);
+            bool speaks = false;
+            for (const std::string& t : texts) {
+                const char* ja = Translation::japanese(t);
+                if (ja && t != ja) speaks = true;
+                if (!ja && !Translation::keepsAsIs(t))
+                    problems += f.name + " shows \"" + t + "\", which the text table lacks\n";
+            }
+            if (speaks)
+                twins.push_back({f.name + "~ja", f.width, f.height, [draw = f.draw](Canvas& c) {
+                                     c.setLanguage(Lang::Japanese);
+                                     draw(c);
+                                 }});
+        }
+        for (Frame& t : twins) sheet.add(std::move(t.name), t.width, t.height, std::move(t.draw));
+    }
+    cairo_surface_destroy(scratch);
+    return problems;
+}
+
 std::string SheetCatalog::duplicates(const std::vector<Sheet>& sheets) {
     std::map<std::string, std::string> where;
     std::string out;

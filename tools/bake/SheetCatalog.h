@@ -14,6 +14,10 @@ public:
     static std::vector<Sheet> build(const WordLists& words);
     // Every frame name must live in exactly one sheet; names any that do not.
     static std::string duplicates(const std::vector<Sheet>& sheets);
+    // Gives every frame that shows words of the text table a Japanese twin "<frame>~ja" in its
+    // sheet, drawn in Japanese. Names every text a frame shows in English that the table has
+    // no Japanese for (names and signs aside); empty when there is none.
+    static std::string addJapaneseTwins(std::vector<Sheet>& sheets);
 };
 
 } // namespace bake

@@ -1,6 +1,7 @@
 // Word lists to puzzle plists, with the checks that keep every puzzle playable.
 #include "WordLists.h"
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -24,6 +25,14 @@ std::vector<std::string> readLines(const std::string& path, bool& ok) {
         if (line.empty() || line[0] == '#') continue;
         out.push_back(line);
     }
+    return out;
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        out.push_back(text.substr(start, end - start));
     return out;
 }
 
@@ -59,6 +68,12 @@ bool WordLists::readList(const std::string& path, const std::string& plist, int 
         problems += "cannot read " + path + "\n";
         return false;
     }
+    return readWords(path, lines, plist, maxCells, kanjiSet, problems);
+}
+
+bool WordLists::readWords(const std::string& path, const std::vector<std::string>& lines,
+                          const std::string& plist, int maxCells, int kanjiSet,
+                          std::string& problems) {
     Puzzle p{plist, {}};
     std::set<std::string> seen;
     for (const std::string& line : lines) {
@@ -95,6 +110,31 @@ bool WordLists::readList(const std::string& path, const std::string& plist, int 
                     std::to_string(kMaxEntries) + "\n";
     puzzles_.push_back(std::move(p));
     return true;
+}
+
+bool WordLists::readEnglishList(const std::string& path, const std::string& plist, int maxCells,
+                                std::string& problems) {
+    bool ok = false;
+    std::vector<std::string> lines = readLines(path, ok);
+    if (!ok) {
+        problems += "cannot read " + path + "\n";
+        return false;
+    }
+    // The same checks as the other lists, on the word in capitals; and a real word first.
+    std::string capitals;
+    for (const std::string& word : lines) {
+        std::string lower, upper;
+        for (char ch : word) {
+            lower += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            upper += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        }
+        if (!dictionary_.count(lower)) {
+            problems += path + ": '" + word + "' is not a word of the dictionary\n";
+            continue;
+        }
+        capitals += upper + "\n";
+    }
+    return readWords(path, splitLines(capitals), plist, maxCells, 0, problems);
 }
 
 bool WordLists::readMath(const std::string& path, std::string& problems) {
@@ -157,11 +197,25 @@ bool WordLists::readMath(const std::string& path, std::string& problems) {
     return true;
 }
 
-bool WordLists::load(const std::string& dir, std::string* error) {
+bool WordLists::load(const std::string& dir, const std::string& dictionary, std::string* error) {
     std::string problems;
     if (!table_.load(dir + "/chars.tsv", &problems)) {
         if (error) *error = problems;
         return false;
+    }
+    {
+        std::ifstream in(dictionary);
+        if (!in) {
+            if (error)
+                *error = "cannot read the dictionary " + dictionary +
+                         " that English answers are checked against (Debian: wamerican)\n";
+            return false;
+        }
+        for (std::string word; std::getline(in, word);) {
+            for (char& ch : word)
+                ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            dictionary_.insert(word);
+        }
     }
     readList(dir + "/LevelListFour.txt", "LevelListFour.plist", 16, 0, problems);
     readList(dir + "/LevelListFive.txt", "LevelListFive.plist", 25, 0, problems);
@@ -173,6 +227,14 @@ bool WordLists::load(const std::string& dir, std::string* error) {
     readList(dir + "/CategoryJapanese1.txt", "CategoryJapanese1.plist", 36, 1, problems);
     readList(dir + "/CategoryJapanese2.txt", "CategoryJapanese2.plist", 36, 2, problems);
     readMath(dir + "/Math.tsv", problems);
+    // The English edition: its own files beside the Japanese ones, the same grids.
+    const std::string en = dir + "/english";
+    readEnglishList(en + "/LevelListFour.txt", "LevelListFourEn.plist", 16, problems);
+    readEnglishList(en + "/LevelListFive.txt", "LevelListFiveEn.plist", 25, problems);
+    readEnglishList(en + "/LevelListSix.txt", "LevelListSixEn.plist", 36, problems);
+    readEnglishList(en + "/CategorySocial.txt", "CategorySocialEn.plist", 36, problems);
+    readEnglishList(en + "/CategoryScien.txt", "CategoryScienEn.plist", 36, problems);
+    readEnglishList(en + "/CategoryNone.txt", "CategoryNoneEn.plist", 36, problems);
     if (!problems.empty()) {
         if (error) *error = problems;
         return false;

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -23,14 +24,19 @@ constexpr int kSplashHeight = 480;
 void usage() {
     std::puts(
         "usage: bake --assets SRC [--out DIR] [--contact-sheet DIR] [--jobs N] [--no-sounds]\n"
+        "            [--dictionary FILE]\n"
         "       bake --app-icons DIR\n"
+        "       bake --desktop-icons DIR\n"
         "       bake --webp DIR | --web-splash IN.png OUT.webp\n"
         "  --assets SRC         the source tables (the repo's assets/ folder)\n"
         "  --out DIR            write the game's assets into DIR\n"
         "  --contact-sheet DIR  write one PNG per sheet showing every frame with its name\n"
         "  --jobs N             threads to use (default: all cores)\n"
         "  --no-sounds          skip the sounds\n"
+        "  --dictionary FILE    the words English answers must be among, one a line\n"
+        "                       (default /usr/share/dict/american-english, Debian's wamerican)\n"
         "  --app-icons DIR      write the home-screen icons icon-192.png and icon-512.png\n"
+        "  --desktop-icons DIR  write DIR/NxN/apps/velmoth.png at 16 to 512 pixels\n"
         "  --webp DIR           recompress DIR's PNGs as WebP where that saves a tenth or more\n"
         "  --web-splash IN OUT  a small WebP of the splash picture for the page to show at once\n"
         "   or: bake --montage OUT.png PICTURE...\n"
@@ -56,6 +62,21 @@ int main(int argc, char** argv) {
             return true;
         };
         std::string v;
+        if (a == "--desktop-icons" && value(v)) {
+            // DIR/NxN/apps/velmoth.png, the icon theme's layout.
+            for (int size : bake::AppIcon::kDesktopSizes) {
+                const std::string n = std::to_string(size);
+                const std::string dir = v + "/" + n + "x" + n + "/apps";
+                std::error_code ec;
+                std::filesystem::create_directories(dir, ec);
+                const std::string path = dir + "/velmoth.png";
+                if (ec || !bake::AppIcon::write(path, size)) {
+                    std::fprintf(stderr, "bake: cannot write %s\n", path.c_str());
+                    return 1;
+                }
+            }
+            return 0;
+        }
         if (a == "--app-icons" && value(v)) {
             for (int size : {192, 512}) {
                 const std::string path = v + "/icon-" + std::to_string(size) + ".png";
@@ -87,6 +108,7 @@ int main(int argc, char** argv) {
         if (a == "--assets" && value(o.sourceDir)) continue;
         if (a == "--out" && value(o.outDir)) continue;
         if (a == "--contact-sheet" && value(o.contactSheetDir)) continue;
+        if (a == "--dictionary" && value(o.dictionary)) continue;
         if (a == "--jobs" && value(v)) {
             o.jobs = std::max(1, std::atoi(v.c_str()));
             continue;

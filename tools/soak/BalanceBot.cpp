@@ -33,6 +33,9 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 // A quick player decides about fifteen times a second.
 constexpr int kFramesPerDecision = 4;
+// The masher presses every 0.2 s, whatever the miner is doing, a side 30 % of the time.
+constexpr int kFramesPerMash = 12;
+constexpr double kMashSideShare = 0.3;
 constexpr const char* kDown = "btnDown_OFF";
 constexpr const char* kLeft = "btnLeft_OFF";
 constexpr const char* kRight = "btnRight_OFF";
@@ -48,10 +51,16 @@ PlayStopLayer* stopLayer(int mode) {
 
 } // namespace
 
-BalanceBot::BalanceBot(BalanceOptions options) : opt_(std::move(options)) {}
+BalanceBot::BalanceBot(BalanceOptions options)
+    : opt_(std::move(options)), masherDice_(opt_.seed * 2654435761u + 17u) {}
 
 const char* BalanceBot::choose(PlayLayer* layer) {
-    if (!opt_.skilled) return kDown;
+    if (opt_.bot == BalanceOptions::Bot::Naive) return kDown;
+    if (opt_.bot == BalanceOptions::Bot::Masher) {
+        std::uniform_real_distribution<double> share(0, 1);
+        if (share(masherDice_) >= kMashSideShare) return kDown;
+        return masherDice_() % 2 ? kRight : kLeft;
+    }
     const char* button = skilledChoice(layer);
     waited_ = button ? 0 : waited_ + 1;
     return button;
@@ -208,8 +217,8 @@ int BalanceBot::planColumn(const BoardView& v) const {
     return bestVia;
 }
 
-const char* BalanceBot::skilledChoice(PlayLayer* layer) {
-    const BoardView v(layer);
+const char* BalanceBot::skilledChoice(PlayLayer*) {
+    const BoardView v(GameSettings::sharedSettings()->run());
     const int pc = v.column();
     const BoardView::Cell below = v.at(pc, -1);
     auto press = [](int d) { return d < 0 ? kLeft : kRight; };
@@ -222,8 +231,11 @@ const char* BalanceBot::skilledChoice(PlayLayer* layer) {
     // else down and away, else digging a way open beside.
     if (const int threat = v.threat(pc); threat > 0) {
         int best = 0;
+        // Keep running the way already taken: turning back under a spreading fall is how a
+        // player gets caught between two.
+        const int first = escapeDir_ != 0 ? escapeDir_ : -1;
         for (int k = 1; k <= 3 && best == 0; ++k)
-            for (int d : {-1, 1}) {
+            for (int d : {first, -first}) {
                 bool open = true;
                 for (int j = 1; j <= k && open; ++j) open = enterable(pc + d * j);
                 const int there = v.threat(pc + d * k);
@@ -232,7 +244,10 @@ const char* BalanceBot::skilledChoice(PlayLayer* layer) {
                     break;
                 }
             }
-        if (best != 0) return press(best);
+        if (best != 0) {
+            escapeDir_ = best;
+            return press(best);
+        }
         if (below.code != kOpen && below.code != kBreak && below.code != kHard) return kDown;
         if (below.code == kHard && life_ > 22) return kDown; // two hits: dearer than a crush
         for (int d : {-1, 1})
@@ -241,6 +256,7 @@ const char* BalanceBot::skilledChoice(PlayLayer* layer) {
                 return press(d);
         return nullptr;
     }
+    escapeDir_ = 0;
     if (below.code == kOpen || below.moving || isItem(below.code))
         return nullptr; // falling, or about to
 
@@ -304,11 +320,15 @@ BalanceResult BalanceBot::run() {
         coins_ = static_cast<int>(gs->getCoin());
         PlayLayer* layer = playLayer(opt_.mode);
         if (layer == nullptr || layer->getPlayer() == nullptr) continue;
+        if (opt_.bot == BalanceOptions::Bot::Masher) {
+            if (frame % kFramesPerMash == 0) app->tapFrame(choose(layer));
+            continue;
+        }
         if (frame % kFramesPerDecision != 0) continue;
         if (layer->getPlayer()->getStatus() != GRSprite::kResting) continue;
         const char* button = choose(layer);
         if (std::getenv("VELMOTH_BALANCE_TRACE")) {
-            const BoardView v(layer);
+            const BoardView v(GameSettings::sharedSettings()->run());
             const int c = v.column();
             std::fprintf(stderr,
                          "%.2f life %d col %d depth %d below %d side %d/%d threat %d/%d/%d -> %s\n",

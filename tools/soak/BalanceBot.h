@@ -1,10 +1,12 @@
 // The balance bots: play one arcade run or one story stage headless with a fixed seed, the
 // way a player would (taps on the HUD's direction buttons, judged by what the board shows),
-// and report how the run ended. The naive bot only presses Down; the skilled one reads the
-// board around the miner.
+// and report how the run ended. The naive bot only presses Down; the masher presses Down every
+// 0.2 s and now and then a random side, looking at nothing; the skilled one reads the board
+// around the miner.
 #pragma once
 
 #include <cstdint>
+#include <random>
 #include <string>
 
 namespace moth {
@@ -19,7 +21,8 @@ struct BalanceOptions {
     std::uint32_t seed = 1;
     int mode = 1;  // arcade mode 0 ... 3, or 4 for a story stage
     int stage = 1; // the story stage (mode 4)
-    bool skilled = false;
+    enum class Bot { Naive, Masher, Skilled };
+    Bot bot = Bot::Naive;
     double limitSeconds = 900; // a run still going after this much play is stopped
 };
 
@@ -49,6 +52,8 @@ private:
     int life_ = 100;
     int waited_ = 0; // decisions in a row that pressed nothing
     int coins_ = 0;
-    int coinGoal_ = 0; // a story stage's coin goal, 0 none
-    int target_ = -1;  // the column the skilled bot is heading for
+    int coinGoal_ = 0;        // a story stage's coin goal, 0 none
+    int target_ = -1;         // the column the skilled bot is heading for
+    int escapeDir_ = 0;       // the side it is running to from a fall, 0 none
+    std::mt19937 masherDice_; // the masher's own: the game's random draws stay as they are
 };

@@ -1,29 +1,29 @@
-// Reading the board around the miner from the block sprites on screen.
+// Reading the board around the miner from the dig-run model.
 #include "BoardView.h"
 
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
-#include "play/GRSprite.h"
-#include "play/PlayLayer.h"
-#include "play/PlayerSprite.h"
+#include "model/DigRun.h"
 
 using namespace cells;
 
-BoardView::BoardView(PlayLayer* layer) {
-    PlayerSprite* player = layer->getPlayer();
-    const float px = player->positionX(), py = player->positionY();
-    column_ = static_cast<int>(std::lround((px - 21.f) / 40.f));
-    for (moth::Node* child : layer->children()) {
-        auto* block = dynamic_cast<GRSprite*>(child);
-        if (block == nullptr || block == player || !block->isVisible()) continue;
-        const int c = static_cast<int>(std::lround((block->positionX() - 21.f) / 40.f));
-        const int up = static_cast<int>(std::lround((block->positionY() - py) / 40.f));
-        if (up < -8 || up > 8) continue;
-        Cell& cell = cells_[{c, up}];
-        cell.code = block->getTmpColor();
-        cell.moving = cell.moving || block->getStatus() == GRSprite::kMoving;
+BoardView::BoardView(const DigRun& run) {
+    column_ = run.playerColumn;
+    const int minerRow = run.startY + 1;
+    constexpr int kReach = 8; // rows above and below the miner the bot looks at
+    for (int c = 0; c < DigRun::kColumns; ++c) {
+        for (int r = 0; r < DigRun::kRows; ++r) {
+            const int code = run.board[c][r];
+            if (code == kOpen) continue;
+            const bool moving = run.isFalling(c, r);
+            const int up = (moving ? run.fallingFromRow(c, r) : r) - minerRow;
+            if (up < -kReach || up > kReach) continue;
+            Cell& cell = cells_[{c, up}];
+            cell.code = code;
+            cell.moving = cell.moving || moving;
+        }
     }
 }
 

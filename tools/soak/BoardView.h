@@ -1,5 +1,5 @@
-// What the skilled balance bot sees of the board: the block sprites around the miner by
-// column and row, whether each is falling, and what is on its way down.
+// What the skilled balance bot sees of the board: the dig-run model's blocks around the miner
+// by column and row, whether each is falling, and what is on its way down.
 #pragma once
 
 #include <map>
@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-class PlayLayer;
+class DigRun;
 
 namespace cells {
 // Cell codes as the blocks show them.
@@ -24,7 +24,7 @@ inline bool isGround(int code) {
 
 } // namespace cells
 
-// The sprites a player sees around the miner, by column and rows above (negative: below).
+// The blocks around the miner, by column and rows above (negative: below).
 class BoardView {
 public:
     struct Cell {
@@ -32,7 +32,8 @@ public:
         bool moving = false;
     };
 
-    explicit BoardView(PlayLayer* layer);
+    // The model's board; a falling block is seen where it fell from until it lands.
+    explicit BoardView(const DigRun& run);
     // A view drawn as text, the top row first, eight cells a row: '@' the miner (whose row
     // is height 0), '.' open, '0'-'3' colour blocks and 'a'-'d' the same falling, '#' steel,
     // 'H' a hard block, 'L' a life item, 'C' a coin, 'l' a falling life item.

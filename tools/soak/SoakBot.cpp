@@ -16,6 +16,7 @@
 #include "findgame/FindGameLayer.h"
 #include "findgame/FindGameModes.h"
 #include "findgame/FindGameSettings.h"
+#include "hud/PlayHUD.h"
 #include "play/CustomSprite.h"
 #include "shell/AppDelegate.h"
 #include "shell/Util.h"
@@ -218,8 +219,7 @@ void SoakBot::step() {
         screenSince_ = elapsed();
         // Which word-find choice this game plays: its settings were set before the scene.
         if (now == "FindGameLayer")
-            if (const FindGameChoice* row =
-                    FindGameModes::rowFor(*FindGameSettings::sharedSettings()))
+            if (const FindGameChoice* row = FindGameSettings::sharedSettings()->choice())
                 ++result_.findGames[row->button];
     }
     result_.secondsByScreen[now] += 1.0 / 60.0;
@@ -315,6 +315,11 @@ void SoakBot::act() {
         return;
     }
     if (unit(rng_) < 0.8 && traceWords()) return;
+    // Under the "Start!" banner no move is taken: a player waits for the board to show.
+    // (A paused director holds the banner still: the pause dialog is what to answer then.)
+    if (moth::Scene* scene = app_->director().runningScene(); scene && !app_->director().isPaused())
+        for (moth::Node* n : scene->children())
+            if (auto* hud = dynamic_cast<PlayHUD*>(n); hud && hud->startBannerShown()) return;
     if (unit(rng_) < 0.02) {
         const moth::Size win = app_->director().winSize();
         tapAt({float(unit(rng_) * win.width), float(unit(rng_) * win.height)}, "(anywhere)");

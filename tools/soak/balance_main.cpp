@@ -17,10 +17,11 @@ namespace {
 
 int usage(const char* why) {
     if (why) std::cerr << "balance: " << why << "\n";
-    std::cerr << "usage: balance --assets DIR (--mode 0..3 | --stage 1..99) --bot naive|skilled\n"
-                 "               [--seed N] [--runs K]\n"
-                 "  prints: bot mode stage seed cleared end seconds life score coins depth "
-                 "stars\n";
+    std::cerr
+        << "usage: balance --assets DIR (--mode 0..3 | --stage 1..99) --bot naive|masher|skilled\n"
+           "               [--seed N] [--runs K]\n"
+           "  prints: bot mode stage seed cleared end seconds life score coins depth "
+           "stars\n";
     return 2;
 }
 
@@ -48,9 +49,12 @@ int main(int argc, char** argv) {
         } else if (a == "--stage" && whole(v, 1, 99, value)) {
             opt.mode = 4;
             opt.stage = static_cast<int>(value);
-        } else if (a == "--bot" && (std::string(v) == "naive" || std::string(v) == "skilled")) {
+        } else if (a == "--bot" && (std::string(v) == "naive" || std::string(v) == "masher" ||
+                                    std::string(v) == "skilled")) {
             bot = v;
-            opt.skilled = bot == "skilled";
+            opt.bot = bot == "skilled"  ? BalanceOptions::Bot::Skilled
+                      : bot == "masher" ? BalanceOptions::Bot::Masher
+                                        : BalanceOptions::Bot::Naive;
         } else if (a == "--seed" && whole(v, 0, 0xffffffffL, value)) {
             seed = value;
         } else if (a == "--runs" && whole(v, 1, 100000, value)) {

@@ -26,19 +26,29 @@
     splashPicture.addEventListener('load', () => { splashShownAt = performance.now(); }, { once: true });
   }
 
-  function show(text) {
+  // Text over the canvas, with buttons under it ([label, action] pairs).
+  function show(text, buttons = []) {
     message.textContent = text;
+    for (const [label, action] of buttons) {
+      const b = document.createElement('button');
+      b.type = 'button';
+      b.textContent = label;
+      b.addEventListener('click', action);
+      message.appendChild(document.createElement('br'));
+      message.appendChild(b);
+    }
     message.style.display = 'block';
   }
 
   // A start that failed, or a game that stopped: said over the canvas and once on the
-  // console; the first cause is the one kept.
+  // console; the first cause is the one kept. Retry loads the page again, which fetches
+  // whatever was missing anew.
   let failure = null;
   function failed(text) {
     if (failure !== null) return;
     failure = text;
     console.error('velmoth: ' + text);
-    show(text);
+    show(text, [['Retry', () => window.location.reload()]]);
   }
 
   // The largest box in the viewport from 2:3 to 4:9, in whole CSS pixels: the game is 320
@@ -580,6 +590,32 @@
       setBackground(document.hidden);
       askRelayout();
     },
+    // The code is fetched here rather than by emscripten, whose loader leaves a failed
+    // download unsaid (a black page for ever).
+    instantiateWasm: (imports, receive) => {
+      const code = 'velmoth.wasm';
+      const get = () => fetch(code, { credentials: 'same-origin' }).then((res) => {
+        if (!res.ok) throw new Error('the server answered ' + res.status);
+        return res;
+      });
+      const whole = () => get().then((res) => res.arrayBuffer())
+        .then((bytes) => WebAssembly.instantiate(bytes, imports));
+      const streamed = WebAssembly.instantiateStreaming
+        ? get().then((res) => WebAssembly.instantiateStreaming(res, imports)).catch((e) => {
+          // A host that sends another type than application/wasm: read it whole instead.
+          if (e instanceof TypeError && !/fetch|network|load/i.test(e.message)) return whole();
+          throw e;
+        })
+        : whole();
+      streamed.then((made) => receive(made.instance, made.module), (e) => {
+        const why = navigator.onLine === false
+          ? 'the game\'s code (' + code + ') is not kept for offline play yet; connect and retry'
+          : 'the game\'s code (' + code + ') did not download (' + e.message + ')';
+        failed('Velmoth could not start: ' + why);
+        readyReject(e);
+      });
+      return {};
+    },
     onAbort: (what) => {
       failed('Velmoth stopped: ' + what);
       readyReject(new Error(String(what)));
@@ -634,6 +670,9 @@
 
   const script = document.createElement('script');
   script.src = 'velmoth.js';
-  script.onerror = () => failed('Velmoth could not load. Check the connection and reload.');
+  script.onerror = () => {
+    failed('Velmoth could not start: velmoth.js did not download. Check the connection and retry.');
+    readyReject(new Error('velmoth.js did not download'));
+  };
   document.body.appendChild(script);
 })();

@@ -44,7 +44,8 @@ public:
     void forgetSheet(const std::string& plistName);
     // A frame named "<name>~<variant>" stands in for <name> while that variant is chosen (a
     // picture with words in another language, say); it carries <name> as its name, so scenes,
-    // dumps and lookups by name never see the difference. "" chooses the plain frames.
+    // dumps and lookups by name never see the difference. "" chooses the plain frames. Image
+    // files follow the same choice ("<stem>~<variant>.png" for "<stem>.png", see Sprite).
     void setVariant(const std::string& variant) { variant_ = variant; }
     const std::string& variant() const { return variant_; }
     const SpriteFrame* find(const std::string& name) const;

@@ -47,7 +47,16 @@ bool Sprite::initWithFrameName(const std::string& frameName) {
 
 bool Sprite::initWithImageFile(const std::string& imageFile) {
     Engine& e = engine();
-    std::string path = e.files().fullPathFor(imageFile);
+    // The chosen variant's twin ("help00-hd~ja.png") stands in when there is one, under the
+    // plain name, as frames do.
+    std::string path;
+    if (const std::string& variant = e.frames().variant(); !variant.empty()) {
+        const std::size_t dot = imageFile.rfind('.');
+        if (dot != std::string::npos)
+            path = e.files().fullPathFor(imageFile.substr(0, dot) + "~" + variant +
+                                         imageFile.substr(dot));
+    }
+    if (path.empty()) path = e.files().fullPathFor(imageFile);
     // An "-hd" picture has twice the pixels of its plain twin and the same size in points.
     const bool hd = imageFile.ends_with("-hd.png");
     Texture* tex = path.empty() ? nullptr : e.textures().load(path, hd ? 0.5f : 1.f);

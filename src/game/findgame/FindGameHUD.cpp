@@ -9,7 +9,7 @@
 #include "engine/widgets/BitmapLabel.h"
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/ParticleEmitter.h"
-#include "findgame/FindGameLayer.h"
+#include "findgame/FindBoard.h"
 #include "findgame/FindGameModes.h"
 #include "findgame/FindGameSettings.h"
 #include "findgame/FindGameSound.h"
@@ -70,12 +70,12 @@ std::unique_ptr<moth::MenuItemSprite> button(const std::string& off, const std::
 } // namespace
 
 FindGameHUD::~FindGameHUD() {
-    FindGameLayer::forgetHUD(this);
+    if (current_ == this) current_ = nullptr;
 }
 
 FindGameHUD::FindGameHUD() {
     const moth::Size w = win();
-    const bool answers = FindGameLayer::isAnswerCountMode(settings()->getMode());
+    const bool answers = FindGameModes::isAnswerCount(settings()->getMode());
     auto tap = [this](void (FindGameHUD::*handler)(moth::MenuItem*)) {
         return [this, handler](moth::MenuItem* sender) { (this->*handler)(sender); };
     };
@@ -191,10 +191,14 @@ void FindGameHUD::addCategoryWordSprite() {
     runAction(moth::Sequence::create(moth::DelayTime::create(1.f), moth::CallFunc::create([this] {
                                          removeChildByTag(kBubbleTag);
                                          removeChildByTag(kCategoryTag);
-                                         if (FindGameLayer* layer = FindGameLayer::sharedScene())
+                                         if (FindBoard* layer = FindBoard::current())
                                              layer->addTeacherSprite(false);
                                      })));
-    if (FindGameLayer* layer = FindGameLayer::sharedScene()) layer->countDown();
+    if (FindBoard* layer = FindBoard::current()) layer->countDown();
+}
+
+bool FindGameHUD::isResultShown() const {
+    return settings()->run().isResultSettled();
 }
 
 // --- dialogs -----------------------------------------------------------------------------------
@@ -211,7 +215,7 @@ void FindGameHUD::helpTapped(moth::MenuItem*) {
     if (isQuitDialogVisible() || isHelpDialogVisible() || settings()->getGameOver()) return;
     FindGameSound::pauseAll();
     FindGameSound::playEffect(kSelect);
-    if (FindGameLayer* layer = FindGameLayer::sharedScene()) layer->setPause(true);
+    if (FindBoard* layer = FindBoard::current()) layer->setPause(true);
     moth::engine().director().pause();
     topMenu->setVisible(false);
     hintMenu->setVisible(false);
@@ -222,7 +226,7 @@ void FindGameHUD::stopTapped(moth::MenuItem*) {
     if (isQuitDialogVisible() || settings()->getGameOver()) return;
     FindGameSound::pauseAll();
     FindGameSound::playEffect(kSelect);
-    if (FindGameLayer* layer = FindGameLayer::sharedScene()) layer->setPause(true);
+    if (FindBoard* layer = FindBoard::current()) layer->setPause(true);
     moth::engine().director().pause();
     quitDialog->setVisible(true);
     topMenu->setVisible(false);
@@ -243,7 +247,7 @@ void FindGameHUD::closeDialog(moth::Node* dialog) {
     if (director.isPaused()) director.resume();
     FindGameSound::resumeAll();
     FindGameSound::playEffect(kSelect);
-    if (FindGameLayer* layer = FindGameLayer::sharedScene()) layer->setPause(false);
+    if (FindBoard* layer = FindBoard::current()) layer->setPause(false);
     dialog->setVisible(false);
     topMenu->setVisible(true);
     hintMenu->setVisible(true);
@@ -283,7 +287,7 @@ void FindGameHUD::leaveScene(bool retry) {
     FindGameSettings* s = settings();
     const int mode = s->getMode(), questions = s->getMaxQuestions();
     const int category = s->getCategoryMode(), categoryNumber = s->getCategoryNumber();
-    if (FindGameLayer* layer = FindGameLayer::sharedScene()) layer->finishGame();
+    if (FindBoard* board = FindBoard::current()) board->finishGame();
     FindGameSettings::end();
     if (!retry) {
         director.replaceSceneWithFade(TitleLayer::scene(), kLeaveFade);
@@ -294,12 +298,13 @@ void FindGameHUD::leaveScene(bool retry) {
     fresh->setMaxQuestions(questions);
     fresh->setCategoryMode(category);
     fresh->setCategoryNumber(categoryNumber);
-    director.replaceSceneWithFade(FindGameLayer::scene(), kLeaveFade);
+    if (FindBoard::sceneMaker())
+        director.replaceSceneWithFade(FindBoard::sceneMaker()(), kLeaveFade);
 }
 
 void FindGameHUD::hintTapped(moth::MenuItem*) {
     if (settings()->getGameOver()) return;
-    if (FindGameLayer* layer = FindGameLayer::sharedScene()) layer->makeHintSprite();
+    if (FindBoard* board = FindBoard::current()) board->makeHintSprite();
 }
 
 void FindGameHUD::bannerTapped(moth::MenuItem*) {
@@ -311,21 +316,21 @@ void FindGameHUD::bannerTapped(moth::MenuItem*) {
 
 void FindGameHUD::setBestTime(int t) {
     FindGameSettings* s = settings();
-    const FindGameChoice* row = FindGameModes::rowFor(*s);
-    if (row && row->timed) (s->*row->setBest)(t);
+    const FindGameChoice* row = s->choice();
+    if (row && row->timed) s->setRecord(*row, t);
 }
 
 void FindGameHUD::setBestTimeForCategory(int n) {
     FindGameSettings* s = settings();
     if (const FindGameChoice* row = FindGameModes::categoryRow(s->getCategoryMode()))
-        (s->*row->setBest)(n);
+        s->setRecord(*row, n);
 }
 
 int FindGameHUD::getBestTimeForCategory() const {
     const FindGameSettings* s = settings();
     const FindGameChoice* row = FindGameModes::categoryRow(s->getCategoryMode());
     if (row == nullptr) row = FindGameModes::categoryRow(0); // unknown categories read math's
-    return (s->*row->getBest)();
+    return s->getRecord(*row);
 }
 
 std::unique_ptr<moth::Action> FindGameHUD::getJumpForever(float duration, float height, int jumps) {
@@ -387,6 +392,8 @@ void FindGameHUD::addResultButtons(bool timed, float y) {
 void FindGameHUD::showResult() {
     const moth::Size w = win();
     FindGameSettings* s = settings();
+    // Once per run: a second board would pay the coins again.
+    if (s->run().isResultSettled()) return;
     beginResult("findbord_result");
 
     auto link = moth::Menu::create(
@@ -395,56 +402,32 @@ void FindGameHUD::showResult() {
     addChild(std::move(link));
 
     addLabel(Texts::get(Txt::Result), kScoreFont, w.width / 2, onBoard(0.84f), 0.5f);
-    const int t = s->getTimer();
-    addResultValue(clockText(t), onBoard(0.74f));
-    const FindGameChoice* row = FindGameModes::rowFor(*s);
-    const int best = row && row->timed ? (s->*row->getBest)() : 0;
-    // A file without puzzles ends the game before anything was solved: no record, no coins.
-    const bool played = s->hasQuestions();
-    if (played && (best == 0 || t < best)) {
-        addNewLabel(onBoard(0.74f));
-        setBestTime(t);
-    }
-    addResultValue(best == 0 ? "--.--" : clockText(best), onBoard(0.66f));
+    addResultValue(clockText(s->getTimer()), onBoard(0.74f));
+    // The record and the coins are the run's to decide; this board shows them.
+    const FindResult result = s->settleResult(false);
+    if (result.newRecord) addNewLabel(onBoard(0.74f));
+    addResultValue(result.best == 0 ? "--.--" : clockText(result.best), onBoard(0.66f));
     addResultButtons(true, onBoard(kResultButtonsY));
 
-    coinStampCount = played ? kCoinsEarnedTimed : 0;
-    if (coinStampCount > 0) {
-        s->addRewardCoins(coinStampCount);
-        stampSpriteAnimationDone(0);
-    }
+    coinStampCount = result.coins;
+    if (coinStampCount > 0) stampSpriteAnimationDone(0);
     AdController::showInter();
 }
 
 void FindGameHUD::showResultForInfinite() {
-    if (resultShown) return;
     FindGameSettings* s = settings();
+    if (s->run().isResultSettled()) return;
     beginResult("bord_result_inf");
 
-    const int n = s->getNumAnswers();
-    addResultValue(number(n), onBoard(0.72f));
-    // Mode 4 keeps one record per category; the other answer-count mode its own.
-    const bool byCategory = s->getMode() == 4;
-    const FindGameChoice* row = FindGameModes::rowFor(*s);
-    const int best = byCategory ? getBestTimeForCategory() : row ? (s->*row->getBest)() : 0;
-    if ((best != 0 && n > best) || (best == 0 && n >= 1)) {
-        addNewLabel(onBoard(0.72f));
-        if (byCategory)
-            setBestTimeForCategory(n);
-        else if (row)
-            (s->*row->setBest)(n);
-    }
+    addResultValue(number(s->getNumAnswers()), onBoard(0.72f));
+    const FindResult result = s->settleResult(true);
+    if (result.newRecord) addNewLabel(onBoard(0.72f));
     addResultValue(number(s->getMissCount()), onBoard(0.605f));
-    addResultValue(number(best), onBoard(0.487f));
+    addResultValue(number(result.best), onBoard(0.487f));
     addResultButtons(false, onBoard(kResultButtonsY));
 
-    coinStampCount =
-        s->hasQuestions() ? coinsForAnswerCount(s->getMode(), s->getCategoryMode()) : 0;
-    if (coinStampCount > 0) {
-        s->addRewardCoins(coinStampCount);
-        stampSpriteAnimationDone(0);
-    }
-    resultShown = true;
+    coinStampCount = result.coins;
+    if (coinStampCount > 0) stampSpriteAnimationDone(0);
 }
 
 void FindGameHUD::addCoinIcon(int k, float x, float y, bool withSound) {

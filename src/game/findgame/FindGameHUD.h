@@ -2,6 +2,7 @@
 // help and quit dialogs that pause the game, the category announcement and both result boards.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,7 @@ namespace moth {
 class BitmapLabel;
 class Menu;
 class MenuItem;
+class Scene;
 class Sprite;
 } // namespace moth
 
@@ -61,7 +63,11 @@ public:
     // --- state, for the play layer and tests ---------------------------------------------------
     bool isQuitDialogVisible() const;
     bool isHelpDialogVisible() const;
-    bool isResultShown() const { return resultShown; }
+    bool isResultShown() const;
+
+    // The HUD of the word-find scene last built; null once it is gone.
+    static FindGameHUD* current() { return current_; }
+    static void setCurrent(FindGameHUD* hud) { current_ = hud; }
     int getCoinStampCount() const { return coinStampCount; }
     moth::BitmapLabel* getTimerLabel() const { return timerLabel; }
     moth::BitmapLabel* getCountDownLabel() const { return countDownLabel; }
@@ -90,7 +96,7 @@ private:
     moth::BitmapLabel* hintPenaltyLabel = nullptr;
     moth::BitmapLabel* questionLabel = nullptr;
     moth::Menu* helpDialog = nullptr;
-    bool resultShown = false;
+    static inline FindGameHUD* current_ = nullptr;
     int coinStampCount = 0;
 
     moth::Node* resultBoard_ = nullptr;

@@ -2,11 +2,13 @@
 // shows them as tiles, follows the finger and drives the game from countdown to result.
 #include "findgame/FindGameLayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "engine/actions/Actions.h"
 #include "engine/core/Engine.h"
+#include "engine/scene/ColorLayer.h"
 #include "engine/widgets/ParticleEmitter.h"
 #include "findgame/FindGameHUD.h"
 #include "findgame/FindGameModes.h"
@@ -93,13 +95,15 @@ void addParticle(moth::Node* parent, const char* file, moth::Vec2 at, int z, int
 
 std::unique_ptr<moth::Scene> FindGameLayer::scene() {
     auto scene = std::make_unique<moth::Scene>();
+    FindBoard::sceneMaker() = [] { return FindGameLayer::scene(); };
     sharedScene_ = scene->addChild(std::make_unique<FindGameLayer>(), 0);
-    sharedHUD_ = scene->addChild(std::make_unique<FindGameHUD>(), 2);
+    FindGameHUD::setCurrent(scene->addChild(std::make_unique<FindGameHUD>(), 2));
     return scene;
 }
 
 FindGameLayer::FindGameLayer() {
     sharedScene_ = this;
+    FindBoard::setCurrent(this);
     AdController::stopAds();
     AdController::showBannerTop();
     setTouchEnabled(true);
@@ -109,6 +113,7 @@ FindGameLayer::FindGameLayer() {
 
 FindGameLayer::~FindGameLayer() {
     if (sharedScene_ == this) sharedScene_ = nullptr;
+    FindBoard::forget(this);
 }
 
 void FindGameLayer::onEnterTransitionDidFinish() {
@@ -140,7 +145,7 @@ void FindGameLayer::initGame() {
     lastPoint = {-1, -1};
     const int n = settings()->getMyLevel();
     countDownNumber = 3;
-    remainTime = kStartSeconds;
+    settings()->run().remainTime = kStartSeconds;
     touchLocked = true;
     questionSpriteCount = 0;
     const std::string file = getFileName();
@@ -150,8 +155,8 @@ void FindGameLayer::initGame() {
 }
 
 std::string FindGameLayer::getFileName() {
-    const FindGameChoice* row = FindGameModes::rowFor(*settings());
-    questionKind = row ? row->questionKind : FindGameSettings::kWordQuestion;
+    const FindGameChoice* row = settings()->choice();
+    questionKind = row ? FindGameModes::questionKind(*row) : FindGameSettings::kWordQuestion;
     return settings()->getPuzzleFileName();
 }
 
@@ -289,6 +294,14 @@ void FindGameLayer::addWordSprite() {
 
 // --- tiles -------------------------------------------------------------------------------------
 
+int FindGameLayer::getRemainTime() const {
+    return settings()->run().remainTime;
+}
+
+const std::vector<moth::Vec2>& FindGameLayer::getTouchPoints() const {
+    return settings()->run().trace;
+}
+
 CustomSprite* FindGameLayer::tileAt(int x, int y) const {
     return getChildByTag<CustomSprite>(tileTag(x, y));
 }
@@ -312,7 +325,7 @@ void FindGameLayer::switchSprite(moth::Vec2 cell) {
 }
 
 void FindGameLayer::setInitialSpriteAfterTouch() {
-    for (moth::Vec2 cell : touchPoints) placeTile(cell, false);
+    for (moth::Vec2 cell : settings()->run().trace) placeTile(cell, false);
     const FindGameSettings* s = settings();
     for (int i = 0; i < s->getHintCount() && i < s->hintVectorLength; ++i)
         switchSprite(s->hintVector[i]);
@@ -362,9 +375,9 @@ bool FindGameLayer::onTouchBegan(const moth::Touch& t) {
     FindGameSettings* s = settings();
     FindGameSound::playEffect("findse_move.mp3");
     lastPoint = s->getArrayPoint(t.location);
-    touchPoints.push_back(lastPoint);
+    settings()->run().trace.push_back(lastPoint);
     switchSprite(lastPoint);
-    addTouchWordSprite(touchPoints);
+    addTouchWordSprite(settings()->run().trace);
     return true;
 }
 
@@ -377,23 +390,128 @@ void FindGameLayer::onTouchMoved(const moth::Touch& t) {
     // lower right (or upper left) is not a move.
     if ((lastPoint.x - movePoint.x) + (lastPoint.y - movePoint.y) == 0) return;
     FindGameSound::playEffect("findse_move.mp3");
-    touchPoints.push_back(movePoint);
+    settings()->run().trace.push_back(movePoint);
     switchSprite(movePoint);
-    addTouchWordSprite(touchPoints);
+    addTouchWordSprite(settings()->run().trace);
     lastPoint = movePoint;
 }
 
 void FindGameLayer::onTouchEnded(const moth::Touch&) {
-    if (touchRefused() || touchPoints.empty()) return;
+    if (touchRefused() || settings()->run().trace.empty()) return;
     setInitialSpriteAfterTouch();
     touchLocked = true;
-    removeTouchWordSprite(touchPoints);
-    const std::vector<moth::Vec2> trace = std::move(touchPoints);
-    touchPoints.clear();
+    removeTouchWordSprite(settings()->run().trace);
+    const std::vector<moth::Vec2> trace = std::move(settings()->run().trace);
+    settings()->run().trace.clear();
     if (answerCountMode())
         checkGameForInfinite(trace);
     else
         checkGame(trace);
+}
+
+// --- the keyboard's cursor ---------------------------------------------------------------------
+
+bool FindGameLayer::onAction(moth::InputAction action) {
+    using A = moth::InputAction;
+    FindGameSettings* s = settings();
+    int dx = 0, dy = 0;
+    switch (action) {
+    case A::Left:
+        dx = -1;
+        break;
+    case A::Right:
+        dx = 1;
+        break;
+    case A::Up:
+        dy = 1; // rows count up the screen
+        break;
+    case A::Down:
+        dy = -1;
+        break;
+    case A::Confirm:
+        break;
+    default:
+        return false; // pause and back belong to the HUD's buttons
+    }
+    const FindGameHUD* hud = sharedHUD();
+    if ((hud && (hud->isQuitDialogVisible() || hud->isHelpDialogVisible())) || s->getGameOver() ||
+        finished_) {
+        keyTrace_ = false;
+        return false; // a dialog's buttons or the result's take the keys
+    }
+    if (touchLocked) return true; // a trace being checked: nothing moves meanwhile
+    if (action == A::Confirm) {
+        moth::Touch t;
+        t.location = t.startLocation = t.previousLocation = s->getLocationPoint(cursor_);
+        lastStepExtended_ = false;
+        if (!keyTrace_) {
+            keyTrace_ = onTouchBegan(t);
+        } else {
+            keyTrace_ = false;
+            onTouchEnded(t);
+        }
+        showCursor();
+        return true;
+    }
+    const std::uint64_t frame = moth::engine().director().frameCount();
+    moth::Vec2 from = cursor_;
+    const bool across = (lastStep_.x != 0) != (dx != 0);
+    if (keyTrace_ && lastStepExtended_ && across && frame - lastStepFrame_ <= kDiagonalFrames &&
+        settings()->run().trace.size() >= 2) {
+        // Both arrows at once: one diagonal step from where the first one started.
+        undoLastTraceCell();
+        from = settings()->run().trace.back();
+        dx += int(lastStep_.x);
+        dy += int(lastStep_.y);
+        lastStepExtended_ = false;
+    }
+    const moth::Vec2 next{std::clamp(from.x + float(dx), 0.f, float(s->getMaxGridNumX() - 1)),
+                          std::clamp(from.y + float(dy), 0.f, float(s->getMaxGridNumY() - 1))};
+    if (next.x == cursor_.x && next.y == cursor_.y) return true;
+    cursor_ = next;
+    if (keyTrace_) {
+        const std::size_t before = settings()->run().trace.size();
+        moth::Touch t;
+        t.location = s->getLocationPoint(cursor_);
+        onTouchMoved(t);
+        const bool extended = settings()->run().trace.size() > before;
+        if (extended && std::abs(dx) + std::abs(dy) == 1) {
+            lastStep_ = {float(dx), float(dy)};
+            lastStepFrame_ = frame;
+            lastStepExtended_ = true;
+        }
+    }
+    showCursor();
+    return true;
+}
+
+void FindGameLayer::undoLastTraceCell() {
+    const moth::Vec2 last = settings()->run().trace.back();
+    settings()->run().trace.pop_back();
+    // The tile goes back to its plain face unless the trace or a hint still holds it.
+    bool held = false;
+    for (moth::Vec2 c : settings()->run().trace) held = held || (c.x == last.x && c.y == last.y);
+    const FindGameSettings* s = settings();
+    for (int i = 0; i < s->getHintCount() && i < s->hintVectorLength; ++i)
+        held = held || (s->hintVector[i].x == last.x && s->hintVector[i].y == last.y);
+    if (!held) placeTile(last, false);
+    addTouchWordSprite(settings()->run().trace);
+    lastPoint = settings()->run().trace.back();
+}
+
+void FindGameLayer::showCursor() {
+    // A light square over the cell, drawn over the tiles as a finger's mark would be.
+    FindGameSettings* s = settings();
+    const moth::Vec2 origin = s->getLocationPoint({0, 0}), step = s->getLocationPoint({1, 1});
+    const moth::Size cell{step.x - origin.x, step.y - origin.y};
+    auto* mark = dynamic_cast<moth::ColorLayer*>(getChildByTag(kCursorTag));
+    if (!mark)
+        mark = addChild(std::make_unique<moth::ColorLayer>(moth::Color4B{255, 230, 120, 110}, cell),
+                        50, kCursorTag);
+    const moth::Vec2 centre = s->getLocationPoint(cursor_);
+    mark->setPosition(centre.x - cell.width / 2, centre.y - cell.height / 2);
+    // Brighter while a trace is under way.
+    mark->setOpacity(keyTrace_ ? 170 : 110);
 }
 
 // --- checking ----------------------------------------------------------------------------------
@@ -413,7 +531,7 @@ void FindGameLayer::checkTrace(const std::vector<moth::Vec2>& points) {
         return;
     }
     FindGameSound::playEffect("findse_ng.mp3");
-    s->setMissCount(s->getMissCount() + 1);
+    s->run().missed();
     addNGSprite();
     touchLocked = false;
 }
@@ -478,9 +596,11 @@ void FindGameLayer::wordpanelAnimationDone(CustomSprite* tile, bool isLast) {
         if (hud) hud->setQuesString(0);
         return;
     }
-    s->setNumAnswers(s->getNumAnswers() + 1);
+    s->run().answered();
     if (hud) hud->setQuesString(s->getNumAnswers());
-    if (n + 1 < s->questionTotal) {
+    // A timed game ends when its clock does: every puzzle is asked, then they come round
+    // again in a new order.
+    if (s->hasQuestions()) {
         nextGame();
         return;
     }
@@ -496,6 +616,10 @@ void FindGameLayer::nextGame() {
     removeCurrentGameSprite();
     FindGameSettings* s = settings();
     s->setMyLevel(s->getMyLevel() + 1);
+    // Each time the puzzles have all been asked, the next round takes them in a new order.
+    if (answerCountMode() && s->questionNumberCount > 0 &&
+        (s->getMyLevel() - 1) % s->questionNumberCount == 0)
+        s->shuffleQuestionRound();
     s->initBoard();
     s->setupBoard(s->getMyLevel(), questionKind);
     addNextGameSprite();
@@ -563,16 +687,13 @@ void FindGameLayer::makeHintSprite() {
     }
 
     FindGameHUD* hud = sharedHUD();
+    const bool timeUp = s->run().hintTaken(answerCountMode());
     if (!answerCountMode()) {
-        s->setTimer(s->getTimer() + kHintSeconds);
         if (hud) hud->setTimerString();
+    } else if (!timeUp) {
+        if (hud) hud->setTimerString(s->run().remainTime);
     } else {
-        remainTime -= kHintSeconds;
-        if (remainTime > 0) {
-            if (hud) hud->setTimerString(remainTime);
-        } else {
-            endByTimeUp();
-        }
+        endByTimeUp();
     }
     if (hud) hud->showHintLabel();
 }
@@ -580,18 +701,16 @@ void FindGameLayer::makeHintSprite() {
 // --- timers ------------------------------------------------------------------------------------
 
 void FindGameLayer::countTick(float) {
-    FindGameSettings* s = settings();
-    s->setTimer(s->getTimer() + 1);
+    settings()->run().tickUp();
     if (FindGameHUD* hud = sharedHUD()) hud->setTimerString();
 }
 
 void FindGameLayer::infiniteTimerTick(float) {
-    --remainTime;
-    if (remainTime <= 0) {
+    if (settings()->run().tickDown()) {
         endByTimeUp();
         return;
     }
-    if (FindGameHUD* hud = sharedHUD()) hud->setTimerString(remainTime);
+    if (FindGameHUD* hud = sharedHUD()) hud->setTimerString(settings()->run().remainTime);
 }
 
 void FindGameLayer::endByTimeUp() {

@@ -2,6 +2,7 @@
 // finger, checking it, hints and their time cost, both timers and the end of the game.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,11 +10,14 @@
 #include "engine/base/Types.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "findgame/FindBoard.h"
+#include "findgame/FindGameHUD.h"
+#include "findgame/FindGameModes.h"
+#include "model/FindRun.h"
 
 class CustomSprite;
-class FindGameHUD;
 
-class FindGameLayer : public moth::Layer {
+class FindGameLayer : public moth::Layer, public FindBoard {
 public:
     // Tags of the layer's children; a tile's tag is 10 x + y of its cell.
     static constexpr int kBackgroundTag = 1000;
@@ -23,17 +27,14 @@ public:
     static constexpr int kTeacherTag = 9944;
     static constexpr int kClearParticleTag = 999;
     static constexpr int kEndSpriteTag = 99999;
-    static constexpr int kStartSeconds = 120; // the answer-count modes' clock
-    static constexpr int kHintSeconds = 5;
+    static constexpr int kStartSeconds = FindRun::kStartSeconds; // the answer-count clock
+    static constexpr int kHintSeconds = FindRun::kHintSeconds;
 
     static std::unique_ptr<moth::Scene> scene();
     // The layers of the word-find scene last built; null once that scene is gone.
     static FindGameLayer* sharedScene() { return sharedScene_; }
-    static FindGameHUD* sharedHUD() { return sharedHUD_; }
     // A HUD going away clears its registry pointer, so no one reaches a destroyed HUD.
-    static void forgetHUD(const FindGameHUD* hud) {
-        if (sharedHUD_ == hud) sharedHUD_ = nullptr;
-    }
+    static FindGameHUD* sharedHUD() { return FindGameHUD::current(); }
     static int tileTag(int x, int y) { return 10 * x + y; }
 
     FindGameLayer();
@@ -48,11 +49,11 @@ public:
     void addQuesSprite();
 
     // --- start -----------------------------------------------------------------------------
-    void countDown();
+    void countDown() override;
     void countDisp();
     void gameStart();
     void addFirstSprite(int x, int y);
-    void addTeacherSprite(bool in);
+    void addTeacherSprite(bool in) override;
     void teacherSpriteAnimationDone(bool in);
 
     // --- question row ----------------------------------------------------------------------
@@ -63,6 +64,12 @@ public:
     // --- tracing ---------------------------------------------------------------------------
     bool onTouchBegan(const moth::Touch& t) override;
     bool claimsTouchAt(moth::Vec2 world) override;
+    // From keys: the arrows move a cursor over the grid; Confirm starts a trace at it, the
+    // arrows then extend the trace, and Confirm again ends it, each step as a finger's would.
+    bool onAction(moth::InputAction action) override;
+    static constexpr int kCursorTag = 3000;
+    moth::Vec2 cursorCell() const { return cursor_; }
+    bool isTracingByKeys() const { return keyTrace_; }
     void onTouchMoved(const moth::Touch& t) override;
     void onTouchEnded(const moth::Touch& t) override;
     void switchSprite(moth::Vec2 cell);
@@ -85,26 +92,25 @@ public:
     void nextGameAnimationDone(int tag);
 
     // --- hints, timers, end, pause ---------------------------------------------------------
-    void makeHintSprite();
+    void makeHintSprite() override;
     void countTick(float dt);
     void infiniteTimerTick(float dt);
     void addClearSprite();
     void clearSpriteAnimationDone();
-    void finishGame();
-    void setPause(bool paused);
+    void finishGame() override;
+    void setPause(bool paused) override;
 
     // --- state, for the HUD and tests --------------------------------------------------------
     // Modes 1 and 4 count answers against the clock; the others time a fixed number.
-    static bool isAnswerCountMode(int mode) { return mode == 1 || mode == 4; }
+    static bool isAnswerCountMode(int mode) { return FindGameModes::isAnswerCount(mode); }
     bool isTouchLocked() const { return touchLocked; }
-    int getRemainTime() const { return remainTime; }
+    int getRemainTime() const;
     int getQuestionKind() const { return questionKind; }
-    const std::vector<moth::Vec2>& getTouchPoints() const { return touchPoints; }
+    const std::vector<moth::Vec2>& getTouchPoints() const;
     CustomSprite* tileAt(int x, int y) const;
 
 private:
     static inline FindGameLayer* sharedScene_ = nullptr;
-    static inline FindGameHUD* sharedHUD_ = nullptr;
 
     CustomSprite* makeTile(int x, int y, bool highlighted, int z);
     void placeTile(moth::Vec2 cell, bool highlighted);
@@ -119,12 +125,21 @@ private:
 
     moth::Vec2 lastPoint{-1, -1};
     moth::Vec2 movePoint{-1, -1};
-    std::vector<moth::Vec2> touchPoints;
     int traceRowLength_ = 0;                 // letters on the trace row now
     std::vector<moth::Vec2> answerBlinking_; // the found answer's tiles while they blink
     int countDownNumber = 3;
-    int remainTime = kStartSeconds;
     bool touchLocked = true;
+    // The keyboard's cursor and whether a trace it started is under way.
+    moth::Vec2 cursor_{0, 0};
+    void undoLastTraceCell();
+    bool keyTrace_ = false;
+    // The last arrow that extended the trace: a second arrow across it soon after turns the
+    // two into one diagonal step, as pressing both at once means.
+    moth::Vec2 lastStep_{0, 0};
+    std::uint64_t lastStepFrame_ = 0;
+    bool lastStepExtended_ = false;
+    static constexpr std::uint64_t kDiagonalFrames = 12;
+    void showCursor();
     int questionKind = 0;
     int questionSpriteCount = 0;
 

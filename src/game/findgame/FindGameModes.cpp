@@ -1,48 +1,51 @@
 // The word-find modes and categories.
 #include "findgame/FindGameModes.h"
 
+#include "shell/Language.h"
+
 #include <cstdio>
 
-#include "findgame/FindGameSettings.h"
-
 namespace {
+constexpr int kCategoryMode = FindGameModes::kCategoryMode;
 
-using S = FindGameSettings;
-constexpr int kWord = S::kWordQuestion;
-constexpr int kKanji = S::kKanjiQuestion;
-constexpr int kMath = S::kMathQuestion;
+constexpr int kWord = FindGameModes::kWordQuestion;
+constexpr int kKanji = FindGameModes::kKanjiQuestion;
+constexpr int kMath = FindGameModes::kMathQuestion;
 constexpr int kInitialCategory = 1; // what a fresh settings object holds
 
-// button, mode, questions, category, number, grid, cell, scale, file, kind, timed, record, coins
+// button, mode, questions, category, number, grid, cell, scale, file, kind, timed, record, coins,
+// English file, English record
 const FindGameChoice kModes[] = {
-    {"findbtnFour", 0, 10, kInitialCategory, 0, 4, 80.0f, 0.8f, "LevelListFour.plist", kWord, true,
-     &S::getBestTime, &S::setBestTime, 10},
-    {"findbtnFive", 3, 10, kInitialCategory, 0, 5, 64.0f, 0.64f, "LevelListFive.plist", kWord, true,
-     &S::getBestTwentyTime, &S::setBestTwentyTime, 10},
-    {"findbtnSix", 2, 10, kInitialCategory, 0, 6, 53.333f, 0.53333f, "LevelListSix.plist", kWord,
-     true, &S::getBestTimeForAll, &S::setBestTimeForAll, 10},
-    {"findbtnMinutes", 1, 10, kInitialCategory, 0, 0, 0, 0, "LevelListFour.plist", kWord, false,
-     &S::getBestAnswers, &S::setBestAnswers, 6},
+    {"findbtnFour", FindGameModes::kFourByFour, 10, kInitialCategory, 0, 4, 80.0f, 0.8f,
+     "LevelListFour.plist", kWord, true, "fBestTimeKey", 10, "LevelListFourEn.plist",
+     "fEnBestTimeKey"},
+    {"findbtnFive", FindGameModes::kFiveByFive, 10, kInitialCategory, 0, 5, 64.0f, 0.64f,
+     "LevelListFive.plist", kWord, true, "fBestTwentyKey", 10, "LevelListFiveEn.plist",
+     "fEnBestTwentyKey"},
+    {"findbtnSix", FindGameModes::kSixBySix, 10, kInitialCategory, 0, 6, 53.333f, 0.53333f,
+     "LevelListSix.plist", kWord, true, "fBestAllKey", 10, "LevelListSixEn.plist", "fEnBestAllKey"},
+    {"findbtnMinutes", FindGameModes::kTwoMinutes, 10, kInitialCategory, 0, 0, 0, 0,
+     "LevelListFour.plist", kWord, false, "fBestScoreKey", 6, "LevelListFourEn.plist",
+     "fEnBestScoreKey"},
 };
 
 // The Japanese category reads its first file only with CategoryNumber 5; its second row is the
 // one any other number plays, so it comes last.
 const FindGameChoice kCategories[] = {
-    {"findbtnMath", 4, 10, 0, 0, 0, 0, 0, "MathAnswer.plist", kMath, false, &S::getBestMath,
-     &S::setBestMath, 10},
-    {"findbtnSocial", 4, 10, 1, 0, 0, 0, 0, "CategorySocial.plist", kWord, false, &S::getBestSocial,
-     &S::setBestSocial, 8},
-    {"findbtnKanjiOne", 4, 10, 2, 5, 0, 0, 0, "CategoryJapanese1.plist", kKanji, false,
-     &S::getBestGym, &S::setBestGym, 10},
-    {"findbtnKanjiTwo", 4, 10, 2, 0, 0, 0, 0, "CategoryJapanese2.plist", kKanji, false,
-     &S::getBestGym, &S::setBestGym, 10},
-    {"findbtnScience", 4, 10, 3, 0, 0, 0, 0, "CategoryScien.plist", kWord, false, &S::getBestScien,
-     &S::setBestScien, 8},
-    {"findbtnFree", 4, 10, 4, 0, 0, 0, 0, "CategoryNone.plist", kWord, false, &S::getBestNone,
-     &S::setBestNone, 8},
+    {"findbtnMath", kCategoryMode, 10, 0, 0, 0, 0, 0, "MathAnswer.plist", kMath, false,
+     "fBestMathKey", 10},
+    {"findbtnSocial", kCategoryMode, 10, 1, 0, 0, 0, 0, "CategorySocial.plist", kWord, false,
+     "fBestSocialKey", 8, "CategorySocialEn.plist", "fEnBestSocialKey"},
+    {"findbtnKanjiOne", kCategoryMode, 10, 2, 5, 0, 0, 0, "CategoryJapanese1.plist", kKanji, false,
+     "fBestGymKey", 10},
+    {"findbtnKanjiTwo", kCategoryMode, 10, 2, 0, 0, 0, 0, "CategoryJapanese2.plist", kKanji, false,
+     "fBestGymKey", 10},
+    {"findbtnScience", kCategoryMode, 10, 3, 0, 0, 0, 0, "CategoryScien.plist", kWord, false,
+     "fBestScienKey", 8, "CategoryScienEn.plist", "fEnBestScienKey"},
+    {"findbtnFree", kCategoryMode, 10, 4, 0, 0, 0, 0, "CategoryNone.plist", kWord, false,
+     "fBestNoneKey", 8, "CategoryNoneEn.plist", "fEnBestNoneKey"},
 };
 
-constexpr int kCategoryMode = 4;
 constexpr int kFreeCategory = 4;
 
 } // namespace
@@ -77,15 +80,28 @@ const FindGameChoice* FindGameModes::rowFor(int mode, int categoryMode, int cate
     return last;
 }
 
-const FindGameChoice* FindGameModes::rowFor(const FindGameSettings& s) {
-    return rowFor(s.getMode(), s.getCategoryMode(), s.getCategoryNumber());
-}
-
-std::string FindGameModes::bestText(const FindGameChoice& row, const FindGameSettings& s) {
-    const int best = (s.*row.getBest)();
+std::string FindGameModes::bestText(const FindGameChoice& row, int best) {
     if (!row.timed) return std::to_string(best < 0 ? 0 : best);
     if (best <= 0) return "--:--";
     char text[32];
     std::snprintf(text, sizeof text, "%02d:%02d", best / 60, best % 60);
     return text;
+}
+
+const char* FindGameModes::puzzleFile(const FindGameChoice& row) {
+    if (row.englishFile != nullptr && Language::current() == Lang::English) return row.englishFile;
+    return row.puzzleFile;
+}
+
+const char* FindGameModes::recordKey(const FindGameChoice& row) {
+    if (row.englishRecordKey != nullptr && Language::current() == Lang::English)
+        return row.englishRecordKey;
+    return row.recordKey;
+}
+
+int FindGameModes::questionKind(const FindGameChoice& row) {
+    if (row.englishFile != nullptr && Language::current() == Lang::English &&
+        row.questionKind == kWord)
+        return kEnglishWordQuestion;
+    return row.questionKind;
 }

@@ -12,6 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/resources/Plist.h"
 #include "findgame/FindGameModes.h"
+#include "shell/Language.h"
 #include "shell/Util.h"
 #include "state/SoundSettings.h"
 #include "state/StoreRecords.h"
@@ -30,6 +31,15 @@ constexpr const char* kBestSocialKey = "fBestSocialKey";
 constexpr const char* kBestGymKey = "fBestGymKey";
 constexpr const char* kBestScienKey = "fBestScienKey";
 constexpr const char* kBestNoneKey = "fBestNoneKey";
+// The English edition's boards are other boards: their records keep apart. The math and kanji
+// games are the same in both languages and share theirs.
+constexpr const char* kEnBestTimeKey = "fEnBestTimeKey";
+constexpr const char* kEnBestAllKey = "fEnBestAllKey";
+constexpr const char* kEnBestTwentyKey = "fEnBestTwentyKey";
+constexpr const char* kEnBestScoreKey = "fEnBestScoreKey";
+constexpr const char* kEnBestSocialKey = "fEnBestSocialKey";
+constexpr const char* kEnBestScienKey = "fEnBestScienKey";
+constexpr const char* kEnBestNoneKey = "fEnBestNoneKey";
 constexpr const char* kPuzzleLevelKey = "fPuzzleLevelKey";
 constexpr const char* kHelpKey = "fHelpKey";
 constexpr const char* kNumLifeKey = "fNumLifeKey";
@@ -56,6 +66,11 @@ const moth::Vec2 kNoCell{-1.f, -1.f};
 
 moth::Store& store() {
     return moth::engine().store();
+}
+
+// A word record's key in the language the game speaks.
+const char* wordKey(const char* japanese, const char* english) {
+    return Language::current() == Lang::English ? english : japanese;
 }
 
 void setIntAndFlush(const char* key, int v) {
@@ -148,6 +163,11 @@ FindGameSettings::FindGameSettings() {
     for (const char* key : {kBestTimeKey, kBestScoreKey, kBestAllKey, kBestTwentyKey, kBestMathKey,
                             kBestGymKey, kBestNoneKey, kBestSocialKey, kBestScienKey})
         records.push_back({key, K::Int, 0, 0, kMostInt});
+    // The English records are checked only when there: a game that never spoke English has
+    // none.
+    for (const char* key : {kEnBestTimeKey, kEnBestScoreKey, kEnBestAllKey, kEnBestTwentyKey,
+                            kEnBestNoneKey, kEnBestSocialKey, kEnBestScienKey})
+        records.push_back({key, K::Int, 0, 0, kMostInt, false});
     records.push_back({kPuzzleLevelKey, K::Int, 1, 0, kMostInt});
     records.push_back({kFirstKey, K::Bool, 1, 0, 1});
     records.push_back({kHelpKey, K::Bool, 0, 0, 1, false});
@@ -199,10 +219,10 @@ void FindGameSettings::setScaleDown(float v) {
     scaleDown = v;
 }
 int FindGameSettings::getHintCount() const {
-    return hintCount;
+    return run_.hintCount;
 }
 void FindGameSettings::setHintCount(int v) {
-    hintCount = v;
+    run_.hintCount = v;
 }
 int FindGameSettings::getMyLevel() const {
     return myLevel;
@@ -211,10 +231,10 @@ void FindGameSettings::setMyLevel(int v) {
     myLevel = v;
 }
 bool FindGameSettings::getGameOver() const {
-    return gameOver;
+    return run_.isOver();
 }
 void FindGameSettings::setGameOver(bool v) {
-    gameOver = v;
+    run_.setOver(v);
 }
 int FindGameSettings::getCombo() const {
     return combo;
@@ -229,16 +249,16 @@ void FindGameSettings::setWait(bool v) {
     wait = v;
 }
 int FindGameSettings::getTimer() const {
-    return timer;
+    return run_.timer;
 }
 void FindGameSettings::setTimer(int v) {
-    timer = v;
+    run_.timer = v;
 }
 int FindGameSettings::getMissCount() const {
-    return missCount;
+    return run_.missCount;
 }
 void FindGameSettings::setMissCount(int v) {
-    missCount = v;
+    run_.missCount = v;
 }
 int FindGameSettings::getMode() const {
     return mode;
@@ -253,10 +273,10 @@ void FindGameSettings::setMaxQuestions(int v) {
     maxQuestions = v;
 }
 int FindGameSettings::getNumAnswers() const {
-    return numAnswers;
+    return run_.numAnswers;
 }
 void FindGameSettings::setNumAnswers(int v) {
-    numAnswers = v;
+    run_.numAnswers = v;
 }
 int FindGameSettings::getCategoryMode() const {
     return categoryMode;
@@ -292,29 +312,38 @@ bool FindGameSettings::getSound() {
 void FindGameSettings::setSound(bool v) {
     SoundSettings::setSoundOn(v);
 }
+int FindGameSettings::getRecord(const FindGameChoice& row) const {
+    return store().getInt(FindGameModes::recordKey(row));
+}
+void FindGameSettings::setRecord(const FindGameChoice& row, int v) {
+    setIntAndFlush(FindGameModes::recordKey(row), v);
+}
+const FindGameChoice* FindGameSettings::choice() const {
+    return FindGameModes::rowFor(mode, categoryMode, categoryNumber);
+}
 int FindGameSettings::getBestTime() const {
-    return store().getInt(kBestTimeKey);
+    return store().getInt(wordKey(kBestTimeKey, kEnBestTimeKey));
 }
 void FindGameSettings::setBestTime(int v) {
-    setIntAndFlush(kBestTimeKey, v);
+    setIntAndFlush(wordKey(kBestTimeKey, kEnBestTimeKey), v);
 }
 int FindGameSettings::getBestTimeForAll() const {
-    return store().getInt(kBestAllKey);
+    return store().getInt(wordKey(kBestAllKey, kEnBestAllKey));
 }
 void FindGameSettings::setBestTimeForAll(int v) {
-    setIntAndFlush(kBestAllKey, v);
+    setIntAndFlush(wordKey(kBestAllKey, kEnBestAllKey), v);
 }
 int FindGameSettings::getBestTwentyTime() const {
-    return store().getInt(kBestTwentyKey);
+    return store().getInt(wordKey(kBestTwentyKey, kEnBestTwentyKey));
 }
 void FindGameSettings::setBestTwentyTime(int v) {
-    setIntAndFlush(kBestTwentyKey, v);
+    setIntAndFlush(wordKey(kBestTwentyKey, kEnBestTwentyKey), v);
 }
 int FindGameSettings::getBestAnswers() const {
-    return store().getInt(kBestScoreKey);
+    return store().getInt(wordKey(kBestScoreKey, kEnBestScoreKey));
 }
 void FindGameSettings::setBestAnswers(int v) {
-    setIntAndFlush(kBestScoreKey, v);
+    setIntAndFlush(wordKey(kBestScoreKey, kEnBestScoreKey), v);
 }
 int FindGameSettings::getBestMath() const {
     return store().getInt(kBestMathKey);
@@ -323,10 +352,10 @@ void FindGameSettings::setBestMath(int v) {
     setIntAndFlush(kBestMathKey, v);
 }
 int FindGameSettings::getBestSocial() const {
-    return store().getInt(kBestSocialKey);
+    return store().getInt(wordKey(kBestSocialKey, kEnBestSocialKey));
 }
 void FindGameSettings::setBestSocial(int v) {
-    setIntAndFlush(kBestSocialKey, v);
+    setIntAndFlush(wordKey(kBestSocialKey, kEnBestSocialKey), v);
 }
 int FindGameSettings::getBestGym() const {
     return store().getInt(kBestGymKey);
@@ -335,16 +364,16 @@ void FindGameSettings::setBestGym(int v) {
     setIntAndFlush(kBestGymKey, v);
 }
 int FindGameSettings::getBestScien() const {
-    return store().getInt(kBestScienKey);
+    return store().getInt(wordKey(kBestScienKey, kEnBestScienKey));
 }
 void FindGameSettings::setBestScien(int v) {
-    setIntAndFlush(kBestScienKey, v);
+    setIntAndFlush(wordKey(kBestScienKey, kEnBestScienKey), v);
 }
 int FindGameSettings::getBestNone() const {
-    return store().getInt(kBestNoneKey);
+    return store().getInt(wordKey(kBestNoneKey, kEnBestNoneKey));
 }
 void FindGameSettings::setBestNone(int v) {
-    setIntAndFlush(kBestNoneKey, v);
+    setIntAndFlush(wordKey(kBestNoneKey, kEnBestNoneKey), v);
 }
 double FindGameSettings::getCoin() const {
     return store().getDouble(kTotalCoinKey);
@@ -374,6 +403,47 @@ double FindGameSettings::addRewardCoins(int coins) {
     return updated;
 }
 
+// --- the result ----------------------------------------------------------------------------
+
+FindResult FindGameSettings::settleResult(bool answerCount) {
+    if (run_.isResultSettled()) {
+        FindResult again = settled_;
+        again.newRecord = false;
+        again.coins = 0;
+        return again;
+    }
+    const FindGameChoice* row = choice();
+    // A file without puzzles ends the game before anything was asked: no coins, and no
+    // record for a time.
+    const bool played = hasQuestions();
+    FindResult r;
+    if (!answerCount) {
+        const bool timed = row && row->timed;
+        r = FindRun::timedResult(run_.timer, timed ? getRecord(*row) : 0, played, kTimedCoins);
+        if (r.newRecord && timed) setRecord(*row, r.value);
+    } else {
+        // The category game keeps one record per category (an unknown one reads math's and
+        // writes none); the other answer-count mode its own.
+        const bool byCategory = mode == FindGameModes::kCategoryMode;
+        const FindGameChoice* category = FindGameModes::categoryRow(categoryMode);
+        const FindGameChoice* reads =
+            byCategory ? (category ? category : FindGameModes::categoryRow(0)) : row;
+        const FindGameChoice* writes = byCategory ? category : row;
+        const FindGameChoice* pays = FindGameModes::rowFor(mode, categoryMode, 0);
+        r = FindRun::countResult(run_.numAnswers, reads ? getRecord(*reads) : 0, played,
+                                 pays ? pays->coins : FindGameModes::kDefaultCoins);
+        if (r.newRecord && writes) setRecord(*writes, r.value);
+    }
+    // Near the top of the coin total only part of the reward is paid: the result tells what is.
+    if (r.coins > 0) {
+        const double before = getCoin();
+        r.coins = static_cast<int>(addRewardCoins(r.coins) - before);
+    }
+    run_.settleResult();
+    settled_ = r;
+    return r;
+}
+
 // --- game set-up ---------------------------------------------------------------------------
 
 void FindGameSettings::initGame() {
@@ -382,14 +452,11 @@ void FindGameSettings::initGame() {
     maxSizeX = maxSizeY = 53.333f;
     scaleDown = 0.53333f;
     myLevel = 1;
-    gameOver = false;
+    run_.start();
     combo = 0;
     wait = false;
-    timer = 0;
-    missCount = 0;
     mode = 0;
     maxQuestions = 10;
-    numAnswers = 0;
     categoryMode = 1;
     categoryNumber = 0;
     life = 5;
@@ -428,14 +495,14 @@ bool FindGameSettings::isMathCategory() const {
 }
 
 std::string FindGameSettings::getPuzzleFileName() const {
-    const FindGameChoice* row = FindGameModes::rowFor(*this);
-    return row ? row->puzzleFile : "LevelListFour.plist";
+    const FindGameChoice* row = choice();
+    return row ? FindGameModes::puzzleFile(*row) : "LevelListFour.plist";
 }
 
 void FindGameSettings::initQuestionBoard(int /*level*/, int /*questionKind*/,
                                          const std::string& fileName) {
     // Modes without a grid of their own keep the one they have.
-    if (const FindGameChoice* row = FindGameModes::rowFor(*this); row && row->grid > 0) {
+    if (const FindGameChoice* row = choice(); row && row->grid > 0) {
         maxGridNumX = maxGridNumY = row->grid;
         maxSizeX = maxSizeY = row->cellSize;
         scaleDown = row->scaleDown;
@@ -509,10 +576,21 @@ std::vector<int> FindGameSettings::readUsablePuzzles(const std::string& fileName
     return usable;
 }
 
+void FindGameSettings::shuffleQuestionRound() {
+    const int count = std::min(questionNumberCount, static_cast<int>(kMaxQuestions));
+    if (count < 2) return;
+    const int last = questionNumber[count - 1];
+    for (int i = count - 1; i > 0; --i) {
+        const int j = static_cast<int>(Util::sharedUtil()->getRand(i + 1));
+        if (j >= 0 && j <= i) std::swap(questionNumber[i], questionNumber[j]);
+    }
+    if (questionNumber[0] == last) std::swap(questionNumber[0], questionNumber[count - 1]);
+}
+
 int FindGameSettings::puzzleIndexFor(int n) const {
     if (n < 1) return -1;
     if (n <= kMaxQuestions && questionNumber[n - 1] >= 0) return questionNumber[n - 1];
-    // More questions than puzzles: ask them again in the same order.
+    // More questions than puzzles: the round's order (see shuffleQuestionRound).
     if (questionNumberCount > 0) return questionNumber[(n - 1) % questionNumberCount];
     return -1;
 }
@@ -547,7 +625,7 @@ void FindGameSettings::setupBoard(int n, int questionKind) {
     moth::Vec2 path[kMaxCells];
     std::fill(std::begin(path), std::end(path), kNoCell);
     clearHintVector();
-    hintCount = 0;
+    run_.hintCount = 0;
 
     if (questionLength >= 1 && questionLength <= gridCells()) {
         if (!layWordByWalk(path)) layWordBySnake(path);
@@ -561,11 +639,14 @@ void FindGameSettings::setupBoard(int n, int questionKind) {
 
     for (auto& column : letterBoard)
         for (int& cell : column)
-            if (cell == -1)
+            if (cell == -1) {
+                Util* util = Util::sharedUtil();
                 cell = questionKind == kMathQuestion
-                           ? kMathFillerFirst +
-                                 static_cast<int>(Util::sharedUtil()->getRand(kMathFillerCount))
-                           : static_cast<int>(Util::sharedUtil()->getRand(kFillerCount));
+                           ? kMathFillerFirst + static_cast<int>(util->getRand(kMathFillerCount))
+                       : questionKind == kEnglishWordQuestion
+                           ? kLatinFillerFirst + static_cast<int>(util->getRand(kLatinFillerCount))
+                           : static_cast<int>(util->getRand(kFillerCount));
+            }
 }
 
 // The random snake: from a random start, step to a random free neighbour; start again when

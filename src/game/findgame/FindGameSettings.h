@@ -25,6 +25,8 @@
 #include <vector>
 
 #include "engine/base/Types.h"
+#include "findgame/FindGameModes.h"
+#include "model/FindRun.h"
 
 class FindGameSettings {
 public:
@@ -38,10 +40,14 @@ public:
     static constexpr int kFillerCount = 42;
     static constexpr int kMathFillerFirst = 81;
     static constexpr int kMathFillerCount = 10;
-    // Question kinds, as the play layer passes them.
-    static constexpr int kWordQuestion = 0;
-    static constexpr int kKanjiQuestion = 1;
-    static constexpr int kMathQuestion = 2;
+    static constexpr int kLatinFillerFirst = 97; // A-Z, the English edition's letters
+    static constexpr int kLatinFillerCount = 26;
+    // Question kinds, as the play layer passes them; an English word is a word laid among
+    // Latin letters.
+    static constexpr int kWordQuestion = FindGameModes::kWordQuestion;
+    static constexpr int kKanjiQuestion = FindGameModes::kKanjiQuestion;
+    static constexpr int kMathQuestion = FindGameModes::kMathQuestion;
+    static constexpr int kEnglishWordQuestion = FindGameModes::kEnglishWordQuestion;
 
     static FindGameSettings* sharedSettings();
     static void end();
@@ -120,6 +126,19 @@ public:
     // The reward of a finished game: adds `coins` up to the cap of 999, but never lowers a total
     // that is already above the cap (the digging game's total has no cap). Returns the new total.
     double addRewardCoins(int coins);
+    // A mode's or category's record, by its row.
+    int getRecord(const FindGameChoice& row) const;
+    void setRecord(const FindGameChoice& row, int v);
+    // The row the game in this state plays (FindGameModes::rowFor), or null.
+    const FindGameChoice* choice() const;
+
+    // The model of the run these accessors read and write.
+    FindRun& run() { return run_; }
+    const FindRun& run() const { return run_; }
+    // Settles the finished run's result once: decides the record against the row the game
+    // played, writes it and pays the coins. A second call returns the first result unpaid.
+    FindResult settleResult(bool answerCount);
+    static constexpr int kTimedCoins = 10; // what a timed game that asked anything pays
 
     // --- game set-up -----------------------------------------------------------------------
     void initGame();
@@ -132,6 +151,8 @@ public:
     void initQuestionBoard(int level, int questionKind, const std::string& fileName);
     // False when the puzzle file held no usable entry: the play layer ends the game at once.
     bool hasQuestions() const { return questionNumberCount > 0; }
+    // A new order for the next round of the same puzzles, whose first is not the one just asked.
+    void shuffleQuestionRound();
     // The puzzle file of the current Mode (and category in mode 4).
     std::string getPuzzleFileName() const;
     // Loads the answer of question n (from 1). A game with fewer puzzles than questions asks
@@ -186,11 +207,12 @@ private:
 
     int maxGridNumX = 6, maxGridNumY = 6;
     float maxSizeX = 53.333f, maxSizeY = 53.333f, scaleDown = 0.53333f;
-    int hintCount = 0, myLevel = 1;
-    bool gameOver = false;
+    int myLevel = 1;
     int combo = 0;
     bool wait = false;
-    int timer = 0, missCount = 0, mode = 0, maxQuestions = 10, numAnswers = 0;
+    int mode = 0, maxQuestions = 10;
+    FindRun run_;
+    FindResult settled_;
     int categoryMode = 1, categoryNumber = 0, life = 5;
     int walkStartLimit = 10000;
 

@@ -9,6 +9,7 @@
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/ParticleEmitter.h"
 #include "engine/widgets/ProgressBar.h"
+#include "hud/CoachMarks.h"
 #include "hud/PlayRegistry.h"
 #include "hud/PlayStopLayer.h"
 #include "model/DigRun.h"
@@ -77,6 +78,7 @@ PlayHUD::PlayHUD() {
     directions->alignItemsHorizontallyWithPadding(10);
     directions->setPosition(W / 2, h / 2 + 43);
     directionMenu_ = addChild(std::move(directions), 0);
+    coachMarks_ = addChild(std::make_unique<CoachMarks>(this), 3);
 
     auto home = MenuItemSprite::create("btnPause_OFF", "btnPause_ON",
                                        [this](MenuItem* s) { stopTapped(s); });
@@ -181,12 +183,17 @@ bool PlayHUD::stopLayerVisible() const {
     return layer != nullptr && layer->isVisible();
 }
 
+bool PlayHUD::startBannerShown() const {
+    return getChildByTag(kStartTag) != nullptr;
+}
+
 void PlayHUD::sideTap(int direction) {
-    if (stopLayerVisible()) return;
+    if (stopLayerVisible() || startBannerShown()) return;
     double now = monotonic_sec();
     if (now - lastTapTime_ > kSideTapInterval) {
         if (PlayControls* board = controls()) board->movePlayer(direction);
         lastTapTime_ = now;
+        coachMarks_->walked();
     }
 }
 
@@ -198,9 +205,10 @@ void PlayHUD::rightTapped(Node*) {
 }
 
 void PlayHUD::downTapped(Node*) {
-    if (stopLayerVisible()) return;
+    if (stopLayerVisible() || startBannerShown()) return;
     if (PlayControls* board = controls()) board->movePlayer(Direction::kDown);
     lastTapTime_ = monotonic_sec();
+    coachMarks_->dug();
 }
 
 void PlayHUD::stopTapped(Node*) {
@@ -255,7 +263,11 @@ void PlayHUD::setATKProgressTimer(float value) {
 void PlayHUD::addBanner(const std::string& text, const std::string& font, Vec2 at, int tag) {
     const float W = window().width, H = window().height;
     auto banner = label(text, font, at, 0.f);
-    banner->runAction(Sequence::create(ScaleTo::create(0.1f, 1.0f), DelayTime::create(0.5f),
+    // A long one ("10000M") grows only as wide as the screen holds beside the pause button.
+    constexpr float kMostWidth = 240.f;
+    const float width = banner->contentSize().width;
+    const float full = width > kMostWidth ? kMostWidth / width : 1.0f;
+    banner->runAction(Sequence::create(ScaleTo::create(0.1f, full), DelayTime::create(0.5f),
                                        MoveTo::create(1.0f, Vec2(W / 2, 2 * H)),
                                        RemoveSelf::create()));
     addChild(std::move(banner), 0, tag);

@@ -17,6 +17,7 @@ class ProgressBar;
 class Sprite;
 } // namespace moth
 
+class CoachMarks;
 class PlayControls;
 class PlayRegistry;
 class PlayStopLayer;
@@ -79,6 +80,11 @@ public:
     static std::string clockText(double seconds);
     double getLastTapTime() const { return lastTapTime_; }
 
+    // The first run's coach marks over the direction buttons.
+    CoachMarks* coachMarks() const { return coachMarks_; }
+    // No move is taken while the "Start!" banner covers the board.
+    bool startBannerShown() const;
+
     // Where a pop-up of that margin is placed so that it stays on the screen.
     static float popUpX(float x, float margin, float windowWidth);
 
@@ -103,6 +109,7 @@ protected:
     PlayStopLayer* stopLayer() const;
 
 private:
+    friend class CoachMarks;
     void sideTap(int direction);
     bool stopLayerVisible() const;
     void addBanner(const std::string& text, const std::string& font, moth::Vec2 at, int tag);
@@ -129,6 +136,7 @@ private:
     moth::BitmapLabel* goalLabel_ = nullptr;
     moth::Node* runClockPill_ = nullptr;
     moth::Node* goalPill_ = nullptr;
+    CoachMarks* coachMarks_ = nullptr;
     // On the monotonic clock: a device clock set back must not drop the side taps.
     double lastTapTime_ = 0;
 };

@@ -28,6 +28,9 @@ public:
     virtual void finishGame() = 0;
     // The window height at which a box of `size` centred on `at` no longer covers the player.
     virtual float clearOfPlayerY(moth::Vec2 at, moth::Size size) const = 0;
+    // The code of the resting block the player stands on, or Cell::kNone while he moves or
+    // has none under his feet.
+    virtual int groundUnderPlayer() const = 0;
 };
 
 class PlayRegistry {

@@ -70,7 +70,8 @@ FindModeHUD::FindModeHUD() {
     auto modes = std::make_unique<moth::Menu>();
     modes->setPosition(0, 0);
     for (std::size_t i = 0; i <= modeRows.size(); ++i) {
-        const Place p = modePlace(i);
+        Place p = modePlace(i);
+        p.y = ScreenFit::middle(p.y); // the choices stay together in the middle
         const bool last = i == modeRows.size();
         auto item =
             last ? menuButton("findbtnCategory", tap(&FindModeHUD::categoriesTapped), p.scale)
@@ -85,7 +86,8 @@ FindModeHUD::FindModeHUD() {
     auto categories = std::make_unique<moth::Menu>();
     categories->setPosition(0, 0);
     for (std::size_t i = 0; i < categoryRows.size(); ++i) {
-        const Place p = categoryPlace(i);
+        Place p = categoryPlace(i);
+        p.y = ScreenFit::middle(p.y);
         auto item = menuButton(categoryRows[i].button, choose(categoryRows[i]), p.scale);
         item->setPosition(win.width * p.x, p.y);
         categories->addItem(std::move(item));
@@ -100,7 +102,7 @@ FindModeHUD::FindModeHUD() {
                     {Texts::get(Txt::CategoriesHeading), kCategoriesHeadingTag, 1}};
     for (const auto& h : headings) {
         auto label = moth::BitmapLabel::create(h.text, kFont);
-        label->setPosition(win.width / 2, kHeadingY);
+        label->setPosition(win.width / 2, ScreenFit::middle(kHeadingY));
         label->setScale(kHeadingScale);
         pageLabels_[h.page].push_back(addChild(std::move(label), 0, h.tag));
     }
@@ -128,7 +130,8 @@ void FindModeHUD::addBest(const FindGameChoice& row, float x, float y, int page)
 void FindModeHUD::refreshBests() {
     const FindGameSettings* s = FindGameSettings::sharedSettings();
     for (const Best& b : bests_)
-        b.label->setString(Texts::format(Txt::BestValue, FindGameModes::bestText(*b.row, *s)));
+        b.label->setString(
+            Texts::format(Txt::BestValue, FindGameModes::bestText(*b.row, s->getRecord(*b.row))));
 }
 
 void FindModeHUD::showPage(bool categories) {

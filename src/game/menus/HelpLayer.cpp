@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/widgets/BitmapLabel.h"
 #include "engine/widgets/Menu.h"
+#include "hud/FeelTexts.h"
 #include "menus/TitleLayer.h"
 #include "shell/AdController.h"
 #include "shell/SoundController.h"
@@ -35,6 +36,17 @@ HelpLayer::HelpLayer() {
     AdController::stopAds();
     addPrompt();
     addPage(0);
+    addKeysLine();
+}
+
+void HelpLayer::addKeysLine() {
+    // The pictures speak of taps; a player on keys is told the keys under them.
+    if (!moth::engine().director().keysInUse()) return;
+    const moth::Size win = moth::engine().director().winSize();
+    auto line = moth::BitmapLabel::create(feeltext::kHelpKeys, "score.fnt");
+    line->setPosition(win.width / 2, 22);
+    fitLabelWidth(line.get(), win.width - 24, 0.24f);
+    addChild(std::move(line), 2, kKeysTag);
 }
 
 void HelpLayer::addPrompt() {
@@ -54,7 +66,7 @@ void HelpLayer::addPage(int page) {
                                                   &HelpLayer::help3Tapped, &HelpLayer::help4Tapped,
                                                   &HelpLayer::helpFinTapped};
     const moth::Size win = moth::engine().director().winSize();
-    const std::string file = Util::imageName(Language::localFile(pageFile(page, win.height)));
+    const std::string file = Util::imageName(pageFile(page, win.height));
     const Handler next = kNext[page];
     page_ = page;
     auto item = moth::MenuItemImage::create(

@@ -16,6 +16,7 @@ class HelpLayer : public moth::Layer {
 public:
     static constexpr int kPromptTag = 10;
     static constexpr int kPageCount = 5;
+    static constexpr int kKeysTag = 11; // the keys' line, once a key was used
 
     static std::unique_ptr<moth::Scene> scene();
 
@@ -34,6 +35,7 @@ public:
 
 private:
     void addPrompt();
+    void addKeysLine();
     // Page n on top of the earlier ones; its tap calls the handler of page n + 1.
     void addPage(int page);
     void showPage(int page);

@@ -6,7 +6,9 @@
 #include "engine/widgets/BitmapLabel.h"
 #include "engine/widgets/Menu.h"
 #include "menus/MenuButton.h"
+#include "menus/TitleLayer.h"
 #include "shell/SoundController.h"
+#include "shell/Texts.h"
 #include "shell/Util.h"
 #include "state/SoundSettings.h"
 
@@ -30,13 +32,26 @@ std::unique_ptr<moth::BitmapLabel> label(const std::string& text, float scale, m
     return l;
 }
 
+const char* levelText(SoundLevel level) {
+    switch (level) {
+    case SoundLevel::Off:
+        return Texts::get(Txt::Off);
+    case SoundLevel::Low:
+        return Texts::get(Txt::Low);
+    case SoundLevel::Medium:
+        return Texts::get(Txt::Medium);
+    default:
+        return Texts::get(Txt::High);
+    }
+}
+
 } // namespace
 
 std::vector<OptionsLayer::Row> OptionsLayer::rows() {
     auto levelRow = [](const char* caption, SoundLevel (*get)(), void (*set)(SoundLevel),
                        void (*after)()) {
         return Row{caption,
-                   [get] { return std::string(SoundSettings::nameOf(get())); },
+                   [get] { return std::string(levelText(get())); },
                    [get, set, after] {
                        set(SoundSettings::next(get()));
                        after();
@@ -44,30 +59,43 @@ std::vector<OptionsLayer::Row> OptionsLayer::rows() {
                    {}};
     };
     return {
-        levelRow("Music", &SoundSettings::musicLevel, &SoundSettings::setMusicLevel,
+        levelRow(Texts::get(Txt::Music), &SoundSettings::musicLevel, &SoundSettings::setMusicLevel,
                  [] { SoundController::applyMusicLevel(); }),
-        levelRow("Effects", &SoundSettings::effectsLevel, &SoundSettings::setEffectsLevel, [] {}),
-        {"Fullscreen",
+        levelRow(Texts::get(Txt::Effects), &SoundSettings::effectsLevel,
+                 &SoundSettings::setEffectsLevel, [] {}),
+        {Texts::get(Txt::Fullscreen),
          [] {
              moth::HostWindow* w = moth::engine().window();
-             return std::string(w && w->isFullscreen() ? "On" : "Off");
+             return std::string(Texts::get(w && w->isFullscreen() ? Txt::On : Txt::Off));
          },
          [] {
              if (moth::HostWindow* w = moth::engine().window())
                  w->setFullscreen(!w->isFullscreen());
          },
          [] { return moth::engine().window() != nullptr; }},
+        {Texts::get(Txt::Language),
+         [] { return std::string(Texts::get(Txt::LanguageName)); },
+         [] {
+             Language::set(Language::current() == Lang::English ? Lang::Japanese : Lang::English);
+             // Over the title, the title and this board come again in the new language;
+             // elsewhere the next screen speaks it.
+             if (TitleLayer::sharedScene() != nullptr) {
+                 moth::engine().director().replaceScene(TitleLayer::scene());
+                 OptionsLayer::open(TitleLayer::sharedScene());
+             }
+         },
+         {}},
     };
 }
 
 std::vector<std::string> OptionsLayer::controls() {
     std::vector<std::string> lines = {
-        "Left, Down, Right: walk and dig",
-        "Arrows: choose    Enter, Space: press",
-        "P: pause    Esc: back",
-        "Page Up, Page Down: turn pages",
+        Texts::get(Txt::KeysDig),
+        Texts::get(Txt::KeysChoose),
+        Texts::get(Txt::KeysPause),
+        Texts::get(Txt::KeysPages),
     };
-    if (moth::engine().window()) lines.push_back("F11: fullscreen    Ctrl+Q: quit");
+    if (moth::engine().window()) lines.push_back(Texts::get(Txt::KeysWindow));
     return lines;
 }
 
@@ -79,7 +107,7 @@ OptionsLayer::OptionsLayer(std::function<void()> closed) : closed_(std::move(clo
     const moth::Size win = moth::engine().director().winSize();
     setModal(true); // nothing of the screen beneath can be pressed while it shows
     addChild(std::make_unique<moth::ColorLayer>(kDim), -1);
-    addChild(label("Options", kTitleScale, {win.width / 2, win.height - 50}));
+    addChild(label(Texts::get(Txt::Options), kTitleScale, {win.width / 2, win.height - 50}));
 
     for (Row& row : rows())
         if (!row.shown || row.shown()) rows_.push_back(std::move(row));

@@ -18,6 +18,7 @@
 #include "menus/StageLayer.h"
 #include "menus/TitleHUD.h"
 #include "shell/AdController.h"
+#include "shell/Language.h"
 #include "shell/ScreenFit.h"
 #include "shell/SocialController.h"
 #include "shell/SoundController.h"
@@ -105,6 +106,12 @@ TitleLayer::TitleLayer() {
     for (moth::MenuItem* item : share->items()) item->setFocusLast(true);
     addChild(std::move(share));
 
+    // The language switch, small in the top right corner: it names the other language.
+    auto language = moth::Menu::create(menuButton("btnLanguage", tap(&TitleLayer::languageTapped)));
+    language->setPosition(win.width - 40, win.height - 22);
+    language->setScale(0.6f);
+    for (moth::MenuItem* item : language->items()) item->setFocusLast(true);
+    addChild(std::move(language), 0, kLanguageTag);
     // Options, and Quit where there is a window to close, side by side under the choices.
     auto settingsRow = moth::Menu::create(
         menuButton("btnOptions", tap(&TitleLayer::optionsTapped), kSettingsRowScale));
@@ -204,6 +211,13 @@ void TitleLayer::facebookTapped(moth::MenuItem*) {
 void TitleLayer::lineTapped(moth::MenuItem*) {
     SoundController::selectTapped();
     SocialController::showLine();
+}
+
+void TitleLayer::languageTapped(moth::MenuItem*) {
+    SoundController::selectTapped();
+    Language::set(Language::current() == Lang::English ? Lang::Japanese : Lang::English);
+    // The title again, in the other language.
+    moth::engine().director().replaceScene(TitleLayer::scene());
 }
 
 void TitleLayer::soundTapped(moth::MenuItem* sender) {

@@ -21,6 +21,8 @@ public:
     static constexpr int kTitleStringTag = 1;
     // Tag of the notice shown when the saves cannot be written.
     static constexpr int kSaveNoticeTag = 2;
+    // Tag of the menu holding the language switch.
+    static constexpr int kLanguageTag = 3;
 
     static std::unique_ptr<moth::Scene> scene();
     // The layers of the title scene last built; null once that scene is gone.
@@ -41,6 +43,8 @@ public:
     void facebookTapped(moth::MenuItem* sender);
     void lineTapped(moth::MenuItem* sender);
     void soundTapped(moth::MenuItem* sender);
+    // Switches between English and Japanese and shows the title again in the other.
+    void languageTapped(moth::MenuItem* sender);
     void optionsTapped(moth::MenuItem* sender);
     // Only where the host has a window to close (the desktop).
     void quitTapped(moth::MenuItem* sender);

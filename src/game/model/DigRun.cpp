@@ -108,6 +108,11 @@ struct GroupSearch {
 DigRun::DigRun() {
     for (auto& column : board) std::fill(std::begin(column), std::end(column), Cell::kNone);
     clearDropMap();
+    clearFalls();
+}
+
+void DigRun::clearFalls() {
+    for (auto& column : fallingFrom_) std::fill(std::begin(column), std::end(column), kNotFalling);
 }
 
 // --- board -----------------------------------------------------------------------------------
@@ -147,6 +152,7 @@ void DigRun::clearDropMap() {
 void DigRun::generate(const std::string& file) {
     for (auto& column : board) std::fill(std::begin(column), std::end(column), Cell::kNone);
     clearDropMap();
+    clearFalls();
     for (auto& column : board) std::fill(column, column + kClearGroundRows, Cell::kClearGround);
 
     LevelReader list(file, level);
@@ -220,11 +226,16 @@ void DigRun::blockFalls(int column, int row, int cells) {
     e.code = board[column][row];
     board[column][row - cells] = board[column][row];
     board[column][row] = Cell::kNone;
+    // A block falling on further keeps the row it started from.
+    const int from = fallingFrom_[column][row] != kNotFalling ? fallingFrom_[column][row] : row;
+    fallingFrom_[column][row] = kNotFalling;
+    fallingFrom_[column][row - cells] = from;
     emit(e);
 }
 
 std::vector<moth::Vec2> DigRun::blockLands(BlockBoard* blocks, int column, int row, int code,
                                            bool resting) {
+    if (onBoard(column, row)) fallingFrom_[column][row] = kNotFalling;
     DigEvent e{DigEvent::Kind::BlockLands};
     e.column = column;
     e.row = row;
@@ -239,7 +250,9 @@ std::vector<moth::Vec2> DigRun::blockLands(BlockBoard* blocks, int column, int r
 }
 
 void DigRun::clearCell(int column, int row) {
-    if (onBoard(column, row)) board[column][row] = Cell::kNone;
+    if (!onBoard(column, row)) return;
+    board[column][row] = Cell::kNone;
+    fallingFrom_[column][row] = kNotFalling;
 }
 
 void DigRun::changeCell(int column, int row, int code) {
@@ -247,7 +260,10 @@ void DigRun::changeCell(int column, int row, int code) {
 }
 
 void DigRun::removeBlock(int column, int row, int code, int chain, DigEvent::Cause cause) {
-    if (onBoard(column, row)) board[column][row] = Cell::kNone;
+    if (onBoard(column, row)) {
+        board[column][row] = Cell::kNone;
+        fallingFrom_[column][row] = kNotFalling;
+    }
     DigEvent e{DigEvent::Kind::BlockRemoved};
     e.column = column;
     e.row = row;

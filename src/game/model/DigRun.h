@@ -58,6 +58,12 @@ public:
     }
 
     // --- falls ---------------------------------------------------------------------------
+    static constexpr int kNotFalling = -1;
+    // Whether the block at (column, row) is on its way there, and the row it fell from.
+    bool isFalling(int column, int row) const {
+        return onBoard(column, row) && fallingFrom_[column][row] != kNotFalling;
+    }
+    int fallingFromRow(int column, int row) const { return fallingFrom_[column][row]; }
     // How far the block at (column, row) falls by the last measureFalls (0: it stays).
     int fallOf(int column, int row) const { return map[column][row]; }
     // The block at (column, row) moves down `cells` rows on the board.
@@ -164,6 +170,8 @@ public:
     std::vector<moth::Vec2> searchPoints;
     int startY = kTopRow;
     int endY = 50;
+    // The column the player stands in (he stands on row startY + 1).
+    int playerColumn = 4;
 
 private:
     void emit(DigEvent event);
@@ -172,7 +180,10 @@ private:
     std::vector<DigRunObserver*> observers_;
     int telling_ = 0;
     std::vector<DigEvent> log_;
+    void clearFalls();
+
     int mapCounter_ = 0;
+    int fallingFrom_[kColumns][kRows];
     int attackRow_ = 0;
     int attackGauge_ = 0;
     int goalDepth_ = 0;

@@ -132,6 +132,16 @@ int PlayLayer::getAttackRow() const {
     return run().attackRow();
 }
 
+int PlayLayer::groundUnderPlayer() const {
+    if (player_ == nullptr || player_->getStatus() != GRSprite::kResting) return Cell::kNone;
+    const int c = playerColumn();
+    const GRSprite* block = getGRSprite(c, settings()->getStartY());
+    if (block == nullptr || block->positionY() >= player_->positionY() ||
+        block->getStatus() != GRSprite::kResting)
+        return Cell::kNone;
+    return block->getTmpColor();
+}
+
 float PlayLayer::clearOfPlayerY(Vec2 at, Size size) const {
     if (!player_) return at.y;
     // The miner fills its cell; a small gap keeps the text off his helmet.
@@ -194,6 +204,7 @@ void PlayLayer::startRun(const std::string& levelListFile, int settingsMode) {
         buildRowAtGrid(r, displayRow_);
         --displayRow_;
     }
+    showGroundAhead();
 
     // A story goal of 0 is reached at once; an arcade goal of 0 means none.
     run().startRun(goalDistance(), playerMode_ != 0, timesTheRun(), startDropTime());
@@ -214,6 +225,7 @@ void PlayLayer::testTick() {
         buildRowAtY(r, float(lowestY_ - 40));
     }
     --displayRow_;
+    showGroundAhead();
 }
 
 void PlayLayer::removeOutRangeSprite() {
@@ -239,6 +251,7 @@ void PlayLayer::addPuzzle() {
         y -= 40;
         --displayRow_;
     }
+    showGroundAhead();
 }
 
 // --- entry, timers, camera -------------------------------------------------------------------
@@ -251,9 +264,10 @@ void PlayLayer::playerFirstMove() {
     // Moving: no direction is taken while the player drops in.
     player->setStatus(GRSprite::kMoving);
     player_ = addChild(std::move(player), 0, PlayerSprite::kTag);
+    run().playerColumn = playerColumn();
     player_->setDropAnimation();
 
-    setPosition(positionX(), positionY() - 360);
+    setPosition(positionX(), positionY() - 360 + (cameraHeight() - 300.f));
     runAction(MoveBy::create(0.3f, Vec2(0, 80)));
     player_->runAction(
         Sequence::create(MoveBy::create(0.3f, Vec2(0, -40)),
@@ -307,7 +321,7 @@ void PlayLayer::startAnimationDone() {
 }
 
 void PlayLayer::checkDisplayPosition(float) {
-    float y = std::fabs(player_->positionY() - 300.f);
+    float y = std::fabs(player_->positionY() - cameraHeight());
     runAction(MoveTo::create(0.5f, Vec2(positionX(), y)));
 }
 
@@ -421,6 +435,7 @@ void PlayLayer::refuseDig(GRSprite* block) {
 
 void PlayLayer::walk(float dx) {
     player_->setPosition(player_->positionX() + dx, player_->positionY());
+    run().playerColumn = playerColumn();
     player_->setStatus(GRSprite::kResting);
 }
 

@@ -55,6 +55,13 @@ public:
     void testTick();
     void removeOutRangeSprite();
     void addPuzzle();
+    // A screen taller than 480 points shows more ground under the built rows: pictures of the
+    // board's next rows, never blocks of the run (the run's rules are the same at any height).
+    // Redrawn whenever rows are built; none at 480 points.
+    void showGroundAhead();
+    static int groundAheadRows(float designHeight);
+    // Where the camera keeps the miner: 180 points under the top of the screen.
+    static float cameraHeight();
 
     // --- entry, timers, camera -----------------------------------------------------------
     void playerFirstMove();
@@ -142,6 +149,7 @@ public:
     // The window height at which a box of `size` centred on (x, y) no longer covers the
     // player: y itself when it already clears it, else just above the player's head.
     float clearOfPlayerY(moth::Vec2 windowPoint, moth::Size size) const override;
+    int groundUnderPlayer() const override;
     int getLowestY() const { return lowestY_; }
     int getDisplayRow() const { return displayRow_; }
     bool isFirstBoard() const { return firstBoard_; }
@@ -220,6 +228,7 @@ private:
     PlayerSprite* player_ = nullptr;
     bool inputBusy_ = false;
     int lowestY_ = 0;
+    moth::Node* groundAhead_ = nullptr; // the pictures of showGroundAhead
     int displayRow_ = 4;
     bool firstBoard_ = true;
 

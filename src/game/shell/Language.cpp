@@ -56,15 +56,3 @@ void Language::apply() {
 const char* Language::variant(Lang lang) {
     return lang == Lang::Japanese ? "ja" : "";
 }
-
-std::string Language::localFile(const std::string& file, Lang lang) {
-    if (lang == Lang::English) return file;
-    const std::size_t dot = file.rfind('.');
-    const std::string stem = dot == std::string::npos ? file : file.substr(0, dot);
-    const std::string ext = dot == std::string::npos ? "" : file.substr(dot);
-    return stem + "~" + variant(lang) + ext;
-}
-
-std::string Language::localFile(const std::string& file) {
-    return localFile(file, current());
-}

@@ -1,7 +1,8 @@
 // The language the game speaks, English or Japanese: kept in the store under a key of its
 // own, chosen on the first start from the languages the system asks for, and switched from
 // the title and the options. Pictures with words in them have a Japanese twin
-// ("<frame>~ja", "<file>~ja.png") that stands in for them while the game speaks Japanese.
+// ("<frame>~ja", "<stem>~ja.png") that the engine shows for them while the game speaks
+// Japanese.
 #pragma once
 
 #include <string>
@@ -23,10 +24,6 @@ public:
     // The first language of `preferred` the game speaks ("ja", "ja-JP", "ja_JP.UTF-8",
     // "en-GB"...); English when it names none of them.
     static Lang fromPreferred(const std::vector<std::string>& preferred);
-    // A picture file in the current language: "help00.png" stays in English, becomes
-    // "help00~ja.png" in Japanese.
-    static std::string localFile(const std::string& file);
-    static std::string localFile(const std::string& file, Lang lang);
     // What the frame cache and the file twins are called by: "" or "ja".
     static const char* variant(Lang lang);
 };

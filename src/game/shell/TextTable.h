@@ -7,7 +7,7 @@
 
 enum class Txt {
 #define VELMOTH_TEXT(id, en, ja) id,
-#include "shell/TextTable.inc"
+#include "TextTable.inc"
 #undef VELMOTH_TEXT
 };
 
@@ -19,7 +19,7 @@ struct TextRow {
 
 inline constexpr TextRow kTextRows[] = {
 #define VELMOTH_TEXT(id, en, ja) {#id, en, ja},
-#include "shell/TextTable.inc"
+#include "TextTable.inc"
 #undef VELMOTH_TEXT
 };
 

@@ -73,10 +73,14 @@ constexpr const PlacedKind* placedKind(int code) {
 }
 
 namespace itemtable {
+// Walks the rows itself: GCC's null-pointer sanitizer makes a pointer compared with null no
+// constant expression, which would fail the sanitizer build.
 constexpr bool everyItemHasARow() {
     for (int code = Cell::kFirstItem; code <= Cell::kLastItem; ++code) {
-        const PlacedKind* kind = placedKind(code);
-        if (kind == nullptr || kind->effect == ItemEffect::None) return false;
+        bool found = false;
+        for (const PlacedKind& kind : kPlacedKinds)
+            found = found || (kind.code == code && kind.effect != ItemEffect::None);
+        if (!found) return false;
     }
     return true;
 }

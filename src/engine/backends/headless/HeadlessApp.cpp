@@ -12,9 +12,10 @@ constexpr double kStep = 1.0 / 60.0;
 }
 
 HeadlessApp::HeadlessApp(const std::string& assetDir, const std::string& writableDir,
-                         double epochSeconds)
+                         double epochSeconds, std::vector<std::string> languages)
     : clock(epochSeconds) {
     PlatformServices services;
+    services.languages = std::move(languages);
     services.clock = &clock;
     services.audio = &audio;
     services.commands = &commands;

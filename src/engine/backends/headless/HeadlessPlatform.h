@@ -79,11 +79,12 @@ public:
 class MenuItem;
 
 // An engine on the headless platform, for tests, the soak bot and benchmarks.
-// Search path: the given asset directory; writable directory: the given one.
+// Search path: the given asset directory; writable directory: the given one. `languages`
+// are those the system asks for, as a host would name them.
 class HeadlessApp {
 public:
     HeadlessApp(const std::string& assetDir, const std::string& writableDir,
-                double epochSeconds = 1'700'000'000.0);
+                double epochSeconds = 1'700'000'000.0, std::vector<std::string> languages = {});
     ~HeadlessApp();
 
     Engine& engine() { return *engine_; }

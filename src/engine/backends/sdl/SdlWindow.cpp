@@ -47,7 +47,11 @@ bool SdlWindow::create(const WindowRequest& r, std::string& error) {
     Uint32 flags = SDL_WINDOW_RESIZABLE;
 #endif
     int w = r.width, h = r.height;
-    if (r.fitDisplay) {
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (r.placed) {
+        x = r.x;
+        y = r.y;
+    } else if (r.fitDisplay) {
         // A first guess that leaves room for a title bar; corrected once the frame is known.
         flags |= SDL_WINDOW_HIDDEN;
         w = r.width * kUnknownDisplayScale;
@@ -55,11 +59,8 @@ bool SdlWindow::create(const WindowRequest& r, std::string& error) {
         SDL_Rect usable{0, 0, 0, 0};
         if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
             largestFit(usable.w, usable.h - kTitleBarGuess, r.width, r.height, w, h);
-    } else if (r.fullscreen) {
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
-    window_ = SDL_CreateWindow(r.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
-                               h, flags);
+    window_ = SDL_CreateWindow(r.title.c_str(), x, y, w, h, flags);
     if (!window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
@@ -82,11 +83,20 @@ bool SdlWindow::create(const WindowRequest& r, std::string& error) {
         error = std::string("cannot make a renderer: ") + SDL_GetError();
         return false;
     }
-    // Shown and fitted once the renderer is made: SDL may make the window again for it.
-    if (r.fitDisplay) {
-        fitToDisplay(r.width, r.height);
-        if (r.fullscreen) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (r.minWidth > 0 && r.minHeight > 0) {
+        SDL_Rect usable{0, 0, 0, 0};
+        int mw = r.minWidth, mh = r.minHeight;
+        if (SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &usable) ==
+                0 &&
+            usable.w > 0 && usable.h > 0) {
+            mw = std::min(mw, usable.w);
+            mh = std::min(mh, usable.h);
+        }
+        SDL_SetWindowMinimumSize(window_, mw, mh);
     }
+    // Shown and fitted once the renderer is made: SDL may make the window again for it.
+    if (r.fitDisplay && !r.placed) fitToDisplay(r.width, r.height, r.fullscreen);
+    if (r.fullscreen) enterFullscreen();
     return true;
 }
 
@@ -97,15 +107,15 @@ void SdlWindow::largestFit(int availW, int availH, int shapeW, int shapeH, int& 
     h = n * std::max(shapeH, 1);
 }
 
-void SdlWindow::fitToDisplay(int shapeW, int shapeH) {
+void SdlWindow::fitToDisplay(int shapeW, int shapeH, bool fullscreen) {
     fitShapeW_ = shapeW;
     fitShapeH_ = shapeH;
     // Placed with the guessed frame and shown at once: the first frame need not wait for the
     // window manager. refineFit() corrects the size once the real frame is known; without a
-    // window manager that never happens, and the guess stands.
-    place(kTitleBarGuess, 0, 0, 0);
+    // window manager that never happens, and the guess stands. Fullscreen has no frame.
+    place(fullscreen ? 0 : kTitleBarGuess, 0, 0, 0);
     SDL_ShowWindow(window_);
-    fitPending_ = !isFullscreen();
+    fitPending_ = !fullscreen && !isFullscreen();
     fitSince_ = SDL_GetTicks64();
 }
 
@@ -167,9 +177,41 @@ bool SdlWindow::isFullscreen() const {
     return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
+void SdlWindow::enterFullscreen() {
+    if (!window_) return;
+    // The place to come back to when fullscreen ends, before the move to the corner.
+    SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+    SDL_Rect bounds{0, 0, 0, 0};
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds) == 0)
+        SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
 void SdlWindow::toggleFullscreen() {
     if (!window_) return;
-    SDL_SetWindowFullscreen(window_, isFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (!isFullscreen()) {
+        enterFullscreen();
+        return;
+    }
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+}
+
+bool SdlWindow::placement(int& x, int& y, int& w, int& h) const {
+    if (!window_) return false;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &w, &h);
+    return true;
+}
+
+std::vector<SDL_Rect> SdlWindow::usableAreas() {
+    std::vector<SDL_Rect> out;
+    const int n = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < n; ++i) {
+        SDL_Rect r{0, 0, 0, 0};
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0) out.push_back(r);
+    }
+    return out;
 }
 
 } // namespace moth

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <string>
+#include <vector>
 
 namespace moth {
 
@@ -16,6 +17,12 @@ struct WindowRequest {
     bool fitDisplay = false;
     bool fullscreen = false;
     bool offscreen = false;
+    // A place to open at (a window brought back where it was): width x height at (x, y),
+    // in place of the fit.
+    bool placed = false;
+    int x = 0, y = 0;
+    // The smallest the player may make the window (0: no limit); never more than the screen.
+    int minWidth = 0, minHeight = 0;
     // Asked of the GL context when SDL renders through OpenGL.
     int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 8;
 };
@@ -48,12 +55,19 @@ public:
 
     bool isFullscreen() const;
     void toggleFullscreen();
+    // The client area's place and size on the desktop (window units); false offscreen.
+    bool placement(int& x, int& y, int& w, int& h) const;
+    // The usable area of every display present.
+    static std::vector<SDL_Rect> usableAreas();
 
     // The largest whole multiple of shapeW x shapeH within availW x availH (at least one).
     static void largestFit(int availW, int availH, int shapeW, int shapeH, int& w, int& h);
 
 private:
-    void fitToDisplay(int shapeW, int shapeH);
+    void fitToDisplay(int shapeW, int shapeH, bool fullscreen);
+    // Goes fullscreen from the display's own corner: a window manager's frame has no part in
+    // where a fullscreen picture starts (without one, the guessed frame would offset it).
+    void enterFullscreen();
     // Sizes and centres the window for a frame of these sizes; false without a display size.
     bool place(int top, int left, int bottom, int right);
 
@@ -63,6 +77,7 @@ private:
     int fitShapeW_ = 2, fitShapeH_ = 3;
     int fitW_ = 0, fitH_ = 0; // the size last fitted
     bool fitPending_ = false;
+    int windowedX_ = SDL_WINDOWPOS_CENTERED, windowedY_ = SDL_WINDOWPOS_CENTERED;
     Uint64 fitSince_ = 0;
 };
 
