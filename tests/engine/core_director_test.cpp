@@ -95,6 +95,7 @@ TEST_F(DirectorTest, TheNewSceneTakesTouchesFromTheFirstFrameItShows) {
     steps(1);
     auto second = std::make_unique<LoggedScene>(&log, "new", &director());
     second->setTouchEnabled(true);
+    second->setTouchesWhileFadingIn(true);
     second->touchBegan = [&](const Touch&) { return ++newTouches > 0; };
     director().replaceSceneWithFade(std::move(second), 1.f);
     // While the old scene darkens, touches are ignored.
@@ -114,6 +115,22 @@ TEST_F(DirectorTest, TheNewSceneTakesTouchesFromTheFirstFrameItShows) {
     EXPECT_TRUE(director().isInTransition());
     EXPECT_EQ(newTouches, 1);
     EXPECT_EQ(oldTouches, 1);
+
+    // A scene that does not ask for them waits for the end of its fade.
+    int laterTouches = 0;
+    auto third = std::make_unique<LoggedScene>(&log, "third", &director());
+    third->setTouchEnabled(true);
+    third->touchBegan = [&](const Touch&) { return ++laterTouches > 0; };
+    director().replaceSceneWithFade(std::move(third), 1.f);
+    steps(40);
+    director().queueTouch(TouchPhase::Began, {10, 10});
+    director().queueTouch(TouchPhase::Ended, {10, 10});
+    steps(1);
+    EXPECT_EQ(laterTouches, 0);
+    steps(20);
+    director().queueTouch(TouchPhase::Began, {10, 10});
+    steps(1);
+    EXPECT_EQ(laterTouches, 1);
 }
 
 TEST_F(DirectorTest, AFadeWaitsForPicturesStillArrivingWithTheOldSceneRunning) {

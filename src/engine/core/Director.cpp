@@ -312,9 +312,11 @@ void Director::dispatchTouches() {
     while (!touchQueue_.empty()) {
         QueuedTouch q = touchQueue_.front();
         touchQueue_.pop_front();
-        // The new scene takes touches from the first frame it shows; before that (the old one
-        // fading out, or waiting for the new one's pictures) they are ignored.
-        const bool newShows = transition_ && transition_->elapsed * 2.f >= transition_->duration;
+        // A new scene that asks for them takes touches from the first frame it shows; before
+        // that (the old one fading out, or waiting for the new one's pictures) and for other
+        // scenes until the fade ends, they are ignored.
+        const bool newShows = transition_ && transition_->elapsed * 2.f >= transition_->duration &&
+                              transition_->incoming->touchesWhileFadingIn();
         // A touch the old scene took stays the old scene's: it is called off, not handed on.
         bool oldTouch = false;
         if (newShows && touchActive_ && touchOwner_) {

@@ -66,8 +66,9 @@ public:
     // Switches at the next safe point of the step (or at once when called outside a step).
     void replaceScene(std::unique_ptr<Scene> scene);
     // The old scene fades to `color` over d/2, the new one fades in over d/2. The new scene
-    // enters at the start; both run during it; touches are ignored while the old one shows
-    // and go to the new one once it shows; at the end the old one exits and the new one gets
+    // enters at the start; both run during it; touches are ignored (a new scene that takes
+    // touches while fading in gets them once it shows); at the end the old one exits and the
+    // new one gets
     // onEnterTransitionDidFinish. A fade waits to start (the old scene running, touches
     // ignored) while a picture the new scene shows is still arriving (setArrivals).
     void replaceSceneWithFade(std::unique_ptr<Scene> scene, float d, Color3B color = {0, 0, 0});
