@@ -28,6 +28,7 @@
 #include "engine/backends/sdl/SdlRenderer.h"
 #include "engine/backends/sdl/SdlWindow.h"
 #include "engine/backends/sdl/TapPath.h"
+#include "engine/base/ProductName.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneQuery.h"
 #include "engine/scene/Scene.h"
@@ -55,6 +56,7 @@ void onSignal(int) {
 // Script times are read to the microsecond; an event is due at the first step not before it.
 constexpr double kTimeSlack = 1e-6;
 constexpr const char* kWindowTitle = "Velmoth";
+constexpr const char* kProductName = "velmoth";
 // Headless runs draw at twice the design size unless --scale says otherwise (the browser's
 // canvas size comes from the page, so the web build does not read it).
 [[maybe_unused]] constexpr int kHeadlessScale = 2;
@@ -116,7 +118,9 @@ double DesktopApp::now() const {
 }
 
 bool DesktopApp::setUp() {
-    moth::setMessagePrefix("velmoth: ");
+    // The engine and its backends name the program by the name given here.
+    moth::setProductName(kProductName);
+    moth::setMessagePrefix(moth::productPrefix());
     // Everything that can be refused is checked before anything starts.
     if (std::string error; !opt_.timingLog.empty() && !timing_.open(opt_.timingLog, error)) {
         fail(error);

@@ -20,6 +20,7 @@ using namespace e2e;
 std::string xKey(const std::string& word) {
     if (word == "enter") return "Return";
     if (word == "pause") return "p";
+    if (word == "back") return "Escape";
     std::string k = word;
     k[0] = char(std::toupper(k[0]));
     return k;
@@ -35,9 +36,9 @@ int depthIn(const std::string& dump) {
 class WindowTest : public Session {
 protected:
     // Starts the X screen; a test without one fails.
-    void startScreen(int width, int height) {
+    void startScreen(int width, int height, bool windowManager = true) {
         std::string why;
-        ASSERT_TRUE(screen.start(width, height, dir.string(), why)) << why;
+        ASSERT_TRUE(screen.start(width, height, dir.string(), why, windowManager)) << why;
     }
 
     // The game on the screen, with a script that dumps the scene every quarter second into
@@ -292,6 +293,174 @@ TEST_F(WindowTest, AKeyboardRunIsStartedDugPausedAndLeftInARealWindow) {
         return hasClass(d, "TitleLayer") && !hasClass(d, "GameLayer");
     });
     EXPECT_TRUE(hasClass(end, "TitleLayer")) << "the keys did not lead back to the title";
+    game.stop();
+}
+
+// The title by keys alone: the help pages turn on Enter and Right and Escape leaves them; the
+// first Down then Enter opens Story (the stage select), not a share button.
+TEST_F(WindowTest, HelpPagesByKeysAndDownEnterOnTheTitleOpensStory) {
+    ASSERT_TRUE(haveAssets());
+    startScreen(1366, 768);
+    xtest::Process game = launch({"--scale", "1"}, 60);
+    ASSERT_NE(waitForGame(), 0u);
+    waitForDump(30, [](const std::string& d) { return hasClass(d, "TitleLayer"); });
+    xtest::sleepFor(1.5);
+    ASSERT_TRUE(focusAndPress("btnHelp_OFF")) << "the focus never reached the help button";
+    ASSERT_TRUE(
+        hasClass(waitForDump(5, [](const std::string& d) { return hasClass(d, "HelpLayer"); }),
+                 "HelpLayer"));
+    xtest::sleepFor(0.8);
+    press({"enter", "right"});
+    screen.keys("key Escape");
+    const std::string title = waitForDump(5, [](const std::string& d) {
+        return hasClass(d, "TitleLayer") && !hasClass(d, "HelpLayer");
+    });
+    ASSERT_TRUE(hasClass(title, "TitleLayer")) << "Escape did not leave the help pages";
+    xtest::sleepFor(1.5);
+    press({"down", "enter"});
+    const std::string story =
+        waitForDump(5, [](const std::string& d) { return hasClass(d, "StageLayer"); });
+    EXPECT_TRUE(hasClass(story, "StageLayer")) << "Down and Enter did not open Story";
+    game.stop();
+}
+
+// Minimised and brought back mid-run, the run waits on its pause dialog, its life as it was;
+// Ctrl+Q there quits, where during play it had only paused.
+TEST_F(WindowTest, ARunComesBackPausedAndCtrlQAsksThroughThePauseFirst) {
+    ASSERT_TRUE(haveAssets());
+    startScreen(1366, 768);
+    xtest::Process game = launch({"--scale", "1", "--start-arcade", "1"}, 60);
+    const unsigned long w = waitForGame();
+    ASSERT_NE(w, 0u);
+    waitForDump(30, [](const std::string& d) { return showsFrame(d, "btnPause_OFF"); });
+    xtest::sleepFor(4);
+    auto life = [](const std::string& d) {
+        std::smatch m;
+        std::regex bar(R"re("class":"ProgressBar"[^{}]*"percentage":([0-9.]+))re");
+        return std::regex_search(d, m, bar) ? std::stod(m[1]) : -1.0;
+    };
+    screen.x("xdotool windowminimize --sync " + std::to_string(w));
+    xtest::sleepFor(0.5);
+    const double before = life(newestDump());
+    xtest::sleepFor(3);
+    screen.focus(w);
+    const std::string back = waitForDump(
+        5, [](const std::string& d) { return d.find("\"paused\":true") != std::string::npos; });
+    EXPECT_TRUE(showsFrame(back, "btnBack_OFF")) << "no pause dialog on the way back";
+    xtest::sleepFor(2);
+    EXPECT_GE(life(newestDump()), before - 1) << "the life drained behind the player's back";
+
+    // Resumed, Ctrl+Q pauses the run first; asked again on the dialog, it quits.
+    press({"back"});
+    waitForDump(
+        5, [](const std::string& d) { return d.find("\"paused\":false") != std::string::npos; });
+    screen.keys("key ctrl+q");
+    EXPECT_NE(
+        waitForDump(
+            5, [](const std::string& d) { return d.find("\"paused\":true") != std::string::npos; })
+            .find("\"paused\":true"),
+        std::string::npos);
+    EXPECT_EQ(game.waitExit(1), -1) << "Ctrl+Q in play quit without asking";
+    screen.keys("key ctrl+q");
+    EXPECT_EQ(game.waitExit(10), 0) << "Ctrl+Q on the pause dialog did not quit";
+}
+
+// The frame of the focused button in a dump ("" when none has the focus).
+std::string focusedFrame(const std::string& dump) {
+    std::smatch m;
+    static const std::regex focused("\"frame\":\"([^\"]+)\",\"focused\":true");
+    return std::regex_search(dump, m, focused) ? m[1].str() : std::string();
+}
+
+// Dialogs by keys: the focus lands on a dialog's own buttons only (the stage select's "Go back"
+// dialog, a stage's goal board, the shop's "Sorry" notice) and Escape answers each.
+TEST_F(WindowTest, TheFocusLandsOnADialogsButtonsAndEscapeAnswersIt) {
+    ASSERT_TRUE(haveAssets());
+    startScreen(1366, 768);
+    xtest::Process game = launch({"--scale", "1"}, 100);
+    ASSERT_NE(waitForGame(), 0u);
+    waitForDump(30, [](const std::string& d) { return hasClass(d, "TitleLayer"); });
+    xtest::sleepFor(1.5);
+    press({"down", "enter"});
+    ASSERT_TRUE(
+        hasClass(waitForDump(5, [](const std::string& d) { return hasClass(d, "StageLayer"); }),
+                 "StageLayer"));
+    xtest::sleepFor(1.5);
+    auto focusIsOneOf = [&](std::initializer_list<const char*> frames) {
+        xtest::sleepFor(0.6);
+        const std::string f = focusedFrame(newestDump());
+        for (const char* frame : frames)
+            if (f == frame) return true;
+        ADD_FAILURE() << "the focus is on '" << f << "'";
+        return false;
+    };
+
+    press({"back"}); // the Home button: "Go back to the title?"
+    press({"down"});
+    EXPECT_TRUE(focusIsOneOf({"btnYes_OFF", "btnNo_OFF"}));
+    press({"back"}); // No
+    xtest::sleepFor(0.5);
+    EXPECT_TRUE(hasClass(newestDump(), "StageLayer")) << "Escape did not answer No";
+
+    // The first stage: its goal board takes the focus on its own buttons.
+    ASSERT_TRUE(focusAndPress("stage_button00_OFF"));
+    EXPECT_TRUE(focusIsOneOf({"btnYes_OFF", "btnNo_OFF"})) << "the goal board did not take it";
+    press({"back"});
+
+    // The shop, and an offer the coins of a first start cannot pay for.
+    ASSERT_TRUE(focusAndPress("btnShop_OFF"));
+    ASSERT_TRUE(
+        hasClass(waitForDump(5, [](const std::string& d) { return hasClass(d, "ShopLayer"); }),
+                 "ShopLayer"));
+    xtest::sleepFor(1.2);
+    ASSERT_TRUE(focusAndPress("btnBuy_OFF"));
+    EXPECT_TRUE(focusIsOneOf({"btnOK_OFF"})) << "the Sorry notice did not take the focus";
+    press({"down"});
+    EXPECT_TRUE(focusIsOneOf({"btnOK_OFF"})) << "Down left the notice";
+    press({"back"});
+    xtest::sleepFor(0.5);
+    EXPECT_TRUE(hasClass(newestDump(), "ShopLayer")) << "Escape on the notice left the shop";
+    game.stop();
+}
+
+// The window's size comes back at the next start.
+TEST_F(WindowTest, TheWindowComesBackAtTheSizeItWasLeft) {
+    ASSERT_TRUE(haveAssets());
+    startScreen(1366, 768);
+    {
+        xtest::Process game = launch({});
+        const unsigned long w = waitForGame();
+        ASSERT_NE(w, 0u);
+        xtest::sleepFor(2);
+        screen.x("xdotool windowsize --sync " + std::to_string(w) + " 400 600");
+        xtest::sleepFor(1);
+        screen.keys("key ctrl+q"); // on the splash or the title: no run to ask about
+        ASSERT_EQ(game.waitExit(10), 0) << readAll(dir / "velmoth.log");
+    }
+    xtest::Process again = launch({});
+    const unsigned long w = waitForGame();
+    ASSERT_NE(w, 0u);
+    xtest::sleepFor(1.5);
+    const xtest::Geometry g = screen.geometry(w);
+    EXPECT_EQ(g.width, 400);
+    EXPECT_EQ(g.height, 600);
+    again.stop();
+}
+
+// Fullscreen on a bare X server (no window manager to take the request, as a kiosk session):
+// the window covers the screen from its corner, not offset by a guessed title bar.
+TEST_F(WindowTest, FullscreenOnABareXServerFillsItFromTheCorner) {
+    ASSERT_TRUE(haveAssets());
+    startScreen(1024, 768, false);
+    xtest::Process game = launch({"--fullscreen"});
+    const unsigned long w = screen.waitForWindow("Velmoth", 30);
+    ASSERT_NE(w, 0u) << readAll(dir / "velmoth.log");
+    xtest::sleepFor(2);
+    const xtest::Geometry g = screen.geometry(w);
+    EXPECT_EQ(g.x, 0);
+    EXPECT_EQ(g.y, 0) << "offset by a guessed title bar";
+    EXPECT_EQ(g.width, 1024);
+    EXPECT_EQ(g.height, 768);
     game.stop();
 }
 

@@ -51,6 +51,7 @@
 #include "play/GameLayer.h"
 #include "play/GameStoryLayer.h"
 #include "shell/AppDelegate.h"
+#include "shell/ScreenFit.h"
 #include "shell/SplashLayer.h"
 #include "shell/Util.h"
 #include "state/GameSettings.h"
@@ -327,8 +328,13 @@ protected:
                 if (!l->getString().empty()) labels.push_back(l);
             } else if (auto* sprite = dynamic_cast<moth::Sprite*>(n)) {
                 const moth::Rect box = bounds_.of(sprite);
-                // Full-window pictures are backgrounds, not the art made for a read-out.
-                if (box.size.width * box.size.height < 0.9f * win.width * win.height)
+                // Full-window pictures are backgrounds, not the art made for a read-out; so is
+                // one drawn for the whole 480-point window standing on a taller one's foot
+                // (a board drawn that size stays centred, and its labels stay on it).
+                const bool screenWide = box.size.width >= 0.99f * win.width &&
+                                        box.size.height >= 0.99f * ScreenFit::kBaseHeight &&
+                                        box.minY() <= 0.5f;
+                if (box.size.width * box.size.height < 0.9f * win.width * win.height && !screenWide)
                     arts.push_back({box, order[n], sprite->displayName(), n});
             }
         }
@@ -341,12 +347,23 @@ protected:
             });
         });
 
-        // A button under an opaque picture drawn later (a dialog over the screen) is not seen
-        // and takes no touch.
+        // A button under an opaque picture drawn later (a dialog over the screen) takes no
+        // touch.
+        // Another button's art drawn over it is no board but an overlap, unless that button is
+        // a board itself (a dialog that takes the taps around its own buttons).
+        const auto area = [](const moth::Rect& r) { return r.size.width * r.size.height; };
+        const auto buttonArt = [&](moth::Node* s) {
+            return std::any_of(buttons.begin(), buttons.end(), [&](const Button& o) {
+                return static_cast<moth::Node*>(o.art) == s || o.node == s->parent();
+            });
+        };
         std::erase_if(buttons, [&](const Button& b) {
             return std::any_of(sprites.begin(), sprites.end(), [&](moth::Node* s) {
+                const moth::Rect cover = bounds_.of(static_cast<moth::Sprite*>(s));
+                // A board over its centre takes its taps: the button is behind the board.
                 return order[s] > order[b.node] && fullyOpaque(s) &&
-                       inside(b.box, bounds_.of(static_cast<moth::Sprite*>(s)), 0);
+                       cover.containsPoint({b.box.midX(), b.box.midY()}) &&
+                       (!buttonArt(s) || area(cover) >= 4 * area(b.box));
             });
         });
         // No two buttons overlap (touching is fine): a tap must name one of them.
@@ -447,9 +464,10 @@ protected:
             for (const BoardBox& l : shown) {
                 const moth::Rect& r = l.box;
                 if (b.box.containsPoint({r.midX(), r.midY()})) continue;
-                if (r.minX() + kMargin / 2 < b.box.maxX() &&
-                    b.box.minX() < r.maxX() - kMargin / 2 &&
-                    r.minY() + kMargin / 2 < b.box.maxY() && b.box.minY() < r.maxY() - kMargin / 2)
+                // The label's box holds half the margin; art edges round to a pixel.
+                constexpr float kSlack = 1.5f + kMargin / 2;
+                if (r.minX() + kSlack < b.box.maxX() && b.box.minX() + kSlack < r.maxX() &&
+                    r.minY() + kSlack < b.box.maxY() && b.box.minY() + kSlack < r.maxY())
                     ADD_FAILURE() << "label \"" << l.what << "\" " << describe(r)
                                   << " overlaps button " << b.name << " " << describe(b.box);
             }

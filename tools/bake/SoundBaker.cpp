@@ -207,6 +207,25 @@ const std::vector<EffectDef>& effectDefs() {
              tone(m, 0, 0.08, midiHz(84), 0.5, 0.002, 0.08, 3);
              tone(m, 0.08, 0.12, midiHz(91), 0.5, 0.002, 0.12, 3);
          }},
+        // Low life: a soft, short double blip the game repeats, quicker as life falls.
+        {"se_warning", 0.25,
+         [](Mixer& m) {
+             tone(m, 0, 0.06, midiHz(76), 0.4, 0.004, 0.05, 1);
+             tone(m, 0.1, 0.06, midiHz(72), 0.4, 0.004, 0.06, 1);
+         }},
+        // A block coming to rest in the miner's column: a dull thud.
+        {"se_land", 0.3,
+         [](Mixer& m) {
+             kick(m, 0, 0.6);
+             noise(m, 0, 0.1, 0.4, 0.03, 0.2, 31);
+         }},
+        // The miner crushed: a heavy crash that falls away.
+        {"se_crush", 0.9,
+         [](Mixer& m) {
+             kick(m, 0, 1.0);
+             noise(m, 0, 0.6, 0.9, 0.2, 0.35, 37);
+             sweep(m, 0.05, 0.5, 400, 60, 0.4, 0);
+         }},
         {"se_attack", 0.8,
          [](Mixer& m) {
              noise(m, 0, 0.35, 0.5, 0.12, 0.85, 13);
@@ -287,13 +306,13 @@ struct Role {
 };
 const std::vector<Role>& roles() {
     static const std::vector<Role> r = {
-        {-22, {"findse_move", "se_select", "findse_select"}},
+        {-22, {"findse_move", "se_select", "findse_select", "se_warning"}},
         {-18,
-         {"se_break", "se_steel", "se_break_wood", "se_chain", "findse_blink", "findse_down",
-          "findse_ng"}},
+         {"se_break", "se_steel", "se_break_wood", "se_chain", "se_land", "findse_blink",
+          "findse_down", "findse_ng"}},
         {-15, {"se_drop", "se_coin", "se_item_life", "se_item_cure", "findse_ok"}},
         {-12, {"se_clearGround", "se_yline", "findse_star", "findse_game_start"}},
-        {-10, {"se_bomb", "se_attack", "se_xline", "se_end", "findse_end"}},
+        {-10, {"se_bomb", "se_attack", "se_xline", "se_end", "se_crush", "findse_end"}},
     };
     return r;
 }

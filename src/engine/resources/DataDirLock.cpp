@@ -9,6 +9,8 @@
 #include <unistd.h>
 #ifndef __EMSCRIPTEN__
 #include <sys/file.h>
+
+#include "engine/base/ProductName.h"
 #endif
 
 namespace moth {
@@ -41,7 +43,11 @@ bool DataDirLock::acquire(const std::string& dir, std::string* error, bool* inUs
         ::close(fd);
         if (err == EWOULDBLOCK) {
             if (inUse) *inUse = true;
-            if (error) *error = "the data directory " + path + " is in use by another velmoth";
+            if (error) {
+                const std::string& product = productName();
+                *error = "the data directory " + path + " is in use by another " +
+                         (product.empty() ? std::string("instance") : product);
+            }
         } else if (error) {
             *error = "cannot lock the data directory " + path + ": " + std::strerror(err);
         }

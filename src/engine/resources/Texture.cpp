@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "engine/base/ProductName.h"
 #include "engine/resources/FileUtils.h"
 
 namespace moth {
@@ -110,7 +111,7 @@ Texture* TextureCache::load(const std::string& path, float pointsPerPixel) {
     if (!readPngSize(full, w, h)) return nullptr;
     if (w > kMaxImageSide || h > kMaxImageSide) {
         // As a missing picture: the game goes on without it.
-        std::fprintf(stderr, "velmoth: image %s: %s\n", full.c_str(),
+        std::fprintf(stderr, "%simage %s: %s\n", productPrefix().c_str(), full.c_str(),
                      checkPngForDecoding(full).c_str());
         return nullptr;
     }

@@ -8,9 +8,9 @@
 #include "engine/resources/Store.h"
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/BitmapLabel.h"
-#include "hud/FeelTexts.h"
 #include "hud/PlayHUD.h"
 #include "hud/PlayRegistry.h"
+#include "shell/Texts.h"
 #include "shell/Util.h"
 #include "state/GameCodes.h"
 #include "state/GameSettings.h"
@@ -37,11 +37,11 @@ std::string CoachMarks::text(int mark) {
     const bool keys = moth::engine().director().keysInUse();
     switch (mark) {
     case kDigMark:
-        return keys ? feeltext::kDigKeys : feeltext::kDig;
+        return Texts::get(keys ? Txt::CoachDigKeys : Txt::CoachDig);
     case kSteelMark:
-        return keys ? feeltext::kSteelKeys : feeltext::kSteel;
+        return Texts::get(keys ? Txt::CoachSteelKeys : Txt::CoachSteel);
     default:
-        return keys ? feeltext::kChainKeys : feeltext::kChain;
+        return Texts::get(Txt::CoachChain);
     }
 }
 

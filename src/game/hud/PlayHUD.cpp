@@ -12,6 +12,7 @@
 #include "hud/CoachMarks.h"
 #include "hud/PlayRegistry.h"
 #include "hud/PlayStopLayer.h"
+#include "hud/RunFeedback.h"
 #include "model/DigRun.h"
 #include "shell/Format.h"
 #include "shell/SoundController.h"
@@ -79,6 +80,7 @@ PlayHUD::PlayHUD() {
     directions->setPosition(W / 2, h / 2 + 43);
     directionMenu_ = addChild(std::move(directions), 0);
     coachMarks_ = addChild(std::make_unique<CoachMarks>(this), 3);
+    feedback_ = addChild(std::make_unique<RunFeedback>(this), 4);
 
     auto home = MenuItemSprite::create("btnPause_OFF", "btnPause_ON",
                                        [this](MenuItem* s) { stopTapped(s); });
@@ -407,6 +409,7 @@ void PlayHUD::showLife(int life, bool cured) {
 
 void PlayHUD::runEvent(const DigEvent& e) {
     using K = DigEvent::Kind;
+    feedback_->answer(e);
     switch (e.kind) {
     case K::RunStarted:
         startStartString();

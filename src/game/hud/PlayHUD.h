@@ -18,6 +18,7 @@ class Sprite;
 } // namespace moth
 
 class CoachMarks;
+class RunFeedback;
 class PlayControls;
 class PlayRegistry;
 class PlayStopLayer;
@@ -82,6 +83,8 @@ public:
 
     // The first run's coach marks over the direction buttons.
     CoachMarks* coachMarks() const { return coachMarks_; }
+    // The answers to the run's events: chains, danger, crush and why the run ended.
+    RunFeedback* feedback() const { return feedback_; }
     // No move is taken while the "Start!" banner covers the board.
     bool startBannerShown() const;
 
@@ -110,6 +113,7 @@ protected:
 
 private:
     friend class CoachMarks;
+    friend class RunFeedback;
     void sideTap(int direction);
     bool stopLayerVisible() const;
     void addBanner(const std::string& text, const std::string& font, moth::Vec2 at, int tag);
@@ -137,6 +141,7 @@ private:
     moth::Node* runClockPill_ = nullptr;
     moth::Node* goalPill_ = nullptr;
     CoachMarks* coachMarks_ = nullptr;
+    RunFeedback* feedback_ = nullptr;
     // On the monotonic clock: a device clock set back must not drop the side taps.
     double lastTapTime_ = 0;
 };

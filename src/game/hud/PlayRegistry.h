@@ -31,6 +31,11 @@ public:
     // The code of the resting block the player stands on, or Cell::kNone while he moves or
     // has none under his feet.
     virtual int groundUnderPlayer() const = 0;
+    // Where the board cell (column, row) is on the window now.
+    virtual moth::Vec2 windowPointOf(int column, int row) const = 0;
+    // The board shakes sideways by up to `amplitude` points for a moment, then stands where
+    // it stood; a new shake replaces one still running.
+    virtual void shakeBoard(float amplitude) = 0;
 };
 
 class PlayRegistry {

@@ -25,6 +25,7 @@
 #include "shell/ScreenFit.h"
 #include "shell/SoundController.h"
 #include "shell/Texts.h"
+#include "shell/Util.h"
 #include "state/GameSettings.h"
 
 using namespace moth;
@@ -298,6 +299,19 @@ void StoryStopLayer::showGameOver() {
     const float coinY = coinIcon->positionY();
     sheet.coins(coins, coinY);
     gs->setTotalCoin(gs->getTotalCoin() + coins);
+
+    if (!cleared_) {
+        // What failed, in ink between the coins and the stars: the goal the stage missed, or
+        // how the run ended before its floor.
+        const Txt why = time == 0 ? (gs->getHP() <= 0 ? Txt::EndNoLife : Txt::EndCrushed)
+                        : goals.score != 0 && score < goals.score ? Txt::MissedScore
+                        : goals.time != 0 && time > goals.time    ? Txt::MissedTime
+                                                                  : Txt::MissedCoins;
+        BitmapLabel* missed = addLabel(board, Texts::get(why), "score.fnt", 0.26f,
+                                       {bw / 2, 0.5f * (coinY + kStarY * bh) + 6}, kMissedGoalTag);
+        missed->setColor(ResultSheet::kInk);
+        fitLabelWidth(missed, 0.8f * bw, 0.26f);
+    }
 
     const float starX[3] = {0.2f * bw, 0.5f * bw, 0.8f * bw};
     for (int i = 0; i < 3; ++i) {

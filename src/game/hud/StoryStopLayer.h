@@ -45,6 +45,7 @@ public:
     static constexpr int kLevelCaptionTag = 410;
     static constexpr int kLevelValueTag = 411;
     static constexpr int kLevelPlateTag = 412; // under the two
+    static constexpr int kMissedGoalTag = 413; // a failed stage's goal that was missed
     static constexpr int kEmptyStarTag = 555;  // 555 .. 557
     static constexpr int kFilledStarTag = 444; // 444 .. 446
     static constexpr int kLastStage = 99;

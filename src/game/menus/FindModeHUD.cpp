@@ -53,9 +53,7 @@ Place categoryPlace(std::size_t i) {
 FindModeHUD::FindModeHUD() {
     shared_ = this;
     const moth::Size win = moth::engine().director().winSize();
-    auto back = moth::Sprite::createWithFrame("title");
-    ScreenFit::fill(*back);
-    addChild(std::move(back), -2); // covers the title menu while shown
+    TitleLayer::addBackground(*this, -2); // covers the title menu while shown
 
     auto tap = [this](void (FindModeHUD::*handler)(moth::MenuItem*)) {
         return [this, handler](moth::MenuItem* sender) { (this->*handler)(sender); };

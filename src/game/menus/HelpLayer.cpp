@@ -5,7 +5,6 @@
 #include "engine/core/Engine.h"
 #include "engine/widgets/BitmapLabel.h"
 #include "engine/widgets/Menu.h"
-#include "hud/FeelTexts.h"
 #include "menus/TitleLayer.h"
 #include "shell/AdController.h"
 #include "shell/SoundController.h"
@@ -43,7 +42,7 @@ void HelpLayer::addKeysLine() {
     // The pictures speak of taps; a player on keys is told the keys under them.
     if (!moth::engine().director().keysInUse()) return;
     const moth::Size win = moth::engine().director().winSize();
-    auto line = moth::BitmapLabel::create(feeltext::kHelpKeys, "score.fnt");
+    auto line = moth::BitmapLabel::create(Texts::get(Txt::HelpKeys), "score.fnt");
     line->setPosition(win.width / 2, 22);
     fitLabelWidth(line.get(), win.width - 24, 0.24f);
     addChild(std::move(line), 2, kKeysTag);

@@ -25,9 +25,7 @@
 TitleHUD::TitleHUD() {
     shared_ = this;
     const moth::Size win = moth::engine().director().winSize();
-    auto back = moth::Sprite::createWithFrame("title");
-    ScreenFit::fill(*back);
-    addChild(std::move(back), -2); // covers the title menu while shown
+    TitleLayer::addBackground(*this, -2); // covers the title menu while shown
 
     auto tap = [this](void (TitleHUD::*handler)(moth::MenuItem*)) {
         return [this, handler](moth::MenuItem* sender) { (this->*handler)(sender); };

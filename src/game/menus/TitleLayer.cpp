@@ -8,6 +8,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/core/Engine.h"
 #include "engine/resources/Store.h"
+#include "engine/scene/ColorLayer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/BitmapLabel.h"
 #include "engine/widgets/Menu.h"
@@ -60,9 +61,7 @@ TitleLayer::TitleLayer() {
     if (soundOn) SoundController::playMusic(kTitleMusic);
 
     const moth::Size win = moth::engine().director().winSize();
-    auto back = moth::Sprite::createWithFrame("title");
-    ScreenFit::fill(*back);
-    addChild(std::move(back), -2);
+    TitleLayer::addBackground(*this, -2);
 
     auto tap = [this](void (TitleLayer::*handler)(moth::MenuItem*)) {
         return [this, handler](moth::MenuItem* sender) { (this->*handler)(sender); };
@@ -135,6 +134,24 @@ void TitleLayer::optionsTapped(moth::MenuItem*) {
 void TitleLayer::quitTapped(moth::MenuItem*) {
     SoundController::selectTapped();
     if (moth::HostWindow* window = moth::engine().window()) window->quit();
+}
+
+void TitleLayer::addBackground(moth::Node& parent, int z) {
+    const moth::Size win = moth::engine().director().winSize();
+    auto back = moth::Sprite::createWithFrame("title");
+    // Drawn for 480 points: on a taller screen its ground stays at the bottom and its sky goes
+    // on above it, in the colour of the picture's top row.
+    const float drawn = ScreenFit::kBaseHeight;
+    const bool taller = win.height > drawn;
+    back->setPosition(win.width / 2, taller ? drawn / 2 : win.height / 2);
+    if (taller) {
+        constexpr moth::Color4B kSky{126, 200, 227, 255};
+        auto sky =
+            std::make_unique<moth::ColorLayer>(kSky, moth::Size(win.width, win.height - drawn + 1));
+        sky->setPosition(0, drawn - 1);
+        parent.addChild(std::move(sky), z);
+    }
+    parent.addChild(std::move(back), z);
 }
 
 void TitleLayer::addSaveNotice() {

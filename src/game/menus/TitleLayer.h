@@ -28,6 +28,9 @@ public:
     // The layers of the title scene last built; null once that scene is gone.
     static TitleLayer* sharedScene() { return sharedScene_; }
     static TitleHUD* sharedHUD();
+    // The title picture with its ground at the bottom, the sky above it on a taller screen;
+    // the mode selects over the title show it too.
+    static void addBackground(moth::Node& parent, int z);
 
     TitleLayer();
     ~TitleLayer() override;

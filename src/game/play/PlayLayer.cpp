@@ -142,6 +142,32 @@ int PlayLayer::groundUnderPlayer() const {
     return block->getTmpColor();
 }
 
+Vec2 PlayLayer::windowPointOf(int column, int row) const {
+    // Cells are a block apart from the player's, who stands on the row over startY.
+    constexpr float kCell = 40; // a block's size on the board
+    if (player_ == nullptr) return convertToWorldSpace(Vec2(0, 0));
+    const Vec2 at = player_->position() + Vec2(float(column - playerColumn()) * kCell,
+                                               float(row - (settings()->getStartY() + 1)) * kCell);
+    return convertToWorldSpace(at);
+}
+
+void PlayLayer::shakeBoard(float amplitude) {
+    // Sideways only, by moves that add up to nothing: the camera moves the layer up and down
+    // meanwhile, and a shake cut short is put back where it began.
+    if (getActionByTag(kBoardShakeTag)) {
+        stopActionByTag(kBoardShakeTag);
+        setPosition(shakeBaseX_, positionY());
+    }
+    shakeBaseX_ = positionX();
+    lastShake_ = amplitude;
+    const float a = amplitude;
+    auto shake = Sequence::create(
+        MoveBy::create(0.03f, Vec2(a, 0)), MoveBy::create(0.06f, Vec2(-2 * a, 0)),
+        MoveBy::create(0.05f, Vec2(1.5f * a, 0)), MoveBy::create(0.04f, Vec2(-0.5f * a, 0)));
+    shake->setTag(kBoardShakeTag);
+    runAction(std::move(shake));
+}
+
 float PlayLayer::clearOfPlayerY(Vec2 at, Size size) const {
     if (!player_) return at.y;
     // The miner fills its cell; a small gap keeps the text off his helmet.
@@ -782,6 +808,7 @@ void PlayLayer::gameOver() {
 
 void PlayLayer::showRunLost() {
     unscheduleAllCallbacks();
+    if (getActionByTag(kBoardShakeTag)) setPosition(shakeBaseX_, positionY());
     stopAllActions();
     for (int r = kTopRow; r >= 0; --r) {
         for (int c = 0; c < kColumns; ++c) {

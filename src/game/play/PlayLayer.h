@@ -150,6 +150,11 @@ public:
     // player: y itself when it already clears it, else just above the player's head.
     float clearOfPlayerY(moth::Vec2 windowPoint, moth::Size size) const override;
     int groundUnderPlayer() const override;
+    moth::Vec2 windowPointOf(int column, int row) const override;
+    void shakeBoard(float amplitude) override;
+    static constexpr int kBoardShakeTag = 4005;
+    // The amplitude of the last shake, for the tests.
+    float lastShakeAmplitude() const { return lastShake_; }
     int getLowestY() const { return lowestY_; }
     int getDisplayRow() const { return displayRow_; }
     bool isFirstBoard() const { return firstBoard_; }
@@ -223,6 +228,7 @@ private:
     int playerColumn() const;
 
     int playerMode_;
+    float shakeBaseX_ = 0, lastShake_ = 0;
     std::string runLevelList_;
     int runSettingsMode_ = Mode::kStory;
     PlayerSprite* player_ = nullptr;

@@ -16,15 +16,19 @@ bool soundOn() {
 moth::Audio& audio() {
     return moth::engine().audio();
 }
-void effect(const char* file) {
+void effect(const char* file, float pitch = 1.f) {
     const SoundLevel level = SoundSettings::effectsLevel();
     if (level == SoundLevel::Off) return;
-    audio().playEffect(file, false, 1.f, 0.f, SoundSettings::gainOf(level));
+    audio().playEffect(file, false, pitch, 0.f, SoundSettings::gainOf(level));
 }
 } // namespace
 
 void SoundController::playEffect(const char* file) {
     if (soundOn()) effect(file);
+}
+
+void SoundController::playEffect(const char* file, float pitch) {
+    if (soundOn()) effect(file, pitch);
 }
 
 void SoundController::playMusic(const char* file) {

@@ -15,6 +15,8 @@ public:
     // Plays an effect once at pitch 1, pan 0 and the effects level's gain when sound is on
     // (at level Off nothing plays).
     static void playEffect(const char* file);
+    // The same at another pitch (1: as recorded).
+    static void playEffect(const char* file, float pitch);
     // Starts a looping track when sound is on (replacing what plays).
     static void playMusic(const char* file);
     // Pause music if it plays and pause all effects (a dialog opens), when sound is on.

@@ -47,10 +47,10 @@ const char* const kSheets[Util::kSheetCount][2] = {
 };
 
 const char* const kFirstMusic[] = {"bgm.mp3", "bgm_stage.mp3", "bgm_title.mp3"};
-const char* const kEffects[] = {"se_select.mp3",      "se_item_cure.mp3", "se_end.mp3",
-                                "se_clearGround.mp3", "se_drop.mp3",      "se_break.mp3",
-                                "se_break_wood.mp3",  "se_item_life.mp3", "se_chain.mp3",
-                                "se_attack.mp3",      "se_coin.mp3",      "se_steel.mp3"};
+const char* const kEffects[] = {
+    "se_select.mp3", "se_item_cure.mp3",  "se_end.mp3",       "se_clearGround.mp3", "se_drop.mp3",
+    "se_break.mp3",  "se_break_wood.mp3", "se_item_life.mp3", "se_chain.mp3",       "se_attack.mp3",
+    "se_coin.mp3",   "se_steel.mp3",      "se_warning.mp3",   "se_land.mp3",        "se_crush.mp3"};
 const char* const kFindMusic = "findbgm.mp3";
 const char* const kFindEffects[] = {
     "findse_blink.mp3",      "findse_down.mp3",   "findse_end.mp3",

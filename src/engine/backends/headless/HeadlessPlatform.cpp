@@ -59,9 +59,11 @@ void RecordingAudio::setMusicVolume(float v) {
     log.push_back("music-volume " + formatVolume(volume_));
 }
 
-void RecordingAudio::playEffect(const std::string& f, bool loop, float, float, float gain) {
-    // The gain is written when it is not the full one, so a test can hear a volume.
+void RecordingAudio::playEffect(const std::string& f, bool loop, float pitch, float, float gain) {
+    // The pitch and the gain are written when they are not the plain ones, so a test can
+    // hear them.
     log.push_back("effect " + f + (loop ? " loop" : "") +
+                  (pitch == 1.f ? std::string() : " pitch " + formatVolume(pitch)) +
                   (gain == 1.f ? std::string() : " gain " + formatVolume(gain)));
 }
 
@@ -81,6 +83,8 @@ std::vector<std::string> RecordingAudio::effects() const {
         std::string name = line.substr(prefix.size());
         if (const std::size_t gain = name.find(" gain "); gain != std::string::npos)
             name.resize(gain);
+        if (const std::size_t pitch = name.find(" pitch "); pitch != std::string::npos)
+            name.resize(pitch);
         if (name.size() > 5 && name.compare(name.size() - 5, 5, " loop") == 0)
             name.resize(name.size() - 5);
         out.push_back(name);

@@ -1,43 +1,54 @@
-// The page keeps decoded pictures in Module.velmothImages (path -> {width, height, bands:
-// [{y, bitmap}]}); uploading binds SDL's own GL texture and hands WebGL each band's bitmap, as
-// the browser decoded it.
+// The page keeps decoded pictures in Module.<product>Images (path -> {width, height, bands:
+// [{y, bitmap}]}, Module.velmothImages for the game); Module.<product>Decode asks it for one.
+// Uploading binds SDL's own GL texture and hands WebGL each band's bitmap, as the browser
+// decoded it.
 #include "engine/backends/sdl/BrowserImages.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+
+#include "engine/base/ProductName.h"
 #endif
 
 namespace moth {
 
 #ifdef __EMSCRIPTEN__
 
+namespace {
+// The page's hook of that name for this product ("velmothImages").
+std::string hook(const char* what) {
+    return productName() + what;
+}
+} // namespace
+
 void BrowserImages::request(const std::string& path) {
     EM_ASM(
         {
-            if (Module["velmothDecode"]) Module["velmothDecode"](UTF8ToString($0));
+            const decode = Module[UTF8ToString($1)];
+            if (decode) decode(UTF8ToString($0));
         },
-        path.c_str());
+        path.c_str(), hook("Decode").c_str());
 }
 
 bool BrowserImages::ready(const std::string& path) {
     return EM_ASM_INT(
                {
-                   const images = Module["velmothImages"];
+                   const images = Module[UTF8ToString($1)];
                    return images && images.has(UTF8ToString($0)) ? 1 : 0;
                },
-               path.c_str()) != 0;
+               path.c_str(), hook("Images").c_str()) != 0;
 }
 
 SDL_Texture* BrowserImages::createTexture(SDL_Renderer* renderer, const std::string& path) {
     int w = 0, h = 0;
     EM_ASM(
         {
-            const images = Module["velmothImages"];
+            const images = Module[UTF8ToString($3)];
             const picture = images && images.get(UTF8ToString($0));
             HEAP32[$1 >> 2] = picture ? picture.width : 0;
             HEAP32[$2 >> 2] = picture ? picture.height : 0;
         },
-        path.c_str(), &w, &h);
+        path.c_str(), &w, &h, hook("Images").c_str());
     if (w <= 0 || h <= 0) return nullptr;
     // ABGR8888 is R, G, B, A in memory: WebGL's own RGBA, so no channel swap is needed.
     SDL_Texture* tex =
@@ -51,7 +62,7 @@ int BrowserImages::uploadBand(SDL_Texture* texture, const std::string& path, int
     const int status = EM_ASM_INT(
         {
             const name = UTF8ToString($0);
-            const images = Module["velmothImages"];
+            const images = Module[UTF8ToString($2)];
             const picture = images && images.get(name);
             const part = picture && picture.bands[$1];
             if (!part) return -1;
@@ -76,7 +87,7 @@ int BrowserImages::uploadBand(SDL_Texture* texture, const std::string& path, int
             images.delete(name);
             return 0;
         },
-        path.c_str(), band);
+        path.c_str(), band, hook("Images").c_str());
     SDL_GL_UnbindTexture(texture);
     return status;
 }

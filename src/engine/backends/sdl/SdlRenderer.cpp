@@ -69,7 +69,25 @@ unsigned usableCores() {
 
 } // namespace
 
+namespace {
+// The pixel formats a decode makes surfaces in: what the PNG loader gives for every kind of
+// PNG, and the format every picture is converted to.
+constexpr Uint32 kDecodeFormats[] = {
+    SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_RGBA8888,
+    SDL_PIXELFORMAT_BGRA8888, SDL_PIXELFORMAT_RGB24,    SDL_PIXELFORMAT_BGR24,
+    SDL_PIXELFORMAT_RGB888,   SDL_PIXELFORMAT_BGR888,   SDL_PIXELFORMAT_INDEX8,
+};
+} // namespace
+
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+    // SDL shares one pixel-format record per format among all surfaces, made by the first
+    // surface of that format and freed with the last. Between decode workers that record
+    // would be made by one thread and freed by another, under a lock of SDL's own that is
+    // invisible to the race checker, which then flags SDL's malloc and free as a race. Held
+    // here for the renderer's life, the records are made once, before any worker starts, and
+    // never freed by one.
+    for (Uint32 f : kDecodeFormats)
+        if (SDL_PixelFormat* held = SDL_AllocFormat(f)) heldFormats_.push_back(held);
     SDL_RendererInfo info;
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     // Only SDL's software renderer pays for every scaled, turned or blended pixel on the CPU.
@@ -92,6 +110,7 @@ SdlRenderer::~SdlRenderer() {
     }
     changed_.notify_all();
     for (std::thread& w : workers_) w.join();
+    for (SDL_PixelFormat* held : heldFormats_) SDL_FreeFormat(held);
     for (auto& [path, d] : decoded_) SDL_FreeSurface(d.surface);
     if (uploading_) {
         SDL_FreeSurface(uploading_->surface);

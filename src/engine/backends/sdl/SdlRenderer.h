@@ -86,6 +86,7 @@ public:
     std::uint64_t framesDrawn() const { return frames_; }
 
 private:
+    std::vector<SDL_PixelFormat*> heldFormats_; // see the constructor
     struct Decoded {
         SDL_Surface* surface = nullptr; // ARGB8888; null when the file could not be read
         std::string error;

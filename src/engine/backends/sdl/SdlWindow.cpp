@@ -139,6 +139,7 @@ bool SdlWindow::place(int top, int left, int bottom, int right) {
 }
 
 void SdlWindow::refineFit() {
+    if (window_) checkFullscreenTaken();
     if (!fitPending_ || !window_) return;
     int cw = 0, ch = 0;
     SDL_GetWindowSize(window_, &cw, &ch);
@@ -174,13 +175,16 @@ void SdlWindow::outputSize(int& w, int& h) const {
 }
 
 bool SdlWindow::isFullscreen() const {
-    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    return window_ && (covering_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0);
 }
 
 void SdlWindow::enterFullscreen() {
     if (!window_) return;
     // The place to come back to when fullscreen ends, before the move to the corner.
     SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+    SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+    fullscreenAsked_ = true;
+    fullscreenSince_ = SDL_GetTicks64();
     SDL_Rect bounds{0, 0, 0, 0};
     if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds) == 0)
         SDL_SetWindowPosition(window_, bounds.x, bounds.y);
@@ -193,8 +197,34 @@ void SdlWindow::toggleFullscreen() {
         enterFullscreen();
         return;
     }
-    SDL_SetWindowFullscreen(window_, 0);
+    fullscreenAsked_ = false;
+    if (covering_) {
+        covering_ = false;
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        if (windowedW_ > 0 && windowedH_ > 0) SDL_SetWindowSize(window_, windowedW_, windowedH_);
+    } else {
+        SDL_SetWindowFullscreen(window_, 0);
+    }
     SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+}
+
+void SdlWindow::checkFullscreenTaken() {
+    // A window manager takes a fullscreen request within a few frames.
+    constexpr Uint64 kAnswerMs = 400;
+    if (!fullscreenAsked_ || SDL_GetTicks64() - fullscreenSince_ < kAnswerMs) return;
+    fullscreenAsked_ = false;
+    if (covering_ || !(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) return;
+    SDL_Rect bounds{0, 0, 0, 0};
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds) != 0) return;
+    int w = 0, h = 0;
+    outputSize(w, h);
+    if (w >= bounds.w && h >= bounds.h) return; // it filled the display
+    // Nobody made it fullscreen: cover the display as a borderless window instead.
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    covering_ = true;
 }
 
 bool SdlWindow::placement(int& x, int& y, int& w, int& h) const {

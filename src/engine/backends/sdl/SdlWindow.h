@@ -78,6 +78,13 @@ private:
     int fitW_ = 0, fitH_ = 0; // the size last fitted
     bool fitPending_ = false;
     int windowedX_ = SDL_WINDOWPOS_CENTERED, windowedY_ = SDL_WINDOWPOS_CENTERED;
+    int windowedW_ = 0, windowedH_ = 0;
+    // Fullscreen is asked of the window manager; without one nothing answers, and the window
+    // then covers the display itself, borderless (a bare X server, a kiosk session).
+    bool fullscreenAsked_ = false;
+    Uint64 fullscreenSince_ = 0;
+    bool covering_ = false;
+    void checkFullscreenTaken();
     Uint64 fitSince_ = 0;
 };
 
