@@ -134,7 +134,7 @@ void RunFeedback::danger(int life) {
         SoundController::playEffect(kWarningSound);
     }
     schedule(
-        kWarningTimer, [this](float) { SoundController::playEffect(kWarningSound); },
+        kWarningTimer, [](float) { SoundController::playEffect(kWarningSound); },
         warningInterval(life));
 }
 
