@@ -36,10 +36,6 @@
 #include "shell/SplashLayer.h"
 #include "shell/Util.h"
 
-#ifdef __EMSCRIPTEN__
-#include "WebHost.h"
-#endif
-
 namespace {
 
 volatile std::sig_atomic_t gInterrupted = 0;
@@ -92,7 +88,8 @@ private:
 
 } // namespace
 
-DesktopApp::DesktopApp(Options options) : opt_(std::move(options)) {}
+DesktopApp::DesktopApp(Options options, HostHooks hooks)
+    : opt_(std::move(options)), hooks_(std::move(hooks)) {}
 
 DesktopApp::~DesktopApp() {
     firstPictures_.reset(); // its thread may still be decoding
@@ -147,8 +144,7 @@ bool DesktopApp::setUp() {
     sdlImage_ = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
     // The splash picture decodes on a second core while SDL connects to the display.
     std::string firstDir;
-#ifndef __EMSCRIPTEN__
-    if (!opt_.headless && !opt_.startArcade && sdlImage_) {
+    if (hooks_.decodeSplashAhead && !opt_.headless && !opt_.startArcade && sdlImage_) {
         std::string quiet;
         firstDir = findAssetDir(opt_.assetDir, quiet);
         if (!firstDir.empty()) {
@@ -159,7 +155,6 @@ bool DesktopApp::setUp() {
             firstPictures_->start(std::move(paths));
         }
     }
-#endif
     // A display first, so that a player who started the game from a menu sees what is wrong.
     if (!opt_.headless) {
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -176,9 +171,8 @@ bool DesktopApp::setUp() {
                  "). Use --headless to run without one.");
             return false;
         }
-#ifdef __EMSCRIPTEN__
-        SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER); // no controller support is no matter
-#endif
+        if (hooks_.controllersAtStart)
+            SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER); // no controller support is no matter
     } else {
         std::signal(SIGINT, onSignal);
         std::signal(SIGTERM, onSignal);
@@ -226,14 +220,13 @@ bool DesktopApp::setUp() {
         req.height = 3;
         req.fitDisplay = true;
     }
-#ifdef __EMSCRIPTEN__
-    web::canvasSize(req.width, req.height); // the page has laid it out already
-    req.fitDisplay = false;
-#endif
+    if (hooks_.canvasSize) {
+        hooks_.canvasSize(req.width, req.height); // the page has laid it out already
+        req.fitDisplay = false;
+    }
     req.fullscreen = opt_.fullscreen && !opt_.headless;
     req.offscreen = opt_.headless;
-#ifndef __EMSCRIPTEN__
-    if (!opt_.headless) {
+    if (hooks_.windowForGame && !opt_.headless) {
         // Where the player left the window last time, brought onto the screens present; a
         // size asked for on the command line wins over it.
         req.minWidth = WindowPlacement::kMinWidth;
@@ -258,7 +251,6 @@ bool DesktopApp::setUp() {
             }
         }
     }
-#endif
     req.red = surface.red;
     req.green = surface.green;
     req.blue = surface.blue;
@@ -272,13 +264,9 @@ bool DesktopApp::setUp() {
     }
     renderer_ = std::make_unique<moth::SdlRenderer>(window_->renderer());
     renderer_->setPresentOnEnd(!opt_.headless);
-#ifdef __EMSCRIPTEN__
-    // A canvas keeps showing its last frame by itself; drawing through a kept copy would only
-    // double every frame's fill.
-    renderer_->setKeepFrame(false);
-#else
-    renderer_->setKeepFrame(!opt_.headless); // a stopped game's window can still be repainted
-#endif
+    // A stopped game's window can still be repainted; a canvas keeps showing its last frame
+    // by itself, and drawing through a kept copy would only double every frame's fill.
+    renderer_->setKeepFrame(hooks_.keepFrame && !opt_.headless);
     // Headless, a picture is decoded only when a screenshot or the background draws it.
     renderer_->setDecodeAhead(!opt_.headless);
     timing_.phase("window");
@@ -286,9 +274,7 @@ bool DesktopApp::setUp() {
     // Clock: the OS; or a virtual one from --epoch (default: now) that moves in whole steps,
     // headless and while recording, so that a replay sees the very same times.
     bool virtualTime = opt_.headless || !opt_.recordFile.empty();
-#ifdef __EMSCRIPTEN__
-    virtualTime = virtualTime || opt_.epoch; // a test page asks for a known date
-#endif
+    if (hooks_.epochMeansVirtualTime && opt_.epoch) virtualTime = true; // a test page's date
     if (virtualTime) {
         const double epoch = opt_.epoch ? *opt_.epoch : moth::SdlClock().wallSeconds();
         opt_.epoch = epoch;
@@ -314,22 +300,14 @@ bool DesktopApp::setUp() {
     }
 
     UrlSettings urls;
-#ifdef __EMSCRIPTEN__
-    urls.loadFromDirectory(web::linksDirectory()); // the site's links.json, as the page read it
-#else
-    urls.loadFromDirectory(dataDir);
-#endif
-    DesktopCommands::Opener opener;
-#ifdef __EMSCRIPTEN__
-    opener = web::openInNewTab;
-#else
-    if (!opt_.headless) {
+    urls.loadFromDirectory(hooks_.linksDirectory ? hooks_.linksDirectory() : dataDir);
+    DesktopCommands::Opener opener = hooks_.openUrl;
+    if (!opener && !opt_.headless) {
         opener = [](const std::string& url) {
             if (SDL_OpenURL(url.c_str()) != 0)
                 std::fprintf(stderr, "velmoth: cannot open %s: %s\n", url.c_str(), SDL_GetError());
         };
     }
-#endif
     commands_ = std::make_unique<DesktopCommands>(std::move(urls), std::move(opener));
     if (!opt_.commandsLog.empty() && !commands_->openLog(opt_.commandsLog, error)) {
         fail(error);
@@ -363,25 +341,23 @@ bool DesktopApp::setUp() {
     services.audio = audio;
     services.commands = commands_.get();
     services.renderer = renderer_.get();
-#ifndef __EMSCRIPTEN__
-    if (!opt_.headless) {
+    if (hooks_.windowForGame && !opt_.headless) {
         hostWindow_ = std::make_unique<WindowForGame>(*window_, quit_);
         services.window = hostWindow_.get();
     }
-#endif
     services.languages = hostLanguages();
     engine_ = std::make_unique<moth::Engine>(services);
     engine_->files().setSearchPaths({assetDir});
     engine_->files().setWritablePath(dataDir);
-#ifdef __EMSCRIPTEN__
-    // The page streams the sheets and sounds in, the title's first: the splash waits for
-    // those; a scene change waits at the fade's black for the pictures its scene shows.
-    engine_->files().setArrivals(
-        [] { return moth::BrowserFiles::arrivingCount(); },
-        [](const std::string& name) { return moth::BrowserFiles::arriving(name); });
-    engine_->director().setArrivals(
-        [](const std::string& path) { return moth::BrowserFiles::arriving(path); });
-#endif
+    if (hooks_.streamsAssets) {
+        // The page streams the sheets and sounds in, the title's first: the splash waits for
+        // those; a scene change waits before its fade for the pictures its scene shows.
+        engine_->files().setArrivals(
+            [] { return moth::BrowserFiles::arrivingCount(); },
+            [](const std::string& name) { return moth::BrowserFiles::arriving(name); });
+        engine_->director().setArrivals(
+            [](const std::string& path) { return moth::BrowserFiles::arriving(path); });
+    }
     int w = 0, h = 0;
     window_->outputSize(w, h);
     // The folder must hold the set this frame height takes (a site may ship only one): its
@@ -416,9 +392,7 @@ bool DesktopApp::setUp() {
             SDL_FreeSurface(picture);
         firstPictures_.reset();
     }
-#ifdef __EMSCRIPTEN__
-    SplashLayer::setShownBefore(float(web::splashShownSeconds()));
-#endif
+    if (hooks_.splashShownSeconds) SplashLayer::setShownBefore(float(hooks_.splashShownSeconds()));
     delegate_ = std::make_unique<AppDelegate>();
     delegate_->applicationDidFinishLaunching();
     timing_.phase("launched");
@@ -626,10 +600,8 @@ void DesktopApp::runDueScriptEvents() {
             quit_ = true;
         }
     }
-#ifndef __EMSCRIPTEN__
     // A page plays on once its script has run: the test that gave it reads the page then.
-    if (hasScript_ && nextEvent_ == script_.size()) quit_ = true; // the script ran to its end
-#endif
+    if (hooks_.endsWithScript && hasScript_ && nextEvent_ == script_.size()) quit_ = true;
 }
 
 void DesktopApp::tick() {
@@ -662,17 +634,18 @@ void DesktopApp::followFrameSize() {
 
 void DesktopApp::failVisibly(const std::string& msg) {
     fail(msg);
-#ifdef __EMSCRIPTEN__
-    // SDL's message box is the browser's alert(), which stops the page until someone answers.
-    web::showStartFailure(msg);
-#else
+    if (hooks_.showStartFailure) {
+        // The page's own: SDL's message box there is the browser's alert(), which stops the
+        // page until someone answers.
+        hooks_.showStartFailure(msg);
+        return;
+    }
     if (sdlVideo_ && !opt_.headless) {
         std::signal(SIGTERM, endAtOnce);
         std::signal(SIGINT, endAtOnce);
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kWindowTitle, msg.c_str(),
                                  window_ ? window_->window() : nullptr);
     }
-#endif
 }
 
 void DesktopApp::loopHeadless() {

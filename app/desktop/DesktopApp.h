@@ -10,6 +10,7 @@
 
 #include "FirstPictures.h"
 #include "FrameTiming.h"
+#include "HostHooks.h"
 #include "Options.h"
 #include "Script.h"
 #include "WindowPlacement.h"
@@ -38,7 +39,7 @@ class DesktopCommands;
 
 class DesktopApp {
 public:
-    explicit DesktopApp(Options options);
+    explicit DesktopApp(Options options, HostHooks hooks = desktopHooks());
     ~DesktopApp();
     DesktopApp(const DesktopApp&) = delete;
     DesktopApp& operator=(const DesktopApp&) = delete;
@@ -88,6 +89,7 @@ private:
     double now() const; // seconds since start on the run's wall clock
 
     Options opt_;
+    HostHooks hooks_;
     std::vector<ScriptEvent> script_;
     std::size_t nextEvent_ = 0;
     bool hasScript_ = false;

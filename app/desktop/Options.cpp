@@ -201,7 +201,8 @@ Playing: mouse or touch = finger; the Left, Down and Right arrows press the
 on-screen buttons (held, they repeat at the game's pace); P or Escape pauses and
 resumes, answers No on a dialog and goes back elsewhere; on the menus the arrows
 move a focus mark, Enter or Space presses, PageUp/PageDown turn the stage pages.
-A game controller's d-pad, A, Start and shoulder buttons do the same. F11 or
+A game controller's d-pad, A, Start, B and shoulder buttons do the same. Ctrl+Q
+quits (a run pauses first). F11 or
 Alt+Enter toggles fullscreen; a window taller than 2:3 shows more of the game
 (up to 4:9), any other shape keeps bars.
 )";

@@ -107,7 +107,20 @@ int main(int argc, char** argv) {
     }
     moth::setAtomicWriteObserver(web::saveWritten);
     // Lives as long as the page: the loop below calls it after main() has returned.
-    g_app = new DesktopApp(std::move(parsed.options));
+    HostHooks page;
+    page.canvasSize = web::canvasSize;
+    page.linksDirectory = web::linksDirectory; // the site's links.json, as the page read it
+    page.openUrl = web::openInNewTab;
+    page.showStartFailure = web::showStartFailure;
+    page.decodeSplashAhead = false; // no second thread on the page
+    page.controllersAtStart = true;
+    page.keepFrame = false;
+    page.epochMeansVirtualTime = true;
+    page.streamsAssets = true;
+    page.splashShownSeconds = web::splashShownSeconds;
+    page.endsWithScript = false;
+    page.windowForGame = false; // the tab is the browser's
+    g_app = new DesktopApp(std::move(parsed.options), std::move(page));
     if (!g_app->start()) {
         EM_ASM({ Module["velmothEnded"]($0); }, g_app->exitCode());
         return g_app->exitCode();

@@ -126,3 +126,37 @@ TEST_F(StartupE2E, TheHelpPagesLeadFromTheTitleBackToIt) {
 }
 
 } // namespace
+
+// A fresh start speaks the language of the locale (LC_ALL over LC_MESSAGES over LANG, an empty
+// one counting as unset): Japanese under a Japanese one, English under any other.
+TEST_F(StartupE2E, AFreshStartSpeaksTheLocalesLanguage) {
+    const struct {
+        const char* environment;
+        int language; // 0 English, 1 Japanese
+    } cases[] = {
+        {"LC_ALL=ja_JP.UTF-8", 1},
+        {"LC_ALL= LC_MESSAGES= LANG=ja_JP.UTF-8", 1},
+        {"LC_ALL= LC_MESSAGES=ja_JP LANG=en_US.UTF-8", 1},
+        {"LC_ALL=C LANG=ja_JP.UTF-8", 0},
+        {"LC_ALL=de_DE.UTF-8", 0},
+        {"LC_ALL= LC_MESSAGES= LANG=", 0},
+    };
+    // The word-find select's heading says which language the game speaks.
+    const std::string script = "5 tap-frame btnMinigame_OFF\n" + dumpAt(5.5, "select");
+    const std::string headings[] = {"\"text\":\"Word Find\"", "\"text\":\"ことばさがし\""};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.environment);
+        fs::remove_all(dir / "data");
+        fs::create_directories(dir / "data");
+        environment = c.environment;
+        ASSERT_EQ(run(script), 0) << out();
+        EXPECT_EQ(store().find("LanguageKey")->asInt(), c.language);
+        EXPECT_NE(dump("select").find(headings[c.language]), std::string::npos);
+        EXPECT_EQ(dump("select").find(headings[1 - c.language]), std::string::npos);
+    }
+    // A second start keeps the language the first one chose, whatever the locale says now.
+    environment = "LC_ALL=ja_JP.UTF-8";
+    ASSERT_EQ(run(script), 0) << out();
+    EXPECT_EQ(store().find("LanguageKey")->asInt(), 0);
+    EXPECT_NE(dump("select").find(headings[0]), std::string::npos);
+}

@@ -248,6 +248,44 @@ TEST_F(DirectorTest, FramePixelsMapToDesignPointsThroughTheShapeKeepingFit) {
     EXPECT_EQ(director().frameToDesign({100, 5}), Vec2(50, 480)); // a bar: the nearest edge
 }
 
+// The design height follows the frame's shape inside its range; beyond it the view keeps bars.
+// The scene on screen keeps the size it was built for until the next one.
+TEST_F(DirectorTest, DesignHeightFollowsTheFrameShapeWithinItsRange) {
+    director().setDesignHeightRange(480, 720);
+    struct Case {
+        Size frame;
+        float height;
+    };
+    const Case cases[] = {{{320, 480}, 480}, {{640, 960}, 480},   {{390, 844}, 320 * 844 / 390.f},
+                          {{320, 693}, 693}, {{1080, 2520}, 720}, {{1280, 800}, 480},
+                          {{0, 0}, 480}};
+    for (const Case& c : cases) {
+        director().setFrameSize(c.frame);
+        EXPECT_EQ(director().winSize(), Size(320, c.height))
+            << c.frame.width << "x" << c.frame.height;
+    }
+    // A 390 x 844 phone has no bar: its top and bottom pixel rows are the game's.
+    director().setFrameSize({390, 844});
+    runScene();
+    EXPECT_EQ(director().shownSize(), director().winSize());
+    const Rect view = director().viewFit().view();
+    EXPECT_EQ(view, Rect(0, 0, 390, 844));
+    EXPECT_EQ(director().frameToDesign({195, 0}).y, director().winSize().height);
+    EXPECT_EQ(director().frameToDesign({195, 844}).y, 0);
+    // Turned to 2:3, the scene on show keeps its shape (bars at the sides); the next one fills.
+    director().setFrameSize({640, 960});
+    EXPECT_EQ(director().winSize(), Size(320, 480));
+    EXPECT_GT(director().shownSize().height, 690.f);
+    EXPECT_GT(director().viewFit().view().origin.x, 90.f);
+    runScene();
+    EXPECT_EQ(director().shownSize(), Size(320, 480));
+    EXPECT_EQ(director().viewFit().view(), Rect(0, 0, 640, 960));
+    // No range: the design height stays fixed.
+    director().setDesignHeightRange(0, 0);
+    director().setFrameSize({390, 844});
+    EXPECT_EQ(director().winSize(), Size(320, 480));
+}
+
 TEST(ViewFit, KeepsTheDesignShapeCentredWithBarsElsewhere) {
     struct Case {
         Size frame;

@@ -5,6 +5,7 @@
 
 #include "PlayScenario.h"
 #include "model/DigRun.h"
+#include "state/ArcadeModes.h"
 
 using moth::Vec2;
 using K = DigEvent::Kind;
@@ -152,4 +153,29 @@ TEST_F(DigRunEvents, TheGoalIsTheModelsDecisionAndItsClockStopsThere) {
     EXPECT_FALSE(model.goalMet());
     model.startRun(0, true, true, 0.3);
     EXPECT_TRUE(model.goalMet());
+}
+
+TEST_F(DigRunEvents, ABeatenRecordIsTheModelsDecisionAndAnEvent) {
+    run({"01230123"});
+    DigRun& model = gs()->run();
+    const ArcadeRecord& depth = *arcadeRecord(Mode::kInfinite, RecordStat::Depth);
+    const ArcadeRecord& time = *arcadeRecord(Mode::kTimeAttack, RecordStat::Time);
+    struct Case {
+        const ArcadeRecord& record;
+        double best, value;
+        bool beaten;
+    };
+    for (const Case& c : {Case{depth, 10, 11, true}, Case{depth, 11, 11, false},
+                          Case{depth, -1, 99, false}, // an unreadable store keeps its record
+                          Case{time, 90, 80, true}, Case{time, 90, 0, false}}) {
+        model.takeEvents();
+        EXPECT_EQ(model.settleRecord(c.record, static_cast<int>(c.record.stat), c.best, c.value),
+                  c.beaten);
+        std::vector<DigEvent> beaten = of(model.takeEvents(), K::RecordBeaten);
+        ASSERT_EQ(beaten.size(), c.beaten ? 1u : 0u);
+        if (c.beaten) {
+            EXPECT_DOUBLE_EQ(beaten[0].seconds, c.value);
+            EXPECT_DOUBLE_EQ(beaten[0].previousValue, c.best);
+        }
+    }
 }

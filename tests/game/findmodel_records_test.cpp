@@ -63,7 +63,8 @@ TEST_F(FindModelTest, FreshGameHoldsTheStartValues) {
     EXPECT_EQ(s->questionTotal, 0);
     EXPECT_FALSE(s->hasQuestions());
     for (int x = 0; x < Settings::kMaxGrid; ++x)
-        for (int y = 0; y < Settings::kMaxGrid; ++y) EXPECT_EQ(s->letterBoard[x][y], -1);
+        for (int y = 0; y < Settings::kMaxGrid; ++y)
+            EXPECT_EQ(s->letterBoard[x][y], Settings::kEmpty);
 }
 
 TEST_F(FindModelTest, RecordAccessorsUseTheirKeyAndFlush) {

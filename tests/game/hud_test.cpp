@@ -357,11 +357,11 @@ TEST_F(HUDTest, PopUpsAndFinishRiseClearOfTheMiner) {
         Vec2 at(p.x + c.at.x, p.y + c.at.y);
         std::string frame = c.frame;
         if (frame == "life_minus") hud()->addHPDamageSprite(at);
-        if (frame == "life_plus") hud()->setItemAtkSprite(12, at);
-        if (frame == "life_max") hud()->setItemLifeSprite(8, at);
-        if (frame == "time_drop") hud()->setItemTimeSprite(10, at);
-        if (frame == "coin_plus") hud()->setItemCoinSprite(9, at);
-        if (frame == "treasure") hud()->setItemTreasureSprite(16, at);
+        if (frame == "life_plus") hud()->setItemAtkSprite(Cell::kAttack, at);
+        if (frame == "life_max") hud()->setItemLifeSprite(Cell::kMaxLife, at);
+        if (frame == "time_drop") hud()->setItemTimeSprite(Cell::kTimeDrop, at);
+        if (frame == "coin_plus") hud()->setItemCoinSprite(Cell::kCoin, at);
+        if (frame == "treasure") hud()->setItemTreasureSprite(Cell::kTreasure, at);
         moth::Sprite* popUp = nullptr;
         for (moth::Node* child : hud()->children()) {
             auto* s = dynamic_cast<moth::Sprite*>(child);
@@ -387,8 +387,8 @@ TEST_F(HUDTest, PopUpsAndFinishRiseClearOfTheMiner) {
 TEST_F(HUDTest, ItemsFlyIntoTheirGaugeAndBurstThere) {
     run();
     gs()->setSound(true);
-    hud()->setItemLifeSprite(7, Vec2(100, 200));
-    hud()->setItemLifeSprite(8, Vec2(100, 200));
+    hud()->setItemLifeSprite(Cell::kLife, Vec2(100, 200));
+    hud()->setItemLifeSprite(Cell::kMaxLife, Vec2(100, 200));
     EXPECT_EQ(spritesShowing("zoo07"), 1);
     EXPECT_EQ(spritesShowing("zoo08"), 1);
     EXPECT_EQ(spritesShowing("life_plus"), 1);
@@ -407,7 +407,7 @@ TEST_F(HUDTest, ItemsFlyIntoTheirGaugeAndBurstThere) {
 
 TEST_F(HUDTest, AttackItemBurstsAtItsLabelTwice) {
     run();
-    hud()->setItemAtkSprite(12, Vec2(100, 200));
+    hud()->setItemAtkSprite(Cell::kAttack, Vec2(100, 200));
     app->advance(0.5 + 3 * kFrame);
     int atAttack = 0;
     for (moth::Node* child : hud()->children()) {
@@ -492,9 +492,10 @@ TEST_F(HUDTest, ItemPopUpsNameTheItemAndBurstWhereTheyBelong) {
         run();
         gs()->setSound(true);
         PlayHUD* h = hud();
-        if (c.kind == 9) h->setItemCoinSprite(c.kind, Vec2(100, 200));
-        if (c.kind == 16) h->setItemTreasureSprite(c.kind, Vec2(100, 200));
-        if (c.kind == 10 || c.kind == 11) h->setItemTimeSprite(c.kind, Vec2(100, 200));
+        if (c.kind == Cell::kCoin) h->setItemCoinSprite(c.kind, Vec2(100, 200));
+        if (c.kind == Cell::kTreasure) h->setItemTreasureSprite(c.kind, Vec2(100, 200));
+        if (c.kind == Cell::kTimeDrop || c.kind == Cell::kTimeLife)
+            h->setItemTimeSprite(c.kind, Vec2(100, 200));
         EXPECT_EQ(spritesShowing(c.frame), 1);
         EXPECT_TRUE(app->audio.effects().empty()) << "the play layer plays these sounds";
         int bursts = 0;

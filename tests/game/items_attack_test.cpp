@@ -37,7 +37,7 @@ protected:
     // An attack item in the player's cell, carrying the tag of board row `row`.
     void collectAttackItem(GameLayer* layer, int row = 52) {
         if (GRSprite* old = layer->getGRSprite(4, row)) layer->removeChild(old);
-        gs()->board[4][row] = 12;
+        gs()->board[4][row] = Cell::kAttack;
         layer->addBlock(4, row, layer->getPlayer()->position());
         app->advance(2 * kFrame);
     }
@@ -62,7 +62,7 @@ TEST_F(Attack, TheTenthAttackItemFiresTheGaugeReadsZeroAndPlayComesBack) {
     }
     EXPECT_EQ(hud->atkLabel()->getString(), "90");
     // A time drop is running when the attack starts: the attack ends it.
-    gs()->board[4][52] = 10;
+    gs()->board[4][52] = Cell::kTimeDrop;
     layer->addBlock(4, 52, layer->getPlayer()->position());
     app->advance(1.5);
     ASSERT_NE(hud->getChildByTag(PlayHUD::kTimeDropTag), nullptr);
@@ -139,9 +139,9 @@ TEST_F(Attack, TheBandGoesDownToFiveRowsUnderTheItemNeverBelowRowFive) {
             gs()->board[column][row] = code;
             layer->addBlock(column, row, at);
         };
-        relay(0, c.low, 5);
-        relay(0, c.low - 1, 5);
-        relay(1, c.low + 2, 16);
+        relay(0, c.low, Cell::kHard);
+        relay(0, c.low - 1, Cell::kHard);
+        relay(1, c.low + 2, Cell::kTreasure);
         int before[8][55];
         std::copy(&gs()->board[0][0], &gs()->board[0][0] + 8 * 55, &before[0][0]);
 
@@ -156,8 +156,9 @@ TEST_F(Attack, TheBandGoesDownToFiveRowsUnderTheItemNeverBelowRowFive) {
         for (int col = 0; col < 8; ++col) {
             for (int r = c.low; r <= 54; ++r) {
                 int code = gs()->board[col][r];
-                EXPECT_TRUE(code == -1 || code >= 7) << col << "," << r << ": " << code;
-                items += code >= 7;
+                EXPECT_TRUE(code == Cell::kNone || Cell::isItem(code))
+                    << col << "," << r << ": " << code;
+                items += Cell::isItem(code);
             }
             for (int r = 0; r < c.low; ++r) {
                 EXPECT_EQ(gs()->board[col][r], before[col][r]) << col << "," << r;

@@ -107,7 +107,7 @@ TEST_F(Items, EachItemHasItsSoundScoreAndHudCall) {
         GameLayer* layer = run(board("0123.123"));
         gs()->setHP(50);
         dropIntoPlayersCell(layer, c.code);
-        EXPECT_EQ(gs()->board[4][52], -1);
+        EXPECT_EQ(gs()->board[4][52], Cell::kNone);
         EXPECT_EQ(layer->getGRSprite(4, 52), nullptr);
         EXPECT_TRUE(played(app->audio, c.sound));
         EXPECT_EQ(gs()->getScore(), c.points);
@@ -193,7 +193,7 @@ TEST_F(Items, StarClearsItsRowButItemsAndClearGroundAndTheBlocksAboveFall) {
         EXPECT_TRUE(played(app->audio, "se_yline.mp3"));
         int removed = lastIsItem ? 3 : 4;
         EXPECT_EQ(emitters(layer), removed);
-        for (int c : {2, 5}) EXPECT_NE(gs()->board[c][52], -1) << c;
+        for (int c : {2, 5}) EXPECT_NE(gs()->board[c][52], Cell::kNone) << c;
         if (lastIsItem) {
             EXPECT_EQ(gs()->board[7][52], 9);
         }
@@ -202,7 +202,7 @@ TEST_F(Items, StarClearsItsRowButItemsAndClearGroundAndTheBlocksAboveFall) {
         EXPECT_EQ(gs()->board[0][52], 2);
         EXPECT_EQ(gs()->board[1][52], 3);
         EXPECT_EQ(gs()->board[6][52], 0);
-        EXPECT_EQ(gs()->board[0][54], -1);
+        EXPECT_EQ(gs()->board[0][54], Cell::kNone);
         EXPECT_EQ(gs()->getScore(), 10 + 30 * removed);
         restart();
     }
@@ -224,9 +224,9 @@ TEST_F(Items, ThunderClearsThreeRowsBelowToTwoAboveWithinTheBoard) {
     // On the board: a thunder in row 52 beside the player takes rows 49 ... 51 of its column,
     // hard and break blocks too, but not an item.
     GameLayer* layer = run(board("012f.103"));
-    gs()->board[3][50] = 5;
-    gs()->board[3][49] = 4;
-    gs()->board[3][48] = 7;
+    gs()->board[3][50] = Cell::kHard;
+    gs()->board[3][49] = Cell::kBreak;
+    gs()->board[3][48] = Cell::kLife;
     for (int r : {50, 49, 48}) {
         Vec2 at = layer->getGRSprite(3, r)->position();
         layer->removeChild(layer->getGRSprite(3, r));

@@ -89,7 +89,7 @@ TEST_F(PlayFalls, RemovalWithFlagZeroWaitsForTheLastOfItsBatch) {
     GameLayer* layer = run({}, 0.2);
     GRSprite* block = layer->getGRSprite(0, 51);
     layer->removeSprite(Vec2(0, 50), 0, 0);
-    gs()->board[0][50] = -1;
+    gs()->board[0][50] = Cell::kNone;
     app->advance(0.5);
     EXPECT_EQ(layer->getGRSprite(0, 50), nullptr);
     EXPECT_EQ(block->getStatus(), GRSprite::kResting);

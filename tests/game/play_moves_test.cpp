@@ -33,7 +33,7 @@ protected:
 TEST_F(PlayMoves, DiggingALoneBlockRemovesItAloneAndScores30) {
     GameLayer* layer = run({"01230123"});
     layer->movePlayer(Direction::kDown);
-    EXPECT_EQ(gs()->board[4][54], -1);
+    EXPECT_EQ(gs()->board[4][54], Cell::kNone);
     EXPECT_TRUE(played(app->audio, "se_break.mp3"));
     EXPECT_NE(player()->getActionByTag(PlayerSprite::kDownTag), nullptr);
     EXPECT_EQ(countChildren(layer, "ParticleEmitter"), 1);
@@ -51,7 +51,7 @@ TEST_F(PlayMoves, DiggingAGroupRemovesEveryBlockWithOneParticleEach) {
     layer->movePlayer(Direction::kDown);
     EXPECT_EQ(countChildren(layer, "ParticleEmitter"), 4);
     for (auto [c, r] : {std::pair{2, 54}, {3, 54}, {4, 54}, {4, 53}})
-        EXPECT_EQ(gs()->board[c][r], -1);
+        EXPECT_EQ(gs()->board[c][r], Cell::kNone);
     app->advance(2 * kFrame);
     for (auto [c, r] : {std::pair{2, 54}, {3, 54}, {4, 54}, {4, 53}}) {
         EXPECT_EQ(layer->getGRSprite(c, r), nullptr) << c << "," << r;
@@ -77,7 +77,7 @@ TEST_F(PlayMoves, HardBlockCracksFirstThenBreaksForTwentyLife) {
 
     layer->movePlayer(Direction::kDown);
     EXPECT_TRUE(played(app->audio, "se_break_wood.mp3"));
-    EXPECT_EQ(gs()->board[4][54], -1);
+    EXPECT_EQ(gs()->board[4][54], Cell::kNone);
     EXPECT_EQ(gs()->getHP(), 80);
     PlayHUD* hud = GameLayer::sharedHUD();
     EXPECT_EQ(hud->lifeLabel()->getString(), "80");
@@ -162,7 +162,7 @@ TEST_F(PlayMoves, FallingGroundBlockBesideThePlayerBlocksTheStepInItsBand) {
                 player()->setPosition(start);
             }
             layer->removeChild(block);
-            gs()->board[side][30] = -1;
+            gs()->board[side][30] = Cell::kNone;
         }
     }
 }
@@ -175,7 +175,7 @@ TEST_F(PlayMoves, WalkingOntoAnItemCollectsIt) {
     EXPECT_FLOAT_EQ(player()->positionX(), 141);
     app->advance(2 * kFrame);
     EXPECT_EQ(layer->getGRSprite(3, 54), nullptr);
-    EXPECT_EQ(gs()->board[3][54], -1);
+    EXPECT_EQ(gs()->board[3][54], Cell::kNone);
 }
 
 TEST_F(PlayMoves, AFallOfThreeRowsTakesSixTenthsAndAddsThreeDepth) {
@@ -202,7 +202,7 @@ TEST_F(PlayMoves, AFallOfThreeRowsTakesSixTenthsAndAddsThreeDepth) {
 }
 
 TEST_F(PlayMoves, FallingGroundBlockCrushesThePlayerButAFallingItemIsCollected) {
-    for (int code : {0, 7}) {
+    for (int code : {Cell::kFirstColour, Cell::kLife}) {
         SCOPED_TRACE(code);
         GameLayer* layer = run({"0101.010", "1010.101"});
         app->advance(1.0);
@@ -218,7 +218,7 @@ TEST_F(PlayMoves, FallingGroundBlockCrushesThePlayerButAFallingItemIsCollected) 
         layer->makeDropForSprite();
         app->advance(0.4 + 0.4 + 0.1);
 
-        if (code == 0) {
+        if (code == Cell::kFirstColour) {
             EXPECT_TRUE(gs()->getGameOver());
             EXPECT_EQ(gs()->getHP(), life);
             EXPECT_NE(player()->getActionByTag(PlayerSprite::kDeadTag), nullptr);
@@ -227,7 +227,7 @@ TEST_F(PlayMoves, FallingGroundBlockCrushesThePlayerButAFallingItemIsCollected) 
         } else {
             EXPECT_FALSE(gs()->getGameOver());
             EXPECT_EQ(layer->getGRSprite(4, 53), nullptr);
-            EXPECT_EQ(gs()->board[4][53], -1);
+            EXPECT_EQ(gs()->board[4][53], Cell::kNone);
             (void)block;
         }
         app->director().replaceScene(std::make_unique<moth::Scene>());

@@ -114,7 +114,7 @@ TEST_F(PlayScenario, FirstTestTickCountsDepthAndBuildsRow44) {
     EXPECT_EQ(gs()->getEndY(), 49);
     for (int c = 0; c < 8; ++c) {
         GRSprite* block = layer->getGRSprite(c, 44);
-        if (gs()->board[c][44] == -1) continue;
+        if (gs()->board[c][44] == Cell::kNone) continue;
         ASSERT_NE(block, nullptr) << c;
         EXPECT_EQ(block->position(), Vec2(40.f * c + 21, -220));
         EXPECT_NE(layer->getGRSprite(c, 54), nullptr) << "nothing is discarded yet";
@@ -157,9 +157,9 @@ TEST_F(PlayScenario, RowsMoreThanTwelveAboveTheFeetAreDiscarded) {
     layer->testTick(); // startY 41: row 54 is 13 above
     for (int c = 0; c < 8; ++c) {
         EXPECT_EQ(layer->getGRSprite(c, 54), nullptr);
-        EXPECT_EQ(gs()->board[c][54], -1);
+        EXPECT_EQ(gs()->board[c][54], Cell::kNone);
         EXPECT_NE(layer->getGRSprite(c, 53), nullptr);
-        EXPECT_NE(gs()->board[c][53], -1);
+        EXPECT_NE(gs()->board[c][53], Cell::kNone);
     }
 }
 

@@ -183,7 +183,7 @@ TEST_F(BoardTest, TheDropMapCountsTheHolesUnderEveryBlock) {
     auto& three = settings->board[3];
     std::fill(std::begin(three), std::end(three), -1);
     three[0] = three[2] = three[5] = 2;
-    settings->board[2][0] = -1;
+    settings->board[2][0] = Cell::kNone;
     settings->map[5][20] = 9; // stale entries are cleared first
 
     for (int pass = 0; pass < 2; ++pass) {

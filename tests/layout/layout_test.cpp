@@ -51,6 +51,7 @@
 #include "play/GameLayer.h"
 #include "play/GameStoryLayer.h"
 #include "shell/AppDelegate.h"
+#include "shell/Language.h"
 #include "shell/ScreenFit.h"
 #include "shell/SplashLayer.h"
 #include "shell/Util.h"
@@ -211,13 +212,14 @@ struct Options {
     bool labelled = true; // the screen must show at least one label
 };
 
-// Which sheets, and how many design points high the screen is (320 wide).
-using Shape = std::tuple<bool, int>;
+// Which sheets, how many design points high the screen is (320 wide), and the language.
+using Shape = std::tuple<bool, int, Lang>;
 
 class LayoutTest : public HeadlessGameTest, public ::testing::WithParamInterface<Shape> {
 protected:
     void SetUp() override {
         startEngine({VELMOTH_ASSET_DIR});
+        Language::set(std::get<2>(GetParam())); // before any frame is asked for
         const bool hd = std::get<0>(GetParam());
         const int height = std::get<1>(GetParam());
         const int k = hd ? 2 : 1;
@@ -486,6 +488,7 @@ protected:
         const int height = std::get<1>(GetParam());
         const std::string path = std::string(dir) + "/" + shot +
                                  (height == 480 ? "" : "-" + std::to_string(height)) +
+                                 (std::get<2>(GetParam()) == Lang::Japanese ? "-ja" : "") +
                                  (std::get<0>(GetParam()) ? "-2x" : "-1x") + ".png";
         EXPECT_EQ(IMG_SavePNG(pixels, path.c_str()), 0) << path << ": " << IMG_GetError();
     }
@@ -808,13 +811,16 @@ TEST(LabelInkMeasure, TellsReadableMarksFromFaintOnes) {
     }
 }
 
-// 2:3, the 16:9 phone, the 19.5:9 phone and the tallest the view goes (4:9).
-INSTANTIATE_TEST_SUITE_P(BothSheetSetsEveryHeight, LayoutTest,
+// 2:3, the 16:9 phone, the 19.5:9 phone and the tallest the view goes (4:9); in English and
+// in Japanese.
+INSTANTIATE_TEST_SUITE_P(BothSheetSetsEveryHeightBothLanguages, LayoutTest,
                          ::testing::Combine(::testing::Values(false, true),
-                                            ::testing::Values(480, 568, 693, 720)),
+                                            ::testing::Values(480, 568, 693, 720),
+                                            ::testing::Values(Lang::English, Lang::Japanese)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param) ? "hd" : "normal") +
-                                    std::to_string(std::get<1>(info.param));
+                                    std::to_string(std::get<1>(info.param)) +
+                                    (std::get<2>(info.param) == Lang::Japanese ? "ja" : "en");
                          });
 
 } // namespace

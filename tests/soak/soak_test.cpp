@@ -217,7 +217,7 @@ TEST_F(SoakInvariantsTest, CatchABoardOrHudOutOfStep) {
     const int code = gs->board[column][row];
     const int hp = gs->getHP();
     const Fault faults[] = {
-        {"empty cell has no resting block", [&] { gs->board[column][row] = -1; },
+        {"empty cell has no resting block", [&] { gs->board[column][row] = Cell::kNone; },
          [&] { gs->board[column][row] = code; }},
         {"resting block matches its cell", [&] { gs->board[column][row] = (code + 1) % 4; },
          [&] { gs->board[column][row] = code; }},

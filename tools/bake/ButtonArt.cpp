@@ -137,10 +137,11 @@ void ButtonArt::addButtons(Sheet& sheet) {
     }
     // The title's language switch names the language it switches to, in that language.
     for (int pressed = 0; pressed < 2; ++pressed)
-        sheet.add(
-            std::string("btnLanguage") + (pressed ? "_ON" : "_OFF"), 110, 50, [pressed](Canvas& c) {
-                captionButton(c, 110, 50, Translation::in("日本語", c.language()), kBlue, pressed);
-            });
+        sheet.add(std::string("btnLanguage") + (pressed ? "_ON" : "_OFF"), 110, 50,
+                  [pressed](Canvas& c) {
+                      // The canvas takes it to "English" in the Japanese game.
+                      captionButton(c, 110, 50, "日本語", kBlue, pressed);
+                  });
     // The word-find mode select: the grid or the time in large type, what it asks beneath.
     const struct {
         const char* name;

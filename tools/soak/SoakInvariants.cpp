@@ -89,7 +89,7 @@ std::string SoakInvariants::checkPlay(moth::Director& director, moth::Scene& sce
         }
         ++restingPerTag[tag];
         const int cell = gs->board[column][row];
-        if (cell == -1)
+        if (cell == Cell::kNone)
             return "empty cell has no resting block: cell " + cellName(column, row) +
                    " is -1 under a block of code " + std::to_string(block->getTmpColor());
         if (cell != block->getTmpColor())

@@ -80,7 +80,7 @@ QuestionRowLayout questionRowLayout(int n) {
 int cellCode(moth::Vec2 cell) {
     const int x = static_cast<int>(cell.x), y = static_cast<int>(cell.y);
     if (x < 0 || y < 0 || x >= FindGameSettings::kMaxGrid || y >= FindGameSettings::kMaxGrid)
-        return -1;
+        return FindGameSettings::kEmpty;
     return settings()->letterBoard[x][y];
 }
 

@@ -465,16 +465,16 @@ void FindGameSettings::initGame() {
 }
 
 void FindGameSettings::initBoard() {
-    for (auto& column : letterBoard) std::fill(std::begin(column), std::end(column), -1);
+    for (auto& column : letterBoard) std::fill(std::begin(column), std::end(column), kEmpty);
 }
 
 void FindGameSettings::clearQuestionNumber() {
-    std::fill(std::begin(questionNumber), std::end(questionNumber), -1);
+    std::fill(std::begin(questionNumber), std::end(questionNumber), kEmpty);
     questionNumberCount = 0;
 }
 
 void FindGameSettings::clearQuestionVector() {
-    std::fill(std::begin(questionVector), std::end(questionVector), -1);
+    std::fill(std::begin(questionVector), std::end(questionVector), kEmpty);
 }
 
 void FindGameSettings::clearHintVector() {
@@ -588,11 +588,11 @@ void FindGameSettings::shuffleQuestionRound() {
 }
 
 int FindGameSettings::puzzleIndexFor(int n) const {
-    if (n < 1) return -1;
+    if (n < 1) return kEmpty;
     if (n <= kMaxQuestions && questionNumber[n - 1] >= 0) return questionNumber[n - 1];
     // More questions than puzzles: the round's order (see shuffleQuestionRound).
     if (questionNumberCount > 0) return questionNumber[(n - 1) % questionNumberCount];
-    return -1;
+    return kEmpty;
 }
 
 void FindGameSettings::loadQuesString(int n) {
@@ -639,7 +639,7 @@ void FindGameSettings::setupBoard(int n, int questionKind) {
 
     for (auto& column : letterBoard)
         for (int& cell : column)
-            if (cell == -1) {
+            if (cell == kEmpty) {
                 Util* util = Util::sharedUtil();
                 cell = questionKind == kMathQuestion
                            ? kMathFillerFirst + static_cast<int>(util->getRand(kMathFillerCount))
@@ -726,7 +726,7 @@ moth::Vec2 FindGameSettings::getRandomPoint() {
 }
 
 int FindGameSettings::setNumberVectorForTest(int n, std::array<int, kMaxCodes>& out) {
-    out.fill(-1);
+    out.fill(kEmpty);
     const int index = puzzleIndexFor(n);
     if (index < 0 || index >= kMaxQuestions) return 0;
 

@@ -31,6 +31,8 @@
 class FindGameSettings {
 public:
     static constexpr int kMaxGrid = 6;
+    // What an empty board cell, an unused code or an unused puzzle slot holds.
+    static constexpr int kEmpty = -1;
     static constexpr int kMaxCells = kMaxGrid * kMaxGrid;
     static constexpr int kMaxCodes = 36;      // longest answer or math question
     static constexpr int kMaxQuestions = 100; // puzzles of one file that a game can use
@@ -165,7 +167,7 @@ public:
     // among up, right, left, down; (-1, -1) when there is none.
     moth::Vec2 setRandomEightDirection(int x, int y, const moth::Vec2* path, int count);
     moth::Vec2 getRandomPoint();
-    // Writes the math question of question n into `out` (-1 where unused); returns its length.
+    // Writes the math question of question n into `out` (kEmpty where unused); returns its length.
     int setNumberVectorForTest(int n, std::array<int, kMaxCodes>& out);
     // Random walks tried before a word is laid along a shuffled snake through the grid instead.
     // A word that fills most of a large grid may never come out of a walk; a short word needs a
@@ -180,10 +182,10 @@ public:
     moth::Vec2 getLocationPoint(moth::Vec2 cell) const;
 
     // --- state the play layer and the HUD read ---------------------------------------------
-    int letterBoard[kMaxGrid][kMaxGrid]; // [x][y], -1 = empty
-    int questionVector[kMaxCodes];       // -1 = unused
+    int letterBoard[kMaxGrid][kMaxGrid]; // [x][y], kEmpty = empty
+    int questionVector[kMaxCodes];       // kEmpty = unused
     int questionLength = 0;
-    int questionNumber[kMaxQuestions]; // puzzle indices in the order asked, -1 = unused
+    int questionNumber[kMaxQuestions]; // puzzle indices in the order asked, kEmpty = unused
     int questionNumberCount = 0;
     moth::Vec2 hintVector[kMaxCells]; // the laid path, (-1, -1) = unused
     int hintVectorLength = 0;

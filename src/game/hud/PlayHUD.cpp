@@ -295,6 +295,8 @@ void PlayHUD::addGameOverString() {
     if (getChildByTag(kGameOverTag)) return;
     auto banner = label(Texts::get(Txt::GameOver), "score.fnt",
                         Vec2(window().width / 2, window().height / 2), 0.7f);
+    // A longer word in another language is drawn smaller rather than past the screen's edges.
+    fitLabelWidth(banner.get(), window().width - 24, 0.7f);
     banner->setOpacity(0);
     banner->runAction(
         Sequence::create(FadeIn::create(2.0f), DelayTime::create(2.0f), CallFunc::create([this] {

@@ -143,7 +143,8 @@ void StopLayer::checkRecord(int mode, RecordStat stat, double value, const Bitma
     if (record == nullptr) return;
     GameSettings* gs = GameSettings::sharedSettings();
     const double before = gs->getRecord(*record);
-    if (!GameSettings::beatsRecord(*record, before, value)) return;
+    // The run's model decides, and records the beaten record as an event.
+    if (!gs->run().settleRecord(*record, static_cast<int>(stat), before, value)) return;
     BitmapLabel* badge =
         addBadge(Texts::get(Txt::New), {caption->positionX(), shown->positionY()}, caption);
     const float half = 0.5f * badge->scale() * badge->contentSize().height;

@@ -108,9 +108,10 @@ TitleLayer::TitleLayer() {
     addChild(std::move(share));
 
     // The language switch, small in the top right corner: it names the other language.
-    auto language = moth::Menu::create(menuButton("btnLanguage", tap(&TitleLayer::languageTapped)));
+    auto language =
+        moth::Menu::create(menuButton("btnLanguage", tap(&TitleLayer::languageTapped), 0.6f));
+    language->alignItemsHorizontallyWithPadding(0);
     language->setPosition(win.width - 40, win.height - 22);
-    language->setScale(0.6f);
     for (moth::MenuItem* item : language->items()) item->setFocusLast(true);
     addChild(std::move(language), 0, kLanguageTag);
     // Options, and Quit where there is a window to close, side by side under the choices.

@@ -28,7 +28,7 @@ struct DigEvent {
         ClearGroundDug,  // the board's floor is dug: the next board comes
         GoalReached,     // the run reached its goal after `seconds`
         RunFinished,     // the finish is played out: the result is due
-        RecordBeaten,    // a record (`code`: its stat) is now `seconds`, was `previousValue`
+        RecordBeaten,    // a record (`code`: its RecordStat) is now `seconds`, was `previousValue`
     };
     // Why a block left the board.
     enum class Cause { Dig, Chain, HardBlock, Effect, Attack, Crushed, LifeOut };
