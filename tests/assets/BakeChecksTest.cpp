@@ -88,7 +88,12 @@ TEST(BakeChecks, RefuseFaultyContentAndNameTheFault) {
         Fault{"english_too_long", "words/english/LevelListFour.txt", "", "institutionalized\n",
               "'INSTITUTIONALIZED' has 17 characters; its grid takes 2 to 16"},
         Fault{"english_twice", "words/english/CategoryScien.txt", "", "atom\n",
-              "'ATOM' is listed twice"}};
+              "'ATOM' is listed twice"},
+        // One more Japanese everyday word than the English file has.
+        Fault{"english_fewer", "words/CategoryNone.txt", "",
+              "あさ\nよる\nゆうがた\nおひる\nあさひ\nゆうひ\nよぞら\nおちゃ\nごはん\nみず\nさら\nは"
+              "し\nいす\nつくえ\nまど\nふとん\nまくら\n",
+              "CategoryNoneEn.plist: holds 40 puzzles, fewer than CategoryNone.plist's"}};
     for (const Fault& f : faults) {
         SCOPED_TRACE(f.name);
         std::string log;

@@ -19,7 +19,8 @@ using namespace e2e;
 struct Screen {
     const char* name;
     int scale;
-    const char* script; // the screenshot is taken at the line "@"
+    const char* script;       // the screenshot is taken at the line "@"
+    const char* locale = "C"; // a Japanese one plays the Japanese game
 };
 
 // From a fresh save, seeded, on a fixed clock: each reaches its screen the way a player does.
@@ -54,6 +55,12 @@ const Screen kScreens[] = {
     {"word-math", 1,
      "5 tap-frame btnMinigame_OFF\n5.3 tap-frame findbtnCategory_OFF\n"
      "5.6 tap-frame findbtnMath_OFF\n15 @\n"},
+    // The Japanese game: its captions, boards and kana tiles.
+    {"title-ja", 1, "6 @\n", "ja_JP.UTF-8"},
+    {"word-categories-ja", 1,
+     "5 tap-frame btnMinigame_OFF\n5.3 tap-frame findbtnCategory_OFF\n6 @\n", "ja_JP.UTF-8"},
+    {"word-find-ja", 1, "5 tap-frame btnMinigame_OFF\n5.3 tap-frame findbtnFour_OFF\n14.3 @\n",
+     "ja_JP.UTF-8"},
 };
 
 void PrintTo(const Screen& s, std::ostream* os) {
@@ -108,6 +115,7 @@ class ScreensE2E : public Session, public ::testing::WithParamInterface<Screen> 
 TEST_P(ScreensE2E, ShowsTheReferencePicture) {
     ASSERT_TRUE(haveAssets()) << "no baked assets in " << VELMOTH_ASSET_DIR;
     const Screen& s = GetParam();
+    locale = s.locale;
     std::string script = s.script;
     const std::string shot = path("shot.png");
     script.replace(script.find('@'), 1, "screenshot " + shot);

@@ -129,3 +129,37 @@ TEST_F(FindModelTest, CoinRewardStopsAtTheCapAndNeverTakesCoins) {
             << c.before << " + " << c.coins;
     }
 }
+
+TEST_F(FindModelTest, ARunsResultIsSettledOnceRecordAndCoinsIncluded) {
+    struct Case {
+        int mode, categoryMode;
+        bool answerCount;
+        const char* key;
+        int value, coins;
+    };
+    for (const Case& c : {Case{FindGameModes::kFourByFour, 1, false, "fBestTimeKey", 75, 10},
+                          Case{FindGameModes::kCategoryMode, 3, true, "fBestScienKey", 6, 8}}) {
+        SCOPED_TRACE(c.key);
+        Settings* s = settings();
+        s->setMode(c.mode);
+        s->setCategoryMode(c.categoryMode);
+        s->questionNumberCount = 1; // a game that asked something
+        s->run().timer = c.value;
+        s->run().numAnswers = c.value;
+        const double before = s->getCoin();
+        const FindResult first = s->settleResult(c.answerCount);
+        EXPECT_TRUE(first.newRecord);
+        EXPECT_EQ(first.coins, c.coins);
+        EXPECT_EQ(app->engine().store().getInt(c.key), c.value);
+        EXPECT_DOUBLE_EQ(s->getCoin(), before + c.coins);
+        // Shown again (a second board, a late call-back): nothing more is paid or written.
+        s->run().timer = 1;
+        s->run().numAnswers = 99;
+        const FindResult again = s->settleResult(c.answerCount);
+        EXPECT_FALSE(again.newRecord);
+        EXPECT_EQ(again.coins, 0);
+        EXPECT_EQ(app->engine().store().getInt(c.key), c.value);
+        EXPECT_DOUBLE_EQ(s->getCoin(), before + c.coins);
+        FindGameSettings::end();
+    }
+}

@@ -3,6 +3,7 @@
 // stage.
 #include "BoardBoxes.h"
 #include "ResultsScenario.h"
+#include "menus/StageGoals.h"
 
 #include "engine/scene/Sprite.h"
 #include "hud/GameStoryHUD.h"
@@ -351,4 +352,45 @@ TEST_F(StoryResultTest, AResultsStoreChangesAreSavedInOneWrite) {
     EXPECT_EQ(disk.getInt("LifeKey"), 0);
     EXPECT_GT(disk.getDouble("DeadKey"), kEpoch);
     EXPECT_DOUBLE_EQ(disk.getDouble("TotalCoinKey"), store().getDouble("TotalCoinKey"));
+}
+
+TEST_F(StoryResultTest, AFailedStageSaysWhichGoalItMissed) {
+    // The first stage with each goal, finished short of it and of nothing else.
+    auto stageWith = [](int StageGoals::*goal) {
+        for (int s = 1; s <= 99; ++s)
+            if (StageGoals::read(s).*goal != 0) return s;
+        return 0;
+    };
+    struct Case {
+        int StageGoals::*goal;
+        const char* said;
+    };
+    for (Case c : {Case{&StageGoals::score, "Score goal missed"},
+                   Case{&StageGoals::time, "Time goal missed"},
+                   Case{&StageGoals::coin, "Coin goal missed"}}) {
+        SCOPED_TRACE(c.said);
+        const int stage = stageWith(c.goal);
+        ASSERT_GT(stage, 0);
+        const StageGoals g = StageGoals::read(stage);
+        startStage(stage);
+        store().setInt("LifeKey", 5);
+        const bool scoreShort = c.goal == &StageGoals::score;
+        const bool timeShort = c.goal == &StageGoals::time;
+        const bool coinShort = c.goal == &StageGoals::coin;
+        finish(scoreShort ? g.score - 1 : g.score + 100000,
+               timeShort ? g.time + 5.0 : (g.time ? g.time - 5.0 : 50.0),
+               coinShort ? g.coin - 1 : g.coin + 5);
+        EXPECT_FALSE(stop()->isClear());
+        EXPECT_EQ(count(board(), c.said), 1);
+        GameSettings::end();
+    }
+    // A run that ended before its floor says how: crushed, or out of life.
+    for (int hp : {40, 0}) {
+        startStage(1);
+        store().setInt("LifeKey", 5);
+        gs()->setHP(hp);
+        finish(100, 0);
+        EXPECT_EQ(count(board(), hp > 0 ? "Crushed!" : "No life left!"), 1) << hp;
+        GameSettings::end();
+    }
 }

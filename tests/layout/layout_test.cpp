@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -54,6 +55,8 @@
 #include "shell/Language.h"
 #include "shell/ScreenFit.h"
 #include "shell/SplashLayer.h"
+#include "shell/TextTable.h"
+#include "shell/Texts.h"
 #include "shell/Util.h"
 #include "state/GameSettings.h"
 
@@ -288,6 +291,28 @@ protected:
             EXPECT_LT(bare, with->w / 2)
                 << "the " << (row == 0 ? "top" : "bottom") << " row is left bare";
         }
+        // In Japanese no label shows an English word: every run of letters it holds is one the
+        // Japanese column writes too ("MAX", "Enter", "M").
+        if (std::get<2>(GetParam()) == Lang::Japanese)
+            for (moth::Node* n : moth::allNodes(root)) {
+                auto* label = dynamic_cast<moth::BitmapLabel*>(n);
+                if (!label || !label->isVisibleInTree()) continue;
+                const std::string& text = label->getString();
+                for (std::size_t i = 0; i < text.size();) {
+                    std::size_t j = i;
+                    while (j < text.size() && std::isalpha(static_cast<unsigned char>(text[j])))
+                        ++j;
+                    if (j - i >= 2) {
+                        const std::string word = text.substr(i, j - i);
+                        bool japanese = false;
+                        for (const TextRow& row : kTextRows)
+                            japanese = japanese ||
+                                       std::string(row.japanese).find(word) != std::string::npos;
+                        EXPECT_TRUE(japanese) << "\"" << text << "\" is not Japanese";
+                    }
+                    i = j == i ? i + 1 : j;
+                }
+            }
         // Every button that shows is wholly on screen.
         struct Button {
             moth::Rect box;
@@ -523,6 +548,24 @@ TEST_P(LayoutTest, ArcadeHUDAtItsLargestValues) {
         fillToLargest(h);
         check(h, shots[mode]);
     }
+}
+
+// A failed stage's result says which goal it missed, between the coins and the stars.
+TEST_P(LayoutTest, StoryResultOfAFailedStageWithItsMissedGoal) {
+    show(GameStoryLayer::scene(7)); // score, time and coin goals
+    app->advance(6.0);
+    gs()->setDistance(9999);
+    gs()->setScore(1); // under its goal
+    gs()->setTime(99 * 60 + 59.0);
+    gs()->setCoin(999);
+    GameStoryLayer::sharedStopLayer()->showGameOver();
+    app->advance(2.0);
+    bool shown = false;
+    for (moth::Node* n : moth::allNodes(GameStoryLayer::sharedStopLayer()))
+        if (auto* l = dynamic_cast<moth::BitmapLabel*>(n); l && l->isVisibleInTree())
+            shown |= l->getString() == Texts::get(Txt::MissedScore);
+    EXPECT_TRUE(shown);
+    check(GameStoryLayer::sharedStopLayer(), "story-failed");
 }
 
 // The coach marks of a first run over the buttons, with their longest texts (naming keys).

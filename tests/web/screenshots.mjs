@@ -31,8 +31,8 @@ try {
     await sleep(1500);
   });
   let digs = '5 tap-frame btnArcade_OFF\n5.5 tap-frame btnTimeAttack_OFF\n';
-  for (const [t, k] of [[9.5, 'down'], [10, 'down'], [10.5, 'down'], [11, 'down'], [11.5, 'left'],
-    [12, 'down'], [12.5, 'down']]) digs += t + ' key ' + k + '\n';
+  // Straight down: a run that stays clear of a falling block.
+  for (const t of [9.5, 10, 10.5, 11, 11.5, 12]) digs += t + ' key down\n';
   await shot('play', digs, async (page) => {
     await page.waitForFunction(() => JSON.parse(window.velmoth.dump()).time > 14, { timeout: 30000 });
   });

@@ -226,7 +226,8 @@ describe('the browser build on a phone', () => {
     assert.match(time || '', /^\d\d:\d\d$/, 'no time on the result board: ' + texts(first));
     assert.ok(texts(first).includes('New'), 'the first result is no record: ' + texts(first));
     assert.equal(labelAt(first, 230.4, onBoard(first, 316.8)), '--.--');
-    const record = new RegExp('<key>f(En)?BestTimeKey</key>\\s*<integer>' + seconds(time) + '</integer>');
+    // The record of the language the page plays in (English here: its own key).
+    const record = new RegExp('<key>f(?:En)?BestTimeKey</key>\\s*<integer>' + seconds(time) + '</integer>');
     // Written through to IndexedDB at the result, so a tab closed now keeps it.
     const end = Date.now() + 10000;
     let stored = null;

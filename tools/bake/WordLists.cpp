@@ -235,6 +235,21 @@ bool WordLists::load(const std::string& dir, const std::string& dictionary, std:
     readEnglishList(en + "/CategorySocial.txt", "CategorySocialEn.plist", 36, problems);
     readEnglishList(en + "/CategoryScien.txt", "CategoryScienEn.plist", 36, problems);
     readEnglishList(en + "/CategoryNone.txt", "CategoryNoneEn.plist", 36, problems);
+    // An English file asks at least as many puzzles as its Japanese twin.
+    auto count = [this](const std::string& file) {
+        for (const Puzzle& p : puzzles_)
+            if (p.file == file) return p.entries.size();
+        return std::size_t{0};
+    };
+    for (const char* ja : {"LevelListFour", "LevelListFive", "LevelListSix", "CategorySocial",
+                           "CategoryScien", "CategoryNone"}) {
+        const std::string jaFile = std::string(ja) + ".plist",
+                          enFile = std::string(ja) + "En.plist";
+        if (count(enFile) < count(jaFile))
+            problems += enFile + ": holds " + std::to_string(count(enFile)) +
+                        " puzzles, fewer than " + jaFile + "'s " + std::to_string(count(jaFile)) +
+                        "\n";
+    }
     if (!problems.empty()) {
         if (error) *error = problems;
         return false;

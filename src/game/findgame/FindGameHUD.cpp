@@ -329,7 +329,9 @@ void FindGameHUD::setBestTimeForCategory(int n) {
 int FindGameHUD::getBestTimeForCategory() const {
     const FindGameSettings* s = settings();
     const FindGameChoice* row = FindGameModes::categoryRow(s->getCategoryMode());
-    if (row == nullptr) row = FindGameModes::categoryRow(0); // unknown categories read math's
+    if (row == nullptr)
+        row = FindGameModes::categoryRow(
+            FindGameModes::kMathCategory); // unknown categories read math's
     return s->getRecord(*row);
 }
 

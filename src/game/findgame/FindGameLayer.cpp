@@ -126,7 +126,7 @@ void FindGameLayer::onEnterTransitionDidFinish() {
         addClearSprite();
         return;
     }
-    if (settings()->getMode() == 4)
+    if (settings()->getMode() == FindGameModes::kCategoryMode)
         addTeacherSprite(true);
     else
         countDown();

@@ -34,6 +34,7 @@ public:
     static constexpr int kSixBySix = 2;
     static constexpr int kFiveByFive = 3;
     static constexpr int kCategoryMode = 4; // the categories, each a row of categories()
+    static constexpr int kMathCategory = 0; // the category whose questions are sums
     static constexpr int kDefaultCoins = 8; // an answer-count game of no row
     // The modes that count answers against the clock; the others time a fixed number.
     // Question kinds: what the board's filler and the question row draw.

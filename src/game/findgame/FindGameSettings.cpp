@@ -427,7 +427,9 @@ FindResult FindGameSettings::settleResult(bool answerCount) {
         const bool byCategory = mode == FindGameModes::kCategoryMode;
         const FindGameChoice* category = FindGameModes::categoryRow(categoryMode);
         const FindGameChoice* reads =
-            byCategory ? (category ? category : FindGameModes::categoryRow(0)) : row;
+            byCategory
+                ? (category ? category : FindGameModes::categoryRow(FindGameModes::kMathCategory))
+                : row;
         const FindGameChoice* writes = byCategory ? category : row;
         const FindGameChoice* pays = FindGameModes::rowFor(mode, categoryMode, 0);
         r = FindRun::countResult(run_.numAnswers, reads ? getRecord(*reads) : 0, played,
@@ -455,7 +457,7 @@ void FindGameSettings::initGame() {
     run_.start();
     combo = 0;
     wait = false;
-    mode = 0;
+    mode = FindGameModes::kFourByFour;
     maxQuestions = 10;
     categoryMode = 1;
     categoryNumber = 0;
@@ -491,7 +493,7 @@ void FindGameSettings::rebuildGridPoints() {
 }
 
 bool FindGameSettings::isMathCategory() const {
-    return mode == 4 && categoryMode == 0;
+    return mode == FindGameModes::kCategoryMode && categoryMode == FindGameModes::kMathCategory;
 }
 
 std::string FindGameSettings::getPuzzleFileName() const {

@@ -29,13 +29,16 @@
 #include "model/FindRun.h"
 
 class FindGameSettings {
+    // First: the references below name its members.
+    FindRun run_;
+
 public:
-    static constexpr int kMaxGrid = 6;
+    static constexpr int kMaxGrid = FindRun::kMaxGrid;
     // What an empty board cell, an unused code or an unused puzzle slot holds.
     static constexpr int kEmpty = -1;
     static constexpr int kMaxCells = kMaxGrid * kMaxGrid;
-    static constexpr int kMaxCodes = 36;      // longest answer or math question
-    static constexpr int kMaxQuestions = 100; // puzzles of one file that a game can use
+    static constexpr int kMaxCodes = FindRun::kMaxCodes;
+    static constexpr int kMaxQuestions = FindRun::kMaxQuestions;
     static constexpr int kMinAnswerCodes = 2;
     static constexpr double kMaxCoin = 999;
     // Filler alphabets of ordinary and of math boards.
@@ -181,16 +184,17 @@ public:
     moth::Vec2 getArrayPoint(moth::Vec2 point) const;
     moth::Vec2 getLocationPoint(moth::Vec2 cell) const;
 
-    // --- state the play layer and the HUD read ---------------------------------------------
-    int letterBoard[kMaxGrid][kMaxGrid]; // [x][y], kEmpty = empty
-    int questionVector[kMaxCodes];       // kEmpty = unused
-    int questionLength = 0;
-    int questionNumber[kMaxQuestions]; // puzzle indices in the order asked, kEmpty = unused
-    int questionNumberCount = 0;
-    moth::Vec2 hintVector[kMaxCells]; // the laid path, (-1, -1) = unused
-    int hintVectorLength = 0;
-    moth::Vec2 gridPoints[kMaxCells]; // entry x * MaxGridNumY + y holds (x, y)
-    int questionTotal = 0;            // usable puzzles of the current file
+    // --- the run model's grid and question, as the play layer and the HUD read them --------
+    int (&letterBoard)[kMaxGrid][kMaxGrid] = run_.letterBoard; // [x][y], kEmpty = empty
+    int (&questionVector)[kMaxCodes] = run_.questionVector;    // kEmpty = unused
+    int& questionLength = run_.questionLength;
+    // Puzzle indices in the order asked, kEmpty = unused.
+    int (&questionNumber)[kMaxQuestions] = run_.questionNumber;
+    int& questionNumberCount = run_.questionNumberCount;
+    moth::Vec2 (&hintVector)[kMaxCells] = run_.hintVector; // the laid path, (-1, -1) = unused
+    int& hintVectorLength = run_.hintVectorLength;
+    moth::Vec2 (&gridPoints)[kMaxCells] = run_.gridPoints; // x * MaxGridNumY + y holds (x, y)
+    int& questionTotal = run_.questionTotal;               // usable puzzles of the current file
 
 protected:
     FindGameSettings();
@@ -213,7 +217,6 @@ private:
     int combo = 0;
     bool wait = false;
     int mode = 0, maxQuestions = 10;
-    FindRun run_;
     FindResult settled_;
     int categoryMode = 1, categoryNumber = 0, life = 5;
     int walkStartLimit = 10000;

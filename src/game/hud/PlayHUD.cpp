@@ -284,7 +284,7 @@ void PlayHUD::startStartString() {
 void PlayHUD::addClearString() {
     if (getChildByTag(kClearTag)) return;
     const float W = window().width, H = window().height;
-    addBanner("Clear!", "gold.fnt", Vec2(W / 2, H / 2), kClearTag);
+    addBanner(Texts::get(Txt::Clear), "gold.fnt", Vec2(W / 2, H / 2), kClearTag);
     const int metres = metresOf(GameSettings::sharedSettings()->getDistance());
     if (metres % 500 == 0) {
         addBanner(std::to_string(metres) + "M", "gold.fnt", Vec2(W / 2, 0.7f * H), kNoTag);

@@ -307,10 +307,10 @@ void StoryStopLayer::showGameOver() {
                         : goals.score != 0 && score < goals.score ? Txt::MissedScore
                         : goals.time != 0 && time > goals.time    ? Txt::MissedTime
                                                                   : Txt::MissedCoins;
-        BitmapLabel* missed = addLabel(board, Texts::get(why), "score.fnt", 0.26f,
-                                       {bw / 2, 0.5f * (coinY + kStarY * bh) + 6}, kMissedGoalTag);
+        BitmapLabel* missed = addLabel(board, Texts::get(why), "score.fnt", 0.22f,
+                                       {bw / 2, 0.5f * (coinY + kStarY * bh) + 2}, kMissedGoalTag);
         missed->setColor(ResultSheet::kInk);
-        fitLabelWidth(missed, 0.8f * bw, 0.26f);
+        fitLabelWidth(missed, 0.7f * bw, 0.22f);
     }
 
     const float starX[3] = {0.2f * bw, 0.5f * bw, 0.8f * bw};

@@ -112,7 +112,7 @@ bool HelpLayer::onAction(moth::InputAction action) {
     if (leaving_) return true;
     // A key now: the prompt names the key from here on.
     if (auto* prompt = dynamic_cast<moth::BitmapLabel*>(getChildByTag(kPromptTag)))
-        prompt->setString("Press Enter");
+        prompt->setString(Texts::get(Txt::PressEnter));
     switch (action) {
     case A::Confirm:
     case A::Right:

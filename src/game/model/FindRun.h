@@ -18,6 +18,10 @@ struct FindResult {
 
 class FindRun {
 public:
+    static constexpr int kMaxGrid = 6;
+    static constexpr int kMaxCells = kMaxGrid * kMaxGrid;
+    static constexpr int kMaxCodes = 36;      // longest answer or math question
+    static constexpr int kMaxQuestions = 100; // puzzles of one file that a game can use
     static constexpr int kStartSeconds = 120; // the answer-count modes' clock
     static constexpr int kHintSeconds = 5;    // what a hint costs on either clock
 
@@ -55,6 +59,17 @@ public:
     int hintCount = 0;
     // The cells traced so far, in order.
     std::vector<moth::Vec2> trace;
+
+    // --- the grid and the question (FindGameSettings lays them out) --------------------
+    int letterBoard[kMaxGrid][kMaxGrid]{}; // [x][y] character codes
+    int questionVector[kMaxCodes]{};       // the answer's codes
+    int questionLength = 0;
+    int questionNumber[kMaxQuestions]{}; // puzzle indices in the order asked
+    int questionNumberCount = 0;
+    moth::Vec2 hintVector[kMaxCells]; // the answer's path on the grid
+    int hintVectorLength = 0;
+    moth::Vec2 gridPoints[kMaxCells]; // entry x * rows + y holds (x, y)
+    int questionTotal = 0;            // usable puzzles of the current file
 
 private:
     bool over_ = false;
