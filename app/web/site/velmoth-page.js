@@ -518,7 +518,7 @@
       if (state.mode === 'none') { state.playing = true; return; }
       // A tab just closed or reloaded may hold the lock for a moment longer.
       let free = false;
-      for (let i = 0; i < (locks ? 8 : 1) && !free; i++) {
+      for (let i = 0; i < (locks ? 20 : 1) && !free; i++) {
         if (i > 0) await new Promise((r) => setTimeout(r, 100));
         free = locks ? await hold({ ifAvailable: true }) : await askChannel();
       }
