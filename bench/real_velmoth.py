@@ -222,7 +222,8 @@ if want("sim"):
                      "peak_kb": rss})
     results["sim"] = sims
 
-# --- memory, windowed at --scale 2 ------------------------------------------------------------
+# --- memory, windowed at --scale 2, read every 100 ms (a spike of a moment at a run's end
+# falls between once-a-second readings) -----------------------------------------------------
 def memory(label, renderer, minutes):
     print(f"== real velmoth: memory, {minutes:g} real minutes windowed ({label})", file=sys.stderr)
     end = 6.0 + minutes * 60
@@ -232,7 +233,7 @@ def memory(label, renderer, minutes):
     log = os.path.join(work, f"memory-{label}.log")
     code, cpu, wall, rss, samples = run(
         ["--mute", "--seed", "3", "--scale", "2", "--assets", assets, "--data-dir",
-         fresh_dir("data"), "--script", script, "--timing", log], renderer, sample=1.0)
+         fresh_dir("data"), "--script", script, "--timing", log], renderer, sample=0.1)
     t = read_timing(log)
     in_play = [kb for s, kb in samples if kb and s > 12]
 

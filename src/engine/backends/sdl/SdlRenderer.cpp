@@ -32,6 +32,18 @@ SDL_BlendMode toSdl(BlendMode b) {
     return b == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser build's pictures may be WebP under their PNG names (the page decodes them).
+bool isWebp(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    char h[12] = {};
+    const bool got = std::fread(h, 1, sizeof h, f) == sizeof h;
+    std::fclose(f);
+    return got && std::memcmp(h, "RIFF", 4) == 0 && std::memcmp(h + 8, "WEBP", 4) == 0;
+}
+#endif
+
 } // namespace
 
 namespace {
@@ -269,8 +281,7 @@ bool SdlRenderer::startUpload() {
             SDL_FreeSurface(d.surface);
         return true;
     }
-    SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                         SDL_TEXTUREACCESS_STATIC, d.surface->w, d.surface->h);
+    SDL_Texture* tex = createSheetTexture(d.surface);
     if (!tex) {
         d.error = SDL_GetError();
         SDL_FreeSurface(d.surface);
@@ -278,20 +289,18 @@ bool SdlRenderer::startUpload() {
         upload(path, std::move(d));
         return true;
     }
-    uploading_ = Uploading{std::move(path), d.surface, tex, 0};
+    int w = 0, h = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
+    uploading_ = Uploading{std::move(path), d.surface, tex, 0, w, h};
     return true;
 }
 
 bool SdlRenderer::uploadBand() {
     Uploading& u = *uploading_;
-    const int rows = std::min(kUploadBandRows, u.surface->h - u.row);
-    const SDL_Rect band{0, u.row, u.surface->w, rows};
-    SDL_UpdateTexture(u.texture, &band,
-                      static_cast<const Uint8*>(u.surface->pixels) +
-                          std::size_t(u.row) * u.surface->pitch,
-                      u.surface->pitch);
+    const int rows = std::min(kUploadBandRows, u.h - u.row);
+    uploadRows(u.texture, u.surface, u.w, u.row, rows);
     u.row += rows;
-    if (u.row < u.surface->h) return false;
+    if (u.row < u.h) return false;
     SDL_SetTextureScaleMode(u.texture, SDL_ScaleModeLinear);
     SDL_FreeSurface(u.surface); // the pixels live in the texture now
     textures_[u.path] = u.texture;
@@ -362,11 +371,37 @@ SdlRenderer::Decoded SdlRenderer::decode(const std::string& path) {
     d.error = checkPngForDecoding(path);
     if (!d.error.empty()) return d;
     if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
-        d.surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(loaded);
+        // The reader's RGBA goes up as it is and is reordered a band at a time on the way:
+        // a whole converted copy would hold a second 16 MB for every sheet being decoded.
+        const Uint32 format = loaded->format->format;
+        if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_ABGR8888) {
+            d.surface = loaded;
+        } else {
+            d.surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(loaded);
+        }
     }
     if (!d.surface) d.error = SDL_GetError();
     return d;
+}
+
+void SdlRenderer::uploadRows(SDL_Texture* tex, SDL_Surface* surface, int w, int row, int rows) {
+    const SDL_Rect band{0, row, w, rows};
+    const Uint8* src =
+        static_cast<const Uint8*>(surface->pixels) + std::size_t(row) * surface->pitch;
+    if (surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
+        SDL_UpdateTexture(tex, &band, src, surface->pitch);
+        return;
+    }
+    band_.resize(std::size_t(w) * std::size_t(rows));
+    SDL_ConvertPixels(w, rows, surface->format->format, src, surface->pitch,
+                      SDL_PIXELFORMAT_ARGB8888, band_.data(), w * 4);
+    SDL_UpdateTexture(tex, &band, band_.data(), w * 4);
+}
+
+SDL_Texture* SdlRenderer::createSheetTexture(SDL_Surface* surface) {
+    return SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                             surface->w, surface->h);
 }
 
 SDL_Surface* SdlRenderer::decodeFile(const std::string& path) {
@@ -388,10 +423,12 @@ void SdlRenderer::adoptDecoded(const std::string& path, SDL_Surface* surface) {
 SDL_Texture* SdlRenderer::upload(const std::string& path, Decoded d) {
     SDL_Texture* tex = nullptr;
     if (d.surface) {
-        tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                d.surface->w, d.surface->h);
+        tex = createSheetTexture(d.surface);
         if (tex) {
-            SDL_UpdateTexture(tex, nullptr, d.surface->pixels, d.surface->pitch);
+            int w = 0, h = 0;
+            SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
+            for (int row = 0; row < h; row += kUploadBandRows)
+                uploadRows(tex, d.surface, w, row, std::min(kUploadBandRows, h - row));
             SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
         } else {
             d.error = SDL_GetError();
@@ -483,7 +520,14 @@ SDL_Texture* SdlRenderer::texture(const std::string& path) {
         trimResident();
         return textures_.count(path) ? fromPage : nullptr;
     }
-    return upload(path, decode(path)); // not decoded by the page yet: the slow way, still right
+    // Not decoded by the page yet: a PNG is read the slow way, still right; a WebP (which
+    // SDL_image cannot read here) is left out until the page has decoded it.
+    if (isWebp(path)) {
+        queue_.push_back(path);
+        BrowserImages::request(path);
+        return nullptr;
+    }
+    return upload(path, decode(path));
 #endif
     if (uploading_ && uploading_->path == path) {
         while (!uploadBand()) {

@@ -88,9 +88,15 @@ public:
 private:
     std::vector<SDL_PixelFormat*> heldFormats_; // see the constructor
     struct Decoded {
-        SDL_Surface* surface = nullptr; // ARGB8888; null when the file could not be read
+        // ARGB8888 or ABGR8888 (the PNG reader's own order, turned into ARGB8888 a band at a
+        // time as it goes up); null when the file could not be read.
+        SDL_Surface* surface = nullptr;
         std::string error;
     };
+    // Uploads rows [row, row + rows) of `surface` into `tex`, turned into ARGB8888 on the way.
+    void uploadRows(SDL_Texture* tex, SDL_Surface* surface, int w, int row, int rows);
+    // An ARGB8888 texture of the surface's size.
+    SDL_Texture* createSheetTexture(SDL_Surface* surface);
     static Decoded decode(const std::string& path);
     SDL_Texture* upload(const std::string& path, Decoded d);
     void decodeLoop();
@@ -138,7 +144,9 @@ private:
         SDL_Surface* surface; // freed once every row is up
         SDL_Texture* texture;
         int row;
+        int w = 0, h = 0; // the surface's size, the texture's too
     };
+    std::vector<Uint32> band_; // one band turned into ARGB8888 on its way up
     std::optional<Uploading> uploading_;
     std::unordered_set<std::string> wanted_;   // what the scenes on screen may show
     std::unordered_set<std::string> released_; // let go, to be decoded again when wanted
