@@ -150,6 +150,11 @@ int BalanceBot::planColumn(const BoardView& v) const {
         // brings down what stands on it.
         double cost = down ? 0.4 : 0.6;
         if (row == 0 && !down) {
+            // What the dig lets down into the cell: steel there shuts the way it opened.
+            const BoardView::Fall refill = v.landingOn(c, 0, c, 0);
+            const int refillCode = refill.column < 0 ? kOpen : v.at(c, refill.from).code;
+            if (refillCode == kBreak) cost += 10;
+            if (refillCode == kHard) cost += hardCost;
             for (int up = 1; up <= 3 && v.at(c, up).code != kOpen; ++up) cost += 0.35;
             if (v.digReleasesAbove(c, row)) cost += 15;
         }
@@ -223,7 +228,10 @@ int BalanceBot::planColumn(const BoardView& v) const {
                     if (landed != row || x != e) {
                         const auto shut = [&](int c, int u) {
                             const int code = v.at(c, u).code;
-                            return code == kBreak || (code == kHard && hardCost >= kShut);
+                            // Dug open, a block under steel takes the steel's fall into it.
+                            const bool underSteel = isGround(code) && v.at(c, u + 1).code == kBreak;
+                            return code == kBreak || (code == kHard && hardCost >= kShut) ||
+                                   underSteel;
                         };
                         if (shut(x, landed - 1) && shut(x - 1, landed) && shut(x + 1, landed))
                             down += 80;
@@ -319,8 +327,10 @@ const char* BalanceBot::skilledChoice(PlayLayer*) {
     // move; a hard block (20 life) only after waiting longer than that would cost.
     for (int d : {-1, 1}) {
         const BoardView::Cell side = v.at(pc + d, 0);
+        const BoardView::Fall refill = v.landingOn(pc + d, 0, pc + d, 0);
+        const bool steelFollows = refill.column >= 0 && v.at(pc + d, refill.from).code == kBreak;
         if (!side.moving && side.code >= 0 && side.code < kBreak && v.threat(pc + d) == 0 &&
-            !v.digReleasesAbove(pc + d, 0))
+            !v.digReleasesAbove(pc + d, 0) && !steelFollows)
             return press(d);
     }
     for (int d : {-1, 1})
