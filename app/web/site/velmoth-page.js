@@ -385,7 +385,7 @@
   // one write at a time; one asked for while another runs follows it.
   // A failure is said once, until a save gets through again.
   function persist() {
-    if (!savesRead) { saveFailures++; return; }
+    if (!savesRead || tab.gone) { saveFailures++; return; }
     if (persisting) { persistAgain = true; return; }
     persisting = true;
     Module.FS.syncfs(false, (err) => {
@@ -402,8 +402,144 @@
         saveTrouble = false;
       }
       if (persistAgain) { persistAgain = false; persist(); }
+      if (!persisting) for (const done of settled.splice(0)) done();
     });
   }
+  // Resolves once no save is being written or waits to be.
+  const settled = [];
+  const savesSettled = () => new Promise((resolve) => {
+    if (persisting) settled.push(resolve); else resolve();
+  });
+
+  // One tab plays at a time: each tab keeps its own copy of the saves and writes it whole, so
+  // two at once would overwrite each other's progress. The tab that plays holds a Web Lock (or,
+  // where there are none, answers a BroadcastChannel handshake); another tab shows a notice
+  // with "Play here". Taking over asks the playing tab to write what it holds and stop; only
+  // then does the new tab read the saves. A tab taken over stops its game and saves nothing
+  // more; playing there again loads the page anew, reading what the other tab saved.
+  const tab = (() => {
+    const LOCK = 'velmoth-saves', TAKE = 'velmoth-take-over';
+    const id = Math.random().toString(36).slice(2) + Date.now().toString(36);
+    const channel = window.BroadcastChannel ? new BroadcastChannel('velmoth-tabs') : null;
+    const locks = navigator.locks && navigator.locks.request ? navigator.locks : null;
+    const state = { id, gone: false, playing: false, mode: locks ? 'locks' : channel ? 'channel' : 'none' };
+    let note = null, releasedWaiter = null;
+
+    function notice(text, more) {
+      if (!note) {
+        note = document.createElement('div');
+        note.id = 'tabnote';
+        note.setAttribute('role', 'dialog');
+        document.body.appendChild(note);
+      }
+      note.textContent = '';
+      const head = document.createElement('p');
+      head.textContent = text;
+      note.appendChild(head);
+      if (more) {
+        const p = document.createElement('p');
+        p.className = 'more';
+        p.textContent = more;
+        note.appendChild(p);
+      }
+      const b = document.createElement('button');
+      b.type = 'button';
+      b.textContent = 'Play here';
+      note.appendChild(b);
+      note.style.display = 'flex';
+      return new Promise((resolve) => b.addEventListener('click', resolve, { once: true }));
+    }
+
+    // This tab was taken over: its game stops, it saves nothing more, and it says so.
+    async function goneAway() {
+      if (state.gone) return;
+      state.gone = true;
+      state.playing = false;
+      await savesSettled();
+      if (started) {
+        Module._velmoth_set_background(1);
+        if (Module.pauseMainLoop) Module.pauseMainLoop();
+      }
+      if (channel) channel.postMessage({ type: 'released', id });
+      await notice('Velmoth is open in another tab',
+        'This tab no longer saves. Playing here loads the latest saves.');
+      // The player chose this tab: the page loads anew and takes over without asking again.
+      try { sessionStorage.setItem(TAKE, '1'); } catch (e) { /* asked again, then */ }
+      window.location.reload();
+    }
+
+    if (channel) {
+      channel.onmessage = (e) => {
+        const m = e.data || {};
+        if (m.id === id) return;
+        if (m.type === 'released' && releasedWaiter) releasedWaiter();
+        if (!state.playing) return;
+        if (m.type === 'taking') goneAway();
+        else if (m.type === 'who') channel.postMessage({ type: 'playing', id });
+        // Two tabs that started at once without locks: the later name gives way.
+        else if (m.type === 'playing' && state.mode === 'channel' && m.id < id) goneAway();
+      };
+    }
+
+    // Asks the playing tab to write its saves and stop; waits for its word (a tab frozen in
+    // the background may never send it).
+    function takeOver() {
+      if (!channel) return Promise.resolve();
+      return new Promise((resolve) => {
+        const timer = setTimeout(resolve, 2000);
+        releasedWaiter = () => { clearTimeout(timer); releasedWaiter = null; resolve(); };
+        channel.postMessage({ type: 'taking', id });
+      });
+    }
+
+    function hold(options) {
+      return new Promise((resolve) => {
+        locks.request(LOCK, options, (lock) => {
+          if (!lock) { resolve(false); return undefined; }
+          resolve(true);
+          // Held while this tab plays; let go as the page goes (a reload asks for it at once).
+          return new Promise((release) => window.addEventListener('pagehide', release, { once: true }));
+        }).catch(() => goneAway()); // stolen by a tab that plays now
+      });
+    }
+
+    function askChannel() {
+      return new Promise((resolve) => {
+        let answered = false;
+        const listen = (e) => { if (e.data && e.data.type === 'playing' && e.data.id !== id) answered = true; };
+        channel.addEventListener('message', listen);
+        channel.postMessage({ type: 'who', id });
+        setTimeout(() => { channel.removeEventListener('message', listen); resolve(!answered); }, 300);
+      });
+    }
+
+    // Resolves when this tab may read the saves and play.
+    state.claim = async () => {
+      if (state.mode === 'none') { state.playing = true; return; }
+      // A tab just closed or reloaded may hold the lock for a moment longer.
+      let free = false;
+      for (let i = 0; i < (locks ? 20 : 1) && !free; i++) {
+        if (i > 0) await new Promise((r) => setTimeout(r, 100));
+        free = locks ? await hold({ ifAvailable: true }) : await askChannel();
+      }
+      let chosen = false;
+      try {
+        chosen = sessionStorage.getItem(TAKE) === '1';
+        sessionStorage.removeItem(TAKE);
+      } catch (e) { /* no session storage: ask */ }
+      if (!free) {
+        if (!chosen) {
+          await notice('Velmoth is open in another tab');
+          note.style.display = 'none';
+        }
+        if (locks) await hold({ steal: true });
+        await takeOver();
+      }
+      state.playing = true;
+      if (channel) channel.postMessage({ type: 'playing', id });
+    };
+    return state;
+  })();
 
   function readLog(path) {
     try {
@@ -442,7 +578,7 @@
   let started = false;
   let inBackground = false;
   function setBackground(hidden) {
-    const now = hidden || turned;
+    const now = hidden || turned || tab.gone;
     if (!started || now === inBackground) return;
     inBackground = now;
     Module._velmoth_set_background(now ? 1 : 0);
@@ -516,6 +652,9 @@
     // Bytes of the title's files come so far, of all it needs before it can be touched.
     progress: () => ({ ...progress }),
     savesWritten: () => savesWritten,
+    // Whether this tab plays ('playing'), waits at the notice ('waiting') or was taken over.
+    tab: () => (tab.gone ? 'taken' : tab.playing ? 'playing' : 'waiting'),
+    tabMode: () => tab.mode,
     saveFailures: () => saveFailures,
   };
 
@@ -557,7 +696,10 @@
           await WebAssembly.instantiate(await res.arrayBuffer(), imports);
         receive(result.instance, result.module);
       })().catch((e) => {
-        failed('Velmoth could not load its code (' + e.message + '). Check the connection and reload.');
+        // Said on the page: emscripten's own loader leaves a failed download unsaid.
+        failed('Velmoth could not start: ' + (navigator.onLine === false
+          ? 'the game\'s code (velmoth.wasm) is not kept for offline play yet; connect and retry'
+          : 'the game\'s code (velmoth.wasm) did not download (' + e.message + ')'));
         readyReject(e);
       });
       return {};
@@ -573,7 +715,7 @@
     },
     preRun: [function () {
       Module.addRunDependency('velmoth-start');
-      Promise.all([loadSaves(), loadFirstAssets(), loadLinks(), loadScript()])
+      Promise.all([tab.claim().then(loadSaves), loadFirstAssets(), loadLinks(), loadScript()])
         .then(([, , , scriptPath]) => {
           Module.arguments.push(...gameArguments(scriptPath));
           Module.removeRunDependency('velmoth-start');
@@ -589,32 +731,6 @@
       readyResolve();
       setBackground(document.hidden);
       askRelayout();
-    },
-    // The code is fetched here rather than by emscripten, whose loader leaves a failed
-    // download unsaid (a black page for ever).
-    instantiateWasm: (imports, receive) => {
-      const code = 'velmoth.wasm';
-      const get = () => fetch(code, { credentials: 'same-origin' }).then((res) => {
-        if (!res.ok) throw new Error('the server answered ' + res.status);
-        return res;
-      });
-      const whole = () => get().then((res) => res.arrayBuffer())
-        .then((bytes) => WebAssembly.instantiate(bytes, imports));
-      const streamed = WebAssembly.instantiateStreaming
-        ? get().then((res) => WebAssembly.instantiateStreaming(res, imports)).catch((e) => {
-          // A host that sends another type than application/wasm: read it whole instead.
-          if (e instanceof TypeError && !/fetch|network|load/i.test(e.message)) return whole();
-          throw e;
-        })
-        : whole();
-      streamed.then((made) => receive(made.instance, made.module), (e) => {
-        const why = navigator.onLine === false
-          ? 'the game\'s code (' + code + ') is not kept for offline play yet; connect and retry'
-          : 'the game\'s code (' + code + ') did not download (' + e.message + ')';
-        failed('Velmoth could not start: ' + why);
-        readyReject(e);
-      });
-      return {};
     },
     onAbort: (what) => {
       failed('Velmoth stopped: ' + what);
