@@ -350,10 +350,13 @@ bool DesktopApp::setUp() {
     engine_->files().setSearchPaths({assetDir});
     engine_->files().setWritablePath(dataDir);
     if (hooks_.streamsAssets) {
-        // The page streams the sheets and sounds in while the splash shows; it waits for them.
+        // The page streams the sheets and sounds in, the title's first: the splash waits for
+        // those; a scene change waits before its fade for the pictures its scene shows.
         engine_->files().setArrivals(
-            [this] { return moth::BrowserFiles::arrivingCount() + audio_->soundsWaiting(); },
+            [] { return moth::BrowserFiles::arrivingCount(); },
             [](const std::string& name) { return moth::BrowserFiles::arriving(name); });
+        engine_->director().setArrivals(
+            [](const std::string& path) { return moth::BrowserFiles::arriving(path); });
     }
     int w = 0, h = 0;
     window_->outputSize(w, h);
@@ -389,6 +392,7 @@ bool DesktopApp::setUp() {
             SDL_FreeSurface(picture);
         firstPictures_.reset();
     }
+    if (hooks_.splashShownSeconds) SplashLayer::setShownBefore(float(hooks_.splashShownSeconds()));
     delegate_ = std::make_unique<AppDelegate>();
     delegate_->applicationDidFinishLaunching();
     timing_.phase("launched");

@@ -27,6 +27,9 @@ struct HostHooks {
     bool epochMeansVirtualTime = false;
     // The assets stream in while the splash shows, and the splash waits for them.
     bool streamsAssets = false;
+    // Seconds the host showed the splash picture itself before the game could (a page shows
+    // its own copy while the code downloads); unset: none.
+    std::function<double()> splashShownSeconds;
     // A scripted run ends with its script (a page plays on; its test reads the page then).
     bool endsWithScript = true;
     // The game may use the window: fullscreen and quit, and its place is kept between runs.

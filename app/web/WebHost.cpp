@@ -28,6 +28,11 @@ void showStartFailure(const std::string& message) {
     EM_ASM({ Module["velmothFailed"](UTF8ToString($0)); }, message.c_str());
 }
 
+double splashShownSeconds() {
+    return EM_ASM_DOUBLE(
+        { return Module["velmothSplashShown"] ? Module["velmothSplashShown"]() : 0; });
+}
+
 double nowSeconds() {
     return emscripten_get_now() / 1000.0;
 }

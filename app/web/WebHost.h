@@ -6,7 +6,8 @@
 
 namespace web {
 
-// The canvas's size in CSS pixels (2:3, letterboxed by the page).
+// The canvas's drawn size in pixels, as the page laid it out (its box times the pixel ratio
+// the page holds to).
 void canvasSize(int& width, int& height);
 // Where the page put links.conf, made from the site's links.json.
 std::string linksDirectory();
@@ -17,6 +18,8 @@ void saveWritten(const std::string& path);
 // Shows why the game could not start on the page itself (over the canvas, and once on the
 // console).
 void showStartFailure(const std::string& message);
+// Seconds the page's own copy of the splash picture has been on screen.
+double splashShownSeconds();
 // Seconds on the page's monotonic clock.
 double nowSeconds();
 

@@ -12,6 +12,7 @@
 #include "DesktopApp.h"
 #include "Options.h"
 #include "WebHost.h"
+#include "engine/core/Engine.h"
 #include "engine/resources/AtomicFile.h"
 
 namespace {
@@ -20,6 +21,9 @@ DesktopApp* g_app = nullptr;
 // How long each frame's work took, for the page's measurements (an hour at 60 fps at most).
 std::vector<float> g_frameMs;
 constexpr std::size_t kMostFrames = 60 * 60 * 60;
+
+// Whether the page was last told that a screen waits for its pictures.
+bool g_toldWaiting = false;
 
 void onAnimationFrame() {
     const double start = emscripten_get_now();
@@ -31,7 +35,19 @@ void onAnimationFrame() {
             Module["velmothFirstFrameAt"] = performance.now();
             if (Module["velmothFirstFrame"]) Module["velmothFirstFrame"]();
         });
-    if (going) return;
+    if (going) {
+        // The page shows its bar while a scene change waits for pictures still arriving.
+        const bool waiting = moth::engine().director().isWaitingForArrivals();
+        if (waiting != g_toldWaiting) {
+            g_toldWaiting = waiting;
+            EM_ASM(
+                {
+                    if (Module["velmothWaiting"]) Module["velmothWaiting"]($0);
+                },
+                waiting ? 1 : 0);
+        }
+        return;
+    }
     emscripten_cancel_main_loop();
     g_app->finish();
     EM_ASM(
@@ -57,7 +73,7 @@ EMSCRIPTEN_KEEPALIVE void velmoth_set_background(int background) {
     if (g_app) g_app->setBackground(background != 0);
 }
 
-// The page laid the canvas out anew (CSS pixels).
+// The page laid the canvas out anew (the pixels to draw).
 EMSCRIPTEN_KEEPALIVE void velmoth_resize(int width, int height) {
     if (g_app) g_app->resizeView(width, height);
 }
@@ -101,6 +117,7 @@ int main(int argc, char** argv) {
     page.keepFrame = false;
     page.epochMeansVirtualTime = true;
     page.streamsAssets = true;
+    page.splashShownSeconds = web::splashShownSeconds;
     page.endsWithScript = false;
     page.windowForGame = false; // the tab is the browser's
     g_app = new DesktopApp(std::move(parsed.options), std::move(page));

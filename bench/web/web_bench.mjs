@@ -9,7 +9,7 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 
 import {
-  audioStats, dump, hogMainThread, launch, markAudio, nodes, open, phone, serve, sleep, watchAudio,
+  audioStats, dump, hogMainThread, touchFrame, launch, markAudio, nodes, open, phone, serve, sleep, watchAudio,
 } from '../../tests/web/lib.mjs';
 
 const [root, outFile] = process.argv.slice(2);
@@ -122,6 +122,91 @@ for (const [name, viewport] of [['hd', {}], ['1x', { width: 320, height: 480, de
       longestSilenceHoggedMs: hogged.longestSilenceMs, peak: hogged.peak };
     await loud.close();
   }
+}
+
+// The first visit on a phone's network, as the web's own tools model a mid-range phone (1.6
+// Mbps down, 750 kbps up, 150 ms round trip, the CPU slowed 4x, through the DevTools
+// protocol), and unthrottled: when the page's own splash picture and its bar show, when the
+// title can be touched, when a run can be played (Arcade, Time Attack, the down button shown),
+// the bytes on the wire before the title and for the whole visit. One fresh profile each.
+const PROFILES = {
+  slow: { network: { offline: false, latency: 150, downloadThroughput: (1.6e6 / 8), uploadThroughput: (750e3 / 8) },
+    cpu: 4 },
+  unthrottled: null,
+};
+async function firstVisit(profile) {
+  const { context, page } = await freshPage({});
+  const cdp = await page.createCDPSession();
+  if (profile) {
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', profile.network);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: profile.cpu });
+  }
+  // Seen by the page itself: the splash picture with its bar, then the title in the dump.
+  await page.evaluateOnNewDocument(() => {
+    const seen = {};
+    window.velmothSeen = seen;
+    const look = () => {
+      const pic = document.getElementById('splash-picture');
+      const bar = document.getElementById('progress');
+      if (seen.splash === undefined && pic && pic.complete && pic.naturalWidth > 0 && bar &&
+          getComputedStyle(bar).display !== 'none') seen.splash = performance.now();
+      const m = window.Module;
+      if (seen.title === undefined && m && m.calledRun && m._velmoth_dump) {
+        try {
+          const d = JSON.parse(m.UTF8ToString(m._velmoth_dump()));
+          if (d.scene && d.scene.children.some((c) => c.class === 'TitleLayer')) seen.title = performance.now();
+        } catch (e) { /* not running yet */ }
+      }
+      if (seen.title === undefined) requestAnimationFrame(look);
+    };
+    requestAnimationFrame(look);
+  });
+  const t0 = Date.now();
+  await page.goto(server.url + '?mute=1&seed=7', { waitUntil: 'domcontentloaded', timeout: 180000 });
+  await page.waitForFunction(() => window.velmothSeen.title !== undefined, { timeout: 180000, polling: 200 });
+  const out = await page.evaluate(() => {
+    const t = window.velmothSeen.title;
+    const entries = [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')];
+    return { splashMs: window.velmothSeen.splash, titleMs: t, firstFrameMs: window.velmoth.firstFrameAt(),
+      bytesBeforeTitle: entries.filter((e) => e.responseEnd <= t).reduce((n, e) => n + (e.transferSize || 0), 0) };
+  });
+  // A run: Arcade, Time Attack, until the play scene shows its down button.
+  const runFrom = await page.evaluate(() => performance.now());
+  await touchFrame(page, 'btnArcade_OFF');
+  await touchFrame(page, 'btnTimeAttack_OFF');
+  await page.waitForFunction(() => {
+    const d = JSON.parse(window.velmoth.dump());
+    const walk = (n) => n.frame === 'btnDown_OFF' || (n.children || []).some(walk);
+    return d.scene && walk(d.scene);
+  }, { timeout: 180000, polling: 100 });
+  out.playMs = await page.evaluate(() => performance.now());
+  out.runAskedAtMs = runFrom;
+  // The rest of the visit: every file fetched (or three minutes).
+  await page.waitForFunction(() => window.velmoth.picturesReadyAt() !== undefined, { timeout: 180000, polling: 500 })
+    .catch(() => { out.notAllArrived = true; });
+  await sleep(1000);
+  out.visitBytes = await bytesOf(page);
+  out.files = await page.evaluate(() => performance.getEntriesByType('resource')
+    .map((e) => [e.name.replace(/^.*\/velmoth\//, ''), e.transferSize, Math.round(e.startTime), Math.round(e.responseEnd)]));
+  out.wallS = (Date.now() - t0) / 1000;
+  await context.close();
+  return out;
+}
+result.firstVisit = {};
+for (const [name, profile] of Object.entries(PROFILES)) result.firstVisit[name] = await firstVisit(profile);
+// The largest file a visit fetches but the code, as sent (compressed where the site has a copy).
+{
+  const sent = (f) => Math.min(...['', '.br'].map((x) => (fs.existsSync(f + x) ? fs.statSync(f + x).size : Infinity)));
+  let largest = ['', 0];
+  const adir = path.join(site, 'assets');
+  for (const n of fs.readdirSync(adir)) {
+    if (/\.(br|gz)$/.test(n) || fs.lstatSync(path.join(adir, n)).isDirectory()) continue;
+    if (n === 'start-1x.pack' || /-hd\./.test(n) === false && fs.existsSync(path.join(adir, n.replace(/\.(\w+)$/, '-hd.$1')))) continue;
+    const b = sent(path.join(adir, n));
+    if (b > largest[1]) largest = [n, b];
+  }
+  result.largestFile = { name: largest[0], bytes: largest[1] };
 }
 
 const wasm = fs.readFileSync(path.join(site, 'velmoth.wasm'));

@@ -89,5 +89,65 @@ o.append("The bare page does not draw the game's own quads: it draws that many 4
          "with their own blends and colours. The ratio therefore compares the game's whole frame "
          "with the cheapest way to put as many quads on the screen, not like with like.")
 o.append("")
+fv = r.get("firstVisit")
+if fv:
+    slow, fast = fv["slow"], fv["unthrottled"]
+    largest = r.get("largestFile", {"name": "?", "bytes": 0})
+    longest = play["longestAfterFirstMs"]
+    au = r.get("audio") or {}
+    sp = (au.get("nodes") or {}).get("ScriptProcessorNode", 0)
+    o.append("### The first visit on a phone's network: the nine goals")
+    o.append("")
+    o.append("Measured by `scripts/bench-web` (bench/web/web_bench.mjs) with the real page and "
+             "velmoth.wasm in %s, a fresh profile, as a 390 x 844 phone at ratio 3: the slow "
+             "profile is the DevTools protocol's Network.emulateNetworkConditions (1.6 Mbps down, "
+             "750 kbps up, 150 ms round trip) and Emulation.setCPUThrottlingRate (4x); the "
+             "unthrottled one is the same page on 127.0.0.1. Times are from navigation; one run of "
+             "each. \"Title touchable\" is the first animation frame whose scene dump holds the "
+             "title (it takes touches from that frame); \"a run playable\" is when Arcade and Time "
+             "Attack, touched as soon as they show, have brought up play's down button. Bytes are "
+             "the browser's transferSize, on the wire (compressed)." % m["chromium"])
+    o.append("")
+    o.append("| goal | slow profile | unthrottled | target | |")
+    o.append("|---|---|---|---|---|")
+    o.append("| 1. the page's own splash picture and bar on screen | %s | %s | within 1 s (slow) | %s |"
+             % (ms(slow["splashMs"]), ms(fast["splashMs"]), verdict(slow["splashMs"] <= 1000)))
+    o.append("| 1. the game's first frame (the canvas takes over on the same box) | %s | %s | | |"
+             % (ms(slow["firstFrameMs"]), ms(fast["firstFrameMs"])))
+    o.append("| 2. title touchable | %.1f s | %.1f s | within 5 s (slow) | %s |"
+             % (slow["titleMs"] / 1000, fast["titleMs"] / 1000, verdict(slow["titleMs"] <= 5000)))
+    o.append("| 2. a run playable (touches from the title on at once) | %.1f s | %.1f s | within 8 s (slow) | %s |"
+             % (slow["playMs"] / 1000, fast["playMs"] / 1000, verdict(slow["playMs"] <= 8000)))
+    o.append("| 3. bytes before the title is touchable | %s | %s | at most 1.5 MB | %s |"
+             % (mb(slow["bytesBeforeTitle"]), mb(fast["bytesBeforeTitle"]),
+                verdict(slow["bytesBeforeTitle"] <= 1.5e6)))
+    o.append("| 3. bytes of the whole first visit%s | %s | %s | at most 6 MB | %s |"
+             % (" (not all had come in 3 minutes)" if slow.get("notAllArrived") else "",
+                mb(slow["visitBytes"]), mb(fast["visitBytes"]), verdict(slow["visitBytes"] <= 6e6)))
+    o.append("| 3. largest file but the code, as sent (%s) | %s | | at most 512 KiB | %s |"
+             % (largest["name"], "%.0f KiB" % (largest["bytes"] / 1024), verdict(largest["bytes"] <= 512 * 1024)))
+    o.append("| 4. longest velmoth.wasm frame after the first (unthrottled, start to 24 s of play) | | %s | 16 ms | %s |"
+             % (ms(longest), verdict(longest <= 16)))
+    o.append("| 4. busy play p95, velmoth.wasm / bare SDL2 page (unthrottled) | | %.2fx | 1.3x | %s |"
+             % (ratio, verdict(ratio <= 1.3)))
+    if au:
+        o.append("| 5. sound through Web Audio nodes: ScriptProcessorNodes; longest silence with the main thread blocked 100 ms a second | | %d; %.1f ms | none; no gap | %s |"
+                 % (sp, au.get("longestSilenceHoggedMs", float("nan")),
+                    verdict(sp == 0 and au.get("longestSilenceHoggedMs", 99) < 3)))
+    else:
+        o.append("| 5. sound | | not measured | | **not measured** |")
+    o.append("| 6. the first touch on the title | | taken in the frame the title shows (tests/web/load.test.mjs) | | met |")
+    o.append("| 7. a phone held sideways | | \"Turn your phone\" over the bars, the game paused (tests/web/load.test.mjs) | | met |")
+    o.append("| 8. every engine | | Chromium, Firefox ESR and WebKitGTK in the browser tests (the `webaudio` work) | | see tests/web |")
+    o.append("| 9. share and review links from the web | | the site's links.json still names the store pages | | **not met** |")
+    o.append("")
+    o.append("What came when on the slow profile (start and end of each request, ms from navigation, bytes on the wire):")
+    o.append("")
+    o.append("| file | bytes | start | end |")
+    o.append("|---|---|---|---|")
+    for name, b, start, end in sorted(slow["files"], key=lambda x: x[2])[:40]:
+        o.append("| %s | %d | %d | %d |" % (name.split("?")[0], b, start, end))
+    o.append("")
+
 with open(dest, "w") as f:
     f.write("\n".join(o))

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CoreFixture.h"
+#include "engine/actions/Actions.h"
 #include "engine/core/SceneQuery.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Sprite.h"
@@ -79,6 +80,101 @@ TEST_F(DirectorTest, FadeTransitionRunsBothScenesAndOrdersTheLifecycle) {
                                              "old exit @61", "new finish @61"}));
     director().draw(renderer);
     EXPECT_TRUE(renderer.batches.empty()); // no fade quad once it is over
+}
+
+TEST_F(DirectorTest, TheNewSceneTakesTouchesFromTheFirstFrameItShows) {
+    auto first = std::make_unique<LoggedScene>(&log, "old", &director());
+    int oldTouches = 0, newTouches = 0, oldCancels = 0;
+    first->setTouchEnabled(true);
+    first->touchBegan = [&](const Touch&) { return ++oldTouches > 0; };
+    first->touchCancelled = [&](const Touch&) { ++oldCancels; };
+    director().runWithScene(std::move(first));
+    steps(1);
+    // A finger on the old scene when the fade starts stays the old scene's: it is called off.
+    director().queueTouch(TouchPhase::Began, {10, 10});
+    steps(1);
+    auto second = std::make_unique<LoggedScene>(&log, "new", &director());
+    second->setTouchEnabled(true);
+    second->setTouchesWhileFadingIn(true);
+    second->touchBegan = [&](const Touch&) { return ++newTouches > 0; };
+    director().replaceSceneWithFade(std::move(second), 1.f);
+    // While the old scene darkens, touches are ignored.
+    steps(10);
+    director().queueTouch(TouchPhase::Ended, {10, 10});
+    director().queueTouch(TouchPhase::Began, {10, 10});
+    director().queueTouch(TouchPhase::Ended, {10, 10});
+    steps(1);
+    EXPECT_EQ(oldTouches, 1);
+    EXPECT_EQ(oldCancels, 1);
+    EXPECT_EQ(newTouches, 0);
+    // From the frame the new scene shows (half way), it takes them, still fading in.
+    steps(19);
+    director().queueTouch(TouchPhase::Began, {10, 10});
+    director().queueTouch(TouchPhase::Ended, {10, 10});
+    steps(1);
+    EXPECT_TRUE(director().isInTransition());
+    EXPECT_EQ(newTouches, 1);
+    EXPECT_EQ(oldTouches, 1);
+
+    // A scene that does not ask for them waits for the end of its fade.
+    int laterTouches = 0;
+    auto third = std::make_unique<LoggedScene>(&log, "third", &director());
+    third->setTouchEnabled(true);
+    third->touchBegan = [&](const Touch&) { return ++laterTouches > 0; };
+    director().replaceSceneWithFade(std::move(third), 1.f);
+    steps(40);
+    director().queueTouch(TouchPhase::Began, {10, 10});
+    director().queueTouch(TouchPhase::Ended, {10, 10});
+    steps(1);
+    EXPECT_EQ(laterTouches, 0);
+    steps(20);
+    director().queueTouch(TouchPhase::Began, {10, 10});
+    steps(1);
+    EXPECT_EQ(laterTouches, 1);
+}
+
+TEST_F(DirectorTest, AFadeWaitsForPicturesStillArrivingWithTheOldSceneRunning) {
+    engine_->files().setSearchPaths({std::string(VELMOTH_FIXTURE_DIR) + "/engine"});
+    bool arriving = true;
+    std::vector<std::string> asked;
+    director().setArrivals([&](const std::string& path) {
+        asked.push_back(path);
+        return arriving && path.find("sheet.png") != std::string::npos;
+    });
+    auto first = std::make_unique<LoggedScene>(&log, "old", &director());
+    int oldTicks = 0, touches = 0;
+    first->schedule(
+        "t", [&](float) { ++oldTicks; }, 0.f);
+    first->setTouchEnabled(true);
+    first->touchBegan = [&](const Touch&) { return ++touches > 0; };
+    LoggedScene* old = first.get();
+    director().runWithScene(std::move(first));
+    auto second = std::make_unique<LoggedScene>(&log, "new", &director());
+    int newActions = 0;
+    ASSERT_NE(second->addChild(Sprite::createWithImage("sheet.png")), nullptr);
+    second->runAction(RepeatForever::create(
+        Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { ++newActions; }))));
+    director().replaceSceneWithFade(std::move(second), 1.f);
+    steps(30);
+    // Held: no fade, the old scene runs on, the new one has not entered, touches ignored.
+    EXPECT_FALSE(director().isInTransition());
+    EXPECT_TRUE(director().isWaitingForArrivals());
+    EXPECT_EQ(director().runningScene(), old);
+    EXPECT_EQ(oldTicks, 30);
+    EXPECT_EQ(newActions, 0);
+    director().queueTouch(TouchPhase::Began, {10, 10});
+    director().queueTouch(TouchPhase::Ended, {10, 10});
+    steps(1);
+    EXPECT_EQ(touches, 0);
+    EXPECT_FALSE(asked.empty());
+    arriving = false;
+    steps(1);
+    EXPECT_TRUE(director().isInTransition());
+    EXPECT_FALSE(director().isWaitingForArrivals());
+    steps(60);
+    EXPECT_NE(director().runningScene(), old);
+    EXPECT_EQ(log, (std::vector<std::string>{"old enter @0", "old finish @0", "new enter @32",
+                                             "old exit @92", "new finish @92"}));
 }
 
 TEST_F(DirectorTest, ReplaceFromACallbackSwitchesAtTheSafePoint) {

@@ -9,30 +9,13 @@
 
 #include "FindGameFixture.h"
 #include "MenusTestSupport.h"
+#include "engine/base/Utf8.h"
 #include "engine/resources/BitmapFont.h"
 #include "engine/scene/Sprite.h"
 #include "findgame/FindGameModes.h"
 #include "menus/OptionsLayer.h"
 #include "menus/TitleLayer.h"
 #include "shell/Texts.h"
-
-namespace {
-
-std::vector<int> codePoints(const std::string& s) {
-    std::vector<int> out;
-    for (std::size_t i = 0; i < s.size();) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        const int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
-        int cp = n == 1 ? c : n == 2 ? (c & 0x1f) : n == 3 ? (c & 0x0f) : (c & 0x07);
-        for (int k = 1; k < n && i + k < s.size(); ++k)
-            cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3f);
-        out.push_back(cp);
-        i += n;
-    }
-    return out;
-}
-
-} // namespace
 
 TEST(LanguageChoice, TheFirstLanguageTheGameSpeaksWinsAndEnglishOtherwise) {
     const struct {
@@ -132,7 +115,7 @@ TEST_F(LanguageTest, BothFontsHoldEveryCharacterOfEveryText) {
         ASSERT_NE(f, nullptr) << font;
         for (const TextRow& row : kTextRows)
             for (const char* text : {row.english, row.japanese})
-                for (int cp : codePoints(text))
+                for (int cp : moth::decodeUtf8(text))
                     EXPECT_NE(f->glyph(cp), nullptr)
                         << font << " lacks U+" << std::hex << cp << " of " << row.id;
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "BalanceBot.h"
 #include "BoardView.h"
 
 namespace {
@@ -74,6 +75,118 @@ TEST(BoardView, OutsideTheBoardIsWallAndAFallingBlockLevelWithACellBlocksTheStep
     EXPECT_EQ(v.at(8, 0).code, cells::kBreak);
     EXPECT_TRUE(v.stepBlocked(1));
     EXPECT_FALSE(v.stepBlocked(2));
+}
+
+TEST(BoardView, ADigsFallsAreThoseItSetsOffNotThoseAlreadyComing) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> rows;
+        int digColumn, digUp, atColumn, atUp;
+        int from; // how high the block landing there starts; 0 none
+    };
+    const Case cases[] = {
+        // Digging the 2 beside lets the 3 on it down into the cell dug.
+        {"a block on the dug block refills it",
+         {"....3...", "...@2...", "11111111"},
+         4,
+         0,
+         4,
+         0,
+         1},
+        {"nothing on the dug block", {"........", "...@2...", "11111111"}, 4, 0, 4, 0, 0},
+        // The 2s beside go with the one dug; the 3 standing on the top one lands at its foot.
+        {"a column of one colour drops what it holds the whole way",
+         {"....3...", "....2...", "...@2...", "11111111"},
+         4,
+         0,
+         4,
+         0,
+         2},
+        // The group reaches over the miner's head: what stood on it lands on him.
+        {"a group over the head lands on the miner",
+         {"...3....", "...22...", "...@2...", "11111111"},
+         4,
+         0,
+         3,
+         0,
+         2},
+        // A block already falling on the miner comes whatever is dug.
+        {"a fall already on its way is not the dig's",
+         {"...a....", "........", "...@2...", "11111111"},
+         4,
+         0,
+         3,
+         0,
+         0},
+    };
+    for (const Case& c : cases) {
+        const BoardView::Fall f =
+            BoardView::fromText(c.rows).landingOn(c.digColumn, c.digUp, c.atColumn, c.atUp);
+        EXPECT_EQ(f.column < 0 ? 0 : f.from, c.from) << c.what;
+    }
+}
+
+TEST(BoardView, DiggingDownIntoAPitTheFallBehindFollowsIsSeenComing) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> rows;
+        bool pit;
+    };
+    const Case cases[] = {
+        {"steel under, steel beside, a block falling behind",
+         {"...a....", "........", "..#@#...", "..#1#...", "..###..."},
+         true},
+        {"nothing falling behind",
+         {"........", "........", "..#@#...", "..#1#...", "..###..."},
+         false},
+        {"an open cell beside the landing",
+         {"...a....", "........", "..#@....", "..#1....", "..###..."},
+         false},
+        {"a block beside the landing that one dig opens",
+         {"...a....", "........", "..#@....", "..#12...", "..###..."},
+         false},
+        // Dug open, the block beside refills from what stands on it: no way out.
+        {"the block beside has a block on it",
+         {"...a....", "........", "..#@3...", "..#12...", "..###..."},
+         true},
+        {"ground under the landing to dig on",
+         {"...a....", "........", "..#@#...", "..#1#...", "..#2#..."},
+         false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BoardView::fromText(c.rows).digDownEndsInPit(), c.pit) << c.what;
+}
+
+TEST(FallWatch, AFallingBlockIsSeenWobblingThenComingDownAtThePacesSpeed) {
+    double now = 0;
+    FallWatch watch(&now);
+    watch.dropTime = 0.3;
+    DigEvent fall{DigEvent::Kind::BlockFalls};
+    fall.column = 2;
+    fall.row = 10;
+    fall.toRow = 6; // four rows: 0.4 s of wobble, then 0.3 s a row and one more, 1.5 s
+    watch.runEvent(fall);
+    struct Case {
+        double at, row;
+    };
+    for (const Case c : {Case{0.2, 10}, Case{0.4 + 0.75, 8}, Case{5, 6}}) {
+        now = c.at;
+        EXPECT_NEAR(watch.heightOf(2, 6, 10), c.row, 1e-9) << "at " << c.at << " s";
+    }
+    // Retargeted halfway by a dig further down: it goes on from where it is, after 0.1 s.
+    now = 0.4 + 0.75;
+    DigEvent further = fall;
+    further.row = 6;
+    further.toRow = 2;
+    watch.runEvent(further);
+    EXPECT_NEAR(watch.heightOf(2, 2, 10), 8, 1e-9);
+    now += 0.1 + 0.3 * 9; // the pace counts the eight rows since it started, and one more
+    EXPECT_NEAR(watch.heightOf(2, 2, 10), 2, 1e-9);
+    DigEvent lands{DigEvent::Kind::BlockLands};
+    lands.column = 2;
+    lands.row = 2;
+    watch.runEvent(lands);
+    EXPECT_EQ(watch.heightOf(2, 2, 7), 7) << "a landed block is no longer followed";
 }
 
 } // namespace

@@ -83,7 +83,8 @@ describe('the sound in the browser', () => {
     assert.equal(s.nodes.ScriptProcessorNode || 0, 0, 'a ScriptProcessor was made: ' + JSON.stringify(s.nodes));
     assert.equal(s.nodes.AudioWorkletNode || 0, 0, 'an AudioWorklet node was made');
     assert.ok(s.nodes.AudioBufferSourceNode >= 1 && s.nodes.GainNode >= 2, JSON.stringify(s.nodes));
-    assert.ok(s.reads > 100, 'the speakers were read ' + s.reads + ' times');
+    assert.ok(s.maxGapMs > 0 && s.maxGapMs < s.windowMs - 50,
+      'reads ' + s.maxGapMs.toFixed(0) + ' ms apart, each holding ' + s.windowMs.toFixed(0) + ' ms: moments went unseen');
     assert.ok(s.peak > 0.01, 'the music was not heard (peak ' + s.peak + ')');
     // The track's own quietest stretch is far shorter; a buffer the browser went without
     // shows as a whole block of zeros.

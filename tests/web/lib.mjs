@@ -282,6 +282,9 @@ export async function watchAudio(page) {
         }
         w.reads++;
         w.last = peak;
+        const now = performance.now();
+        if (w.lastRead && now >= w.since) w.maxGap = Math.max(w.maxGap || 0, now - w.lastRead);
+        w.lastRead = now;
         if (performance.now() >= w.since) {
           w.peak = Math.max(w.peak, peak);
           w.longestSilence = Math.max(w.longestSilence, longest);
@@ -289,16 +292,21 @@ export async function watchAudio(page) {
       }
     }, 20);
     // Starts a new measure: reads from `afterMs` on count.
-    w.mark = (afterMs = 0) => { w.peak = 0; w.longestSilence = 0; w.since = performance.now() + afterMs; };
+    w.mark = (afterMs = 0) => {
+      w.peak = 0; w.longestSilence = 0; w.maxGap = 0; w.since = performance.now() + afterMs;
+    };
   });
 }
 
 // What watchAudio saw: contexts, nodes made by type, the device's rate, the last read's peak,
-// and since the last mark the loudest sample and the longest silence in ms.
+// and since the last mark the loudest sample, the longest silence in ms and the longest wait
+// between reads (under a read's length, every moment was seen).
 export async function audioStats(page) {
   return page.evaluate(() => {
     const w = window.velmothWatch;
     return { contexts: w.contexts, nodes: { ...w.nodes }, rate: w.rate, reads: w.reads, last: w.last || 0,
+      // The longest wait between two reads, and how much one read holds.
+      maxGapMs: w.maxGap || 0, windowMs: w.rate ? (32768 / w.rate) * 1000 : 0,
       peak: w.peak, longestSilenceMs: w.rate ? (w.longestSilence / w.rate) * 1000 : 0 };
   });
 }

@@ -23,7 +23,8 @@ let root, server, browser;
 function makeBuild(dir, links, when) {
   fs.mkdirSync(path.join(dir, 'assets'), { recursive: true });
   for (const name of fs.readdirSync(siteDir)) {
-    if (['assets', 'assets.json', 'links.json', 'sw.js'].includes(name)) continue;
+    // The files this build has of its own, and their compressed copies (stale here).
+    if (['assets', 'assets.json', 'links.json', 'sw.js'].includes(name.replace(/\.(br|gz)$/, ''))) continue;
     fs.symlinkSync(path.join(siteDir, name), path.join(dir, name));
   }
   for (const name of fs.readdirSync(path.join(siteDir, 'assets'))) {

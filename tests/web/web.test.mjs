@@ -135,12 +135,13 @@ describe('the browser build on a phone', () => {
       return { w: b.width, h: b.height, pw: c.width, ph: c.height, hd: window.velmoth.hd,
         scrollable: document.documentElement.scrollHeight > window.innerHeight };
     });
-    // 390 x 844: the whole screen (the game is 692 points tall there); 3 pixels each.
+    // 390 x 844: the whole screen (the game is 692 points tall there), drawn at ratio 2, not
+    // the phone's 3.
     assert.equal(layout.w, 390);
     assert.equal(layout.h, 844);
-    assert.equal(layout.pw, 1170);
-    assert.equal(layout.ph, 2532);
-    assert.equal(layout.hd, true, 'a 2532-pixel-high canvas uses the -hd sheets');
+    assert.equal(layout.pw, 780);
+    assert.equal(layout.ph, 1688);
+    assert.equal(layout.hd, true, 'a 1688-pixel-high canvas uses the -hd sheets');
     // No bars: the top and the bottom rows of the screen are the game's picture.
     const edges = await pixels(page, [40, 120, 195, 270, 350].flatMap((x) => [[x, 0.5], [x, 843.5]]));
     for (const [i, rgb] of edges.entries()) {
@@ -150,8 +151,8 @@ describe('the browser build on a phone', () => {
     // Only the set in use was downloaded.
     const fetched = await page.evaluate(() =>
       performance.getEntriesByType('resource').map((e) => e.name).filter((n) => n.includes('/assets/')));
-    assert.ok(fetched.some((n) => n.endsWith('/assets/Ground_Ground-hd.png')));
-    assert.ok(!fetched.some((n) => n.endsWith('/assets/Ground_Ground.png')), 'the 1x sheet was fetched too');
+    assert.ok(fetched.some((n) => n.endsWith('/assets/Ground_Ground-hd.webp')));
+    assert.ok(!fetched.some((n) => /\/assets\/Ground_Ground\.(png|webp)$/.test(n)), 'the 1x sheet was fetched too');
     // The start came in one pack of this set; no frame list of the other set came at all.
     assert.ok(fetched.some((n) => n.endsWith('/assets/start-hd.pack')));
     assert.ok(!fetched.some((n) => /\/assets\/(start-1x\.pack|[^/]*\.plist)$/.test(n)), fetched.join(' '));
@@ -249,22 +250,21 @@ describe('the browser build on a phone', () => {
     await context.close();
   });
 
-  it('fills a tall screen and keeps bars beyond 2:3 to 4:9 when turned and in a desktop window; touches still land',
+  it('fills a tall screen at the held pixel ratio and keeps bars beyond 2:3 to 4:9 in a desktop window; touches still land',
     async () => {
       const context = await browser.createBrowserContext();
       const page = await phonePage(context, errors);
       await open(page, server.url, '?seed=6&epoch=' + EPOCH + '&mute=1');
       await waitFor(page, (d) => layerNames(d).includes('TitleLayer'), 'the title', 10000);
       await sleep(600);
-      const landscape = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
-        isLandscape: true };
       const desktop = { width: 1280, height: 800, deviceScaleFactor: 1, isMobile: false, hasTouch: false };
       // The canvas in CSS pixels and in drawn pixels; the sound switch each time after. Leaving
       // the phone's emulation reloads the page (the sound setting comes back from the save).
       const cases = [
-        { what: 'turned to landscape', viewport: landscape, css: [260, 390], px: [780, 1170], sound: 'OFF' },
-        { what: 'turned back', viewport: phone.viewport, css: [390, 844], px: [1170, 2532], sound: 'ON',
+        { what: 'the phone', viewport: phone.viewport, css: [390, 844], px: [780, 1688], sound: 'OFF',
           fills: true },
+        { what: 'a phone of another shape', viewport: { ...phone.viewport, width: 360, height: 740 },
+          css: [360, 740], px: [720, 1480], sound: 'ON' },
         { what: 'a desktop window', viewport: desktop, css: [533, 800], px: [533, 800], sound: 'OFF',
           mouse: true, reloads: true, fills: true },
         { what: 'a 1:2 window at ratio 2', viewport: { ...desktop, width: 600, height: 1200, deviceScaleFactor: 2 },

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "engine/base/Utf8.h"
 #include "game/shell/TextTable.h"
 
 namespace bake {
@@ -17,20 +18,6 @@ const std::map<std::string, std::string>& byEnglish() {
         return m;
     }();
     return table;
-}
-
-std::u32string decode(const std::string& s) {
-    std::u32string out;
-    for (std::size_t i = 0; i < s.size();) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        const int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
-        char32_t cp = n == 1 ? c : n == 2 ? (c & 0x1f) : n == 3 ? (c & 0x0f) : (c & 0x07);
-        for (int k = 1; k < n && i + k < s.size(); ++k)
-            cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3f);
-        out.push_back(cp);
-        i += n;
-    }
-    return out;
 }
 
 } // namespace
@@ -72,8 +59,9 @@ std::u32string Translation::wideCharacters() {
     std::u32string out;
     for (const TextRow& row : kTextRows)
         for (const char* text : {row.english, row.japanese})
-            for (char32_t cp : decode(text))
-                if (cp >= 0x80 && seen.insert(cp).second) out.push_back(cp);
+            for (int cp : moth::decodeUtf8(text))
+                if (cp >= 0x80 && seen.insert(static_cast<char32_t>(cp)).second)
+                    out.push_back(static_cast<char32_t>(cp));
     return out;
 }
 

@@ -9,8 +9,17 @@
 #include "AppIcon.h"
 #include "Baker.h"
 #include "Montage.h"
+#include "WebPictures.h"
 
 namespace {
+
+// The browser's sheets: at 90 the lossy edges cannot be told from the PNGs at the drawn size.
+constexpr float kWebQuality = 90.f;
+// The page's own splash is shown for a few seconds before the game's own takes over, so a
+// 320 x 480 picture at a low quality is enough: it has to come over the network first.
+constexpr float kSplashQuality = 50.f;
+constexpr int kSplashWidth = 320;
+constexpr int kSplashHeight = 480;
 
 void usage() {
     std::puts(
@@ -18,6 +27,7 @@ void usage() {
         "            [--dictionary FILE]\n"
         "       bake --app-icons DIR\n"
         "       bake --desktop-icons DIR\n"
+        "       bake --webp DIR | --web-splash IN.png OUT.webp\n"
         "  --assets SRC         the source tables (the repo's assets/ folder)\n"
         "  --out DIR            write the game's assets into DIR\n"
         "  --contact-sheet DIR  write one PNG per sheet showing every frame with its name\n"
@@ -27,6 +37,8 @@ void usage() {
         "                       (default /usr/share/dict/american-english, Debian's wamerican)\n"
         "  --app-icons DIR      write the home-screen icons icon-192.png and icon-512.png\n"
         "  --desktop-icons DIR  write DIR/NxN/apps/velmoth.png at 16 to 512 pixels\n"
+        "  --webp DIR           recompress DIR's PNGs as WebP where that saves a tenth or more\n"
+        "  --web-splash IN OUT  a small WebP of the splash picture for the page to show at once\n"
         "   or: bake --montage OUT.png PICTURE...\n"
         "  --montage OUT.png    a contact sheet of the pictures, four to a row");
 }
@@ -74,6 +86,24 @@ int main(int argc, char** argv) {
                 }
             }
             return 0;
+        }
+        if (a == "--webp" && value(v)) {
+            std::string error;
+            const int n = bake::WebPictures::convertFolder(v, kWebQuality, &error);
+            if (n < 0) {
+                std::fprintf(stderr, "bake: %s\n", error.c_str());
+                return 1;
+            }
+            std::printf("bake: %d pictures of %s as WebP\n", n, v.c_str());
+            return 0;
+        }
+        if (a == "--web-splash" && i + 2 < argc) {
+            std::string error;
+            if (bake::WebPictures::write(argv[i + 1], argv[i + 2], kSplashQuality, kSplashWidth,
+                                         kSplashHeight, &error))
+                return 0;
+            std::fprintf(stderr, "bake: %s\n", error.c_str());
+            return 1;
         }
         if (a == "--assets" && value(o.sourceDir)) continue;
         if (a == "--out" && value(o.outDir)) continue;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -19,6 +20,7 @@
 #include "hud/StopLayer.h"
 #include "hud/StoryStopLayer.h"
 #include "menus/StageGoals.h"
+#include "model/DigRun.h"
 #include "play/GRSprite.h"
 #include "play/GameLayer.h"
 #include "play/GameStoryLayer.h"
@@ -50,6 +52,30 @@ PlayStopLayer* stopLayer(int mode) {
 }
 
 } // namespace
+
+void FallWatch::runEvent(const DigEvent& e) {
+    if (e.kind == DigEvent::Kind::BlockFalls) {
+        // A block at rest wobbles 0.4 s first; one already falling turns down after 0.1 s.
+        // The fall takes the pace's time for every row it has come, one more.
+        const auto it = falls_.find({e.column, e.row});
+        const bool retarget = it != falls_.end();
+        const double here = retarget ? heightOf(e.column, e.row, e.row) : e.row;
+        const int origin = retarget ? it->second.origin : e.row;
+        if (retarget) falls_.erase(it);
+        falls_[{e.column, e.toRow}] = {here, *clock_, retarget ? 0.1 : 0.4,
+                                       dropTime * (origin - e.toRow + 1), origin};
+    } else if (e.kind == DigEvent::Kind::BlockLands || e.kind == DigEvent::Kind::BlockRemoved) {
+        falls_.erase({e.column, e.row});
+    }
+}
+
+double FallWatch::heightOf(int column, int row, int fallingFrom) const {
+    const auto it = falls_.find({column, row});
+    if (it == falls_.end()) return fallingFrom;
+    const Fall& f = it->second;
+    const double moved = (*clock_ - f.start - f.wobble) / f.seconds;
+    return f.from - std::clamp(moved, 0.0, 1.0) * (f.from - row);
+}
 
 BalanceBot::BalanceBot(BalanceOptions options)
     : opt_(std::move(options)), masherDice_(opt_.seed * 2654435761u + 17u) {}
@@ -218,7 +244,10 @@ int BalanceBot::planColumn(const BoardView& v) const {
 }
 
 const char* BalanceBot::skilledChoice(PlayLayer*) {
-    const BoardView v(GameSettings::sharedSettings()->run());
+    const DigRun& model = GameSettings::sharedSettings()->run();
+    falls_.dropTime = model.dropTime;
+    const BoardView v(
+        model, [&](int c, int r) { return falls_.heightOf(c, r, model.fallingFromRow(c, r)); });
     const int pc = v.column();
     const BoardView::Cell below = v.at(pc, -1);
     auto press = [](int d) { return d < 0 ? kLeft : kRight; };
@@ -248,8 +277,21 @@ const char* BalanceBot::skilledChoice(PlayLayer*) {
             escapeDir_ = best;
             return press(best);
         }
-        if (below.code != kOpen && below.code != kBreak && below.code != kHard) return kDown;
-        if (below.code == kHard && life_ > 22) return kDown; // two hits: dearer than a crush
+        // Digging a side open is a way out only when what that dig lets down neither fills
+        // the cell again nor lands on the miner.
+        auto sideDigClear = [&](int d) {
+            const BoardView::Cell side = v.at(pc + d, 0);
+            if (side.moving || !isGround(side.code) || side.code >= kBreak || v.threat(pc + d))
+                return false;
+            return v.landingOn(pc + d, 0, pc + d, 0).column < 0 &&
+                   v.landingOn(pc + d, 0, pc, 0).column < 0;
+        };
+        const bool downDiggable =
+            below.code != kOpen && below.code != kBreak && (below.code != kHard || life_ > 22);
+        if (downDiggable && !v.digDownEndsInPit()) return kDown;
+        for (int d : {escapeDir_ != 0 ? escapeDir_ : -1, escapeDir_ != 0 ? -escapeDir_ : 1})
+            if (sideDigClear(d)) return press(d);
+        if (downDiggable) return kDown; // two hits on a hard block: dearer than a crush
         for (int d : {-1, 1})
             if (isGround(v.at(pc + d, 0).code) && v.at(pc + d, 0).code < kBreak &&
                 !v.at(pc + d, 0).moving && v.threat(pc + d) == 0)
@@ -313,8 +355,12 @@ BalanceResult BalanceBot::run() {
     const double limit = start + opt_.limitSeconds;
     GameSettings* gs = GameSettings::sharedSettings();
     long frame = 0;
+    DigRun& model = gs->run();
+    model.addObserver(&falls_);
     while (!gs->getGameOver() && app->director().runningTime() < limit) {
+        now_ = app->director().runningTime();
         app->stepOnce();
+        now_ = app->director().runningTime();
         ++frame;
         life_ = gs->getHP();
         coins_ = static_cast<int>(gs->getCoin());
@@ -339,6 +385,7 @@ BalanceResult BalanceBot::run() {
         }
         if (button) app->tapFrame(button);
     }
+    model.removeObserver(&falls_);
     const bool overInTime = gs->getGameOver();
     result.life = gs->getHP();
     result.score = gs->getScore();

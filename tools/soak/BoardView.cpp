@@ -1,6 +1,7 @@
 // Reading the board around the miner from the dig-run model.
 #include "BoardView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -9,7 +10,7 @@
 
 using namespace cells;
 
-BoardView::BoardView(const DigRun& run) {
+BoardView::BoardView(const DigRun& run, const std::function<double(int, int)>& heightOf) {
     column_ = run.playerColumn;
     const int minerRow = run.startY + 1;
     constexpr int kReach = 8; // rows above and below the miner the bot looks at
@@ -18,7 +19,10 @@ BoardView::BoardView(const DigRun& run) {
             const int code = run.board[c][r];
             if (code == kOpen) continue;
             const bool moving = run.isFalling(c, r);
-            const int up = (moving ? run.fallingFromRow(c, r) : r) - minerRow;
+            const int from = !moving    ? r
+                             : heightOf ? static_cast<int>(std::lround(heightOf(c, r)))
+                                        : run.fallingFromRow(c, r);
+            const int up = from - minerRow;
             if (up < -kReach || up > kReach) continue;
             Cell& cell = cells_[{c, up}];
             cell.code = code;
@@ -57,6 +61,7 @@ BoardView BoardView::fromText(const std::vector<std::string>& rows) {
                 continue;
             v.cells_[{static_cast<int>(c), minerRow - static_cast<int>(r)}] = cell;
         }
+    v.bottom_ = minerRow - static_cast<int>(rows.size()) + 1;
     return v;
 }
 
@@ -116,6 +121,84 @@ bool BoardView::digReleasesAbove(int column, int up) const {
         if (over.code != kOpen && !cells.count({c, u + 1})) return true;
     }
     return false;
+}
+
+std::set<std::pair<int, int>> BoardView::digTakes(int column, int up) const {
+    std::set<std::pair<int, int>> taken = group(column, up);
+    if (taken.empty() && isGround(at(column, up).code) && !at(column, up).moving)
+        taken.insert({column, up});
+    return taken;
+}
+
+std::vector<BoardView::Fall>
+BoardView::fallsAfter(const std::set<std::pair<int, int>>& gone) const {
+    constexpr int kHigh = 8;
+    std::vector<Fall> falls;
+    for (int c = 0; c < 8; ++c) {
+        // Bottom up: each block rests on the one under it once that one has come to rest;
+        // below the view counts as standing ground.
+        int floor = bottom_;
+        for (int up = bottom_; up <= kHigh; ++up) {
+            const Cell cell = at(c, up);
+            if (cell.code == kOpen || gone.count({c, up})) continue;
+            if (c == column_ && up == 0) continue;
+            const int to = floor;
+            if (to < up || cell.moving) falls.push_back({c, up, std::min(to, up)});
+            floor = std::min(to, up) + 1;
+        }
+    }
+    return falls;
+}
+
+BoardView BoardView::settledAfter(const std::set<std::pair<int, int>>& gone) const {
+    BoardView after = *this;
+    for (const auto& cell : gone) after.cells_.erase(cell);
+    const std::vector<Fall> falls = fallsAfter(gone);
+    for (const Fall& f : falls) after.cells_.erase({f.column, f.from});
+    for (const Fall& f : falls) after.cells_[{f.column, f.to}] = {at(f.column, f.from).code, false};
+    return after;
+}
+
+BoardView::Fall BoardView::landingOn(int digColumn, int digUp, int atColumn, int atUp) const {
+    // Only what the dig sets off: a block already on its way there comes anyway.
+    const std::vector<Fall> anyway = fallsAfter({});
+    for (const Fall& f : fallsAfter(digTakes(digColumn, digUp))) {
+        if (f.column != atColumn || f.to != atUp || f.from == f.to) continue;
+        const bool coming = std::any_of(anyway.begin(), anyway.end(), [&](const Fall& g) {
+            return g.column == f.column && g.from == f.from && g.to == f.to;
+        });
+        if (!coming) return f;
+    }
+    return {-1, 0, 0};
+}
+
+// Whether digging down ends the drop where the fall coming down the column follows the miner
+// with no way out: steel or a hard block under the landing and, on both sides of it, neither
+// an open cell nor a block that one dig opens for good.
+bool BoardView::digDownEndsInPit() const {
+    const BoardView& v = *this;
+    const int pc = column_;
+    const std::set<std::pair<int, int>> gone = v.digTakes(pc, -1);
+    auto hollow = [&](int c, int up) {
+        const Cell cell = v.at(c, up);
+        return !cell.moving && (cell.code == kOpen || isItem(cell.code) || gone.count({c, up}));
+    };
+    int landed = -1;
+    while (landed > -8 && hollow(pc, landed - 1)) --landed;
+    const int floor = v.at(pc, landed - 1).code;
+    if (floor != kBreak && floor != kHard) return false;
+    // The ground as it will lie once the dig's falls are down: the miner drops faster than
+    // they do, and what comes after him must find him gone sideways.
+    const BoardView after = v.settledAfter(gone);
+    if (after.at(pc, landed).code == kOpen) return false; // nothing follows him down
+    for (int d : {-1, 1}) {
+        const int c = pc + d;
+        const Cell side = after.at(c, landed);
+        if (after.at(c, landed + 1).code != kOpen) continue; // whatever is dug, it refills
+        if (side.code == kOpen || isItem(side.code)) return false;
+        if (isGround(side.code) && side.code < kBreak) return false;
+    }
+    return true;
 }
 
 void BoardView::dump() const {

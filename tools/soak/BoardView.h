@@ -2,6 +2,7 @@
 // by column and row, whether each is falling, and what is on its way down.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -32,8 +33,10 @@ public:
         bool moving = false;
     };
 
-    // The model's board; a falling block is seen where it fell from until it lands.
-    explicit BoardView(const DigRun& run);
+    // The model's board; a falling block is seen where it fell from until it lands, or, given
+    // `heightOf`, at the board row (fractional) that says where it is on its way now.
+    explicit BoardView(const DigRun& run,
+                       const std::function<double(int column, int row)>& heightOf = {});
     // A view drawn as text, the top row first, eight cells a row: '@' the miner (whose row
     // is height 0), '.' open, '0'-'3' colour blocks and 'a'-'d' the same falling, '#' steel,
     // 'H' a hard block, 'L' a life item, 'C' a coin, 'l' a falling life item.
@@ -54,11 +57,31 @@ public:
     // same-colour group (resting blocks joined left, right, up and down) takes a block out
     // of the miner's column above his head, and something stands on that block.
     bool digReleasesAbove(int column, int up) const;
+    // Where blocks come to rest once the cells `gone` are taken out: every block in view that
+    // then has open ground under it (and every one already on its way) by the cell it starts
+    // from, with the height it lands at. The miner holds nothing up.
+    struct Fall {
+        int column, from, to;
+    };
+    std::vector<Fall> fallsAfter(const std::set<std::pair<int, int>>& gone) const;
+    // Whether digging down ends the miner's drop where the fall coming down his column follows
+    // him with no way out: steel or a hard block under the landing and, on both sides of it,
+    // neither an open cell nor a block that one dig opens for good once the dig's falls are down.
+    bool digDownEndsInPit() const;
+    // The view once those falls have come to rest.
+    BoardView settledAfter(const std::set<std::pair<int, int>>& gone) const;
+    // What digging the block at (column, up) takes out: its colour group, or the one block.
+    std::set<std::pair<int, int>> digTakes(int column, int up) const;
+    // The fall that digging (digColumn, digUp) sets off and that comes to rest on (atColumn,
+    // atUp), its `from` saying how high it starts and so how soon it comes; column -1 when
+    // none does. A block already on its way there comes anyway and is not the dig's.
+    Fall landingOn(int digColumn, int digUp, int atColumn, int atUp) const;
     // The view as a grid on stderr, for tracing a run.
     void dump() const;
 
 private:
     BoardView() = default;
     int column_ = 0;
+    int bottom_ = -8; // the lowest row in view; what lies under it counts as standing ground
     std::map<std::pair<int, int>, Cell> cells_;
 };

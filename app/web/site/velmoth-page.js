@@ -13,6 +13,18 @@
   const LOGS = { commands: '/tmp/commands.log', audio: '/tmp/audio.log' };
   // Design size; the game's -hd sheets are for frames taller than 480 pixels.
   const DESIGN_W = 320, DESIGN_H = 480, DESIGN_H_MOST = 720;
+  // Drawn at the device's pixel ratio up to 2: beyond that a phone spends its frames filling
+  // pixels nobody can tell apart (the art itself is 640 pixels wide).
+  const RATIO_MOST = 2;
+  const splash = document.getElementById('splash');
+  const progressBar = document.getElementById('progress-bar');
+  const turnNotice = document.getElementById('turn');
+  // When the page's own splash picture came on screen.
+  let splashShownAt = performance.now();
+  const splashPicture = document.getElementById('splash-picture');
+  if (splashPicture && !splashPicture.complete) {
+    splashPicture.addEventListener('load', () => { splashShownAt = performance.now(); }, { once: true });
+  }
 
   // Text over the canvas, with buttons under it ([label, action] pairs).
   function show(text, buttons = []) {
@@ -49,11 +61,48 @@
     return [Math.max(2, w), Math.max(3, h)];
   }
 
+  // The one place the drawn size is decided: the box in CSS pixels times the ratio held to at
+  // most RATIO_MOST. The game is told the drawn pixels; the page sizes the box.
+  const drawRatio = () => Math.min(window.devicePixelRatio || 1, RATIO_MOST);
+  const drawnSize = (box) => [Math.max(2, Math.round(box[0] * drawRatio())),
+    Math.max(3, Math.round(box[1] * drawRatio()))];
+  function placeBox(box) {
+    for (const el of [canvas, splash]) {
+      if (!el) continue;
+      el.style.width = box[0] + 'px';
+      el.style.height = box[1] + 'px';
+    }
+  }
+
   // The game picks -hd sheets when its frame is taller than 480 pixels; the page downloads
   // by the same rule so that only the set in use comes over the network.
   const firstLayout = layout();
-  const ratio = window.devicePixelRatio || 1;
-  const hd = Math.floor(firstLayout[1] * ratio) > DESIGN_H;
+  placeBox(firstLayout);
+  const hd = drawnSize(firstLayout)[1] > DESIGN_H;
+
+  // The page's own splash shows a bar of what has come over the network of what the title
+  // needs (the code, the start pack, the title's pictures); the game shows it again when a
+  // screen waits for its pictures.
+  const progress = { want: 0, have: 0 };
+  function showProgress() {
+    if (!progressBar) return;
+    const f = progress.want > 0 ? Math.min(1, progress.have / progress.want) : 0;
+    progressBar.style.transform = 'scaleX(' + f.toFixed(3) + ')';
+  }
+  function counted(res, expected) {
+    // Counts the body as it comes (decoded bytes: the sizes the file list gives).
+    if (!res.body || !window.TransformStream) return res;
+    let seen = 0;
+    const count = new TransformStream({
+      transform(chunk, controller) {
+        seen += chunk.byteLength;
+        if (seen <= expected) { progress.have += chunk.byteLength; showProgress(); }
+        controller.enqueue(chunk);
+      },
+    });
+    return new Response(res.body.pipeThrough(count), { status: res.status, statusText: res.statusText,
+      headers: res.headers });
+  }
 
   const images = new Map(); // FS path -> ImageBitmap, until the game uploads it
   const usedFiles = [];      // the assets this visit downloaded, relative to the page
@@ -76,11 +125,15 @@
     return args;
   }
 
-  async function fetchOk(url, what) {
-    const res = await fetch(url);
+  async function fetchOk(url, what, options) {
+    const res = await fetch(url, options);
     if (!res.ok) throw new Error('cannot load ' + what + ' (' + res.status + ')');
     return res;
   }
+  // WebP sheets are written where the game looks for the PNG of the same name: the engine
+  // tells a picture by its bytes, and the page decodes either.
+  const gameName = (name) => name.replace(/\.webp$/, '.png');
+  const isPicture = (name) => /\.(png|webp)$/.test(name);
 
   // The browser decodes off the main thread and cuts the picture into bands of rows, which
   // the game uploads a few at a time so that no frame waits for a whole sheet. A picture that
@@ -91,7 +144,8 @@
     if (!window.createImageBitmap || images.has(path) || decoding.has(path)) return undefined;
     decoding.add(path);
     const options = { premultiplyAlpha: 'none', colorSpaceConversion: 'none' };
-    return createImageBitmap(new Blob([bytes], { type: 'image/png' }), options)
+    const webp = bytes.length > 12 && bytes[0] === 0x52 && bytes[8] === 0x57 && bytes[9] === 0x45;
+    return createImageBitmap(new Blob([bytes], { type: webp ? 'image/webp' : 'image/png' }), options)
       .then(async (bitmap) => {
         const { width, height } = bitmap;
         const rows = [];
@@ -127,9 +181,13 @@
   // (scripts/web-stamp makes it: a 32-bit little-endian length, JSON [[name, size], ...], the
   // files one after the other). The rest (this set's other pictures and the sounds) streams in
   // while the splash shows; only the set in use comes over the network.
-  const fetchBytes = async (name) => {
+  // Each file asks for the priority of its turn: the code and the title's come first, and
+  // nothing later competes with them.
+  const fetchBytes = async (name, { priority = 'auto', size = 0, counts = false } = {}) => {
     const url = 'assets/' + encodeURIComponent(name);
-    const bytes = new Uint8Array(await (await fetchOk(url, name)).arrayBuffer());
+    let res = await fetchOk(url, name, { priority });
+    if (counts) res = counted(res, size);
+    const bytes = new Uint8Array(await res.arrayBuffer());
     usedFiles.push(url);
     return bytes;
   };
@@ -138,10 +196,19 @@
     if (!set || typeof set.start !== 'string' || !Array.isArray(set.later)) {
       throw new Error('the file list names no files for this screen');
     }
+    const sizes = new Map((list.files || []).map((f) => [f.name, f.size]));
+    const code = list.code || {};
+    // In order of need: the title's pictures, then play's, the rest, the sounds, the music.
+    const turns = Array.isArray(set.turns) ? set.turns : set.later.map(() => 0);
+    set.firstTurn = set.later.filter((n, i) => turns[i] === 0);
+    set.turnOf = new Map(set.later.map((n, i) => [n, turns[i] || 0]));
+    progress.want += (sizes.get(set.start) || 0) + (code['velmoth.wasm'] || 0) +
+      set.firstTurn.reduce((sum, n) => sum + (sizes.get(n) || 0), 0);
+    set.sizes = sizes;
     return set;
   });
-  const firstFiles = plan.then(async ({ start }) => {
-    const pack = await fetchBytes(start);
+  const firstFiles = plan.then(async ({ start, sizes }) => {
+    const pack = await fetchBytes(start, { priority: 'high', size: sizes.get(start) || 0, counts: true });
     const view = new DataView(pack.buffer, pack.byteOffset, pack.byteLength);
     const length = pack.byteLength >= 4 ? view.getUint32(0, true) : Infinity;
     if (4 + length > pack.byteLength) throw new Error(start + ' is cut short');
@@ -160,22 +227,28 @@
   });
   firstFiles.catch(() => {}); // said when the start awaits it
 
-  // Names still on their way; the game asks before it reads one and tries again later.
+  // Names still on their way; the game asks before it reads one and tries again later. Those
+  // the title needs are also kept apart: the splash waits for those only.
   const arriving = new Set();
+  const titleArriving = new Set();
 
   let assetsFolderResolve;
   const assetsFolder = new Promise((resolve) => { assetsFolderResolve = resolve; });
 
   async function loadFirstAssets() {
-    const [{ later }, files] = await Promise.all([plan, firstFiles]);
+    const [{ later, firstTurn }, files] = await Promise.all([plan, firstFiles]);
     // Listed before the game starts: it must never take one of them for missing.
-    for (const name of later) arriving.add(name);
+    for (const name of later) arriving.add(gameName(name));
+    for (const name of firstTurn) titleArriving.add(gameName(name));
     Module.FS.mkdir(ASSETS);
+    const decoded = [];
     for (const [name, bytes] of files) {
-      Module.FS.writeFile(ASSETS + '/' + name, bytes);
-      if (/\.png$/.test(name)) decodePicture(ASSETS + '/' + name, bytes);
+      Module.FS.writeFile(ASSETS + '/' + gameName(name), bytes);
+      if (isPicture(name)) decoded.push(decodePicture(ASSETS + '/' + gameName(name), bytes));
     }
     assetsFolderResolve();
+    // The first frame shows the splash picture: the game starts once it is decoded.
+    await Promise.all(decoded);
   }
 
   // The rest, while the splash shows: each file is written, a picture decoded, and only then
@@ -186,24 +259,37 @@
   const firstFrame = new Promise((resolve) => { firstFrameResolve = resolve; });
   let allArrivedResolve;
   const allArrived = new Promise((resolve) => { allArrivedResolve = resolve; });
-  function streamLaterAssets(later) {
-    for (const name of later) arriving.add(name);
-    let left = later.length;
+  // One turn after another: the title's files first (beside the code, at high priority), the
+  // next turn once those are here, so the link always carries what is needed next. A few
+  // files of a turn come at once, so one slow answer does not hold the rest.
+  const AT_ONCE = 4;
+  function streamLaterAssets({ later, turnOf, sizes }) {
+    for (const name of later) arriving.add(gameName(name));
     const finished = () => { picturesFetched = true; notePicturesReady(); allArrivedResolve(); };
-    const done = () => { if (--left === 0) finished(); };
-    if (left === 0) finished();
-    for (const name of later) {
-      fetchBytes(name).then(async (bytes) => {
-        await assetsFolder;
-        const path = ASSETS + '/' + name;
-        Module.FS.writeFile(path, bytes);
-        if (!/\.png$/.test(name)) return undefined;
-        await firstFrame;
-        return decodePicture(path, bytes);
-      }).catch((e) => {
-        console.error('velmoth: ' + e.message + '; the game goes on without it');
-      }).finally(() => { arriving.delete(name); done(); });
-    }
+    const fetchOne = (name) => {
+      const first = turnOf.get(name) === 0;
+      return fetchBytes(name, { priority: first ? 'high' : 'low', size: sizes.get(name) || 0, counts: first })
+        .then(async (bytes) => {
+          await assetsFolder;
+          const path = ASSETS + '/' + gameName(name);
+          Module.FS.writeFile(path, bytes);
+          if (!isPicture(name)) return undefined;
+          if (!first) await firstFrame;
+          return decodePicture(path, bytes);
+        }).catch((e) => {
+          console.error('velmoth: ' + e.message + '; the game goes on without it');
+        }).finally(() => { arriving.delete(gameName(name)); titleArriving.delete(gameName(name)); });
+    };
+    const turns = [...new Set(later.map((n) => turnOf.get(n)))].sort((a, b) => a - b);
+    (async () => {
+      for (const turn of turns) {
+        const queue = later.filter((n) => turnOf.get(n) === turn);
+        await Promise.all(Array.from({ length: Math.min(AT_ONCE, queue.length) }, async () => {
+          while (queue.length > 0) await fetchOne(queue.shift());
+        }));
+      }
+      finished();
+    })();
   }
 
   // links.json names the pages share, review and "more apps" open; the game reads them as
@@ -247,7 +333,7 @@
 
   // The rest follows what the start needs, so it never slows the first frame down.
   Promise.all([plan, firstFiles, linksText, scriptText.catch(() => null)])
-    .then(([{ later }]) => streamLaterAssets(later), () => {});
+    .then(([set]) => streamLaterAssets(set), () => {});
 
   // Opening IndexedDB takes a while in a fresh profile: it is opened beside the code, with the
   // very layout emscripten's IDBFS gives its database (version 21, store FILE_DATA indexed by
@@ -299,7 +385,7 @@
   // one write at a time; one asked for while another runs follows it.
   // A failure is said once, until a save gets through again.
   function persist() {
-    if (!savesRead) { saveFailures++; return; }
+    if (!savesRead || tab.gone) { saveFailures++; return; }
     if (persisting) { persistAgain = true; return; }
     persisting = true;
     Module.FS.syncfs(false, (err) => {
@@ -316,8 +402,144 @@
         saveTrouble = false;
       }
       if (persistAgain) { persistAgain = false; persist(); }
+      if (!persisting) for (const done of settled.splice(0)) done();
     });
   }
+  // Resolves once no save is being written or waits to be.
+  const settled = [];
+  const savesSettled = () => new Promise((resolve) => {
+    if (persisting) settled.push(resolve); else resolve();
+  });
+
+  // One tab plays at a time: each tab keeps its own copy of the saves and writes it whole, so
+  // two at once would overwrite each other's progress. The tab that plays holds a Web Lock (or,
+  // where there are none, answers a BroadcastChannel handshake); another tab shows a notice
+  // with "Play here". Taking over asks the playing tab to write what it holds and stop; only
+  // then does the new tab read the saves. A tab taken over stops its game and saves nothing
+  // more; playing there again loads the page anew, reading what the other tab saved.
+  const tab = (() => {
+    const LOCK = 'velmoth-saves', TAKE = 'velmoth-take-over';
+    const id = Math.random().toString(36).slice(2) + Date.now().toString(36);
+    const channel = window.BroadcastChannel ? new BroadcastChannel('velmoth-tabs') : null;
+    const locks = navigator.locks && navigator.locks.request ? navigator.locks : null;
+    const state = { id, gone: false, playing: false, mode: locks ? 'locks' : channel ? 'channel' : 'none' };
+    let note = null, releasedWaiter = null;
+
+    function notice(text, more) {
+      if (!note) {
+        note = document.createElement('div');
+        note.id = 'tabnote';
+        note.setAttribute('role', 'dialog');
+        document.body.appendChild(note);
+      }
+      note.textContent = '';
+      const head = document.createElement('p');
+      head.textContent = text;
+      note.appendChild(head);
+      if (more) {
+        const p = document.createElement('p');
+        p.className = 'more';
+        p.textContent = more;
+        note.appendChild(p);
+      }
+      const b = document.createElement('button');
+      b.type = 'button';
+      b.textContent = 'Play here';
+      note.appendChild(b);
+      note.style.display = 'flex';
+      return new Promise((resolve) => b.addEventListener('click', resolve, { once: true }));
+    }
+
+    // This tab was taken over: its game stops, it saves nothing more, and it says so.
+    async function goneAway() {
+      if (state.gone) return;
+      state.gone = true;
+      state.playing = false;
+      await savesSettled();
+      if (started) {
+        Module._velmoth_set_background(1);
+        if (Module.pauseMainLoop) Module.pauseMainLoop();
+      }
+      if (channel) channel.postMessage({ type: 'released', id });
+      await notice('Velmoth is open in another tab',
+        'This tab no longer saves. Playing here loads the latest saves.');
+      // The player chose this tab: the page loads anew and takes over without asking again.
+      try { sessionStorage.setItem(TAKE, '1'); } catch (e) { /* asked again, then */ }
+      window.location.reload();
+    }
+
+    if (channel) {
+      channel.onmessage = (e) => {
+        const m = e.data || {};
+        if (m.id === id) return;
+        if (m.type === 'released' && releasedWaiter) releasedWaiter();
+        if (!state.playing) return;
+        if (m.type === 'taking') goneAway();
+        else if (m.type === 'who') channel.postMessage({ type: 'playing', id });
+        // Two tabs that started at once without locks: the later name gives way.
+        else if (m.type === 'playing' && state.mode === 'channel' && m.id < id) goneAway();
+      };
+    }
+
+    // Asks the playing tab to write its saves and stop; waits for its word (a tab frozen in
+    // the background may never send it).
+    function takeOver() {
+      if (!channel) return Promise.resolve();
+      return new Promise((resolve) => {
+        const timer = setTimeout(resolve, 2000);
+        releasedWaiter = () => { clearTimeout(timer); releasedWaiter = null; resolve(); };
+        channel.postMessage({ type: 'taking', id });
+      });
+    }
+
+    function hold(options) {
+      return new Promise((resolve) => {
+        locks.request(LOCK, options, (lock) => {
+          if (!lock) { resolve(false); return undefined; }
+          resolve(true);
+          // Held while this tab plays; let go as the page goes (a reload asks for it at once).
+          return new Promise((release) => window.addEventListener('pagehide', release, { once: true }));
+        }).catch(() => goneAway()); // stolen by a tab that plays now
+      });
+    }
+
+    function askChannel() {
+      return new Promise((resolve) => {
+        let answered = false;
+        const listen = (e) => { if (e.data && e.data.type === 'playing' && e.data.id !== id) answered = true; };
+        channel.addEventListener('message', listen);
+        channel.postMessage({ type: 'who', id });
+        setTimeout(() => { channel.removeEventListener('message', listen); resolve(!answered); }, 300);
+      });
+    }
+
+    // Resolves when this tab may read the saves and play.
+    state.claim = async () => {
+      if (state.mode === 'none') { state.playing = true; return; }
+      // A tab just closed or reloaded may hold the lock for a moment longer.
+      let free = false;
+      for (let i = 0; i < (locks ? 20 : 1) && !free; i++) {
+        if (i > 0) await new Promise((r) => setTimeout(r, 100));
+        free = locks ? await hold({ ifAvailable: true }) : await askChannel();
+      }
+      let chosen = false;
+      try {
+        chosen = sessionStorage.getItem(TAKE) === '1';
+        sessionStorage.removeItem(TAKE);
+      } catch (e) { /* no session storage: ask */ }
+      if (!free) {
+        if (!chosen) {
+          await notice('Velmoth is open in another tab');
+          note.style.display = 'none';
+        }
+        if (locks) await hold({ steal: true });
+        await takeOver();
+      }
+      state.playing = true;
+      if (channel) channel.postMessage({ type: 'playing', id });
+    };
+    return state;
+  })();
 
   function readLog(path) {
     try {
@@ -351,32 +573,55 @@
   document.addEventListener('gesturestart', (e) => e.preventDefault());
   document.addEventListener('dblclick', (e) => e.preventDefault());
 
-  // Hidden is the phone's background; shown again, the foreground.
+  // Hidden is the phone's background; shown again, the foreground. A turned phone counts as
+  // hidden too.
   let started = false;
+  let inBackground = false;
   function setBackground(hidden) {
-    if (started) Module._velmoth_set_background(hidden ? 1 : 0);
+    const now = hidden || turned || tab.gone;
+    if (!started || now === inBackground) return;
+    inBackground = now;
+    Module._velmoth_set_background(now ? 1 : 0);
   }
   document.addEventListener('visibilitychange', () => setBackground(document.hidden));
   window.addEventListener('pagehide', () => setBackground(true));
   window.addEventListener('pageshow', () => setBackground(document.hidden));
 
+  // A phone held sideways: the portrait game would be a strip in the middle. A notice over
+  // the bars asks to turn it, and the game is paused (as in the background) while it shows.
+  // A desktop window or a tablet of that shape is left alone.
+  function turnedPhone() {
+    const vw = window.innerWidth, vh = window.innerHeight;
+    const coarse = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
+    return coarse && vw > vh && Math.min(vw, vh) <= 600;
+  }
+  let turned = false;
+  function followTurn() {
+    const now = turnedPhone();
+    if (turnNotice) turnNotice.style.display = now ? 'flex' : 'none';
+    if (now === turned) return;
+    turned = now;
+    setBackground(document.hidden);
+  }
+
   let laidOut = firstLayout;
+  let drawn = drawnSize(firstLayout);
   let relayoutPending = false;
   function relayout() {
     relayoutPending = false;
+    followTurn();
     const next = layout();
-    if (!started || (next[0] === laidOut[0] && next[1] === laidOut[1] &&
-        Module.velmothRatio === window.devicePixelRatio)) return;
+    const nextDrawn = drawnSize(next);
+    if (next[0] !== laidOut[0] || next[1] !== laidOut[1]) placeBox(next);
     laidOut = next;
-    Module.velmothRatio = window.devicePixelRatio;
-    Module._velmoth_resize(next[0], next[1]);
-    // SDL sizes the drawn pixels; the box on the page is the page's to keep.
-    canvas.style.width = next[0] + 'px';
-    canvas.style.height = next[1] + 'px';
+    if (!started || (nextDrawn[0] === drawn[0] && nextDrawn[1] === drawn[1])) return;
+    drawn = nextDrawn;
+    Module._velmoth_resize(nextDrawn[0], nextDrawn[1]);
   }
   function askRelayout() {
     if (!relayoutPending) { relayoutPending = true; requestAnimationFrame(relayout); }
   }
+  followTurn();
   window.addEventListener('resize', askRelayout);
   window.addEventListener('orientationchange', askRelayout);
   if (window.visualViewport) window.visualViewport.addEventListener('resize', askRelayout);
@@ -402,7 +647,14 @@
     firstFrameAt: () => Module.velmothFirstFrameAt,
     picturesReadyAt: () => Module.velmothPicturesReadyAt,
     texturesPending: () => Module._velmoth_textures_pending(),
+    // Whether the "Turn your phone" notice shows (the game is paused meanwhile).
+    turned: () => turned,
+    // Bytes of the title's files come so far, of all it needs before it can be touched.
+    progress: () => ({ ...progress }),
     savesWritten: () => savesWritten,
+    // Whether this tab plays ('playing'), waits at the notice ('waiting') or was taken over.
+    tab: () => (tab.gone ? 'taken' : tab.playing ? 'playing' : 'waiting'),
+    tabMode: () => tab.mode,
     saveFailures: () => saveFailures,
   };
 
@@ -416,11 +668,42 @@
     printErr: (line) => { lastSaid = line; console.warn(line); },
     velmothImages: images,
     velmothArriving: arriving,
-    velmothFirstFrame: () => firstFrameResolve(),
+    velmothFirstFrame: () => {
+      // The canvas shows the same picture on the same pixels; the page's own goes after it.
+      canvas.style.visibility = 'visible';
+      splash.classList.add('over');
+      firstFrameResolve();
+    },
     velmothDecode: decodeAgain,
-    velmothCanvasSize: () => laidOut,
+    // The drawn pixels (the box times the held ratio): SDL's canvas is exactly that.
+    velmothCanvasSize: () => drawn,
     velmothPersist: persist,
-    velmothRatio: window.devicePixelRatio,
+    velmothTitleArriving: titleArriving,
+    // Seconds the page's own splash picture has been on screen (the game's splash counts them).
+    velmothSplashShown: () => Math.max(0, (performance.now() - splashShownAt) / 1000),
+    // The game waits for a screen's pictures (1) or has them (0): the bar shows meanwhile.
+    velmothWaiting: (waiting) => {
+      if (!splash) return;
+      splash.classList.toggle('waiting', waiting !== 0);
+    },
+    // The code, counted for the splash's bar as it comes; the same bytes compiled as they come.
+    instantiateWasm: (imports, receive) => {
+      (async () => {
+        const res = counted(await fetchOk('velmoth.wasm', 'the game\'s code', { priority: 'high' }),
+          Infinity);
+        const result = WebAssembly.instantiateStreaming ?
+          await WebAssembly.instantiateStreaming(res, imports) :
+          await WebAssembly.instantiate(await res.arrayBuffer(), imports);
+        receive(result.instance, result.module);
+      })().catch((e) => {
+        // Said on the page: emscripten's own loader leaves a failed download unsaid.
+        failed('Velmoth could not start: ' + (navigator.onLine === false
+          ? 'the game\'s code (velmoth.wasm) is not kept for offline play yet; connect and retry'
+          : 'the game\'s code (velmoth.wasm) did not download (' + e.message + ')'));
+        readyReject(e);
+      });
+      return {};
+    },
     velmothFailed: (text) => failed('Velmoth could not start: ' + text),
     velmothEnded: (code) => {
       if (code !== 0) {
@@ -432,7 +715,7 @@
     },
     preRun: [function () {
       Module.addRunDependency('velmoth-start');
-      Promise.all([loadSaves(), loadFirstAssets(), loadLinks(), loadScript()])
+      Promise.all([tab.claim().then(loadSaves), loadFirstAssets(), loadLinks(), loadScript()])
         .then(([, , , scriptPath]) => {
           Module.arguments.push(...gameArguments(scriptPath));
           Module.removeRunDependency('velmoth-start');
@@ -446,34 +729,8 @@
     velmothStarted: () => {
       started = true;
       readyResolve();
-      if (document.hidden) setBackground(true);
+      setBackground(document.hidden);
       askRelayout();
-    },
-    // The code is fetched here rather than by emscripten, whose loader leaves a failed
-    // download unsaid (a black page for ever).
-    instantiateWasm: (imports, receive) => {
-      const code = 'velmoth.wasm';
-      const get = () => fetch(code, { credentials: 'same-origin' }).then((res) => {
-        if (!res.ok) throw new Error('the server answered ' + res.status);
-        return res;
-      });
-      const whole = () => get().then((res) => res.arrayBuffer())
-        .then((bytes) => WebAssembly.instantiate(bytes, imports));
-      const streamed = WebAssembly.instantiateStreaming
-        ? get().then((res) => WebAssembly.instantiateStreaming(res, imports)).catch((e) => {
-          // A host that sends another type than application/wasm: read it whole instead.
-          if (e instanceof TypeError && !/fetch|network|load/i.test(e.message)) return whole();
-          throw e;
-        })
-        : whole();
-      streamed.then((made) => receive(made.instance, made.module), (e) => {
-        const why = navigator.onLine === false
-          ? 'the game\'s code (' + code + ') is not kept for offline play yet; connect and retry'
-          : 'the game\'s code (' + code + ') did not download (' + e.message + ')';
-        failed('Velmoth could not start: ' + why);
-        readyReject(e);
-      });
-      return {};
     },
     onAbort: (what) => {
       failed('Velmoth stopped: ' + what);

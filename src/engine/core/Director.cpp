@@ -115,7 +115,7 @@ void Director::replaceSceneWithFade(std::unique_ptr<Scene> scene, float d, Color
         replaceScene(std::move(scene));
         return;
     }
-    if (inStep_) {
+    if (inStep_ || (arrivals_ && picturesArriving(*scene))) {
         pendingFade_ = std::move(scene);
         pendingFadeDuration_ = d;
         pendingFadeColor_ = color;
@@ -123,6 +123,20 @@ void Director::replaceSceneWithFade(std::unique_ptr<Scene> scene, float d, Color
         return;
     }
     startTransition(std::move(scene), d, color);
+}
+
+bool Director::picturesArriving(const Scene& scene) const {
+    std::vector<TextureRef> pictures;
+    std::vector<const Node*> open{&scene};
+    while (!open.empty()) {
+        const Node* n = open.back();
+        open.pop_back();
+        n->addTextures(pictures);
+        for (const Node* c : n->children()) open.push_back(c);
+    }
+    for (const TextureRef& t : pictures)
+        if (t.path && !t.path->empty() && arrivals_(*t.path)) return true;
+    return false;
 }
 
 Scene* Director::runningScene() const {
@@ -173,8 +187,14 @@ void Director::applySceneChange(float dt) {
         if (transition_->elapsed + 1e-5f >= transition_->duration) finishTransition();
     }
     if (pending_) switchTo(std::move(pending_));
-    if (pendingFade_)
-        startTransition(std::move(pendingFade_), pendingFadeDuration_, pendingFadeColor_);
+    waitingForArrivals_ = false;
+    if (pendingFade_) {
+        // Not faded into before its pictures are here: the old scene plays on meanwhile.
+        if (arrivals_ && picturesArriving(*pendingFade_))
+            waitingForArrivals_ = true;
+        else
+            startTransition(std::move(pendingFade_), pendingFadeDuration_, pendingFadeColor_);
+    }
 }
 
 // --- time ---------------------------------------------------------------------------------
@@ -292,16 +312,27 @@ void Director::dispatchTouches() {
     while (!touchQueue_.empty()) {
         QueuedTouch q = touchQueue_.front();
         touchQueue_.pop_front();
-        if (transition_) {
-            // Ignored while fading; a touch already claimed is called off.
-            if (touchActive_) {
-                Node* owner = touchOwner_;
-                touchOwner_ = nullptr;
-                touchActive_ = false;
-                if (owner && owner->isRunning()) deliverCancelled(owner, touch_);
-            }
-            continue;
+        // A new scene that asks for them takes touches from the first frame it shows; before
+        // that (the old one fading out, or waiting for the new one's pictures) and for other
+        // scenes until the fade ends, they are ignored.
+        const bool newShows = transition_ && transition_->elapsed * 2.f >= transition_->duration &&
+                              transition_->incoming->touchesWhileFadingIn();
+        // A touch the old scene took stays the old scene's: it is called off, not handed on.
+        bool oldTouch = false;
+        if (newShows && touchActive_ && touchOwner_) {
+            const Node* root = touchOwner_;
+            while (root->parent()) root = root->parent();
+            oldTouch = root != transition_->incoming.get();
         }
+        const bool ignored = (transition_ && !newShows) || waitingForArrivals_;
+        // A touch already claimed is called off.
+        if ((ignored || oldTouch) && touchActive_) {
+            Node* owner = touchOwner_;
+            touchOwner_ = nullptr;
+            touchActive_ = false;
+            if (owner && owner->isRunning()) deliverCancelled(owner, touch_);
+        }
+        if (ignored) continue;
         dispatchTouch(q.phase, q.point, q.id);
     }
 }

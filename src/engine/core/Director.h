@@ -13,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/base/Types.h"
@@ -65,11 +66,21 @@ public:
     // Switches at the next safe point of the step (or at once when called outside a step).
     void replaceScene(std::unique_ptr<Scene> scene);
     // The old scene fades to `color` over d/2, the new one fades in over d/2. The new scene
-    // enters at the start; both run during it; touches are ignored; at the end the old one
-    // exits and the new one gets onEnterTransitionDidFinish.
+    // enters at the start; both run during it; touches are ignored (a new scene that takes
+    // touches while fading in gets them once it shows); at the end the old one exits and the
+    // new one gets
+    // onEnterTransitionDidFinish. A fade waits to start (the old scene running, touches
+    // ignored) while a picture the new scene shows is still arriving (setArrivals).
     void replaceSceneWithFade(std::unique_ptr<Scene> scene, float d, Color3B color = {0, 0, 0});
     Scene* runningScene() const;
     bool isInTransition() const;
+    // Asked for each picture of a scene about to fade in: whether it is still on its way (a
+    // browser page streaming its sheets in). Unset, nothing is ever waited for.
+    void setArrivals(std::function<bool(const std::string& path)> stillArriving) {
+        arrivals_ = std::move(stillArriving);
+    }
+    // Whether a scene change waits for its pictures now.
+    bool isWaitingForArrivals() const { return waitingForArrivals_; }
 
     // --- time ---------------------------------------------------------------------------
     // Director pause: every action and timer stands still; input and drawing go on.
@@ -150,6 +161,7 @@ private:
     void dispatchTouch(TouchPhase phase, Vec2 point, int id);
     void applySceneChange(float dt);
     void startTransition(std::unique_ptr<Scene> scene, float d, Color3B color);
+    bool picturesArriving(const Scene& scene) const;
     void finishTransition();
     void switchTo(std::unique_ptr<Scene> scene);
     void collectTouchTargets(Node* node);
@@ -206,6 +218,8 @@ private:
     bool collectingTargets_ = false;
     RenderQueue queue_;
     std::unique_ptr<Scene> pendingFade_;
+    std::function<bool(const std::string&)> arrivals_;
+    bool waitingForArrivals_ = false;
     float pendingFadeDuration_ = 0.f;
     Color3B pendingFadeColor_;
 };

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 #include "engine/base/ProductName.h"
@@ -10,11 +11,47 @@
 
 namespace moth {
 
+namespace {
+
+// A WebP's size from its first chunk: VP8 (lossy), VP8L (lossless) or VP8X (extended).
+bool readWebpSize(const unsigned char* h, std::size_t n, int& width, int& height) {
+    if (n < 30 || std::memcmp(h, "RIFF", 4) != 0 || std::memcmp(h + 8, "WEBPVP8", 7) != 0)
+        return false;
+    std::uint32_t w = 0, hgt = 0;
+    if (h[15] == ' ') {
+        // A key frame's start code, then 14-bit sizes (the top two bits are a scale).
+        if (h[23] != 0x9d || h[24] != 0x01 || h[25] != 0x2a) return false;
+        w = (std::uint32_t{h[26]} | std::uint32_t{h[27]} << 8) & 0x3fff;
+        hgt = (std::uint32_t{h[28]} | std::uint32_t{h[29]} << 8) & 0x3fff;
+    } else if (h[15] == 'L') {
+        if (h[20] != 0x2f) return false;
+        const std::uint32_t bits = std::uint32_t{h[21]} | std::uint32_t{h[22]} << 8 |
+                                   std::uint32_t{h[23]} << 16 | std::uint32_t{h[24]} << 24;
+        w = (bits & 0x3fff) + 1;
+        hgt = ((bits >> 14) & 0x3fff) + 1;
+    } else if (h[15] == 'X') {
+        w = (std::uint32_t{h[24]} | std::uint32_t{h[25]} << 8 | std::uint32_t{h[26]} << 16) + 1;
+        hgt = (std::uint32_t{h[27]} | std::uint32_t{h[28]} << 8 | std::uint32_t{h[29]} << 16) + 1;
+    } else {
+        return false;
+    }
+    if (w == 0 || hgt == 0) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(hgt);
+    return true;
+}
+
+} // namespace
+
 bool readPngSize(const std::string& path, int& width, int& height) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    unsigned char h[24];
-    if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return false;
+    unsigned char h[30];
+    in.read(reinterpret_cast<char*>(h), sizeof h);
+    const std::size_t got = std::size_t(in.gcount());
+    // The browser build ships WebP where it is smaller; the page decodes those.
+    if (readWebpSize(h, got, width, height)) return true;
+    if (got < 24) return false;
     static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     for (int i = 0; i < 8; ++i)
         if (h[i] != signature[i]) return false;
@@ -33,7 +70,7 @@ bool readPngSize(const std::string& path, int& width, int& height) {
 
 std::string checkPngForDecoding(const std::string& path) {
     int w = 0, h = 0;
-    if (!readPngSize(path, w, h)) return "not a PNG";
+    if (!readPngSize(path, w, h)) return "not a PNG or WebP picture";
     if (w > kMaxImageSide || h > kMaxImageSide)
         return std::to_string(w) + " x " + std::to_string(h) + " pixels is larger than the " +
                std::to_string(kMaxImageSide) + " x " + std::to_string(kMaxImageSide) + " limit";

@@ -52,7 +52,8 @@ private:
     static inline std::uint32_t revision_ = 0;
 };
 
-// Width and height from a PNG's IHDR chunk; false when the file is not a PNG.
+// Width and height from a PNG's IHDR chunk or a WebP's first chunk (the browser build's
+// pictures); false when the file is neither.
 bool readPngSize(const std::string& path, int& width, int& height);
 
 // The widest and tallest picture decoded: twice the largest sheet the game ships (2048), so a

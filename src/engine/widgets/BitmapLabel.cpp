@@ -3,58 +3,13 @@
 
 #include <algorithm>
 
+#include "engine/base/Utf8.h"
 #include "engine/core/Engine.h"
 #include "engine/core/RenderQueue.h"
 #include "engine/core/SceneQuery.h"
 #include "engine/resources/BitmapFont.h"
 
 namespace moth {
-
-namespace {
-
-constexpr int kReplacement = 0xFFFD;
-
-// Decodes UTF-8; a malformed sequence yields one U+FFFD and decoding resumes at the next byte.
-std::vector<int> decodeUtf8(const std::string& s) {
-    std::vector<int> out;
-    out.reserve(s.size());
-    std::size_t i = 0, n = s.size();
-    while (i < n) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        int len = c < 0x80           ? 1
-                  : (c >> 5) == 0x6  ? 2
-                  : (c >> 4) == 0xE  ? 3
-                  : (c >> 3) == 0x1E ? 4
-                                     : 0;
-        if (len == 0 || i + len > n) {
-            out.push_back(kReplacement);
-            ++i;
-            continue;
-        }
-        int cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-        bool ok = true;
-        for (int k = 1; k < len; ++k) {
-            unsigned char cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not characters.
-        static const int minimum[5] = {0, 0, 0x80, 0x800, 0x10000};
-        if (!ok || cp < minimum[len] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
-            out.push_back(kReplacement);
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += static_cast<std::size_t>(len);
-    }
-    return out;
-}
-
-} // namespace
 
 BitmapLabel::BitmapLabel(const std::string& text, const std::string& fntFile) {
     setAnchorPoint({0.5f, 0.5f});
@@ -106,7 +61,7 @@ void BitmapLabel::layout() {
             continue;
         }
         const Glyph* g = font_->glyph(cp);
-        if (!g) g = font_->glyph(kReplacement);
+        if (!g) g = font_->glyph(kUtf8Replacement);
         if (!g) {
             previous = -1;
             continue; // the font cannot show it: skipped rather than drawn as garbage

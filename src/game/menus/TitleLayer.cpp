@@ -37,6 +37,8 @@ constexpr float kSettingsRowY = 42.f;
 
 std::unique_ptr<moth::Scene> TitleLayer::scene() {
     auto scene = std::make_unique<moth::Scene>();
+    // Its buttons work from the frame it shows: the first touch on it counts.
+    scene->setTouchesWhileFadingIn(true);
     scene->addChild(std::make_unique<TitleLayer>(), 0);
     scene->addChild(std::make_unique<TitleHUD>(), 0); // added later: drawn above
     scene->addChild(std::make_unique<FindModeHUD>(), 0);

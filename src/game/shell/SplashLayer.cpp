@@ -2,6 +2,9 @@
 // title scene. There is no way to skip it.
 #include "shell/SplashLayer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/actions/Actions.h"
 #include "engine/core/Engine.h"
 #include "engine/scene/Sprite.h"
@@ -22,13 +25,17 @@ std::vector<std::string> SplashLayer::pictureFiles() {
     return {hd, name};
 }
 
+void SplashLayer::setShownBefore(float seconds) {
+    shownBefore_ = std::isfinite(seconds) ? std::clamp(seconds, 0.f, kShowSeconds) : 0.f;
+}
+
 SplashLayer::SplashLayer() {
     // A missing picture leaves the splash black; the timing stays.
     if (auto picture = moth::Sprite::createWithImage(Util::imageName(kPicture))) {
         ScreenFit::fill(*picture);
         addChild(std::move(picture), -1);
     }
-    runAction(moth::Sequence::create(moth::DelayTime::create(kShowSeconds),
+    runAction(moth::Sequence::create(moth::DelayTime::create(kShowSeconds - shownBefore_),
                                      moth::CallFunc::create([this] { splashAnimationDone(); })));
 }
 

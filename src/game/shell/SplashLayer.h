@@ -22,9 +22,13 @@ public:
     // The picture's files at every scale, the -hd one first (the desktop decodes them while
     // it starts).
     static std::vector<std::string> pictureFiles();
+    // Seconds the same picture was on screen before the game could show it (a browser page
+    // shows its own copy while the code downloads): the splash shows that much less.
+    static void setShownBefore(float seconds);
     SplashLayer();
     std::string className() const override { return "SplashLayer"; }
 
 private:
     void splashAnimationDone();
+    static inline float shownBefore_ = 0.f;
 };

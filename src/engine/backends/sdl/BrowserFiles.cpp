@@ -32,12 +32,14 @@ bool BrowserFiles::arriving(const std::string& nameOrPath) {
 }
 
 std::size_t BrowserFiles::arrivingCount() {
+    // The page names apart what the first screens need (Module.<product>TitleArriving); the
+    // rest may come while they show.
     return std::size_t(EM_ASM_INT(
         {
-            const arriving = Module[UTF8ToString($0)];
+            const arriving = Module[UTF8ToString($0)] || Module[UTF8ToString($1)];
             return arriving ? arriving.size : 0;
         },
-        arrivingHook().c_str()));
+        (productName() + "TitleArriving").c_str(), arrivingHook().c_str()));
 }
 
 #else

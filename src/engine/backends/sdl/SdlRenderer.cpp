@@ -32,6 +32,18 @@ SDL_BlendMode toSdl(BlendMode b) {
     return b == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser build's pictures may be WebP under their PNG names (the page decodes them).
+bool isWebp(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    char h[12] = {};
+    const bool got = std::fread(h, 1, sizeof h, f) == sizeof h;
+    std::fclose(f);
+    return got && std::memcmp(h, "RIFF", 4) == 0 && std::memcmp(h + 8, "WEBP", 4) == 0;
+}
+#endif
+
 } // namespace
 
 namespace {
@@ -508,7 +520,14 @@ SDL_Texture* SdlRenderer::texture(const std::string& path) {
         trimResident();
         return textures_.count(path) ? fromPage : nullptr;
     }
-    return upload(path, decode(path)); // not decoded by the page yet: the slow way, still right
+    // Not decoded by the page yet: a PNG is read the slow way, still right; a WebP (which
+    // SDL_image cannot read here) is left out until the page has decoded it.
+    if (isWebp(path)) {
+        queue_.push_back(path);
+        BrowserImages::request(path);
+        return nullptr;
+    }
+    return upload(path, decode(path));
 #endif
     if (uploading_ && uploading_->path == path) {
         while (!uploadBand()) {

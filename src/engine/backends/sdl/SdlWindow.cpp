@@ -40,9 +40,9 @@ bool SdlWindow::create(const WindowRequest& r, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, r.stencil);
 
 #ifdef __EMSCRIPTEN__
-    // The page sizes the canvas (in CSS pixels, drawn at the device's pixel ratio); the
-    // browser window's own size is none of SDL's business.
-    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
+    // The page decides the drawn pixels (the ratio held in one place, the page's layout) and
+    // the box they show in; the browser window's own size is none of SDL's business.
+    Uint32 flags = 0;
 #else
     Uint32 flags = SDL_WINDOW_RESIZABLE;
 #endif
