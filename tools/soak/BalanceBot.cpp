@@ -384,7 +384,9 @@ BalanceResult BalanceBot::run() {
         if (layer->getPlayer()->getStatus() != GRSprite::kResting) continue;
         const char* button = choose(layer);
         if (std::getenv("VELMOTH_BALANCE_TRACE")) {
-            const BoardView v(GameSettings::sharedSettings()->run());
+            const BoardView v(model, [&](int col, int r) {
+                return falls_.heightOf(col, r, model.fallingFromRow(col, r));
+            });
             const int c = v.column();
             std::fprintf(stderr,
                          "%.2f life %d col %d depth %d below %d side %d/%d threat %d/%d/%d -> %s\n",
