@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "WebHost.h"
 #include "engine/core/Engine.h"
 #include "engine/resources/AtomicFile.h"
+#include "shell/SocialController.h"
 
 namespace {
 
@@ -106,6 +108,18 @@ int main(int argc, char** argv) {
         return 2;
     }
     moth::setAtomicWriteObserver(web::saveWritten);
+    // The page's own address (or links.json's "share"), for the share message.
+    char* site = reinterpret_cast<char*>(static_cast<std::uintptr_t>(EM_ASM_INT({
+        const s = Module["velmothShareLink"] || "";
+        const n = lengthBytesUTF8(s) + 1;
+        const p = _malloc(n);
+        stringToUTF8(s, p, n);
+        return p;
+    })));
+    if (site) {
+        SocialController::shareSite(site);
+        std::free(site);
+    }
     // Lives as long as the page: the loop below calls it after main() has returned.
     HostHooks page;
     page.canvasSize = web::canvasSize;

@@ -336,7 +336,11 @@ describe('the browser build on a phone', () => {
     await waitFor(page, (d) => layerNames(d).includes('TitleLayer'), 'the title', 10000);
     await sleep(600);
     const links = JSON.parse(fs.readFileSync(path.join(siteDir, 'links.json'), 'utf8'));
-    const message = 'Androidアプリ「ヴェルモス!」 https://play.google.com/store/apps/details?id=com.velmoth.game #velmoth ';
+    // Shared and reviewed is the site the game is played on, as a browser game, not a store page.
+    const message = 'ブラウザゲーム「ヴェルモス!」 ' + server.url + ' #velmoth ';
+    assert.ok(!('review' in links), 'links.json names a review page: the site is reviewed here');
+    assert.match(await page.evaluate(() => window.Module.FS.readFile('/links/links.conf', { encoding: 'utf8' })),
+      new RegExp('^review = ' + server.url.replace(/[.]/g, '\\.') + '$', 'm'));
     const cases = [
       { frame: 'btnTwitter_OFF', command: 'twitter@' + message, link: links.twitter },
       { frame: 'btnFacebook_OFF', command: 'facebook@' + message, link: links.facebook },

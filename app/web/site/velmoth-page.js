@@ -293,18 +293,25 @@
   }
 
   // links.json names the pages share, review and "more apps" open; the game reads them as
-  // links.conf and still refuses anything but http and https.
+  // links.conf and still refuses anything but http and https. What is shared and reviewed is
+  // this site (the page's own address, without its query) unless links.json names another
+  // ("share", "review"): a store page would send the player away from the game.
+  const site = window.location.origin + window.location.pathname;
+  const webUrl = (url) => typeof url === 'string' && /^https?:\/\/[^\s]+$/i.test(url);
   const linksText = fetchOk('links.json', 'links.json').then((r) => r.json()).then((links) => {
+    const all = { review: site, ...(links || {}) };
+    Module.velmothShareLink = webUrl(all.share) ? all.share : site;
     let text = '# from links.json\n';
-    for (const [key, url] of Object.entries(links || {})) {
-      if (typeof url === 'string' && /^[A-Za-z]+$/.test(key) && !/[\r\n]/.test(url)) {
+    for (const [key, url] of Object.entries(all)) {
+      if (key !== 'share' && typeof url === 'string' && /^[A-Za-z]+$/.test(key) && !/[\r\n]/.test(url)) {
         text += key + ' = ' + url + '\n';
       }
     }
     return text;
   }, (e) => {
     console.warn('velmoth: links.json: ' + e.message + '; the built-in links are used');
-    return '# from links.json\n';
+    Module.velmothShareLink = site;
+    return '# from links.json\nreview = ' + site + '\n';
   });
   function loadLinks() {
     return linksText.then((text) => {

@@ -9,6 +9,8 @@
 #endif
 
 namespace {
+std::string g_site; // the site's address, when the game is played on one
+
 void sendCommand(const std::string& text) {
     moth::engine().commands().send(text, "command");
 }
@@ -18,7 +20,13 @@ const char* SocialController::storeLink() {
     return VELMOTH_STORE_URL;
 }
 
+void SocialController::shareSite(const std::string& address) {
+    g_site = address;
+}
+
 std::string SocialController::shareMessage() {
+    if (!g_site.empty())
+        return std::string(Texts::get(Txt::ShareMessageWeb)) + " " + g_site + " #velmoth ";
     return std::string(Texts::get(Txt::ShareMessage)) + " " + storeLink() + " #velmoth ";
 }
 

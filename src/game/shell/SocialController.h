@@ -9,6 +9,9 @@ public:
     // space.
     static std::string shareMessage();
     static const char* storeLink();
+    // The browser build shares the site it is played on, and says so: a store page would
+    // send the player away from the game they are sharing.
+    static void shareSite(const std::string& address);
 
     // The text argument is not used; callers pass "".
     static void showFacebook(const std::string& text);
