@@ -1,7 +1,7 @@
 // The game's include rules: the HUD and the pause/result layers never include the play layers
 // (they reach the board through PlayControls), the word-find HUD never includes its play layer
 // (FindBoard), the word-find modes table does not know the settings, and the run models include
-// no scene class.
+// no scene class nor what includes the settings back (their draws come through RunDice).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -51,7 +51,8 @@ TEST(GameLayers, NoCirclesBetweenTheBoardsAndTheirHUDs) {
         {"src/game/findgame", "FindGameModes", {"findgame/FindGameSettings"}},
         {"src/game/model",
          "",
-         {"play/", "hud/", "menus/", "findgame/", "engine/scene", "engine/widgets"}},
+         {"play/", "hud/", "menus/", "findgame/", "engine/scene", "engine/widgets", "shell/Util",
+          "shell/SoundController", "state/GameSettings"}},
     };
     for (const Rule& r : rules) {
         SCOPED_TRACE(r.dir + "/" + r.stem);

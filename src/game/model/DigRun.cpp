@@ -9,7 +9,7 @@
 
 #include "engine/resources/Plist.h"
 #include "shell/Format.h"
-#include "shell/Util.h"
+#include "shell/Warn.h"
 #include "state/ArcadeModes.h"
 #include "state/BlockBoard.h"
 #include "state/ItemTable.h"
@@ -105,7 +105,7 @@ struct GroupSearch {
 
 } // namespace
 
-DigRun::DigRun() {
+DigRun::DigRun(RunDice& dice) : dice_(&dice) {
     for (auto& column : board) std::fill(std::begin(column), std::end(column), Cell::kNone);
     clearDropMap();
     clearFalls();
@@ -137,8 +137,8 @@ void DigRun::newBoard(int lvl, const std::string& file) {
     generate(file);
 }
 
-int DigRun::randomColumn() {
-    return static_cast<int>(Util::sharedUtil()->getRand(kColumns));
+int DigRun::randomColumn() const {
+    return static_cast<int>(dice_->draw(kColumns));
 }
 
 int DigRun::cell(int column, int row) const {
@@ -163,11 +163,10 @@ void DigRun::generate(const std::string& file) {
     // Below 1 there is no colour to draw; one colour keeps the board playable.
     int numIcons = list.count("numIcons%02d", 1, 1, kMaxIcons);
 
-    Util* util = Util::sharedUtil();
     for (std::size_t i = 0; i < kPlacedKindCount; ++i) {
         for (int n = 0; n < counts[i]; ++n) {
             int column = randomColumn();
-            int y = static_cast<int>(util->getRand(kPlacementRows));
+            int y = static_cast<int>(dice_->draw(kPlacementRows));
             // The top row is where the player starts; the last draw folds onto the row below.
             int row = y == kPlacementRows - 1 ? kTopRow - 1 : y + kClearGroundRows;
             board[column][row] = kPlacedKinds[i].code;
@@ -177,7 +176,7 @@ void DigRun::generate(const std::string& file) {
     for (int column = 0; column < kColumns; ++column)
         for (int row = 0; row < kRows; ++row)
             if (board[column][row] == Cell::kNone)
-                board[column][row] = static_cast<int>(util->getRand(numIcons));
+                board[column][row] = static_cast<int>(dice_->draw(numIcons));
 }
 
 void DigRun::measureFalls() {
@@ -377,9 +376,8 @@ bool DigRun::takeItem(int code, int column, int row, moth::Vec2 at) {
 }
 
 void DigRun::randomOutcome(int outcome, int column, int row, moth::Vec2 at) {
-    Util* util = Util::sharedUtil();
     if (outcome >= 0 && outcome <= 2) {
-        int code = util->getRandInt(0, 20) == 0 ? Cell::kMaxLife : Cell::kLife;
+        int code = dice_->drawBetween(0, 20) == 0 ? Cell::kMaxLife : Cell::kLife;
         cure(code, at);
         emit(itemEvent(code, column, row, at));
     } else if (outcome >= 3 && outcome <= 5) {
@@ -391,7 +389,7 @@ void DigRun::randomOutcome(int outcome, int column, int row, moth::Vec2 at) {
             emit(e);
         }
     } else if (outcome == 6) {
-        if (util->getRandInt(0, 1) == 1) {
+        if (dice_->drawBetween(0, 1) == 1) {
             slowDrain = true;
             emit(itemEvent(Cell::kTimeLife, column, row, at));
         } else {
@@ -400,7 +398,7 @@ void DigRun::randomOutcome(int outcome, int column, int row, moth::Vec2 at) {
         }
     } else if (outcome == 7) {
         static constexpr int kAreas[] = {Cell::kBomb, Cell::kThunder, Cell::kStar};
-        int code = kAreas[util->getRandInt(0, 2)];
+        int code = kAreas[dice_->drawBetween(0, 2)];
         emit(areaEvent(code, column, row));
         emit(itemEvent(code, column, row, at));
     }

@@ -11,6 +11,7 @@
 
 #include "engine/base/Types.h"
 #include "model/DigEvent.h"
+#include "model/RunDice.h"
 #include "state/GameCodes.h"
 
 class BlockBoard;
@@ -34,7 +35,8 @@ public:
     static constexpr int kTimeDropSeconds = 30;
     static constexpr int kSlowDrainSeconds = 30;
 
-    DigRun();
+    // Draws come from `dice`, which outlives the run.
+    explicit DigRun(RunDice& dice);
 
     // --- the board -----------------------------------------------------------------------
     // A fresh board of `level` from that level list; resets the run's values but not its
@@ -51,7 +53,7 @@ public:
     // The group a dig or a landing at (column, row) takes, searched afresh (none without
     // blocks to search).
     std::vector<moth::Vec2> groupAt(BlockBoard* blocks, int column, int row, int code);
-    static int randomColumn();
+    int randomColumn() const;
     int cell(int column, int row) const;
     static bool onBoard(int column, int row) {
         return column >= 0 && column < kColumns && row >= 0 && row < kRows;
@@ -174,6 +176,8 @@ public:
     int playerColumn = 4;
 
 private:
+    RunDice* dice_;
+
     void emit(DigEvent event);
     void scoreChanged();
 

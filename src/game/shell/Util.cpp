@@ -4,9 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <iostream>
 #include <optional>
-#include <set>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -88,6 +86,17 @@ int Util::getRandInt(int a, int b) {
     double r = static_cast<double>(lrand48());
     double span = (static_cast<double>(b) - static_cast<double>(a)) + 1.0;
     return a + static_cast<int>(std::trunc(r * span * (1.0 / 2147483648.0)));
+}
+
+RunDice& Util::runDice() {
+    // Asks the singleton on every draw, so that a draw before anything else made it still seeds
+    // the twister first, as a direct call would.
+    struct SharedDice final : RunDice {
+        unsigned int draw(int n) override { return sharedUtil()->getRand(n); }
+        int drawBetween(int a, int b) override { return sharedUtil()->getRandInt(a, b); }
+    };
+    static SharedDice dice;
+    return dice;
 }
 
 void Util::setFixedSeed(std::uint32_t seed) {
@@ -182,19 +191,4 @@ double monotonic_sec() {
 
 double running_sec() {
     return moth::engine().director().runningTime();
-}
-
-namespace {
-std::set<std::string>& saidMessages() {
-    static std::set<std::string> said;
-    return said;
-}
-} // namespace
-
-void warnOnce(const std::string& message) {
-    if (saidMessages().insert(message).second) std::cerr << "velmoth: " << message << '\n';
-}
-
-void warnOnceReset() {
-    saidMessages().clear();
 }

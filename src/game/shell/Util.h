@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <string>
 
+#include "model/RunDice.h"
+#include "shell/Warn.h"
+
 namespace moth {
 class BitmapLabel;
 }
@@ -17,6 +20,8 @@ public:
     unsigned int getRand(int n);
     // a .. b inclusive from lrand48().
     int getRandInt(int a, int b);
+    // The dig run's draws, answered by this singleton's two generators as they are now.
+    static RunDice& runDice();
     // Registers the 14 sheets (normal or "-hd" by frame height) and preloads the audio.
     void dataInit();
 
@@ -55,8 +60,3 @@ double running_sec();
 // Sets a label's scale to `scale`, or less when its text would be wider than `maxWidth`, so
 // a read-out stays inside its art whatever its value.
 void fitLabelWidth(moth::BitmapLabel* label, float maxWidth, float scale);
-
-// Says what was wrong with some content on stderr, once per distinct message in the process.
-void warnOnce(const std::string& message);
-// Forgets what was said, so a test can watch a message appear once.
-void warnOnceReset();

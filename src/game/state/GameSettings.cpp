@@ -201,7 +201,7 @@ void GameSettings::end() {
     g_settings = nullptr;
 }
 
-GameSettings::GameSettings() {
+GameSettings::GameSettings() : run_(Util::runDice()) {
     using K = moth::Store::Kind;
     constexpr double kMostInt = std::numeric_limits<int>::max();
     // Far above what play earns, and short enough for every label that shows it.
@@ -532,7 +532,7 @@ void GameSettings::initGame(int lvl, const std::string& file) {
 }
 
 int GameSettings::getRandomXpoint() {
-    return DigRun::randomColumn();
+    return static_cast<int>(Util::sharedUtil()->getRand(DigRun::kColumns));
 }
 
 void GameSettings::initMap() {
