@@ -97,12 +97,17 @@ describe('saves that cannot be read', () => {
       return findFrame(await waitFor(page, (d) => findFrame(d, 'btnSound_ON') || findFrame(d, 'btnSound_OFF'),
         'the sound switch'), 'btnSound_ON') ? 'ON' : 'OFF';
     };
-    // A first visit saves the sound switched off.
+    // A first visit saves the sound switched off. The title has saved already as it opened:
+    // the visit ends only once the switch's own save is in IndexedDB, or a loaded machine
+    // closes the page while that write is still on its way.
     let page = await phonePage(context, errors);
     await open(page, url);
     assert.equal(await sound(page), 'ON');
+    const before = await page.evaluate(() => window.velmoth.savesWritten());
     await touchFrame(page, 'btnSound_ON');
-    await page.waitForFunction(() => window.velmoth.savesWritten() > 0, { timeout: 10000 });
+    await waitFor(page, (d) => findFrame(d, 'btnSound_OFF'), 'the switch');
+    await page.waitForFunction((n) => window.velmoth.savesWritten() > n && !window.velmoth.savesPending(),
+      { timeout: 10000 }, before);
     await page.close();
 
     // This visit's browser refuses IndexedDB until the game runs (emscripten's calledRun: the

@@ -276,7 +276,7 @@ const char* BalanceBot::skilledChoice(PlayLayer*) {
                 bool open = true;
                 for (int j = 1; j <= k && open; ++j) open = enterable(pc + d * j);
                 const int there = v.threat(pc + d * k);
-                if (open && (there == 0 || there >= threat + 2)) {
+                if (open && (there == 0 || there >= threat + 2) && !v.pocket(pc + d * k, d)) {
                     best = d;
                     break;
                 }
@@ -384,7 +384,9 @@ BalanceResult BalanceBot::run() {
         if (layer->getPlayer()->getStatus() != GRSprite::kResting) continue;
         const char* button = choose(layer);
         if (std::getenv("VELMOTH_BALANCE_TRACE")) {
-            const BoardView v(GameSettings::sharedSettings()->run());
+            const BoardView v(model, [&](int col, int r) {
+                return falls_.heightOf(col, r, model.fallingFromRow(col, r));
+            });
             const int c = v.column();
             std::fprintf(stderr,
                          "%.2f life %d col %d depth %d below %d side %d/%d threat %d/%d/%d -> %s\n",

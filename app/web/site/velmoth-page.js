@@ -663,6 +663,8 @@
     // Bytes of the title's files come so far, of all it needs before it can be touched.
     progress: () => ({ ...progress }),
     savesWritten: () => savesWritten,
+    // Whether a save is being written to IndexedDB or waits to be.
+    savesPending: () => persisting || persistAgain,
     // Whether this tab plays ('playing'), waits at the notice ('waiting') or was taken over.
     tab: () => (tab.gone ? 'taken' : tab.playing ? 'playing' : 'waiting'),
     tabMode: () => tab.mode,
