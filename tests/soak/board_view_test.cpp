@@ -189,4 +189,23 @@ TEST(FallWatch, AFallingBlockIsSeenWobblingThenComingDownAtThePacesSpeed) {
     EXPECT_EQ(watch.heightOf(2, 2, 7), 7) << "a landed block is no longer followed";
 }
 
+TEST(BoardView, APocketIsACellWithSteelUnderAndBeyond) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> rows;
+        int column, away;
+        bool pocket;
+    };
+    const Case cases[] = {
+        {"steel under and the wall beyond", {".@......", "#1111111"}, 0, -1, true},
+        {"steel under and beyond", {"..@.#...", "111#1111"}, 3, 1, true},
+        {"a hard block under, steel beyond", {"..@.#...", "111H1111"}, 3, 1, true},
+        {"ground under to dig", {"..@.#...", "11111111"}, 3, 1, false},
+        {"open beyond to walk on", {"..@.....", "111#1111"}, 3, 1, false},
+        {"a colour block beyond to dig", {"..@.2...", "111#1111"}, 3, 1, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BoardView::fromText(c.rows).pocket(c.column, c.away), c.pocket) << c.what;
+}
+
 } // namespace

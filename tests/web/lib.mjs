@@ -37,12 +37,23 @@ export function makeRoot() {
   return { root, site, writeData: (name, text) => fs.writeFileSync(path.join(site, 'testdata', name), text) };
 }
 
-// scripts/serve-web on a free port of 127.0.0.1; resolves to { url, stop }.
-export function serve(root, port = 0) {
+// scripts/serve-web on a free port of 127.0.0.1; resolves to { url, stop, requests }, where
+// requests() lists the paths the server was asked for (with `log`, else none).
+export function serve(root, port = 0, { log = false } = {}) {
   return new Promise((resolve, reject) => {
     const child = spawn('python3', [path.join(repo, 'scripts/serve-web'), String(port), '--dir', root],
-      { env: { ...process.env, VELMOTH_WEB_QUIET: '1' }, stdio: ['ignore', 'pipe', 'pipe'] });
+      { env: { ...process.env, VELMOTH_WEB_QUIET: log ? '0' : '1' }, stdio: ['ignore', 'pipe', 'pipe'] });
     let out = '';
+    const asked = [];
+    let logTail = '';
+    child.stderr.on('data', (d) => {
+      const lines = (logTail + d).split('\n');
+      logTail = lines.pop();
+      for (const l of lines) {
+        const m = l.match(/"GET (\S+) HTTP/);
+        if (m) asked.push(decodeURIComponent(m[1].replace(/\?.*$/, '')));
+      }
+    });
     child.stdout.on('data', (d) => {
       out += d;
       const m = out.match(/on http:\/\/127\.0\.0\.1:(\d+)\//);
@@ -50,6 +61,7 @@ export function serve(root, port = 0) {
         resolve({
           port: Number(m[1]),
           url: 'http://127.0.0.1:' + m[1] + SUB,
+          requests: () => asked.slice(),
           stop: () => new Promise((done) => {
             if (child.exitCode !== null) return done();
             child.once('exit', () => done());

@@ -276,7 +276,7 @@ const char* BalanceBot::skilledChoice(PlayLayer*) {
                 bool open = true;
                 for (int j = 1; j <= k && open; ++j) open = enterable(pc + d * j);
                 const int there = v.threat(pc + d * k);
-                if (open && (there == 0 || there >= threat + 2)) {
+                if (open && (there == 0 || there >= threat + 2) && !v.pocket(pc + d * k, d)) {
                     best = d;
                     break;
                 }

@@ -201,6 +201,14 @@ bool BoardView::digDownEndsInPit() const {
     return true;
 }
 
+bool BoardView::pocket(int column, int away) const {
+    const auto shut = [&](int c, int up) {
+        const int code = at(c, up).code;
+        return code == kBreak || code == kHard;
+    };
+    return shut(column, -1) && shut(column + away, 0);
+}
+
 void BoardView::dump() const {
     for (int up = 6; up >= -6; --up) {
         std::fprintf(stderr, "%+3d ", up);

@@ -68,6 +68,10 @@ public:
     // him with no way out: steel or a hard block under the landing and, on both sides of it,
     // neither an open cell nor a block that one dig opens for good once the dig's falls are down.
     bool digDownEndsInPit() const;
+    // Whether the cell at the miner's height in `column`, run into going `away` (-1 or 1), is
+    // a pocket: steel (or a hard block) under it and beyond it, so that the only way out is
+    // back the way the miner came.
+    bool pocket(int column, int away) const;
     // The view once those falls have come to rest.
     BoardView settledAfter(const std::set<std::pair<int, int>>& gone) const;
     // What digging the block at (column, up) takes out: its colour group, or the one block.

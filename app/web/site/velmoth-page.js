@@ -125,9 +125,20 @@
     return args;
   }
 
+  // A visit no service worker serves yet (the first) puts its downloads aside: the worker it
+  // then registers keeps those for offline play instead of downloading them a second time.
+  const offlineable = 'serviceWorker' in navigator && window.isSecureContext && !!window.caches;
+  const putAside = offlineable && !navigator.serviceWorker.controller;
+  const visitCache = 'velmoth:' + new URL('./', location.href).href + ':visit';
+  const asideWrites = [];
   async function fetchOk(url, what, options) {
     const res = await fetch(url, options);
     if (!res.ok) throw new Error('cannot load ' + what + ' (' + res.status + ')');
+    if (putAside) {
+      const copy = res.clone();
+      asideWrites.push(caches.open(visitCache).then((c) => c.put(new URL(url, location.href).href, copy))
+        .catch(() => {}));
+    }
     return res;
   }
   // WebP sheets are written where the game looks for the PNG of the same name: the engine
@@ -772,12 +783,13 @@
     // may come late: ask now (offline, there is nothing to find).
     if (registration.active) registration.update().catch(() => {});
   }
-  // Registered once the game runs and has every streamed file: its install fetches the code
-  // again, which must not compete with the first frame. A visit that failed to start holds
+  // Registered once the game runs, has every streamed file and has put them aside: its install
+  // takes them from there and fetches only the few files no script fetched (the page, its
+  // scripts, the icons), which must not compete with the first frame. A visit that failed to start holds
   // nothing back (a new build may mend it).
-  if ('serviceWorker' in navigator && window.isSecureContext) {
+  if (offlineable) {
     const visitLoaded = ready.then(() => allArrived, () => {});
-    visitLoaded.then(() => {
+    visitLoaded.then(() => Promise.all(asideWrites)).then(() => {
       navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' })
         .then((registration) => {
           letNewBuildIn(registration, visitLoaded);
