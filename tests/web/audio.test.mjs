@@ -10,24 +10,11 @@ import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
 import {
-  audioStats, findFrame, hogMainThread, launch, layerNames, makeRoot, markAudio, open, phonePage, serve, siteDir,
-  sleep, touchFrame, waitFor, watchAudio,
+  audioStats, findFrame, hogMainThread, layerNames, markAudio, open, phonePage, siteDir, siteFixture, sleep, touchFrame, waitFor, watchAudio,
 } from './lib.mjs';
 
 const errors = [];
-let root, server, browser;
-
-before(async () => {
-  root = makeRoot();
-  server = await serve(root.root);
-  browser = await launch(['--autoplay-policy=no-user-gesture-required']);
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.stop();
-  if (root) fs.rmSync(root.root, { recursive: true, force: true });
-});
+const site = siteFixture({ launchArgs: ['--autoplay-policy=no-user-gesture-required'] });
 
 // Waits until the speakers are loud (or silent) in every read for `ms`.
 async function waitForOutput(page, loud, what, ms = 800) {
@@ -64,10 +51,10 @@ function ownSeconds(file) {
 describe('the sound in the browser', () => {
   let context, page;
   before(async () => {
-    context = await browser.createBrowserContext();
+    context = await site.browser.createBrowserContext();
     page = await phonePage(context, errors);
     await watchAudio(page);
-    await open(page, server.url, '?seed=2&epoch=1800000000');
+    await open(page, site.server.url, '?seed=2&epoch=1800000000');
     await waitFor(page, (d) => layerNames(d).includes('TitleLayer'), 'the title', 15000);
     await waitForOutput(page, true, 'the title music', 1000);
   });

@@ -5,6 +5,7 @@ import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 
@@ -335,4 +336,22 @@ export async function hogMainThread(page, ms, everyMs) {
       while (performance.now() < end) { /* busy */ }
     }, every);
   }, ms, everyMs);
+}
+
+// The site served from a fresh scratch folder and one browser, for the whole of a test file: set
+// up before its first test and torn down after its last. Tests read `site.root`, `site.server`
+// and `site.browser`; one that stops the server itself sets `site.server` to null.
+export function siteFixture({ launchArgs = [], serveOptions } = {}) {
+  const site = { root: null, server: null, browser: null };
+  before(async () => {
+    site.root = makeRoot();
+    site.server = await serve(site.root.root, 0, serveOptions);
+    site.browser = await launch(launchArgs);
+  });
+  after(async () => {
+    if (site.browser) await site.browser.close();
+    if (site.server) await site.server.stop();
+    if (site.root) fs.rmSync(site.root.root, { recursive: true, force: true });
+  });
+  return site;
 }

@@ -7,27 +7,14 @@ import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
 import {
-  dump, findFrame, launch, layerNames, makeRoot, open, phone, phonePage, serve, siteDir, sleep, toPage,
-  waitFor,
+  dump, findFrame, layerNames, open, phone, phonePage, siteDir, siteFixture, sleep, toPage, waitFor,
 } from './lib.mjs';
 
 const errors = [];
-let root, server, browser;
-
-before(async () => {
-  root = makeRoot();
-  server = await serve(root.root);
-  browser = await launch();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.stop();
-  if (root) fs.rmSync(root.root, { recursive: true, force: true });
-});
+const site = siteFixture();
 
 // What the page shows of its own splash and of the canvas.
 const splashState = (page) => page.evaluate(() => {
@@ -58,7 +45,7 @@ function get(url, encoding) {
 describe('the first visit', () => {
   it('shows the page\'s own splash and bar before the code lands; the canvas takes over on the same pixels',
     async () => {
-      const context = await browser.createBrowserContext();
+      const context = await site.browser.createBrowserContext();
       const page = await phonePage(context, errors);
       // The code is held back, as a slow network would.
       await page.setRequestInterception(true);
@@ -71,7 +58,7 @@ describe('the first visit', () => {
           r.continue();
         }
       });
-      await page.goto(server.url + '?mute=1&seed=1', { waitUntil: 'domcontentloaded' });
+      await page.goto(site.server.url + '?mute=1&seed=1', { waitUntil: 'domcontentloaded' });
       await page.waitForFunction(() => document.getElementById('splash-picture').complete, { timeout: 5000 });
       await sleep(800);
       const early = await splashState(page);
@@ -97,9 +84,9 @@ describe('the first visit', () => {
     });
 
   it('takes a touch on the title from the first frame the title shows', async () => {
-    const context = await browser.createBrowserContext();
+    const context = await site.browser.createBrowserContext();
     const page = await phonePage(context, errors);
-    await open(page, server.url, '?mute=1&seed=2');
+    await open(page, site.server.url, '?mute=1&seed=2');
     // Polled every frame: in the frame the title first shows (the fade from the splash still
     // has a quarter of a second to go) the world is held, as in the background, so the touch
     // surely comes while the title fades in.
@@ -119,9 +106,9 @@ describe('the first visit', () => {
   });
 
   it('asks a phone held sideways to turn, paused meanwhile, and plays on when turned back', async () => {
-    const context = await browser.createBrowserContext();
+    const context = await site.browser.createBrowserContext();
     const page = await phonePage(context, errors);
-    await open(page, server.url, '?mute=1&seed=6');
+    await open(page, site.server.url, '?mute=1&seed=6');
     await waitFor(page, (d) => layerNames(d).includes('TitleLayer'), 'the title', 15000);
     const notice = () => page.evaluate(() => {
       const el = document.getElementById('turn');
@@ -159,7 +146,7 @@ describe('the first visit', () => {
       const file = fs.readFileSync(path.join(siteDir, name));
       for (const [asked, encoding, decode] of [['br, gzip', 'br', zlib.brotliDecompressSync],
         ['gzip', 'gzip', zlib.gunzipSync], ['', undefined, (b) => b], ['br;q=0, gzip', 'gzip', zlib.gunzipSync]]) {
-        const res = await get(server.url + name, asked);
+        const res = await get(site.server.url + name, asked);
         assert.equal(res.status, 200, name);
         assert.equal(res.headers['content-encoding'], encoding, name + ' asked ' + asked);
         assert.ok(decode(res.body).equals(file), name + ' as ' + encoding + ' is not the file');
@@ -167,13 +154,13 @@ describe('the first visit', () => {
       }
     }
     // The browser takes the code compressed, and the game runs from it.
-    const context = await browser.createBrowserContext();
+    const context = await site.browser.createBrowserContext();
     const page = await phonePage(context, errors);
     const encodings = new Map();
     page.on('response', (r) => encodings.set(r.url().replace(/\?.*$/, ''), r.headers()['content-encoding']));
-    await open(page, server.url, '?mute=1');
-    assert.equal(encodings.get(server.url + 'velmoth.wasm'), 'br');
-    assert.equal(encodings.get(server.url + 'velmoth.js'), 'br');
+    await open(page, site.server.url, '?mute=1');
+    assert.equal(encodings.get(site.server.url + 'velmoth.wasm'), 'br');
+    assert.equal(encodings.get(site.server.url + 'velmoth.js'), 'br');
     await waitFor(page, (d) => layerNames(d).length > 0, 'the game');
     await context.close();
   });

@@ -2,35 +2,22 @@
 // own downloads for offline play instead of fetching them again, and the next visit starts
 // with the host gone.
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
-import { SUB, launch, layerNames, makeRoot, open, phonePage, serve, waitFor } from './lib.mjs';
+import { layerNames, open, phonePage, siteFixture, SUB, waitFor } from './lib.mjs';
 
 const errors = [];
-let root, server, browser;
-
-before(async () => {
-  root = makeRoot();
-  server = await serve(root.root, 0, { log: true });
-  browser = await launch();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.stop();
-  if (root) fs.rmSync(root.root, { recursive: true, force: true });
-});
+const site = siteFixture({ serveOptions: { log: true } });
 
 describe('the first visit', () => {
   it('downloads the code and every asset once, the worker included, and the next visit plays offline', async () => {
-    const context = await browser.createBrowserContext();
+    const context = await site.browser.createBrowserContext();
     const page = await phonePage(context, errors);
-    await open(page, server.url, '?mute=1');
+    await open(page, site.server.url, '?mute=1');
     const kept = await page.evaluate(() => window.velmoth.offlineReady());
     assert.ok(kept.kept > 10, 'the service worker kept ' + JSON.stringify(kept));
     // The worker has installed and kept what the visit used: whatever it asked for is logged.
-    const asked = server.requests();
+    const asked = site.server.requests();
     const times = (p) => asked.filter((a) => a === p).length;
     assert.equal(times(SUB + 'velmoth.wasm'), 1, 'velmoth.wasm: ' + JSON.stringify(asked));
     const twice = [...new Set(asked)].filter((p) => times(p) > 1 &&
@@ -43,8 +30,8 @@ describe('the first visit', () => {
       if (!navigator.serviceWorker.controller) await new Promise((ok) => navigator.serviceWorker.addEventListener('controllerchange', ok));
       return r.active.state;
     });
-    await server.stop();
-    server = null;
+    await site.server.stop();
+    site.server = null;
     await page.reload({ waitUntil: 'load' });
     await page.evaluate(() => window.velmoth.ready);
     await waitFor(page, (d) => layerNames(d).some((n) => n === 'SplashLayer' || n === 'TitleLayer'),

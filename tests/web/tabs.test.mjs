@@ -4,24 +4,11 @@
 // what the second saved. With Web Locks, and with the BroadcastChannel handshake of browsers
 // that have none.
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
-import { findFrame, launch, layerNames, makeRoot, phonePage, serve, sleep, touchFrame, waitFor } from './lib.mjs';
+import { findFrame, layerNames, phonePage, siteFixture, sleep, touchFrame, waitFor } from './lib.mjs';
 
-let root, server, browser;
-
-before(async () => {
-  root = makeRoot();
-  server = await serve(root.root);
-  browser = await launch();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.stop();
-  if (root) fs.rmSync(root.root, { recursive: true, force: true });
-});
+const site = siteFixture();
 
 async function sound(page) {
   await waitFor(page, (d) => layerNames(d).includes('TitleLayer'), 'the title', 15000);
@@ -45,8 +32,8 @@ const notice = (page) => page.evaluate(() => {
 describe('two tabs of one browser', () => {
   for (const mode of ['locks', 'channel']) {
     it('play one at a time and lose no save (' + mode + ')', async () => {
-      const context = await browser.createBrowserContext();
-      const url = server.url + '?mute=1&seed=3';
+      const context = await site.browser.createBrowserContext();
+      const url = site.server.url + '?mute=1&seed=3';
       const tabPage = async () => {
         const errors = [];
         const page = await phonePage(context, errors);

@@ -4,28 +4,15 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
 import {
-  designHeight, dump, findFrame, labelAt, phone, siteDir, toPage, launch, layerNames, makeRoot, open, phonePage, serve, sleep, texts,
-  touchFrame, traceBy, viewBox, waitFor, wordBoard, wordPath,
+  designHeight, dump, findFrame, labelAt, layerNames, open, phone, phonePage, serve, siteDir, siteFixture, sleep, texts, toPage, touchFrame, traceBy, viewBox, waitFor, wordBoard, wordPath,
 } from './lib.mjs';
 
 const EPOCH = 1800000000;
 const errors = [];
-let root, server, browser;
-
-before(async () => {
-  root = makeRoot();
-  server = await serve(root.root);
-  browser = await launch();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.stop();
-  if (root) fs.rmSync(root.root, { recursive: true, force: true });
-});
+const site = siteFixture();
 
 // The game's own block sprites on the play layer, as a comparable text.
 function board(d) {
@@ -105,9 +92,9 @@ const seconds = (text) => Number(text.slice(0, 2)) * 60 + Number(text.slice(3));
 
 describe('the browser build on a phone', () => {
   it('shows the splash, then the title, drawn at the phone\'s pixel ratio', async () => {
-    const context = await browser.createBrowserContext();
+    const context = await site.browser.createBrowserContext();
     const page = await phonePage(context, errors);
-    await open(page, server.url, '?seed=1&epoch=' + EPOCH + '&mute=1');
+    await open(page, site.server.url, '?seed=1&epoch=' + EPOCH + '&mute=1');
     const first = await dump(page);
     assert.deepEqual(layerNames(first), ['SplashLayer'], 'the first scene is the splash');
     await waitFor(page, (d) => layerNames(d).includes('TitleLayer'), 'the title', 10000);
@@ -160,9 +147,9 @@ describe('the browser build on a phone', () => {
   });
 
   it('opens Arcade, then Time Attack, and digs when the down button is touched', async () => {
-    const context = await browser.createBrowserContext();
+    const context = await site.browser.createBrowserContext();
     const page = await phonePage(context, errors);
-    await open(page, server.url, '?seed=3&epoch=' + EPOCH + '&mute=1');
+    await open(page, site.server.url, '?seed=3&epoch=' + EPOCH + '&mute=1');
     await waitFor(page, (d) => layerNames(d).includes('TitleLayer'), 'the title', 10000);
     await sleep(600); // the title's fade-in
     // One touch toggles the sound once: a touch that came back as a mouse click would
@@ -188,9 +175,9 @@ describe('the browser build on a phone', () => {
   });
 
   it('keeps what the game saved across a reload, from IndexedDB', async () => {
-    const context = await browser.createBrowserContext();
+    const context = await site.browser.createBrowserContext();
     const page = await phonePage(context, errors);
-    await open(page, server.url, '?seed=5&epoch=' + EPOCH + '&mute=1');
+    await open(page, site.server.url, '?seed=5&epoch=' + EPOCH + '&mute=1');
     await waitFor(page, (d) => layerNames(d).includes('TitleLayer'), 'the title', 10000);
     await sleep(600);
     const read = () => page.evaluate(() => {
@@ -215,9 +202,9 @@ describe('the browser build on a phone', () => {
   });
 
   it('keeps a word-find best time written at the result across a reload', async () => {
-    const context = await browser.createBrowserContext();
+    const context = await site.browser.createBrowserContext();
     const page = await phonePage(context, errors);
-    await open(page, server.url, '?seed=11&epoch=' + EPOCH + '&mute=1');
+    await open(page, site.server.url, '?seed=11&epoch=' + EPOCH + '&mute=1');
     await waitFor(page, (d) => layerNames(d).includes('TitleLayer'), 'the title', 10000);
     await sleep(600);
     const first = await playWordFind(page);
@@ -252,9 +239,9 @@ describe('the browser build on a phone', () => {
 
   it('fills a tall screen at the held pixel ratio and keeps bars beyond 2:3 to 4:9 in a desktop window; touches still land',
     async () => {
-      const context = await browser.createBrowserContext();
+      const context = await site.browser.createBrowserContext();
       const page = await phonePage(context, errors);
-      await open(page, server.url, '?seed=6&epoch=' + EPOCH + '&mute=1');
+      await open(page, site.server.url, '?seed=6&epoch=' + EPOCH + '&mute=1');
       await waitFor(page, (d) => layerNames(d).includes('TitleLayer'), 'the title', 10000);
       await sleep(600);
       const desktop = { width: 1280, height: 800, deviceScaleFactor: 1, isMobile: false, hasTouch: false };
@@ -323,7 +310,7 @@ describe('the browser build on a phone', () => {
     });
 
   it('opens share and more apps in a new tab at the address links.json names', async () => {
-    const context = await browser.createBrowserContext();
+    const context = await site.browser.createBrowserContext();
     const page = await phonePage(context, errors);
     // The pages are out on the net: what counts is what the game hands the browser.
     await page.evaluateOnNewDocument(() => {
@@ -332,15 +319,15 @@ describe('the browser build on a phone', () => {
       // A browser that asks for Japanese first: the game starts in it, and shares in it.
       Object.defineProperty(navigator, 'languages', { get: () => ['ja-JP', 'en-US'] });
     });
-    await open(page, server.url, '?seed=9&epoch=' + EPOCH + '&mute=1');
+    await open(page, site.server.url, '?seed=9&epoch=' + EPOCH + '&mute=1');
     await waitFor(page, (d) => layerNames(d).includes('TitleLayer'), 'the title', 10000);
     await sleep(600);
     const links = JSON.parse(fs.readFileSync(path.join(siteDir, 'links.json'), 'utf8'));
     // Shared and reviewed is the site the game is played on, as a browser game, not a store page.
-    const message = 'ブラウザゲーム「ヴェルモス!」 ' + server.url + ' #velmoth ';
+    const message = 'ブラウザゲーム「ヴェルモス!」 ' + site.server.url + ' #velmoth ';
     assert.ok(!('review' in links), 'links.json names a review page: the site is reviewed here');
     assert.match(await page.evaluate(() => window.Module.FS.readFile('/links/links.conf', { encoding: 'utf8' })),
-      new RegExp('^review = ' + server.url.replace(/[.]/g, '\\.') + '$', 'm'));
+      new RegExp('^review = ' + site.server.url.replace(/[.]/g, '\\.') + '$', 'm'));
     const cases = [
       { frame: 'btnTwitter_OFF', command: 'twitter@' + message, link: links.twitter },
       { frame: 'btnFacebook_OFF', command: 'facebook@' + message, link: links.facebook },
@@ -370,8 +357,8 @@ describe('the browser build on a phone', () => {
   });
 
   it('starts offline after one visit, from the service worker', async () => {
-    const context = await browser.createBrowserContext();
-    const own = await serve(root.root);
+    const context = await site.browser.createBrowserContext();
+    const own = await serve(site.root.root);
     const page = await phonePage(context, errors);
     await open(page, own.url, '?mute=1');
     const kept = await page.evaluate(() => window.velmoth.offlineReady());
@@ -386,9 +373,9 @@ describe('the browser build on a phone', () => {
   });
 
   it('goes to the background while hidden and comes back when shown', async () => {
-    const context = await browser.createBrowserContext();
+    const context = await site.browser.createBrowserContext();
     const page = await phonePage(context, errors);
-    await open(page, server.url, '?seed=2&epoch=' + EPOCH);
+    await open(page, site.server.url, '?seed=2&epoch=' + EPOCH);
     await waitFor(page, (d) => layerNames(d).includes('TitleLayer'), 'the title', 10000);
     const other = await context.newPage();
     await other.bringToFront();
