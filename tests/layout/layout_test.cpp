@@ -539,6 +539,14 @@ void fillToLargest(PlayHUD* h) {
     h->updateRunPanel(99 * 60 + 59);
 }
 
+// Whether a label under `layer` that shows reads `text`.
+static bool showsLabel(moth::Node* layer, const std::string& text) {
+    for (moth::Node* n : moth::allNodes(layer))
+        if (auto* l = dynamic_cast<moth::BitmapLabel*>(n); l && l->isVisibleInTree())
+            if (l->getString() == text) return true;
+    return false;
+}
+
 TEST_P(LayoutTest, ArcadeHUDAtItsLargestValues) {
     const char* shots[] = {"arcade-time-attack", "arcade-500m", "arcade-1000m", "arcade-endless"};
     for (int mode = 0; mode < 4; ++mode) {
@@ -560,11 +568,7 @@ TEST_P(LayoutTest, StoryResultOfAFailedStageWithItsMissedGoal) {
     gs()->setCoin(999);
     GameStoryLayer::sharedStopLayer()->showGameOver();
     app->advance(2.0);
-    bool shown = false;
-    for (moth::Node* n : moth::allNodes(GameStoryLayer::sharedStopLayer()))
-        if (auto* l = dynamic_cast<moth::BitmapLabel*>(n); l && l->isVisibleInTree())
-            shown |= l->getString() == Texts::get(Txt::MissedScore);
-    EXPECT_TRUE(shown);
+    EXPECT_TRUE(showsLabel(GameStoryLayer::sharedStopLayer(), Texts::get(Txt::MissedScore)));
     check(GameStoryLayer::sharedStopLayer(), "story-failed");
 }
 
@@ -637,11 +641,8 @@ TEST_P(LayoutTest, StoryPauseAndResultAtTheirLargestValues) {
     gs()->setCoin(999);
     GameStoryLayer::sharedStopLayer()->showGameOver();
     app->advance(2.0);
-    bool shown = false;
-    for (moth::Node* n : moth::allNodes(GameStoryLayer::sharedStopLayer()))
-        if (auto* l = dynamic_cast<moth::BitmapLabel*>(n); l && l->isVisibleInTree())
-            shown |= l->getString() == "9999999";
-    EXPECT_TRUE(shown) << "the result is on screen";
+    EXPECT_TRUE(showsLabel(GameStoryLayer::sharedStopLayer(), "9999999"))
+        << "the result is on screen";
     check(GameStoryLayer::sharedStopLayer(), "story-result");
 }
 
