@@ -122,11 +122,10 @@ TEST_P(ArcadeFlow, PlayPauseResumeResultTitleAndTheRecordOnRelaunch) {
     const int news = (mode.scoreRecord ? 1 : 0) + (mode.distanceRecord && depth > 0 ? 1 : 0);
     EXPECT_EQ(count(result, "\"text\":\"New\""), news);
     EXPECT_TRUE(hasClass(dump("title"), "TitleLayer"));
-    // Play, its pause board and its result show the blocks', the background's and play's own
-    // sheet only: the sheets the menus show are let go in play, and a run's end brings none
-    // back (each is megabytes of pixels, decoded anew).
-    const std::set<std::string> playSheets = {"Ground_Ground", "Human_Human",
-                                              "Background_Background"};
+    // Play, its pause board and its result show the blocks' sheet and play's own only: the
+    // sheets the menus show are let go in play, and a run's end brings none back (each is
+    // megabytes of pixels, decoded anew).
+    const std::set<std::string> playSheets = {"Ground_Ground", "Human_Human"};
     for (const char* shown : {"play", "paused", "result"}) {
         const std::set<std::string> sheets = sheetsShown(dump(shown));
         EXPECT_TRUE(
