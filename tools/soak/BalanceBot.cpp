@@ -285,10 +285,24 @@ const char* BalanceBot::skilledChoice(PlayLayer*) {
         if (downDiggable && !v.digDownEndsInPit()) return kDown;
         for (int d : {escapeDir_ != 0 ? escapeDir_ : -1, escapeDir_ != 0 ? -escapeDir_ : 1})
             if (sideDigClear(d)) return press(d);
+        // A hard block beside with nothing over it to fill the cell again: 20 life and two
+        // hits buy a way out that a drop into a pit does not.
+        for (int d : {escapeDir_ != 0 ? escapeDir_ : -1, escapeDir_ != 0 ? -escapeDir_ : 1}) {
+            const BoardView::Cell side = v.at(pc + d, 0);
+            if (side.code == kHard && !side.moving && life_ > 22 && v.threat(pc + d) == 0 &&
+                !v.digUndermines(pc + d, 0) && v.landingOn(pc + d, 0, pc + d, 0).column < 0)
+                return press(d);
+        }
         if (downDiggable) return kDown; // two hits on a hard block: dearer than a crush
         for (int d : {-1, 1})
             if (isGround(v.at(pc + d, 0).code) && v.at(pc + d, 0).code < kBreak &&
                 !v.at(pc + d, 0).moving && v.threat(pc + d) == 0)
+                return press(d);
+        // Boxed in by hard blocks: 20 life for one of them is dearer than nothing only
+        // while there is life to pay it.
+        for (int d : {-1, 1})
+            if (v.at(pc + d, 0).code == kHard && !v.at(pc + d, 0).moving && life_ > 22 &&
+                v.threat(pc + d) != 1)
                 return press(d);
         return nullptr;
     }
