@@ -221,13 +221,17 @@
     };
   })();
 
+  // Pictures decoded by the worker and by the page's thread (for the tests).
+  const decodes = { worker: 0, page: 0 };
   function decodePicture(path, bytes) {
     if (!window.createImageBitmap || images.has(path) || decoding.has(path)) return undefined;
     decoding.add(path);
     const type = pictureType(bytes);
     // The page's thread decodes only where the worker could not: the bytes stay for it.
-    const here = () => decodeToBands(bytes, type, BAND_ROWS, BITMAP_OPTIONS);
-    const decoded = decoder ? decoder(bytes.slice(), type).catch(here) : here();
+    const here = () => decodeToBands(bytes, type, BAND_ROWS, BITMAP_OPTIONS)
+      .then((picture) => { decodes.page++; return picture; });
+    const decoded = decoder ? decoder(bytes.slice(), type).then((picture) => { decodes.worker++; return picture; }, here)
+      : here();
     return decoded
       .then((picture) => { images.set(path, picture); })
       .catch(() => {})
@@ -729,6 +733,8 @@
     firstFrameAt: () => Module.velmothFirstFrameAt,
     picturesReadyAt: () => Module.velmothPicturesReadyAt,
     texturesPending: () => Module._velmoth_textures_pending(),
+    // Pictures decoded so far by the page's picture worker and by the page's own thread.
+    pictureDecodes: () => ({ ...decodes }),
     // Whether the "Turn your phone" notice shows (the game is paused meanwhile).
     turned: () => turned,
     // Bytes of the title's files come so far, of all it needs before it can be touched.
