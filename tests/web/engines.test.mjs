@@ -58,7 +58,7 @@ async function mainPath(page, url) {
   const writes = await page.evaluate(() => window.velmoth.savesWritten());
   await touchFrame(page, 'btnSound_ON');
   await waitFor(page, (d) => findFrame(d, 'btnSound_OFF'), 'the sound switched off by one touch');
-  await page.waitForFunction((n) => window.velmoth.savesWritten() > n, { timeout: 10000 }, writes);
+  await page.waitForFunction((n) => window.velmoth.savesWritten() > n && !window.velmoth.savesPending(), { timeout: 10000 }, writes);
 
   // A touch run: Arcade, Time Attack, four digs.
   await touchFrame(page, 'btnArcade_OFF');

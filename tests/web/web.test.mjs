@@ -190,7 +190,7 @@ describe('the browser build on a phone', () => {
     // The sound switch is a setting the game saves at once.
     await touchFrame(page, 'btnSound_ON');
     await waitFor(page, (d) => findFrame(d, 'btnSound_OFF'), 'the sound switched off');
-    await page.waitForFunction((n) => window.velmoth.savesWritten() > n, { timeout: 10000 }, writes);
+    await page.waitForFunction((n) => window.velmoth.savesWritten() > n && !window.velmoth.savesPending(), { timeout: 10000 }, writes);
     const saved = await read();
     assert.match(saved, /<plist/, 'store.plist was written');
     // A reload starts from nothing in memory: only IndexedDB has the save.
