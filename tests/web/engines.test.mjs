@@ -50,6 +50,9 @@ async function mainPath(page, url) {
   await ready(page);
   await waitFor(page, (d) => layerNames(d).includes('TitleLayer'), 'the title', 20000);
   await sleep(600);
+  // The title's pictures were decoded in the page's worker, none on its own thread.
+  const decodes = await page.evaluate(() => window.velmoth.pictureDecodes());
+  assert.ok(decodes.worker > 3 && decodes.page === 0, 'pictures decoded ' + JSON.stringify(decodes));
 
   // A saved setting: the sound switch, by one touch.
   const writes = await page.evaluate(() => window.velmoth.savesWritten());

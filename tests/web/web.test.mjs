@@ -116,6 +116,9 @@ describe('the browser build on a phone', () => {
       return n / (px.length / 4);
     }, shot);
     assert.ok(lit > 0.4, 'the title shows on ' + (lit * 100).toFixed(0) + '% of the screen');
+    // Decoded off the page's thread: on it, a sheet held the page for tens of milliseconds.
+    const decodes = await page.evaluate(() => window.velmoth.pictureDecodes());
+    assert.ok(decodes.worker > 3 && decodes.page === 0, 'pictures decoded ' + JSON.stringify(decodes));
     const layout = await page.evaluate(() => {
       const c = document.getElementById('canvas');
       const b = c.getBoundingClientRect();
