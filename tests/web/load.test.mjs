@@ -10,7 +10,8 @@ import zlib from 'node:zlib';
 import { describe, it } from 'node:test';
 
 import {
-  dump, findFrame, layerNames, open, phone, phonePage, siteDir, siteFixture, sleep, toPage, waitFor,
+  dump, findFrame, layerNames, open, phone, phonePage, siteDir, siteFixture, sleep, toPage, touchFrame,
+  waitFor,
 } from './lib.mjs';
 
 const errors = [];
@@ -162,6 +163,32 @@ describe('the first visit', () => {
     assert.equal(encodings.get(site.server.url + 'velmoth.wasm'), 'br');
     assert.equal(encodings.get(site.server.url + 'velmoth.js'), 'br');
     await waitFor(page, (d) => layerNames(d).length > 0, 'the game');
+    await context.close();
+  });
+
+  it('fetches only what this phone shows, and the rest when the game shows it', async () => {
+    // An English phone 692 points high: the tallest help pages, in English, and no music
+    // that no screen plays.
+    const context = await site.browser.createBrowserContext();
+    const page = await phonePage(context, errors);
+    const asked = [];
+    page.on('request', (r) => asked.push(decodeURIComponent(new URL(r.url()).pathname.replace(/^.*\/assets\//, ''))));
+    await open(page, site.server.url, '?mute=1&seed=3');
+    await page.waitForFunction(() => window.velmoth.picturesReadyAt() !== undefined, { timeout: 30000 });
+    const notShown = (n) => /~ja\./.test(n) || /^help(\d\d(_w)?|_\d\dw)(-hd)?\./.test(n) || /^bgm_stage/.test(n);
+    assert.deepEqual(asked.filter(notShown), [], 'fetched what this phone never showed');
+    for (const n of ['help00_t-hd.webp', 'Button_Button-hd.webp', 'bgm.mp3']) assert.ok(asked.includes(n), n);
+
+    // In Japanese the help pages are the Japanese twins: fetched when the help shows them.
+    await touchFrame(page, 'btnLanguage_OFF');
+    await touchFrame(page, 'btnHelp_OFF');
+    await waitFor(page, (d) => layerNames(d).includes('HelpLayer'), 'the help pages');
+    // Fetched, decoded and taken by the game for the page on screen.
+    await page.waitForFunction((p) => !window.Module.velmothArriving.expects(p.replace(/^.*\//, '')) &&
+      !window.Module.velmothImages.has(p), { timeout: 10000 }, '/assets/help00_t-hd~ja.png');
+    assert.ok(asked.includes('help00_t-hd~ja.webp'), 'the Japanese help page was not fetched');
+    assert.deepEqual(asked.filter((n) => /^help/.test(n) && !/^help00_t-hd/.test(n) && notShown(n)), [],
+      'fetched help pages the game did not show');
     await context.close();
   });
 

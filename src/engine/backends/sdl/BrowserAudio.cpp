@@ -112,8 +112,9 @@ void BrowserAudio::takeArrivals() {
 
 void BrowserAudio::preloadMusic(const std::string& file) {
     // Music is decoded when it is first played: a decoded track is large, and one screen's
-    // track may never play at all. Its bytes wait in the page's file system.
-    if (device_) ready(file, true);
+    // track may never play at all. Its bytes wait in the page's file system, or come when it
+    // first plays: a preload does not ask for a track the page fetches only when asked.
+    if (device_ && !BrowserFiles::expected(file)) ready(file, true);
 }
 
 void BrowserAudio::preloadEffect(const std::string& file) {
