@@ -115,9 +115,23 @@ TEST_F(LanguageTest, BothFontsHoldEveryCharacterOfEveryText) {
         ASSERT_NE(f, nullptr) << font;
         for (const TextRow& row : kTextRows)
             for (const char* text : {row.english, row.japanese})
-                for (int cp : moth::decodeUtf8(text))
-                    EXPECT_NE(f->glyph(cp), nullptr)
+                for (int cp : moth::decodeUtf8(text)) {
+                    const moth::Glyph* g = f->glyph(cp);
+                    EXPECT_NE(g, nullptr)
                         << font << " lacks U+" << std::hex << cp << " of " << row.id;
+                    // The English game draws from the first page alone: the Japanese glyphs'
+                    // page is never read, decoded or (in a browser) fetched for it.
+                    if (g && text == row.english) {
+                        EXPECT_EQ(g->page, 0)
+                            << font << " U+" << std::hex << cp << " of " << row.id;
+                    }
+                    const moth::Texture* page = g ? f->pageTexture(g->page) : nullptr;
+                    if (g) {
+                        ASSERT_NE(page, nullptr) << font << " page " << g->page;
+                        EXPECT_LE(g->pixelRect.maxX(), page->pixelWidth) << font << " U+" << cp;
+                        EXPECT_LE(g->pixelRect.maxY(), page->pixelHeight) << font << " U+" << cp;
+                    }
+                }
     }
 }
 
