@@ -69,7 +69,10 @@ TEST_F(LanguageTest, AFirstStartKeepsTheSystemsLanguageAndADamagedSettingSpeaksE
 TEST_F(LanguageTest, JapanesePicturesStandInUnderTheirEnglishNames) {
     startEngine({VELMOTH_ASSET_DIR});
     std::string error;
-    ASSERT_TRUE(app->engine().frames().addSheet("Button_Button.plist", &error)) << error;
+    for (const char* sheet : {"StageTwo_StageTwo.plist", "Human_Human.plist"})
+        ASSERT_TRUE(app->engine().frames().addSheet(sheet, &error)) << error;
+    // The Japanese frames lie in a part of their own, read only once the game speaks it.
+    EXPECT_EQ(app->engine().frames().find("btnRetry_OFF~ja"), nullptr);
     auto english = moth::Sprite::createWithFrame("btnRetry_OFF");
     auto page = moth::Sprite::createWithImage("help00.png");
     Language::set(Lang::Japanese);

@@ -18,18 +18,21 @@ std::vector<Sheet> SheetCatalog::build(const WordLists& words) {
     BlockArt::addTo(s.back());
     s.emplace_back("Button_Button");
     ButtonArt::addButtons(s.back());
+    // The title's frames (its buttons, lettering and picture) come in two sheets and play's in
+    // three (ground, player and its background with the HUD), so that a browser can show the
+    // title and then play after a few sheets of all. What other screens show is elsewhere.
     s.emplace_back("Stage_Stage");
-    ButtonArt::addStageButtons(s.back());
     ScreenArt::addMenus(s.back());
     s.emplace_back("StageTwo_StageTwo");
+    ButtonArt::addStageButtons(s.back());
     ScreenArt::addBoards(s.back());
     s.emplace_back("Human_Human");
     PlayerArt::addTo(s.back());
     s.emplace_back("Background_Background");
     ScreenArt::addBackgrounds(s.back());
+    HudArt::addTo(s.back());
     s.emplace_back("Shop_Shop");
     ScreenArt::addShop(s.back());
-    HudArt::addTo(s.back());
     s.emplace_back("Kanji_Kanji");
     WordArt::addKanji(s.back(), words.kanji(), 1);
     s.emplace_back("Kanji2_Kanji2");
@@ -44,7 +47,74 @@ std::vector<Sheet> SheetCatalog::build(const WordLists& words) {
     WordArt::addTiles(s.back(), words.table(), true);
     s.emplace_back("FindWord_FindWord");
     ScreenArt::addFindScreens(s.back());
+    placeButtons(s);
     return s;
+}
+
+namespace {
+
+Sheet* named(std::vector<Sheet>& sheets, const std::string& base) {
+    for (Sheet& s : sheets)
+        if (s.base() == base && s.variant().empty()) return &s;
+    return nullptr;
+}
+
+// A button's name without its state and language ("btnDown" of "btnDown_ON~ja").
+std::string buttonOf(const std::string& frame) {
+    std::string name = frame.substr(0, frame.find('~'));
+    for (const char* state : {"_OFF", "_ON"})
+        if (name.ends_with(state)) return name.substr(0, name.size() - std::string(state).size());
+    return name;
+}
+
+} // namespace
+
+void SheetCatalog::placeButtons(std::vector<Sheet>& sheets) {
+    // Button_Button keeps what the title shows (its own buttons and the mode choices it opens);
+    // play's controls go with the player, the dialogs' and boards' buttons with the boards,
+    // the word-find game's with its screens.
+    static const std::map<std::string, std::string> kElsewhere = {
+        {"btnLeft", "Human_Human"},
+        {"btnDown", "Human_Human"},
+        {"btnRight", "Human_Human"},
+        {"btnPause", "Human_Human"},
+        {"btnBack", "Human_Human"},
+        {"btnRetryTall", "Human_Human"},
+        {"btnTitleTall", "Human_Human"},
+        {"btnHome", "StageTwo_StageTwo"},
+        {"btnRetry", "StageTwo_StageTwo"},
+        {"btnTitle", "StageTwo_StageTwo"},
+        {"btnStage", "StageTwo_StageTwo"},
+        {"btnNext", "StageTwo_StageTwo"},
+        {"btnYes", "StageTwo_StageTwo"},
+        {"btnNo", "StageTwo_StageTwo"},
+        {"btnOK", "StageTwo_StageTwo"},
+        {"btnBuy", "StageTwo_StageTwo"},
+        {"btnShop", "StageTwo_StageTwo"},
+        {"btnLink", "StageTwo_StageTwo"},
+        {"findbtnHint", "FindWord_FindWord"},
+        {"findbtnHome", "FindWord_FindWord"},
+        {"findbtnYes", "FindWord_FindWord"},
+        {"findbtnNo", "FindWord_FindWord"},
+        {"findbtnTitle", "FindWord_FindWord"},
+        {"findbtnRetry", "FindWord_FindWord"},
+    };
+    Sheet* buttons = named(sheets, "Button_Button");
+    if (!buttons) return;
+    for (Frame& f :
+         buttons->take([](const Frame& f) { return kElsewhere.count(buttonOf(f.name)); }))
+        if (Sheet* to = named(sheets, kElsewhere.at(buttonOf(f.name)))) to->add(std::move(f));
+}
+
+void SheetCatalog::splitLanguages(std::vector<Sheet>& sheets) {
+    std::vector<Sheet> parts;
+    for (Sheet& sheet : sheets) {
+        std::vector<Frame> ja = sheet.take([](const Frame& f) { return f.name.ends_with("~ja"); });
+        if (ja.empty()) continue;
+        parts.emplace_back(sheet.base(), "ja");
+        for (Frame& f : ja) parts.back().add(std::move(f));
+    }
+    for (Sheet& p : parts) sheets.push_back(std::move(p));
 }
 
 std::string SheetCatalog::addJapaneseTwins(std::vector<Sheet>& sheets) {
