@@ -49,7 +49,9 @@ InputAction KeyControls::actionOf(Key key) {
     case Key::PageDown:
         return InputAction::PageDown;
     case Key::Back:
-        break;
+    case Key::NextButton:
+    case Key::PreviousButton:
+        break; // the buttons' own walk is the host's, never a scene's action
     }
     return InputAction::Back;
 }
@@ -79,6 +81,18 @@ bool KeyControls::directionButtonsShown() const {
 void KeyControls::keyDown(Key key, double now) {
     keys_[int(key)] = {};
     director_.setKeysInUse(true);
+    if (key == Key::NextButton || key == Key::PreviousButton) {
+        // Reaches the buttons of a screen whose arrows move something of its own (the
+        // word-find's cursor), and walks any screen's buttons in reading order.
+        focus_.cycle(key == Key::NextButton ? 1 : -1);
+        return;
+    }
+    moth::Vec2 focusedAt;
+    if (key == Key::Accept && focus_.focusedCentre(focusedAt)) {
+        // A shown focus is what Enter presses, before the screen's own use of it.
+        taps_.tap(focusedAt);
+        return;
+    }
     const InputAction action = actionOf(key);
     if (director_.dispatchAction(action)) {
         focus_.hide();
@@ -129,6 +143,8 @@ void KeyControls::navigate(Key key) {
     }
     case Key::Pause:
     case Key::Back:
+    case Key::NextButton:
+    case Key::PreviousButton:
         break;
     }
 }

@@ -3,8 +3,9 @@
 
 namespace {
 
-constexpr const char* kWords[moth::kKeyCount] = {"left",  "right",  "up",       "down", "enter",
-                                                 "pause", "pageup", "pagedown", "back"};
+constexpr const char* kWords[moth::kKeyCount] = {"left",  "right", "up",       "down",
+                                                 "enter", "pause", "pageup",   "pagedown",
+                                                 "back",  "tab",   "shift-tab"};
 
 } // namespace
 

@@ -193,15 +193,17 @@ Script lines (T: seconds since start on the wall clock; # starts a comment):
   T tap X Y | T down X Y | T move X Y | T up X Y     (design points, 320 x H)
   T tap-frame NAME      tap the one visible button showing frame or image NAME
   T key KEY | T key-down KEY | T key-up KEY     (a press; or held from down to up)
-      KEY: left, right, up, down, enter, pause, pageup, pagedown, back
+      KEY: left, right, up, down, enter, pause, pageup, pagedown, back, tab, shift-tab
   T background | T foreground
   T screenshot FILE.png | T dump FILE.json | T quit
 
 Playing: mouse or touch = finger; the Left, Down and Right arrows press the
 on-screen buttons (held, they repeat at the game's pace); P or Escape pauses and
 resumes, answers No on a dialog and goes back elsewhere; on the menus the arrows
-move a focus mark, Enter or Space presses, PageUp/PageDown turn the stage pages.
-A game controller's d-pad, A, Start, B and shoulder buttons do the same. Ctrl+Q
+move a focus mark, Enter or Space presses, PageUp/PageDown turn the stage pages;
+Tab and Shift+Tab walk every screen's buttons (in the word-find, where the arrows
+move the cursor over the grid, they reach the hint, help and pause buttons).
+A game controller's d-pad, A, Start, B, shoulder buttons and Y (as Tab) do the same. Ctrl+Q
 quits (a run pauses first). F11 or
 Alt+Enter toggles fullscreen; a window taller than 2:3 shows more of the game
 (up to 4:9), any other shape keeps bars.

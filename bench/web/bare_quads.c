@@ -46,7 +46,11 @@ static void onFrame(void) {
     SDL_RenderPresent(renderer);
     ++frame;
     if (timeCount < kMostTimes) times[timeCount++] = (float)(emscripten_get_now() - start);
-    if (frame == 1) EM_ASM({ Module["bareFirstFrameAt"] = performance.now(); });
+    if (frame == 1)
+        EM_ASM({
+            Module["bareFirstFrameAt"] = performance.now();
+            performance.mark("bare-first-frame");
+        });
 }
 
 EMSCRIPTEN_KEEPALIVE int bare_frame_count(void) {

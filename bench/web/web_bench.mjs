@@ -11,6 +11,7 @@ import zlib from 'node:zlib';
 import {
   audioStats, dump, hogMainThread, touchFrame, launch, markAudio, nodes, open, phone, serve, sleep, watchAudio,
 } from '../../tests/web/lib.mjs';
+import { TRACE_CATEGORIES, longTasks } from './trace.mjs';
 
 const [root, outFile] = process.argv.slice(2);
 const site = path.join(root, 'play/velmoth');
@@ -95,6 +96,26 @@ for (const [name, viewport] of [['hd', {}], ['1x', { width: 320, height: 480, de
   const bareBusy = bt.slice(60 * 2);
   Object.assign(result.bare, { frames: bt.length, p95Ms: pct(bareBusy, 95), p50Ms: pct(bareBusy, 50), quads });
   await bare.context.close();
+
+  // The main thread's tasks after the first frame, each page in a trace of its own run (tracing
+  // slows the frames timed above): the longest task, and the longest of the page's own work
+  // (a task less the browser's Commit, which on software GL passes 16 ms on the bare page too).
+  const traced = async (url, firstFrameMark, done) => {
+    const t = await freshPage({});
+    await t.page.tracing.start({ categories: TRACE_CATEGORIES });
+    await t.page.goto(url, { waitUntil: 'load' });
+    await t.page.waitForFunction(done, { timeout: 120000, polling: 500 });
+    const buffer = await t.page.tracing.stop();
+    await t.context.close();
+    return longTasks(JSON.parse(Buffer.from(buffer).toString()).traceEvents, { after: firstFrameMark, overMs: 16 });
+  };
+  result.tasks = {
+    game: await traced(server.url + '?mute=1&seed=4&script=testdata/bench-play.txt', 'velmoth-first-frame',
+      () => window.Module && window.Module._velmoth_dump && JSON.parse(window.velmoth.dump()).time > 24),
+    bare: await traced(server.url.replace(/play\/velmoth\/$/, '') + 'bare/bare.html?quads=' + quads + '&w=390&h=585',
+      'bare-first-frame', () => window.Module && window.Module._bare_frame_count &&
+        window.Module._bare_frame_count() > 60 * 13),
+  };
 
   // With sound on: the sounds stream in and are loaded by the game as they arrive. A browser
   // that allows sound without a first touch, or the page's audio would never start.

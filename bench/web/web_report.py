@@ -68,6 +68,14 @@ elif au:
 o.append("| busy play frame, 95th percentile (%d frames of time attack, a dig every 0.25 s) | %.2f ms | within 1.3x the bare page | %s |"
          % (play["busyFrames"], play["busyP95Ms"], verdict(ratio <= 1.3)))
 o.append("| bare SDL2 page, %d quads, 95th percentile | %.2f ms | (reference) | |" % (bare["quads"], bare["p95Ms"]))
+tk = r.get("tasks")
+if tk and tk.get("game") and tk.get("bare"):
+    g, b = tk["game"], tk["bare"]
+    o.append("| main-thread task after the first frame, longest of the page's own work (a task less the browser's Commit), start to 24 s of play in a trace (%d tasks) | %.1f ms | 16 ms | %s |"
+             % (g["tasks"], g["longestOwnMs"], verdict(g["longestOwnMs"] <= 16)))
+    o.append("| bare SDL2 page: the same, 13 s in a trace (%d tasks) | %.1f ms | (reference) | |" % (b["tasks"], b["longestOwnMs"]))
+    o.append("| longest main-thread task after the first frame, Commit included: velmoth / bare page (tasks over 16 ms) | %.1f ms (%d) / %.1f ms (%d) | (the browser's own) | |"
+             % (g["longestMs"], g["overCount"], b["longestMs"], b["overCount"]))
 o.append("| ratio of the two | %.2fx | 1.3x | |" % ratio)
 if bare.get("firstFrameAt"):
     o.append("| bare SDL2 page: page load to its first frame (one load, for reference) | %s | | |"
@@ -89,6 +97,11 @@ o.append("The bare page does not draw the game's own quads: it draws that many 4
          "with their own blends and colours. The ratio therefore compares the game's whole frame "
          "with the cheapest way to put as many quads on the screen, not like with like.")
 o.append("")
+if tk and tk.get("game") and tk["game"].get("over"):
+    o.append("The page's tasks whose own work passed 16 ms (ms after the first frame, own work, the longest events inside): "
+             + "; ".join("at %d ms, %.1f ms (%s)" % (t["atMs"], t["ownMs"], ", ".join(
+                 "%s %.1f" % (i["name"], i["ms"]) for i in t["inside"][1:4])) for t in tk["game"]["over"][:6]) + ".")
+    o.append("")
 fv = r.get("firstVisit")
 if fv:
     slow, fast = fv["slow"], fv["unthrottled"]
@@ -128,6 +141,10 @@ if fv:
              % (largest["name"], "%.0f KiB" % (largest["bytes"] / 1024), verdict(largest["bytes"] <= 512 * 1024)))
     o.append("| 4. longest velmoth.wasm frame after the first (unthrottled, start to 24 s of play) | | %s | 16 ms | %s |"
              % (ms(longest), verdict(longest <= 16)))
+    tk = r.get("tasks")
+    if tk and tk.get("game") and tk.get("bare"):
+        o.append("| 4. longest main-thread task of the page's own after the first frame, velmoth / bare SDL2 page (unthrottled, a trace; the browser's Commit left out) | | %.1f ms / %.1f ms | 16 ms | %s |"
+                 % (tk["game"]["longestOwnMs"], tk["bare"]["longestOwnMs"], verdict(tk["game"]["longestOwnMs"] <= 16)))
     o.append("| 4. busy play p95, velmoth.wasm / bare SDL2 page (unthrottled) | | %.2fx | 1.3x | %s |"
              % (ratio, verdict(ratio <= 1.3)))
     if au:

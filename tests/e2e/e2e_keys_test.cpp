@@ -1,6 +1,6 @@
 // Keys on the real binary, headless and scripted: a held direction repeats at the game's pace,
-// the pause key pauses and resumes, a 500 m run is started and played with keys alone, and a
-// data folder that cannot be written says so on the title.
+// the pause key pauses and resumes, a 500 m run is started and played with keys alone, Tab
+// reaches the word-find's buttons, and a data folder that cannot be written says so on the title.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -105,6 +105,31 @@ TEST_F(KeysE2E, AWhole500mRunIsPlayedToItsEndAndLeftForTheTitleWithKeysAlone) {
               std::string::npos);
     EXPECT_TRUE(hasClass(dump("title"), "TitleLayer"));
     EXPECT_FALSE(hasClass(dump("title"), "GameLayer"));
+}
+
+// In the word-find the arrows walk the grid's cursor, so Tab is how keys reach its buttons.
+TEST_F(KeysE2E, TabReachesTheWordFindsHintAndHelpWhereTheArrowsBelongToTheGrid) {
+    ASSERT_TRUE(haveAssets()) << "no baked assets in " << VELMOTH_ASSET_DIR;
+    auto focusedOn = [](const std::string& dump, const std::string& frame) {
+        return dump.find("\"frame\":\"" + frame + "\",\"focused\":true") != std::string::npos;
+    };
+    std::ostringstream script;
+    script << "5 tap-frame btnMinigame_OFF\n5.5 tap-frame findbtnFour_OFF\n"
+           << "12 key tab\n"
+           << dumpAt(12.2, "hint_focused") << "12.4 key enter\n"
+           << dumpAt(12.6, "hinted") << "13 key right\n"
+           << dumpAt(13.2, "grid") << "13.4 key shift-tab\n13.5 key shift-tab\n"
+           << dumpAt(13.6, "help_focused") << "13.8 key enter\n"
+           << dumpAt(14.5, "help");
+    ASSERT_EQ(run(script.str()), 0) << out();
+    EXPECT_TRUE(focusedOn(dump("hint_focused"), "findbtnHint_OFF"));
+    EXPECT_FALSE(showsText(dump("hint_focused"), "+5s"));
+    EXPECT_TRUE(showsText(dump("hinted"), "+5s")) << "Enter pressed the focused hint";
+    // An arrow goes back to the grid and the focus mark leaves the buttons.
+    EXPECT_EQ(dump("grid").find("\"focused\":true"), std::string::npos);
+    // Backwards, round from the end: help sits before the last button.
+    EXPECT_TRUE(focusedOn(dump("help_focused"), "btnHelp_OFF"));
+    EXPECT_TRUE(showsFrame(dump("help"), "findhelp00")) << "Enter opened the help";
 }
 
 TEST_F(KeysE2E, AFolderThatCannotBeWrittenIsSaidOnTheTitleAndTheGamePlays) {

@@ -2,6 +2,7 @@
 // a landing in the miner's column, a crush's moment and why a run ended, each driven through
 // the dig-run model on the real play scene.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,24 @@ TEST_F(RunFeedbackTest, AChainSoundsOnceRisingWithItsLengthShowsItsCountAndShake
     EXPECT_EQ(feedback()->getChildByTag(RunFeedback::kChainLabelTag), nullptr);
     // The first chain is also the coach mark's moment.
     EXPECT_TRUE(CoachMarks::done(CoachMarks::kChainMark));
+}
+
+TEST_F(RunFeedbackTest, TheBoardShakesAndComesBackWhereverTheCameraIsInItsMove) {
+    GameLayer* layer = run();
+    // The camera moves the board every half second; a chain may come at any moment of that.
+    for (int phase = 0; phase < 10; ++phase) {
+        SCOPED_TRACE(phase);
+        app->advance(0.05);
+        removeGroup(9);
+        float widest = 0;
+        for (int f = 0; f < 12; ++f) {
+            app->advance(kFrame);
+            widest = std::max(widest, std::fabs(layer->positionX()));
+        }
+        EXPECT_GT(widest, 2.f) << "the shake shows";
+        app->advance(1.0);
+        EXPECT_FLOAT_EQ(layer->positionX(), 0) << "and leaves the board where it stood";
+    }
 }
 
 TEST_F(RunFeedbackTest, LowLifePulsesTheGaugeAndAWarningQuickensAsLifeFalls) {

@@ -654,6 +654,21 @@ TEST_P(LayoutTest, MenusAtTheirLargestValues) {
     check(app->director().runningScene(), "stage-select");
     const std::vector<moth::MenuItem*> open = app->findMenuItems("stage_button00_OFF");
     ASSERT_FALSE(open.empty());
+    {
+        // The grid keeps the middle of the well between the top bar and the page dots at every
+        // height, as it has at 480, rather than leaving a tall screen's bottom bare.
+        float top = 0, bottom = 1e9f;
+        for (moth::MenuItem* item : open) {
+            const moth::Rect r = worldBox(item);
+            top = std::max(top, r.origin.y + r.size.height);
+            bottom = std::min(bottom, r.origin.y);
+        }
+        const std::vector<moth::MenuItem*> home = app->findMenuItems("btnHome_OFF");
+        ASSERT_FALSE(home.empty());
+        const float barBottom = worldBox(home.front()).origin.y, dots = 62;
+        const float above = barBottom - top, below = bottom - dots;
+        EXPECT_NEAR(above, below, 40.f) << "gap above the grid " << above << ", below " << below;
+    }
     tapItem(open.front()); // stage 1
     app->advance(0.6);
     check(app->director().runningScene(), "story-goal");

@@ -50,12 +50,15 @@ async function mainPath(page, url) {
   await ready(page);
   await waitFor(page, (d) => layerNames(d).includes('TitleLayer'), 'the title', 20000);
   await sleep(600);
+  // The title's pictures were decoded in the page's worker, none on its own thread.
+  const decodes = await page.evaluate(() => window.velmoth.pictureDecodes());
+  assert.ok(decodes.worker > 3 && decodes.page === 0, 'pictures decoded ' + JSON.stringify(decodes));
 
   // A saved setting: the sound switch, by one touch.
   const writes = await page.evaluate(() => window.velmoth.savesWritten());
   await touchFrame(page, 'btnSound_ON');
   await waitFor(page, (d) => findFrame(d, 'btnSound_OFF'), 'the sound switched off by one touch');
-  await page.waitForFunction((n) => window.velmoth.savesWritten() > n, { timeout: 10000 }, writes);
+  await page.waitForFunction((n) => window.velmoth.savesWritten() > n && !window.velmoth.savesPending(), { timeout: 10000 }, writes);
 
   // A touch run: Arcade, Time Attack, four digs.
   await touchFrame(page, 'btnArcade_OFF');

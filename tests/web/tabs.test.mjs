@@ -21,7 +21,7 @@ async function sound(page) {
 async function switchSound(page, from) {
   const written = await page.evaluate(() => window.velmoth.savesWritten());
   await touchFrame(page, 'btnSound_' + from);
-  await page.waitForFunction((n) => window.velmoth.savesWritten() > n, { timeout: 10000 }, written);
+  await page.waitForFunction((n) => window.velmoth.savesWritten() > n && !window.velmoth.savesPending(), { timeout: 10000 }, written);
 }
 
 const notice = (page) => page.evaluate(() => {

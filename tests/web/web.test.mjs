@@ -116,6 +116,9 @@ describe('the browser build on a phone', () => {
       return n / (px.length / 4);
     }, shot);
     assert.ok(lit > 0.4, 'the title shows on ' + (lit * 100).toFixed(0) + '% of the screen');
+    // Decoded off the page's thread: on it, a sheet held the page for tens of milliseconds.
+    const decodes = await page.evaluate(() => window.velmoth.pictureDecodes());
+    assert.ok(decodes.worker > 3 && decodes.page === 0, 'pictures decoded ' + JSON.stringify(decodes));
     const layout = await page.evaluate(() => {
       const c = document.getElementById('canvas');
       const b = c.getBoundingClientRect();
@@ -187,7 +190,7 @@ describe('the browser build on a phone', () => {
     // The sound switch is a setting the game saves at once.
     await touchFrame(page, 'btnSound_ON');
     await waitFor(page, (d) => findFrame(d, 'btnSound_OFF'), 'the sound switched off');
-    await page.waitForFunction((n) => window.velmoth.savesWritten() > n, { timeout: 10000 }, writes);
+    await page.waitForFunction((n) => window.velmoth.savesWritten() > n && !window.velmoth.savesPending(), { timeout: 10000 }, writes);
     const saved = await read();
     assert.match(saved, /<plist/, 'store.plist was written');
     // A reload starts from nothing in memory: only IndexedDB has the save.

@@ -165,26 +165,94 @@
   const gameName = (name) => name.replace(/\.webp$/, '.png');
   const isPicture = (name) => /\.(png|webp)$/.test(name);
 
-  // The browser decodes off the main thread and cuts the picture into bands of rows, which
-  // the game uploads a few at a time so that no frame waits for a whole sheet. A picture that
-  // is not decoded in time is read from its file by the game itself.
+  // A picture is decoded and cut into bands of rows, which the game uploads a few at a time so
+  // that no frame waits for a whole sheet. A picture that is not decoded in time is read from
+  // its file by the game itself.
   const BAND_ROWS = 128;
+  const BITMAP_OPTIONS = { premultiplyAlpha: 'none', colorSpaceConversion: 'none' };
   const decoding = new Set();
+  const pictureType = (bytes) => (bytes.length > 12 && bytes[0] === 0x52 && bytes[8] === 0x57 &&
+    bytes[9] === 0x45 ? 'image/webp' : 'image/png');
+
+  // The decoding and the cutting, where the bitmaps are made: a browser turns the file into
+  // pixels where the bitmap is first read, so on the page's own thread a 2048 x 2048 sheet
+  // held it for 20 to 80 ms.
+  async function decodeToBands(bytes, type, rows, options) {
+    const bitmap = await createImageBitmap(new Blob([bytes], { type }), options);
+    const { width, height } = bitmap;
+    if (height <= rows) return { width, height, bands: [{ y: 0, bitmap }] };
+    const tops = [];
+    for (let y = 0; y < height; y += rows) tops.push(y);
+    try {
+      const bands = await Promise.all(tops.map(async (y) =>
+        ({ y, bitmap: await createImageBitmap(bitmap, 0, y, width, Math.min(rows, height - y), options) })));
+      return { width, height, bands };
+    } finally {
+      bitmap.close();
+    }
+  }
+
+  // A worker of the page's own (made from the function below, so the site has no file more)
+  // decodes, and hands the bands over without a copy. A browser without one, or a worker that
+  // cannot decode, leaves the picture to the page's thread, as slowly as before but right.
+  function decoderWorker() {
+    const decode = DECODE_TO_BANDS; // eslint-disable-line no-undef
+    self.onmessage = (e) => {
+      const { id, bytes, type, rows, options } = e.data;
+      decode(bytes, type, rows, options).then((picture) => {
+        self.postMessage({ id, picture }, picture.bands.map((b) => b.bitmap));
+      }, (err) => self.postMessage({ id, error: String((err && err.message) || err) }));
+    };
+  }
+  const decoder = (() => {
+    if (!window.Worker || !window.createImageBitmap || !window.URL || !URL.createObjectURL) return null;
+    const text = '(' + decoderWorker.toString().replace('DECODE_TO_BANDS', () => decodeToBands.toString()) + ')();';
+    let worker;
+    try {
+      const url = URL.createObjectURL(new Blob([text], { type: 'text/javascript' }));
+      worker = new Worker(url);
+      URL.revokeObjectURL(url);
+    } catch (e) {
+      return null;
+    }
+    const waiting = new Map();
+    let nextId = 0, broken = false;
+    const giveUp = () => {
+      broken = true;
+      for (const [, w] of waiting) w.reject(new Error('the picture worker stopped'));
+      waiting.clear();
+    };
+    worker.onmessage = (e) => {
+      const w = waiting.get(e.data.id);
+      if (!w) return;
+      waiting.delete(e.data.id);
+      if (e.data.error !== undefined) w.reject(new Error(e.data.error)); else w.resolve(e.data.picture);
+    };
+    worker.onerror = (e) => { e.preventDefault(); giveUp(); };
+    return (bytes, type) => {
+      if (broken) return Promise.reject(new Error('the picture worker stopped'));
+      const id = nextId++;
+      return new Promise((resolve, reject) => {
+        waiting.set(id, { resolve, reject });
+        // The bytes move to the worker (the caller's own copy), the bands come back the same way.
+        worker.postMessage({ id, bytes, type, rows: BAND_ROWS, options: BITMAP_OPTIONS }, [bytes.buffer]);
+      });
+    };
+  })();
+
+  // Pictures decoded by the worker and by the page's thread (for the tests).
+  const decodes = { worker: 0, page: 0 };
   function decodePicture(path, bytes) {
     if (!window.createImageBitmap || images.has(path) || decoding.has(path)) return undefined;
     decoding.add(path);
-    const options = { premultiplyAlpha: 'none', colorSpaceConversion: 'none' };
-    const webp = bytes.length > 12 && bytes[0] === 0x52 && bytes[8] === 0x57 && bytes[9] === 0x45;
-    return createImageBitmap(new Blob([bytes], { type: webp ? 'image/webp' : 'image/png' }), options)
-      .then(async (bitmap) => {
-        const { width, height } = bitmap;
-        const rows = [];
-        for (let y = 0; y < height; y += BAND_ROWS) rows.push(y);
-        const bands = rows.length === 1 ? [{ y: 0, bitmap }] : await Promise.all(rows.map(async (y) =>
-          ({ y, bitmap: await createImageBitmap(bitmap, 0, y, width, Math.min(BAND_ROWS, height - y), options) })))
-          .finally(() => { if (rows.length > 1) bitmap.close(); });
-        images.set(path, { width, height, bands });
-      })
+    const type = pictureType(bytes);
+    // The page's thread decodes only where the worker could not: the bytes stay for it.
+    const here = () => decodeToBands(bytes, type, BAND_ROWS, BITMAP_OPTIONS)
+      .then((picture) => { decodes.page++; return picture; });
+    const decoded = decoder ? decoder(bytes.slice(), type).then((picture) => { decodes.worker++; return picture; }, here)
+      : here();
+    return decoded
+      .then((picture) => { images.set(path, picture); })
       .catch(() => {})
       .finally(() => { decoding.delete(path); notePicturesReady(); });
   }
@@ -713,6 +781,8 @@
     firstFrameAt: () => Module.velmothFirstFrameAt,
     picturesReadyAt: () => Module.velmothPicturesReadyAt,
     texturesPending: () => Module._velmoth_textures_pending(),
+    // Pictures decoded so far by the page's picture worker and by the page's own thread.
+    pictureDecodes: () => ({ ...decodes }),
     // Whether the "Turn your phone" notice shows (the game is paused meanwhile).
     turned: () => turned,
     // Bytes of the title's files come so far, of all it needs before it can be touched.
@@ -737,6 +807,8 @@
     velmothImages: images,
     velmothArriving: arrivingForGame,
     velmothFirstFrame: () => {
+      // Named in the browser's own traces: what follows is what a player sees run.
+      if (performance.mark) performance.mark('velmoth-first-frame');
       // The canvas shows the same picture on the same pixels; the page's own goes after it.
       canvas.style.visibility = 'visible';
       splash.classList.add('over');

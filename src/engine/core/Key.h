@@ -5,7 +5,21 @@
 namespace moth {
 
 // Pause stops play (P, a pad's Start); Back answers No or leaves (Escape, a phone's back, B).
-enum class Key { Left, Right, Up, Down, Accept, Pause, PageUp, PageDown, Back };
-constexpr int kKeyCount = 9;
+// NextButton and PreviousButton walk the screen's buttons in reading order (Tab, Shift+Tab, a
+// pad's Y), for screens whose arrows belong to the game, as the word-find's grid.
+enum class Key {
+    Left,
+    Right,
+    Up,
+    Down,
+    Accept,
+    Pause,
+    PageUp,
+    PageDown,
+    Back,
+    NextButton,
+    PreviousButton
+};
+constexpr int kKeyCount = 11;
 
 } // namespace moth

@@ -130,6 +130,18 @@ bool MenuFocus::move(Key direction) {
     return true;
 }
 
+bool MenuFocus::cycle(int delta) {
+    std::vector<MenuItem*> items = onScreen(director_);
+    if (items.empty()) return false;
+    std::stable_sort(items.begin(), items.end(), readsBefore);
+    const auto at = std::find(items.begin(), items.end(), focused());
+    const int n = int(items.size());
+    int next = delta >= 0 ? 0 : n - 1;
+    if (at != items.end()) next = ((int(at - items.begin()) + (delta >= 0 ? 1 : -1)) % n + n) % n;
+    focusOn(items[std::size_t(next)]);
+    return true;
+}
+
 void MenuFocus::focusOn(MenuItem* item) {
     // The old item may have gone with its scene: only one still in the running scene is told.
     if (stillInScene(focused_)) focused_->setFocused(false);

@@ -22,6 +22,9 @@ public:
     // Moves the focus the way of a direction key (Left, Right, Up, Down). With no focus shown
     // it comes in from the opposite edge of the screen. False when nothing lies that way.
     bool move(Key direction);
+    // Moves the focus to the next (`delta` 1) or previous (-1) button in reading order, round
+    // from the last to the first. With no focus shown it comes to the first (or the last).
+    bool cycle(int delta);
     // Turns the running scene's paged view by `delta` pages; false when there is none or it
     // is at its end. The focus is hidden until the next move (its button slid away).
     bool turnPage(int delta);

@@ -130,9 +130,12 @@ void StageLayer::addStageButton(moth::Node* page, int stage, int row, int column
     button->setScale(0.5f);
     button->setTag(unlocked ? stage : -stage);
 
-    // Drawn buttons are 30 points apart side by side and 20 top to bottom.
+    // Drawn buttons are 30 points apart side by side and 20 top to bottom. A screen taller than
+    // 480 points puts half its extra height above the grid, so the grid sits in the middle of
+    // the well between the top bar and the page dots instead of leaving its bottom bare.
+    const float spare = std::max(0.f, win.height - 480.f) / 2;
     const float x = 40 + column * (0.5f * size.width + 30);
-    const float y = win.height - 100 - row * (0.5f * size.height + 20);
+    const float y = win.height - 100 - spare - row * (0.5f * size.height + 20);
     auto menu = moth::Menu::create(std::move(button));
     menu->setPosition(x, y);
     page->addChild(std::move(menu), 0);

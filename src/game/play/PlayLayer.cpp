@@ -347,8 +347,13 @@ void PlayLayer::startAnimationDone() {
 }
 
 void PlayLayer::checkDisplayPosition(float) {
+    // Up and down only, and by a move that adds to others: a board shake meanwhile moves the
+    // layer sideways, and a move to a fixed point would keep whatever offset it began at.
     float y = std::fabs(player_->positionY() - cameraHeight());
-    runAction(MoveTo::create(0.5f, Vec2(positionX(), y)));
+    stopActionByTag(kCameraMoveTag);
+    auto move = MoveBy::create(0.5f, Vec2(0, y - positionY()));
+    move->setTag(kCameraMoveTag);
+    runAction(std::move(move));
 }
 
 // --- moves -----------------------------------------------------------------------------------

@@ -153,6 +153,7 @@ public:
     moth::Vec2 windowPointOf(int column, int row) const override;
     void shakeBoard(float amplitude) override;
     static constexpr int kBoardShakeTag = 4005;
+    static constexpr int kCameraMoveTag = 4006;
     // The amplitude of the last shake, for the tests.
     float lastShakeAmplitude() const { return lastShake_; }
     int getLowestY() const { return lowestY_; }

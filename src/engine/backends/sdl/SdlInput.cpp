@@ -34,6 +34,8 @@ std::optional<Key> keyOf(const SDL_Keysym& k) {
         return Key::PageUp;
     case SDLK_PAGEDOWN:
         return Key::PageDown;
+    case SDLK_TAB:
+        return (k.mod & KMOD_SHIFT) ? Key::PreviousButton : Key::NextButton;
     default:
         return std::nullopt;
     }
@@ -59,6 +61,8 @@ std::optional<Key> padKeyOf(Uint8 button) {
         return Key::PageUp;
     case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
         return Key::PageDown;
+    case SDL_CONTROLLER_BUTTON_Y:
+        return Key::NextButton;
     default:
         return std::nullopt;
     }
