@@ -147,7 +147,9 @@
   // A visit no service worker serves yet (the first) puts its downloads aside: the worker it
   // then registers keeps those for offline play instead of downloading them a second time.
   const offlineable = 'serviceWorker' in navigator && window.isSecureContext && !!window.caches;
-  const putAside = offlineable && !navigator.serviceWorker.controller;
+  // Until the worker is handed the list: a file the game asks for after that (another
+  // language's picture, say) passes through the worker, which keeps it on the way.
+  let putAside = offlineable && !navigator.serviceWorker.controller;
   const visitCache = 'velmoth:' + new URL('./', location.href).href + ':visit';
   const asideWrites = [];
   async function fetchOk(url, what, options) {
@@ -909,7 +911,20 @@
   // nothing back (a new build may mend it).
   if (offlineable) {
     const visitLoaded = ready.then(() => allArrived, () => {});
-    visitLoaded.then(() => Promise.all(asideWrites)).then(() => {
+    // The page, its scripts and its icon came with the page itself: taken from the browser's
+    // own cache (no second download where it kept them) and put aside as well. The worker
+    // keeps only copies whose digest is this build's.
+    const pageFiles = () => Promise.all([[location.href, './'], ['velmoth-page.js'], ['velmoth.js'],
+      ['icon-192.png']].map(async ([url, as = url]) => {
+      if (!putAside) return;
+      try {
+        const res = await fetch(url, { cache: 'force-cache' });
+        if (res.ok) await (await caches.open(visitCache)).put(new URL(as, location.href).href, res);
+      } catch (e) {
+        // The worker fetches it itself.
+      }
+    }));
+    visitLoaded.then(() => Promise.all(asideWrites)).then(pageFiles).then(() => {
       navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' })
         .then((registration) => {
           letNewBuildIn(registration, visitLoaded);
@@ -918,6 +933,7 @@
         .then(([registration]) => new Promise((resolve) => {
           const channel = new MessageChannel();
           channel.port1.onmessage = (e) => resolve(e.data);
+          putAside = false;
           registration.active.postMessage({ keep: usedFiles }, [channel.port2]);
         }))
         .then((answer) => offlineResolve(answer))
