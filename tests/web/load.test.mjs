@@ -167,19 +167,36 @@ describe('the first visit', () => {
   });
 
   it('fetches only what this phone shows, and the rest when the game shows it', async () => {
-    // An English phone 692 points high: the tallest help pages, in English, and no music
-    // that no screen plays.
-    const context = await site.browser.createBrowserContext();
-    const page = await phonePage(context, errors);
-    const asked = [];
-    page.on('request', (r) => asked.push(decodeURIComponent(new URL(r.url()).pathname.replace(/^.*\/assets\//, ''))));
-    await open(page, site.server.url, '?mute=1&seed=3');
-    await page.waitForFunction(() => window.velmoth.picturesReadyAt() !== undefined, { timeout: 30000 });
-    const notShown = (n) => /~ja\./.test(n) || /^help(\d\d(_w)?|_\d\dw)(-hd)?\./.test(n) || /^bgm_stage/.test(n);
-    assert.deepEqual(asked.filter(notShown), [], 'fetched what this phone never showed');
-    for (const n of ['help00_t-hd.webp', 'Button_Button-hd.webp', 'bgm.mp3']) assert.ok(asked.includes(n), n);
-
-    // In Japanese the help pages are the Japanese twins: fetched when the help shows them.
+    // A first visit in English on a phone 692 points high (the -hd set, the tallest help
+    // pages), and one in Japanese on a 320 x 480 screen (the 1x set, the 480-point pages):
+    // neither fetches the other language's pictures and font pages, other heights' help
+    // pages, nor music no screen plays.
+    const notMusic = (n) => /^bgm_stage/.test(n);
+    const cases = [
+      { languages: ['ja-JP', 'en-US'], viewport: { width: 320, height: 480, deviceScaleFactor: 1, isMobile: true, hasTouch: true },
+        shown: ['help00~ja.webp', 'Button_Button~ja.webp', 'score~ja.webp', 'score.webp'],
+        never: (n) => /-hd[.~]/.test(n) || /^(help\d\d(_w|_t)?|help_\d\dw|btnReview_O\w+)\.webp/.test(n) ||
+          /^help(\d\d_[wt]|_\d\dw)/.test(n) || notMusic(n) },
+      { languages: ['en-US'], viewport: phone.viewport, shown: ['help00_t-hd.webp', 'Button_Button-hd.webp', 'score.webp'],
+        never: (n) => /~ja\./.test(n) || /^help(\d\d(_w)?|_\d\dw)(-hd)?\./.test(n) || notMusic(n) },
+    ];
+    let context, page, asked;
+    for (const c of cases) {
+      context = await site.browser.createBrowserContext();
+      page = await phonePage(context, errors);
+      await page.setViewport(c.viewport);
+      await page.evaluateOnNewDocument((l) => Object.defineProperty(navigator, 'languages', { get: () => l }), c.languages);
+      asked = [];
+      page.on('request', (r) => asked.push(decodeURIComponent(new URL(r.url()).pathname.replace(/^.*\/assets\//, ''))));
+      await open(page, site.server.url, '?mute=1&seed=3');
+      await page.waitForFunction(() => window.velmoth.picturesReadyAt() !== undefined, { timeout: 30000 });
+      assert.deepEqual(asked.filter(c.never), [], c.languages[0] + ': fetched what this screen never showed');
+      for (const n of c.shown) assert.ok(asked.includes(n), c.languages[0] + ': ' + n + ' not fetched');
+      if (c !== cases.at(-1)) await context.close();
+    }
+    // The English phone, on: in Japanese the help pages are the Japanese twins, fetched when
+    // the help shows them.
+    const notShown = cases.at(-1).never;
     await touchFrame(page, 'btnLanguage_OFF');
     await touchFrame(page, 'btnHelp_OFF');
     await waitFor(page, (d) => layerNames(d).includes('HelpLayer'), 'the help pages');
