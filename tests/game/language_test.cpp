@@ -3,6 +3,7 @@
 // names, the title and the options switch the language, every text has both columns and every
 // character of them is in the fonts, and the English word-find boards play their own files
 // and keep their own records.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -69,8 +70,8 @@ TEST_F(LanguageTest, AFirstStartKeepsTheSystemsLanguageAndADamagedSettingSpeaksE
 TEST_F(LanguageTest, JapanesePicturesStandInUnderTheirEnglishNames) {
     startEngine({VELMOTH_ASSET_DIR});
     std::string error;
-    for (const char* sheet : {"StageTwo_StageTwo.plist", "Human_Human.plist"})
-        ASSERT_TRUE(app->engine().frames().addSheet(sheet, &error)) << error;
+    // Play's sheet: its buttons (retry, the arrows) are what a run shows.
+    ASSERT_TRUE(app->engine().frames().addSheet("Human_Human.plist", &error)) << error;
     // The Japanese frames lie in a part of their own, read only once the game speaks it.
     EXPECT_EQ(app->engine().frames().find("btnRetry_OFF~ja"), nullptr);
     auto english = moth::Sprite::createWithFrame("btnRetry_OFF");
@@ -142,8 +143,7 @@ class LanguageMenusTest : public MenusTest {
 protected:
     void SetUp() override {
         MenusTest::SetUp();
-        std::string error;
-        ASSERT_TRUE(app->engine().frames().addSheet("Button_Button.plist", &error)) << error;
+        addBakedButtons();
     }
     const moth::SpriteFrame* storyFrame() {
         auto* story =
@@ -159,6 +159,9 @@ TEST_F(LanguageMenusTest, TheTitleSwitchAndTheOptionsRowChangeTheLanguage) {
     tap("btnLanguage_OFF");
     app->advance(kFrame);
     EXPECT_EQ(Language::current(), Lang::Japanese);
+    EXPECT_TRUE(std::none_of(app->audio.log.begin(), app->audio.log.end(),
+                             [](const std::string& l) { return l.rfind("music-play", 0) == 0; }))
+        << "the title's music plays on in the other language";
     EXPECT_EQ(store().getInt(Language::kKey), 1);
     ASSERT_NE(TitleLayer::sharedScene(), nullptr);
     EXPECT_NE(storyFrame(), englishStory) << "the title is drawn again in Japanese";

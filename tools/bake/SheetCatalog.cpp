@@ -1,7 +1,9 @@
 // Sheet contents.
 #include "SheetCatalog.h"
 
+#include <algorithm>
 #include <map>
+#include <set>
 
 #include "BlockArt.h"
 #include "ButtonArt.h"
@@ -14,23 +16,23 @@ namespace bake {
 
 std::vector<Sheet> SheetCatalog::build(const WordLists& words) {
     std::vector<Sheet> s;
+    // The player digs among the blocks: its frames share their sheet.
     s.emplace_back("Ground_Ground");
     BlockArt::addTo(s.back());
+    PlayerArt::addTo(s.back());
     s.emplace_back("Button_Button");
     ButtonArt::addButtons(s.back());
-    // The title's frames (its buttons, lettering and picture) come in two sheets and play's in
-    // three (ground, player and its background with the HUD), so that a browser can show the
-    // title and then play after a few sheets of all. What other screens show is elsewhere.
+    // The stage buttons go with the boards: the title's sheets hold what the title shows, so
+    // that a browser can show it after a few sheets of all.
     s.emplace_back("Stage_Stage");
     ScreenArt::addMenus(s.back());
     s.emplace_back("StageTwo_StageTwo");
     ButtonArt::addStageButtons(s.back());
     ScreenArt::addBoards(s.back());
     s.emplace_back("Human_Human");
-    PlayerArt::addTo(s.back());
+    HudArt::addTo(s.back());
     s.emplace_back("Background_Background");
     ScreenArt::addBackgrounds(s.back());
-    HudArt::addTo(s.back());
     s.emplace_back("Shop_Shop");
     ScreenArt::addShop(s.back());
     s.emplace_back("Kanji_Kanji");
@@ -47,6 +49,29 @@ std::vector<Sheet> SheetCatalog::build(const WordLists& words) {
     WordArt::addTiles(s.back(), words.table(), true);
     s.emplace_back("FindWord_FindWord");
     ScreenArt::addFindScreens(s.back());
+
+    // What an arcade run shows over its board, its background, its pause board and its result
+    // share a sheet, so a run holds that sheet and the blocks' (with the player) only, and its
+    // end decodes no sheet of its own. The title shows some of those buttons too: it holds
+    // that sheet, not the blocks'.
+    auto named = [&s](const std::string& base) -> Sheet& {
+        return *std::find_if(s.begin(), s.end(), [&](const Sheet& x) { return x.base() == base; });
+    };
+    Sheet& play = named("Human_Human");
+    named("Button_Button").moveFrames(play, [](const std::string& name) {
+        static const std::set<std::string> kPlayButtons = {
+            "btnLeft",  "btnDown",     "btnRight",     "btnPause",     "btnBack",
+            "btnRetry", "btnTitle",    "btnRetryTall", "btnTitleTall", "btnOptions",
+            "btnLine",  "btnFacebook", "btnTwitter"};
+        const std::size_t state = name.rfind('_');
+        return state != std::string::npos && kPlayButtons.count(name.substr(0, state));
+    });
+    named("StageTwo_StageTwo").moveFrames(play, [](const std::string& name) {
+        return name == "result";
+    });
+    named("Background_Background").moveFrames(play, [](const std::string& name) {
+        return name == "background";
+    });
     placeButtons(s);
     return s;
 }
@@ -70,33 +95,17 @@ std::string buttonOf(const std::string& frame) {
 } // namespace
 
 void SheetCatalog::placeButtons(std::vector<Sheet>& sheets) {
-    // Button_Button keeps what the title shows (its own buttons and the mode choices it opens);
-    // play's controls go with the player, the dialogs' and boards' buttons with the boards,
-    // the word-find game's with its screens.
+    // Button_Button keeps what the title shows (its own buttons and the mode choices it opens)
+    // but those play shows too (on play's sheet); the dialogs' and boards' buttons go with the
+    // boards, the word-find game's with its screens.
     static const std::map<std::string, std::string> kElsewhere = {
-        {"btnLeft", "Human_Human"},
-        {"btnDown", "Human_Human"},
-        {"btnRight", "Human_Human"},
-        {"btnPause", "Human_Human"},
-        {"btnBack", "Human_Human"},
-        {"btnRetryTall", "Human_Human"},
-        {"btnTitleTall", "Human_Human"},
-        {"btnHome", "StageTwo_StageTwo"},
-        {"btnRetry", "StageTwo_StageTwo"},
-        {"btnTitle", "StageTwo_StageTwo"},
-        {"btnStage", "StageTwo_StageTwo"},
-        {"btnNext", "StageTwo_StageTwo"},
-        {"btnYes", "StageTwo_StageTwo"},
-        {"btnNo", "StageTwo_StageTwo"},
-        {"btnOK", "StageTwo_StageTwo"},
-        {"btnBuy", "StageTwo_StageTwo"},
-        {"btnShop", "StageTwo_StageTwo"},
-        {"btnLink", "StageTwo_StageTwo"},
-        {"findbtnHint", "FindWord_FindWord"},
-        {"findbtnHome", "FindWord_FindWord"},
-        {"findbtnYes", "FindWord_FindWord"},
-        {"findbtnNo", "FindWord_FindWord"},
-        {"findbtnTitle", "FindWord_FindWord"},
+        {"btnHome", "StageTwo_StageTwo"},      {"btnStage", "StageTwo_StageTwo"},
+        {"btnNext", "StageTwo_StageTwo"},      {"btnYes", "StageTwo_StageTwo"},
+        {"btnNo", "StageTwo_StageTwo"},        {"btnOK", "StageTwo_StageTwo"},
+        {"btnBuy", "StageTwo_StageTwo"},       {"btnShop", "StageTwo_StageTwo"},
+        {"btnLink", "StageTwo_StageTwo"},      {"findbtnHint", "FindWord_FindWord"},
+        {"findbtnHome", "FindWord_FindWord"},  {"findbtnYes", "FindWord_FindWord"},
+        {"findbtnNo", "FindWord_FindWord"},    {"findbtnTitle", "FindWord_FindWord"},
         {"findbtnRetry", "FindWord_FindWord"},
     };
     Sheet* buttons = named(sheets, "Button_Button");

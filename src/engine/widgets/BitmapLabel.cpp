@@ -8,6 +8,7 @@
 #include "engine/core/RenderQueue.h"
 #include "engine/core/SceneQuery.h"
 #include "engine/resources/BitmapFont.h"
+#include "engine/resources/Texture.h"
 
 namespace moth {
 
@@ -104,8 +105,9 @@ void BitmapLabel::buildQuads() {
         if (size.width <= 0 || size.height <= 0) continue; // drawn once it has a size
         const float tw = static_cast<float>(size.width), th = static_cast<float>(size.height);
         quads_.push_back({p.localRect.minX(), p.localRect.minY(), p.localRect.maxX(),
-                          p.localRect.maxY(), p.pixelRect.minX() / tw, p.pixelRect.maxX() / tw,
-                          p.pixelRect.minY() / th, p.pixelRect.maxY() / th, page});
+                          p.localRect.maxY(), texelCoord(p.pixelRect.minX(), tw),
+                          texelCoord(p.pixelRect.maxX(), tw), texelCoord(p.pixelRect.minY(), th),
+                          texelCoord(p.pixelRect.maxY(), th), page});
     }
     quadsDirty_ = false;
 }
