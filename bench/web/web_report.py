@@ -137,8 +137,17 @@ if fv:
     o.append("| 3. bytes of the whole first visit%s | %s | %s | at most 6 MB | %s |"
              % (" (not all had come in 3 minutes)" if slow.get("notAllArrived") else "",
                 mb(slow["visitBytes"]), mb(fast["visitBytes"]), verdict(slow["visitBytes"] <= 6e6)))
-    o.append("| 3. largest file but the code, as sent (%s) | %s | | at most 512 KiB | %s |"
+    got = r.get("largestFetched")
+    if got:
+        o.append("| 3. largest file the first visit fetched but the code, as sent (%s) | %s | | at most 512 KiB | %s |"
+                 % (got["name"], "%.0f KiB" % (got["bytes"] / 1024), verdict(got["bytes"] <= 512 * 1024)))
+    o.append("| 3. largest file of the site but the code, as sent (%s; a visit fetches it if it shows it) | %s | | at most 512 KiB | %s |"
              % (largest["name"], "%.0f KiB" % (largest["bytes"] / 1024), verdict(largest["bytes"] <= 512 * 1024)))
+    mu = r.get("music")
+    if mu:
+        o.append("| 3. music that streams: %d tracks in %d parts (music.json), %s in all; the largest part | %.0f KiB | | at most 512 KiB | %s |"
+                 % (mu["tracks"], mu["parts"], mb(mu["bytes"]), mu["largestPartBytes"] / 1024,
+                    verdict(mu["largestPartBytes"] <= 512 * 1024)))
     o.append("| 4. longest velmoth.wasm frame after the first (unthrottled, start to 24 s of play) | | %s | 16 ms | %s |"
              % (ms(longest), verdict(longest <= 16)))
     tk = r.get("tasks")
@@ -162,7 +171,7 @@ if fv:
     o.append("")
     o.append("| file | bytes | start | end |")
     o.append("|---|---|---|---|")
-    for name, b, start, end in sorted(slow["files"], key=lambda x: x[2])[:40]:
+    for name, b, start, end in sorted(slow["files"], key=lambda x: x[2]):
         o.append("| %s | %d | %d | %d |" % (name.split("?")[0], b, start, end))
     o.append("")
 
