@@ -297,6 +297,8 @@
       throw new Error('the file list names no files for this screen');
     }
     const sizes = new Map((list.files || []).map((f) => [f.name, f.size]));
+    // The start pack counts for the bar too.
+    if (Number.isInteger(set.startSize)) sizes.set(set.start, set.startSize);
     const code = list.code || {};
     // In order of need: the title's pictures, then play's, the rest, the sounds, the music.
     const turns = Array.isArray(set.turns) ? set.turns : set.later.map(() => 0);
