@@ -4,7 +4,8 @@
 // samples (the encoder's delay and padding left out) and starts before its last part is in;
 // the sound switch silences it and brings it back, a hidden page pauses it where it was, and
 // each screen plays its own track; a part that cannot be fetched is left out and a damaged
-// list of parts leaves the game without music, said once. The browser is told to allow sound
+// list of parts leaves the game without music, said once; a track held back until asked for
+// streams when it first plays. The browser is told to allow sound
 // without a first touch, as a phone allows it after one.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
@@ -178,6 +179,20 @@ describe('the sound in the browser', () => {
       return m && m.name === 'bgm.mp3' && m.playing && m.position > 0.5;
     }, { timeout: 15000 });
     await waitForOutput(page, true, 'the music of play', 500);
+  });
+
+  it('fetches a track the site holds back until it first plays, and streams it then', async () => {
+    // No screen plays bgm_stage: its parts come only when asked for.
+    const parts = musicList().tracks['bgm_stage.mp3'];
+    const fetched = () => page.evaluate((files) => files.filter((f) =>
+      performance.getEntriesByType('resource').some((e) => e.name.endsWith('/' + f))).length, parts.map((p) => p.file));
+    assert.equal(await fetched(), 0, 'bgm_stage was fetched before anything played it');
+    await page.evaluate(() => window.Module.velmothAudio.playMusic('bgm_stage.mp3', '', true, 0.3));
+    await page.waitForFunction(() => {
+      const m = window.Module.velmothAudio.state().music;
+      return m.name === 'bgm_stage.mp3' && m.playing && m.parts.every((p) => p === 'ready');
+    }, { timeout: 20000 });
+    assert.equal(await fetched(), parts.length);
   });
 
   it('logged no error to the console', () => {
