@@ -12,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <span>
 
 #include "engine/backends/sdl/MessagePrefix.h"
 #include "engine/backends/sdl/SdlAudio.h"
@@ -331,6 +332,58 @@ TEST_F(Offscreen, TexturesToldOfAheadAreDecodedOffThreadAndDrawnTheSame) {
     renderer->endFrame();
     expectNear(at(90, 100), {120, 0, 0}, 2, "a sheet decoded ahead");
     expectNear(at(110, 100), {0, 255, 0}, 2, "its right half");
+}
+
+TEST_F(Offscreen, PicturesNoSceneShowsAreLetGoDownToTheAllowanceAndAScreenKeepsItsOwn) {
+    // 4 MB pictures, more of them than the allowance holds.
+    constexpr std::size_t kPicture = std::size_t(1024) * 1024 * 4;
+    const std::size_t count = moth::SdlRenderer::kResidentBytes / kPicture + 4;
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < count; ++i)
+        paths.push_back(writePng(("p" + std::to_string(i) + ".png").c_str(), 1024, 1024,
+                                 0xff000000u | Uint32(i) << 16, 0xff0000ffu));
+    std::vector<moth::TextureRef> refs;
+    for (const std::string& p : paths) refs.push_back({&p, 1024, 1024});
+    // Every one drawn once while a screen shows them all: all held.
+    renderer->sceneTextures(refs);
+    Vertex q[4];
+    quad(q, 100, 100, 40, 0, {255, 255, 255, 255});
+    renderer->beginFrame({0, 0, 0, 255});
+    for (const std::string& p : paths) draw(&p, moth::BlendMode::Normal, q);
+    renderer->endFrame();
+    for (int frame = 0; frame < 400 && renderer->texturesPending() > 0; ++frame) {
+        renderer->beginFrame({0, 0, 0, 255});
+        renderer->endFrame();
+        SDL_Delay(1);
+    }
+    ASSERT_EQ(renderer->residentBytes(), count * kPicture);
+    renderer->beginFrame({0, 0, 0, 255}); // a picture drawn in the frame on show stays
+    renderer->endFrame();
+
+    // A screen that shows two: the others go down to the allowance, its own stay.
+    renderer->sceneTextures(std::span(refs).first(2));
+    EXPECT_LE(renderer->residentBytes(), moth::SdlRenderer::kResidentBytes);
+    EXPECT_GE(renderer->residentBytes(), moth::SdlRenderer::kResidentBytes - kPicture);
+    const std::vector<std::string> held = renderer->texturePaths();
+    for (int i = 0; i < 2; ++i)
+        EXPECT_NE(std::find(held.begin(), held.end(), paths[i]), held.end()) << i;
+
+    // A screen that shows more than the allowance holds its own and nothing else.
+    renderer->sceneTextures(std::span(refs).last(count - 1));
+    renderer->beginFrame({0, 0, 0, 255});
+    for (std::size_t i = 1; i < count; ++i) draw(&paths[i], moth::BlendMode::Normal, q);
+    renderer->endFrame();
+    for (int frame = 0; frame < 400 && renderer->texturesPending() > 0; ++frame) {
+        renderer->beginFrame({0, 0, 0, 255});
+        renderer->endFrame();
+        SDL_Delay(1);
+    }
+    renderer->beginFrame({0, 0, 0, 255});
+    renderer->endFrame();
+    renderer->sceneTextures(std::span(refs).last(count - 1));
+    EXPECT_EQ(renderer->residentBytes(), (count - 1) * kPicture);
+    const std::vector<std::string> after = renderer->texturePaths();
+    EXPECT_EQ(std::find(after.begin(), after.end(), paths[0]), after.end());
 }
 
 // --- input -------------------------------------------------------------------------------

@@ -1,7 +1,8 @@
 // The first visit as a phone on a slow network sees it: the page's own splash picture and its
 // bar before the code lands, the game's canvas taking over on the same pixels, the title
-// taking the first touch it gets, a phone held sideways asked to turn (the game paused), and
-// the site's compressed copies served as a static host would and decoding to the files.
+// taking the first touch it gets, a phone held sideways asked to turn (the game paused), the
+// page's own words in the language the saves chose, and the site's compressed copies served as
+// a static host would and decoding to the files.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -139,6 +140,31 @@ describe('the first visit', () => {
     const c = await dump(page);
     assert.equal(c.paused, false, 'still paused when turned back');
     assert.ok(c.time > b.time, 'time stands still when turned back');
+    await context.close();
+  });
+
+  it('speaks in its own words the language the saves chose, from the next visit\'s start', async () => {
+    const context = await site.browser.createBrowserContext();
+    const page = await phonePage(context, errors);
+    await page.evaluateOnNewDocument(() => Object.defineProperty(navigator, 'languages', { get: () => ['ja-JP'] }));
+    const words = () => page.evaluate(() => ({
+      lang: document.documentElement.lang, turn: document.getElementById('turn').textContent.trim() }));
+    await open(page, site.server.url, '?mute=1&seed=6');
+    await waitFor(page, (d) => layerNames(d).includes('TitleLayer'), 'the title', 15000);
+    assert.deepEqual(await words(), { lang: 'ja', turn: 'スマホを縦にしてください' }, 'a Japanese first start');
+    // The title's language button: the game saves English, and the page speaks it at once.
+    await sleep(600);
+    const writes = await page.evaluate(() => window.velmoth.savesWritten());
+    await touchFrame(page, 'btnLanguage_OFF');
+    await page.waitForFunction((n) => window.velmoth.savesWritten() > n && !window.velmoth.savesPending(),
+      { timeout: 10000 }, writes);
+    assert.deepEqual(await words(), { lang: 'en', turn: 'Turn your phone' }, 'after the switch');
+    // The next visit, from a browser that still asks for Japanese, speaks English before it
+    // has read a save.
+    await page.goto(site.server.url + '?mute=1&seed=6', { waitUntil: 'domcontentloaded' });
+    assert.deepEqual(await words(), { lang: 'en', turn: 'Turn your phone' }, 'the next visit');
+    await page.waitForFunction(() => window.velmoth, { timeout: 20000 });
+    await page.evaluate(() => window.velmoth.ready);
     await context.close();
   });
 

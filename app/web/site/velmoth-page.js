@@ -26,6 +26,53 @@
     splashPicture.addEventListener('load', () => { splashShownAt = performance.now(); }, { once: true });
   }
 
+  // The page's own words, in the game's two languages; a reason from deeper down (an error's
+  // message, the game's own word) follows them as it came.
+  const WORDS = {
+    en: {
+      lang: 'en', retry: 'Retry', playHere: 'Play here', turn: 'Turn your phone',
+      otherTab: 'Velmoth is open in another tab',
+      otherTabMore: 'This tab no longer saves. Playing here loads the latest saves.',
+      notStarted: (why) => 'Velmoth could not start' + (why ? ': ' + why : ''),
+      stopped: (why) => 'Velmoth stopped: ' + why,
+      gameStopped: (code) => 'The game stopped (' + code + '). Reload to play again.',
+      codeNotKept: 'the game\'s code (velmoth.wasm) is not kept for offline play yet; connect and retry',
+      codeNotDownloaded: (why) => 'the game\'s code (velmoth.wasm) did not download (' + why + ')',
+      pageNotDownloaded: 'velmoth.js did not download. Check the connection and retry.',
+    },
+    ja: {
+      lang: 'ja', retry: 'もう一度', playHere: 'ここで遊ぶ', turn: 'スマホを縦にしてください',
+      otherTab: 'ヴェルモス!は別のタブで開いています',
+      otherTabMore: 'このタブはもうセーブしません。ここで遊ぶと最新のセーブを読みこみます。',
+      notStarted: (why) => 'ヴェルモス!を始められませんでした' + (why ? ': ' + why : ''),
+      stopped: (why) => 'ヴェルモス!が止まりました: ' + why,
+      gameStopped: (code) => 'ゲームが止まりました (' + code + ')。再読みこみで続けられます。',
+      codeNotKept: 'ゲームのプログラム (velmoth.wasm) がまだオフライン用に保存されていません。接続してもう一度お試しください',
+      codeNotDownloaded: (why) => 'ゲームのプログラム (velmoth.wasm) をダウンロードできませんでした (' + why + ')',
+      pageNotDownloaded: 'velmoth.js をダウンロードできませんでした。接続を確かめてもう一度お試しください。',
+    },
+  };
+  // The words the page itself shows in its HTML.
+  function showWords() {
+    document.documentElement.lang = words.lang;
+    const p = turnNotice && turnNotice.querySelector('p');
+    if (p) p.textContent = words.turn;
+  }
+  // The saves say which language the player chose: the page speaks it from now on and the
+  // next visit from its start. Read after the saves are read and after each one written.
+  function followSavedLanguage() {
+    let text = '';
+    try { text = Module.FS.readFile(SAVES + '/store.plist', { encoding: 'utf8' }); } catch (e) { return; }
+    const m = /<key>LanguageKey<\/key>\s*<integer>(-?\d+)<\/integer>/.exec(text);
+    if (!m) return;
+    // Anything but the Japanese value speaks English, as in the game.
+    const chosen = m[1] === '1' ? 'ja' : 'en';
+    try { localStorage.setItem(LANGUAGE_KEY, chosen); } catch (e) { /* this visit only */ }
+    if (words.lang === chosen) return;
+    words = WORDS[chosen];
+    showWords();
+  }
+
   // Text over the canvas, with buttons under it ([label, action] pairs).
   function show(text, buttons = []) {
     message.textContent = text;
@@ -48,7 +95,7 @@
     if (failure !== null) return;
     failure = text;
     console.error('velmoth: ' + text);
-    show(text, [['Retry', () => window.location.reload()]]);
+    show(text, [[words.retry, () => window.location.reload()]]);
   }
 
   // The largest box in the viewport from 2:3 to 4:9, in whole CSS pixels: the game is 320
@@ -81,15 +128,24 @@
   const hd = drawnSize(firstLayout)[1] > DESIGN_H;
   // The game's height in points (320 wide), which picks the help pages drawn for it.
   const designHeight = Math.min(DESIGN_H_MOST, Math.max(DESIGN_H, (DESIGN_W * firstLayout[1]) / firstLayout[0]));
-  // The language a first start speaks (the game's own rule): the first of the browser's
-  // languages it speaks, else English.
+  // The language of this visit: the one the saves chose, as the last visit that read them
+  // remembered it (so a second tab, a failed start and the landscape notice speak it before
+  // any save is read), else the one a first start speaks (the game's own rule): the first of
+  // the browser's languages it speaks, else English.
+  const LANGUAGE_KEY = 'velmoth-language';
   const language = (() => {
+    try {
+      const kept = localStorage.getItem(LANGUAGE_KEY);
+      if (kept === 'ja' || kept === 'en') return kept;
+    } catch (e) { /* storage refused: the browser's languages decide */ }
     for (const name of navigator.languages || [navigator.language || '']) {
       const tag = String(name).toLowerCase().split(/[-_.@]/)[0];
       if (tag === 'ja' || tag === 'en') return tag;
     }
     return 'en';
   })();
+  let words = WORDS[language];
+  showWords();
   // Whether this visit shows a picture the file list says is shown only for one language
   // or a range of heights; one it never shows is fetched only if the game asks for it.
   function shownHere(when) {
@@ -529,6 +585,7 @@
             '); this visit\'s progress is not kept');
         } else {
           savesRead = true;
+          followSavedLanguage();
         }
         resolve();
       });
@@ -554,6 +611,7 @@
       } else {
         savesWritten++;
         saveTrouble = false;
+        followSavedLanguage();
       }
       if (persistAgain) { persistAgain = false; persist(); }
       if (!persisting) for (const done of settled.splice(0)) done();
@@ -598,7 +656,7 @@
       }
       const b = document.createElement('button');
       b.type = 'button';
-      b.textContent = 'Play here';
+      b.textContent = words.playHere;
       note.appendChild(b);
       note.style.display = 'flex';
       return new Promise((resolve) => b.addEventListener('click', resolve, { once: true }));
@@ -615,8 +673,7 @@
         if (Module.pauseMainLoop) Module.pauseMainLoop();
       }
       if (channel) channel.postMessage({ type: 'released', id });
-      await notice('Velmoth is open in another tab',
-        'This tab no longer saves. Playing here loads the latest saves.');
+      await notice(words.otherTab, words.otherTabMore);
       // The player chose this tab: the page loads anew and takes over without asking again.
       try { sessionStorage.setItem(TAKE, '1'); } catch (e) { /* asked again, then */ }
       window.location.reload();
@@ -683,7 +740,7 @@
       } catch (e) { /* no session storage: ask */ }
       if (!free) {
         if (!chosen) {
-          await notice('Velmoth is open in another tab');
+          await notice(words.otherTab);
           note.style.display = 'none';
         }
         if (locks) await hold({ steal: true });
@@ -857,19 +914,17 @@
         receive(result.instance, result.module);
       })().catch((e) => {
         // Said on the page: emscripten's own loader leaves a failed download unsaid.
-        failed('Velmoth could not start: ' + (navigator.onLine === false
-          ? 'the game\'s code (velmoth.wasm) is not kept for offline play yet; connect and retry'
-          : 'the game\'s code (velmoth.wasm) did not download (' + e.message + ')'));
+        failed(words.notStarted(navigator.onLine === false ? words.codeNotKept
+          : words.codeNotDownloaded(e.message)));
         readyReject(e);
       });
       return {};
     },
-    velmothFailed: (text) => failed('Velmoth could not start: ' + text),
+    velmothFailed: (text) => failed(words.notStarted(text)),
     velmothEnded: (code) => {
       if (code !== 0) {
         const why = lastSaid.replace(/^velmoth: /, '');
-        failed(started ? 'The game stopped (' + code + '). Reload to play again.' :
-          'Velmoth could not start' + (why ? ': ' + why : ' (' + code + ')'));
+        failed(started ? words.gameStopped(code) : words.notStarted(why || '(' + code + ')'));
       }
       if (!started) readyReject(new Error('the game did not start (' + code + ')'));
     },
@@ -881,7 +936,7 @@
           Module.removeRunDependency('velmoth-start');
         })
         .catch((e) => {
-          failed('Velmoth could not start: ' + e.message);
+          failed(words.notStarted(e.message));
           readyReject(e);
         });
     }],
@@ -893,7 +948,7 @@
       askRelayout();
     },
     onAbort: (what) => {
-      failed('Velmoth stopped: ' + what);
+      failed(words.stopped(what));
       readyReject(new Error(String(what)));
     },
   };
@@ -962,7 +1017,7 @@
   const script = document.createElement('script');
   script.src = 'velmoth.js';
   script.onerror = () => {
-    failed('Velmoth could not start: velmoth.js did not download. Check the connection and retry.');
+    failed(words.notStarted(words.pageNotDownloaded));
     readyReject(new Error('velmoth.js did not download'));
   };
   document.body.appendChild(script);
