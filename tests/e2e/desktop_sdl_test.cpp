@@ -333,6 +333,47 @@ TEST_F(Offscreen, TexturesToldOfAheadAreDecodedOffThreadAndDrawnTheSame) {
     expectNear(at(110, 100), {0, 255, 0}, 2, "its right half");
 }
 
+TEST_F(Offscreen, APictureLetGoAndWantedAgainComesBackAndStaysWhileDrawn) {
+    // Four sheets the screen shows fill the allowance (16 MB each); a 4 MB picture beside
+    // them, drawn now and then (a label that comes and goes), is let go between its showings.
+    std::vector<std::string> sheets;
+    for (int i = 0; i < 4; ++i)
+        sheets.push_back(writePng(("sheet" + std::to_string(i) + ".png").c_str(), 2048, 2048,
+                                  0xff202020u, 0xff202020u));
+    const std::string label = writePng("label.png", 1024, 1024, 0xffc80000u, 0xffc80000u);
+    std::vector<moth::TextureRef> shown;
+    for (const std::string& p : sheets) shown.push_back({&p, 2048, 2048});
+    renderer->sceneTextures(shown);
+    for (int frame = 0; frame < 2000 && renderer->texturesPending() > 0; ++frame) {
+        renderer->beginFrame({0, 0, 0, 255});
+        renderer->endFrame();
+        SDL_Delay(1);
+    }
+    ASSERT_EQ(renderer->texturesPending(), 0u);
+    Vertex q[4];
+    quad(q, 100, 100, 40, 0, {255, 255, 255, 255});
+    renderer->beginFrame({0, 0, 0, 255});
+    draw(&label, moth::BlendMode::Normal, q);
+    renderer->endFrame();
+    renderer->beginFrame({0, 0, 0, 255});
+    renderer->endFrame();
+    renderer->sceneTextures(shown); // over the allowance: the label, not drawn since, goes
+    ASSERT_EQ(renderer->releases(), 1u);
+
+    // Shown again in every frame: it comes back within a few frames and stays. The frames
+    // are far apart, so that it is decoded by the next frame and goes up between frames.
+    int drawnFrames = 0;
+    for (int frame = 0; frame < 60 && drawnFrames < 10; ++frame) {
+        renderer->beginFrame({0, 0, 0, 255});
+        draw(&label, moth::BlendMode::Normal, q);
+        renderer->endFrame();
+        if (at(100, 100).r > 150) ++drawnFrames;
+        SDL_Delay(40);
+    }
+    EXPECT_EQ(drawnFrames, 10) << "the label was let go again as soon as it was up";
+    EXPECT_EQ(renderer->releases(), 1u);
+}
+
 // --- input -------------------------------------------------------------------------------
 
 SDL_Event mouse(Uint32 type, int x, int y, Uint32 which = 0) {

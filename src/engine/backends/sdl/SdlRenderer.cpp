@@ -581,12 +581,14 @@ void SdlRenderer::drawQuads(const QuadBatch& batch) {
     SDL_Texture* tex = white();
     if (batch.texture.path) {
         const std::string& path = *batch.texture.path;
+        // Asked for counts as drawn, even when it is not here yet: a picture coming back must
+        // not be the first let go again once it is up, or it never shows.
+        lastDrawn_[path] = frames_;
         // A picture let go and wanted again without warning comes back on a worker; until
         // then it is left out rather than stalling the frame.
         if (decodeAhead_ && !textures_.count(path) && released_.count(path) && queueDecode(path))
             return;
         tex = texture(path);
-        lastDrawn_[path] = frames_;
     }
     if (!tex) return; // a missing picture is left out
     SDL_SetTextureBlendMode(tex, toSdl(batch.blend));
