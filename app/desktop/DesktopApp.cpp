@@ -706,6 +706,7 @@ void DesktopApp::pollInput() {
 }
 
 int DesktopApp::frame(double realSeconds) {
+    if (renderer_) renderer_->noteFrameStart(); // uploads fit in what the steps leave
     audio_->takeArrivals(); // sounds that were still streaming in (the browser page)
     const int due = stepper_.due(realSeconds);
     int steps = 0;

@@ -333,6 +333,27 @@ TEST_F(Offscreen, TexturesToldOfAheadAreDecodedOffThreadAndDrawnTheSame) {
     expectNear(at(110, 100), {0, 255, 0}, 2, "its right half");
 }
 
+TEST_F(Offscreen, AFrameBusyWithItsStepsLeavesUploadsToTheNextAndNeverStallsThem) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < 3; ++i)
+        paths.push_back(writePng(("small" + std::to_string(i) + ".png").c_str(), 64, 64,
+                                 0xff808080u, 0xff808080u));
+    for (const std::string& p : paths) renderer->prepareTexture({&p, 64, 64});
+    SDL_Delay(300); // decoded on the workers, waiting to go up
+    const auto frame = [&](Uint32 stepsMs) {
+        renderer->noteFrameStart();
+        SDL_Delay(stepsMs); // the game's steps
+        renderer->beginFrame({0, 0, 0, 255});
+        renderer->endFrame();
+    };
+    frame(10);
+    EXPECT_EQ(renderer->textureCount(), 0u) << "uploaded in a frame whose steps took 10 ms";
+    frame(10);
+    EXPECT_GE(renderer->textureCount(), 1u) << "busy frames one after another stall uploads";
+    for (int i = 0; i < 20 && renderer->texturesPending() > 0; ++i) frame(0);
+    EXPECT_EQ(renderer->textureCount(), paths.size());
+}
+
 TEST_F(Offscreen, APictureLetGoAndWantedAgainComesBackAndStaysWhileDrawn) {
     // Four sheets the screen shows fill the allowance (16 MB each); a 4 MB picture beside
     // them, drawn now and then (a label that comes and goes), is let go between its showings.

@@ -130,8 +130,22 @@ void SdlRenderer::beginFrame(Color4B clear) {
     placeView(w, h, clear);
     if (copies_) copies_->beginFrame(w, h);
     // Finished sheets go up in bands within a few milliseconds a frame, so no frame waits
-    // for a whole 2048 x 2048 upload while the rest decode.
-    uploadSome(kUploadBudgetSeconds);
+    // for a whole 2048 x 2048 upload while the rest decode. A frame whose steps took most of
+    // its time already (a screen being built) leaves them to the next, which always has its
+    // turn, so they never stall.
+    double budget = kUploadBudgetSeconds;
+    if (frameStart_ != 0) {
+        const double spent = double(SDL_GetPerformanceCounter() - frameStart_) /
+                             double(SDL_GetPerformanceFrequency());
+        budget = std::min(budget, kFrameWorkSeconds - spent);
+        frameStart_ = 0;
+    }
+    if (budget > 0.0 || uploadsWaited_) {
+        uploadSome(std::max(budget, 0.0));
+        uploadsWaited_ = false;
+    } else {
+        uploadsWaited_ = true;
+    }
     ++frames_;
 }
 
@@ -352,15 +366,20 @@ bool SdlRenderer::uploadBrowserBand() {
 void SdlRenderer::uploadSome(double seconds) {
     const Uint64 start = SDL_GetPerformanceCounter();
     const double perSecond = double(SDL_GetPerformanceFrequency());
-    while (double(SDL_GetPerformanceCounter() - start) / perSecond < seconds) {
+    // One step at least (a band, or a sheet's start), more while the next, as long as the
+    // last, still fits in the budget.
+    double last = 0.0;
+    for (double spent = 0.0; spent == 0.0 || spent + last <= seconds;) {
+        const double before = spent;
 #ifdef __EMSCRIPTEN__
-        // The page's decoded bands: at least one a frame, more while the budget lasts.
         if (!uploading_ && !startBrowserUpload()) return;
         if (uploading_) uploadBrowserBand();
-        continue;
-#endif
+#else
         if (!uploading_ && !startUpload()) return;
         if (uploading_) uploadBand();
+#endif
+        spent = std::max(double(SDL_GetPerformanceCounter() - start) / perSecond, 1e-9);
+        last = spent - before;
     }
 }
 

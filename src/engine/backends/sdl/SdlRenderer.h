@@ -59,6 +59,10 @@ public:
     void setDecodeAhead(bool ahead) { decodeAhead_ = ahead; }
     // Textures told of ahead and not uploaded yet.
     std::size_t texturesPending();
+    // The frame's work starts now (before the game's steps): the next beginFrame() uploads
+    // within what is left of kFrameWorkSeconds. Without it, uploads take their whole budget.
+    void noteFrameStart() { frameStart_ = SDL_GetPerformanceCounter(); }
+    static constexpr double kFrameWorkSeconds = 0.008;
 
     // Draws each frame into a texture that is then shown, so the last frame can be shown
     // again (a window uncovered while the game stands still) and read after it was shown.
@@ -154,6 +158,8 @@ private:
     std::size_t aheadBytes_ = 0; // registered textures on their way before any screen wants them
     std::size_t releases_ = 0;
     std::uint64_t frames_ = 0;
+    Uint64 frameStart_ = 0;      // see noteFrameStart()
+    bool uploadsWaited_ = false; // the last frame had no time left for uploads
     std::unordered_map<std::string, SDL_Texture*> textures_; // null: failed, not retried
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
