@@ -3,6 +3,7 @@
 // names, the title and the options switch the language, every text has both columns and every
 // character of them is in the fonts, and the English word-find boards play their own files
 // and keep their own records.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -142,6 +143,9 @@ TEST_F(LanguageMenusTest, TheTitleSwitchAndTheOptionsRowChangeTheLanguage) {
     tap("btnLanguage_OFF");
     app->advance(kFrame);
     EXPECT_EQ(Language::current(), Lang::Japanese);
+    EXPECT_TRUE(std::none_of(app->audio.log.begin(), app->audio.log.end(),
+                             [](const std::string& l) { return l.rfind("music-play", 0) == 0; }))
+        << "the title's music plays on in the other language";
     EXPECT_EQ(store().getInt(Language::kKey), 1);
     ASSERT_NE(TitleLayer::sharedScene(), nullptr);
     EXPECT_NE(storyFrame(), englishStory) << "the title is drawn again in Japanese";

@@ -1,5 +1,8 @@
 // Falls and chains on fixture boards: the wobble and the fall time, re-targeting a block
 // that is still falling, a flag-0 removal that waits for the batch, and landing chains.
+#include <algorithm>
+#include <cmath>
+
 #include "PlayScenario.h"
 
 using moth::Vec2;
@@ -83,6 +86,34 @@ TEST_F(PlayFalls, ABlockStillFallingIsRetargetedOneCellLower) {
     app->advance(0.05 + 2 * kFrame);
     EXPECT_EQ(block->getStatus(), GRSprite::kResting);
     EXPECT_EQ(block->position(), start - Vec2(0, 160));
+}
+
+// The model tells the views and the bots where a falling block is shown: frame by frame it
+// must agree with the sprite, through the wobble, the fall, and a fall sent further.
+TEST_F(PlayFalls, TheModelShowsEachFallWhereTheBlockIsOnScreen) {
+    GameLayer* layer = run({}, 0.2);
+    GRSprite* block = layer->getGRSprite(0, 51);
+    const float startY = block->positionY();
+    double worst = 0;
+    auto follow = [&](double seconds) {
+        for (double t = 0; t < seconds; t += kFrame) {
+            app->advance(kFrame);
+            const int row = tagRow(block->tag());
+            const double onScreen = 51 - (startY - block->positionY()) / 40.0;
+            const double shown = gs()->run().shownRow(0, row, app->director().runningTime());
+            worst = std::max(worst, std::abs(shown - onScreen));
+        }
+    };
+    removeColumn0(layer, {50, 49, 48});
+    EXPECT_DOUBLE_EQ(gs()->run().shownRow(0, 48, app->director().runningTime()), 51)
+        << "still wobbling where it stood";
+    follow(0.4 + 0.8 / 3);
+    removeColumn0(layer, {47});
+    follow(1.2);
+    ASSERT_EQ(block->getStatus(), GRSprite::kResting);
+    EXPECT_DOUBLE_EQ(gs()->run().shownRow(0, 47, app->director().runningTime()), 47);
+    // A frame of the fastest fall here is a twelfth of a row.
+    EXPECT_LT(worst, 0.1);
 }
 
 TEST_F(PlayFalls, RemovalWithFlagZeroWaitsForTheLastOfItsBatch) {

@@ -85,6 +85,22 @@ TEST_F(RunFeedbackTest, AChainSoundsOnceRisingWithItsLengthShowsItsCountAndShake
     EXPECT_TRUE(CoachMarks::done(CoachMarks::kChainMark));
 }
 
+// A dig made while the first chain's mark stands in for "Tap to dig" has taught the dig all
+// the same: that mark does not come back.
+TEST_F(RunFeedbackTest, ADigUnderTheChainsMarkEndsTheDigMark) {
+    run();
+    CoachMarks* marks = hud()->coachMarks();
+    app->advance(0.3);
+    ASSERT_EQ(marks->shown(), CoachMarks::kDigMark);
+    removeGroup(4);
+    ASSERT_EQ(marks->shown(), CoachMarks::kChainMark);
+    ASSERT_TRUE(app->tapFrame("btnDown_OFF"));
+    EXPECT_TRUE(CoachMarks::done(CoachMarks::kDigMark));
+    app->advance(CoachMarks::kChainMarkSeconds + 0.5);
+    EXPECT_EQ(marks->shown(), 0) << "nothing waits to come back";
+    EXPECT_FALSE(CoachMarks::done(CoachMarks::kSteelMark)) << "a dig is no walk round steel";
+}
+
 TEST_F(RunFeedbackTest, TheBoardShakesAndComesBackWhereverTheCameraIsInItsMove) {
     GameLayer* layer = run();
     // The camera moves the board every half second; a chain may come at any moment of that.

@@ -8,6 +8,7 @@
 
 #include "BalanceBot.h"
 #include "BoardView.h"
+#include "model/DigRun.h"
 
 namespace {
 
@@ -157,36 +158,55 @@ TEST(BoardView, DiggingDownIntoAPitTheFallBehindFollowsIsSeenComing) {
         EXPECT_EQ(BoardView::fromText(c.rows).digDownEndsInPit(), c.pit) << c.what;
 }
 
-TEST(FallWatch, AFallingBlockIsSeenWobblingThenComingDownAtThePacesSpeed) {
-    double now = 0;
-    FallWatch watch(&now);
-    watch.dropTime = 0.3;
-    DigEvent fall{DigEvent::Kind::BlockFalls};
-    fall.column = 2;
-    fall.row = 10;
-    fall.toRow = 6; // four rows: 0.4 s of wobble, then 0.3 s a row and one more, 1.5 s
-    watch.runEvent(fall);
+TEST(BoardView, ASideDigThatTakesTheMinersFootingWithBlocksOverHimUnderminesHim) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> rows;
+        bool undermines;
+    };
+    const Case cases[] = {
+        // The 0 beside him is one group with the 0 under the block he stands on.
+        {"the group reaches under his footing",
+         {"...2....", "...@0...", "...100..", "...00..."},
+         true},
+        {"nothing over him to follow him down",
+         {"........", "...@0...", "...100..", "...00..."},
+         false},
+        {"the dug block stands alone", {"...2....", "...@0...", "...11...", "...11..."}, false},
+        {"the group takes the block he stands on",
+         {"...2....", "...@0...", "...00...", "...11..."},
+         true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BoardView::fromText(c.rows).digUndermines(4, 0), c.undermines) << c.what;
+}
+
+// What the bot reads of a fall is the model's own account of it: the wobble where it stood,
+// then the pace of its fall, and a fall sent further going on from where it is shown.
+TEST(DigRunFalls, AFallIsShownWobblingThenComingDownAtThePacesSpeed) {
+    struct NoDice : RunDice {
+        unsigned int draw(int) override { return 0; }
+        int drawBetween(int a, int) override { return a; }
+    } dice;
+    DigRun run(dice);
+    run.dropTime = 0.3;
+    run.board[2][10] = 1;
+    run.blockFalls(2, 10, 4, 0); // four rows: 0.4 s of wobble, then 0.3 s a row and one more
     struct Case {
         double at, row;
     };
-    for (const Case c : {Case{0.2, 10}, Case{0.4 + 0.75, 8}, Case{5, 6}}) {
-        now = c.at;
-        EXPECT_NEAR(watch.heightOf(2, 6, 10), c.row, 1e-9) << "at " << c.at << " s";
-    }
-    // Retargeted halfway by a dig further down: it goes on from where it is, after 0.1 s.
-    now = 0.4 + 0.75;
-    DigEvent further = fall;
-    further.row = 6;
-    further.toRow = 2;
-    watch.runEvent(further);
-    EXPECT_NEAR(watch.heightOf(2, 2, 10), 8, 1e-9);
+    for (const Case c : {Case{0.2, 10}, Case{0.4 + 0.75, 8}, Case{5, 6}})
+        EXPECT_NEAR(run.shownRow(2, 6, c.at), c.row, 1e-9) << "at " << c.at << " s";
+    // Sent further halfway down by a dig lower still: it goes on from there after 0.1 s.
+    double now = 0.4 + 0.75;
+    run.blockFalls(2, 6, 4, now);
+    EXPECT_NEAR(run.shownRow(2, 2, now), 8, 1e-9);
+    EXPECT_EQ(run.fallingFromRow(2, 2), 10);
     now += 0.1 + 0.3 * 9; // the pace counts the eight rows since it started, and one more
-    EXPECT_NEAR(watch.heightOf(2, 2, 10), 2, 1e-9);
-    DigEvent lands{DigEvent::Kind::BlockLands};
-    lands.column = 2;
-    lands.row = 2;
-    watch.runEvent(lands);
-    EXPECT_EQ(watch.heightOf(2, 2, 7), 7) << "a landed block is no longer followed";
+    EXPECT_NEAR(run.shownRow(2, 2, now - 0.3 * 4.5), 5, 1e-9);
+    EXPECT_NEAR(run.shownRow(2, 2, now), 2, 1e-9);
+    run.blockLands(nullptr, 2, 2, 1, true);
+    EXPECT_EQ(run.shownRow(2, 2, 0.5), 2) << "a landed block is shown where it lies";
 }
 
 TEST(BoardView, APocketIsACellWithSteelUnderAndBeyond) {

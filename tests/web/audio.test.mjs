@@ -1,9 +1,10 @@
 // The game's sound in the browser: Web Audio's own nodes play it, so a main thread blocked for
 // 100 ms every second (a slow phone's frames) never leaves the speakers without music; no
-// ScriptProcessor is ever made; the music loops on its own samples (the encoder's delay and
-// padding left out); the sound switch silences it and brings it back, and a hidden page
-// pauses it where it was. The browser is told to allow sound without a first touch, as a
-// phone allows it after one.
+// ScriptProcessor is ever made; the music streams in parts that join and loop on their own
+// samples (the encoder's delay and padding left out) and starts before its last part is in;
+// the sound switch silences it and brings it back, a hidden page pauses it where it was, and
+// each screen plays its own track. The browser is told to allow sound without a first touch,
+// as a phone allows it after one.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -35,17 +36,94 @@ async function waitForOutput(page, loud, what, ms = 800) {
 
 const musicState = (page) => page.evaluate(() => window.Module.velmothAudio.state().music);
 
-// The track's own length from its LAME header: frames x 1152 less the encoder's delay and
-// padding, read here from the file itself.
-function ownSeconds(file) {
-  const b = fs.readFileSync(path.join(siteDir, 'assets', file));
-  const x = b.indexOf('Info') >= 0 && b.indexOf('Info') < 64 ? b.indexOf('Info') : b.indexOf('Xing');
-  const frames = b.readUInt32BE(x + 8);
-  const lame = x + 8 + 4 + 4 + 100 + 4;
-  assert.equal(b.toString('latin1', lame, lame + 4), 'LAME', file + ' has no LAME header');
-  const delay = (b[lame + 21] << 4) | (b[lame + 22] >> 4);
-  const padding = ((b[lame + 22] & 15) << 8) | b[lame + 23];
-  return (frames * 1152 - delay - padding) / 44100;
+// The site's streamed tracks: name -> [{ file, lead, length }], at `rate`.
+const musicList = () => JSON.parse(fs.readFileSync(path.join(siteDir, 'assets', 'music.json'), 'utf8'));
+// The whole track as the desktop build plays it, from the bake the site was made from.
+const wholeTrack = (file) => fs.readFileSync(path.join(siteDir, '..', 'native', 'assets', file)).toString('base64');
+
+// Compares the track's parts, joined as the page plays them, with the whole track decoded at
+// once, on either side of every join and of the loop's seam: each side must line up at no
+// offset, within the encoder's own noise, with no silence and no step larger than the music
+// makes around it.
+async function checkJoins(page, name, lengths, whole) {
+  return page.evaluate(async (name, lengths, whole) => {
+    const a = window.Module.velmothAudio;
+    const ctx = a.context();
+    const bytes = Uint8Array.from(atob(whole), (c) => c.charCodeAt(0)).buffer;
+    const gapless = a.gapless(bytes);
+    const decoded = await ctx.decodeAudioData(bytes.slice(0));
+    const own = a.loopPoints(decoded, gapless);
+    const r = decoded.sampleRate;
+    const ref = decoded.getChannelData(0).subarray(Math.round(own.loopStart * r), Math.round(own.loopEnd * r));
+    const got = a.trackSamples(name);
+    const n = got.length, win = Math.round(0.01 * r);
+    const at = (d, i) => d[((i % n) + n) % n];
+    const joins = [];
+    let j = 0;
+    for (const len of lengths) {
+      j += Math.round((len * r) / 44100);
+      const sides = [];
+      for (const [from, to] of [[j - win, j], [j, j + win]]) {
+        let best = null, sig = 0;
+        for (let i = from; i < to; i++) sig += at(ref, i) ** 2;
+        for (let lag = -3; lag <= 3; lag++) {
+          let e = 0;
+          for (let i = from; i < to; i++) e += (at(got, i) - at(ref, i + lag)) ** 2;
+          if (!best || e < best.e) best = { lag, e };
+        }
+        let e0 = 0;
+        for (let i = from; i < to; i++) e0 += (at(got, i) - at(ref, i)) ** 2;
+        sides.push({ lag: best.lag, err: Math.sqrt(e0 / win), rms: Math.sqrt(sig / win) });
+      }
+      let run = 0, silent = 0, step = 0;
+      for (let i = j - win; i < j + win; i++) {
+        run = Math.abs(at(got, i)) < 1e-4 ? run + 1 : 0;
+        silent = Math.max(silent, run);
+        if (i !== j) step = Math.max(step, Math.abs(at(got, i) - at(got, i - 1)));
+      }
+      joins.push({ at: j / r, sides, silentMs: (silent / r) * 1000, seamStep: Math.abs(at(got, j) - at(got, j - 1)), step });
+    }
+    return { samples: n, whole: ref.length, rate: r, joins };
+  }, name, lengths, whole);
+}
+
+// Plays the music from a second before `joinSeconds` (a join of two parts, or the track's end:
+// the loop) and compares what reached the speakers over the half second around it with the
+// track's own samples at the music's volume: sample for sample, wherever they line up.
+async function heardAcross(page, name, joinSeconds) {
+  return page.evaluate(async (name, joinSeconds) => {
+    const a = window.Module.velmothAudio;
+    const ctx = a.context();
+    const r = ctx.sampleRate;
+    const ref = a.trackSamples(name);
+    const n = ref.length;
+    a.seekMusic(joinSeconds - 1);
+    const t0 = ctx.currentTime;
+    // The chain goes on a moment after the jump; wait until the join lies a little behind.
+    while (ctx.currentTime < t0 + 1.25) await new Promise((res) => setTimeout(res, 5));
+    const cap = window.velmothWatch.capture();
+    const g = a.state().musicVolume;
+    const L = Math.round(0.5 * r), from = cap.data.length - L;
+    // Where the window's first compared sample should be in the track, give or take.
+    const guess = Math.round((joinSeconds - 1) * r + (cap.time - t0 - 0.05) * r) - L;
+    const tol = 1e-4;
+    let best = null;
+    for (let o = guess - Math.round(0.25 * r); o <= guess + Math.round(0.25 * r); o++) {
+      let worst = 0;
+      for (let i = 0; i < L && worst <= tol; i++) {
+        worst = Math.max(worst, Math.abs(cap.data[from + i] - g * ref[(((o + i) % n) + n) % n]));
+      }
+      if (!best || worst < best.worst) best = { o, worst };
+      if (worst <= tol) break;
+    }
+    let peak = 0;
+    for (let i = from; i < cap.data.length; i++) peak = Math.max(peak, Math.abs(cap.data[i]));
+    const join = Math.round(joinSeconds * r) % n;
+    const startAt = ((best.o % n) + n) % n;
+    // How far into the compared window the join lies (seconds).
+    const into = (((join - startAt) % n) + n) % n / r;
+    return { worst: best.worst, into, windowS: L / r, peak, volume: g };
+  }, name, joinSeconds);
 }
 
 describe('the sound in the browser', () => {
@@ -78,31 +156,48 @@ describe('the sound in the browser', () => {
     assert.ok(s.longestSilenceMs < 3, 'the music dropped out for ' + s.longestSilenceMs.toFixed(1) + ' ms');
   });
 
-  it('loops the music on its own samples, without the encoder\'s delay and padding', async () => {
+  it('plays the music in parts joined on their own samples, as the whole track, across every join and the loop', async () => {
+    const parts = musicList().tracks['bgm_title.mp3'];
+    assert.ok(parts.length >= 3, 'the title music is not in parts: ' + JSON.stringify(parts));
+    await page.waitForFunction(() => window.Module.velmothAudio.state().music.parts.every((p) => p === 'ready'),
+      { timeout: 20000 });
     const m = await musicState(page);
     assert.equal(m.name, 'bgm_title.mp3');
-    assert.ok(m.loop && m.playing, JSON.stringify(m));
-    const own = ownSeconds('bgm_title.mp3');
-    assert.ok(Math.abs(m.loopEnd - m.loopStart - own) < 0.001,
-      'loop of ' + (m.loopEnd - m.loopStart) + ' s; the track holds ' + own + ' s');
-    // Around the seam, as the loop plays it: the end of the loop, then its start, with no
-    // silence between and no step larger than the music makes on either side.
-    const seam = await page.evaluate(({ loopStart, loopEnd }) => {
-      const b = window.Module.velmothAudio.buffer('bgm_title.mp3');
-      const d = b.getChannelData(0);
-      const r = b.sampleRate, n = Math.round(0.03 * r);
-      const end = Math.round(loopEnd * r), start = Math.round(loopStart * r);
-      const joined = [...d.subarray(end - n, end), ...d.subarray(start, start + n)];
-      let run = 0, longest = 0, step = 0;
-      for (let i = 0; i < joined.length; i++) {
-        run = Math.abs(joined[i]) < 1e-4 ? run + 1 : 0;
-        longest = Math.max(longest, run);
-        if (i > 0 && i !== n) step = Math.max(step, Math.abs(joined[i] - joined[i - 1]));
+    const lengths = parts.map((p) => p.length);
+    // The title music is 64 bars' worth of exactly 64.000 s.
+    assert.equal(lengths.reduce((x, y) => x + y, 0), 64 * 44100);
+    assert.ok(Math.abs(m.duration - 64) < 1e-6, 'the track plays ' + m.duration + ' s');
+    const c = await checkJoins(page, 'bgm_title.mp3', lengths, wholeTrack('bgm_title.mp3'));
+    assert.equal(c.samples, c.whole, 'the parts hold ' + c.samples + ' samples, the whole track ' + c.whole);
+    for (const j of c.joins) {
+      const what = 'at ' + j.at.toFixed(3) + ' s: ' + JSON.stringify(j);
+      for (const side of j.sides) {
+        assert.equal(side.lag, 0, 'the parts are out of line with the track ' + what);
+        assert.ok(side.err < 0.1 * side.rms + 1e-3, 'the parts differ from the track ' + what);
       }
-      return { silentMs: (longest / r) * 1000, seamStep: Math.abs(joined[n] - joined[n - 1]), step };
-    }, m);
-    assert.ok(seam.silentMs < 1, 'a silence of ' + seam.silentMs.toFixed(2) + ' ms at the loop\'s seam');
-    assert.ok(seam.seamStep <= 2 * seam.step, 'a click at the seam: ' + JSON.stringify(seam));
+      assert.ok(j.silentMs < 1, 'a silence ' + what);
+      assert.ok(j.seamStep <= 2 * j.step, 'a click ' + what);
+    }
+  });
+
+  it('sends the speakers every sample across a join and across the loop, at the music\'s volume', async () => {
+    const parts = musicList().tracks['bgm_title.mp3'];
+    const firstJoin = parts[0].length / 44100;
+    const log = await page.evaluate(() => window.velmoth.audioLog());
+    const volume = Number(log.filter((l) => l.startsWith('music-volume ')).pop().split(' ')[1]);
+    for (const at of [64, firstJoin]) {
+      let h;
+      // The join must lie inside the window read; a page slow to read it tries again.
+      for (let tries = 0; tries < 3; tries++) {
+        h = await heardAcross(page, 'bgm_title.mp3', at);
+        if (h.into > 0.05 && h.into < h.windowS - 0.05) break;
+      }
+      const what = 'at ' + at + ' s: ' + JSON.stringify(h);
+      assert.ok(Math.abs(h.volume - volume) < 0.01, 'the music plays at another volume than the game set ' + what);
+      assert.ok(h.peak > 0.01, 'nothing heard ' + what);
+      assert.ok(h.into > 0.05 && h.into < h.windowS - 0.05, 'the join was not in the window read ' + what);
+      assert.ok(h.worst < 1e-4, 'the speakers did not get the track\'s samples ' + what);
+    }
   });
 
   it('pauses the music where it was while the page is hidden, and goes on from there', async () => {
@@ -136,7 +231,49 @@ describe('the sound in the browser', () => {
       log.slice(-6).join(' | '));
   });
 
+  it('plays play\'s own track once a run starts', async () => {
+    await touchFrame(page, 'btnArcade_OFF');
+    await touchFrame(page, 'btnTimeAttack_OFF');
+    await page.waitForFunction(() => {
+      const m = window.Module.velmothAudio.state().music;
+      return m && m.name === 'bgm.mp3' && m.playing && m.position > 0.5;
+    }, { timeout: 15000 });
+    await waitForOutput(page, true, 'the music of play', 500);
+  });
+
   it('logged no error to the console', () => {
+    assert.deepEqual(errors, []);
+  });
+});
+
+describe('music that streams', () => {
+  let context;
+  after(async () => { if (context) await context.close(); });
+
+  it('starts a track from its first parts while its last is still on the way, and takes that in as it comes', async () => {
+    context = await site.browser.createBrowserContext();
+    const page = await phonePage(context, errors);
+    await watchAudio(page);
+    const parts = musicList().tracks['bgm_title.mp3'];
+    const last = parts[parts.length - 1].file;
+    let release;
+    const released = new Promise((r) => { release = r; });
+    await page.setRequestInterception(true);
+    page.on('request', (req) => {
+      if (req.url().endsWith('/' + last)) released.then(() => req.continue());
+      else req.continue();
+    });
+    await open(page, site.server.url, '?seed=2&epoch=1800000000');
+    await waitForOutput(page, true, 'the title music with its last part held back', 1000);
+    const m = await musicState(page);
+    assert.ok(m.name === 'bgm_title.mp3' && m.playing, JSON.stringify(m));
+    assert.equal(m.parts[m.parts.length - 1], 'idle', 'the last part was in: ' + JSON.stringify(m.parts));
+    await markAudio(page);
+    release();
+    await page.waitForFunction(() => window.Module.velmothAudio.state().music.parts.every((p) => p === 'ready'),
+      { timeout: 20000 });
+    const s = await audioStats(page);
+    assert.ok(s.longestSilenceMs < 3, 'the music dropped out for ' + s.longestSilenceMs.toFixed(1) + ' ms as its last part came');
     assert.deepEqual(errors, []);
   });
 });

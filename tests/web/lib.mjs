@@ -304,6 +304,15 @@ export async function watchAudio(page) {
         }
       }
     }, 20);
+    // The last 32768 samples that reached the speakers, now, with the clock they end at.
+    w.capture = () => {
+      for (const [ctx, tap] of taps) {
+        const data = new Float32Array(tap.analyser.fftSize);
+        tap.analyser.getFloatTimeDomainData(data);
+        return { data, time: ctx.currentTime, rate: ctx.sampleRate };
+      }
+      return null;
+    };
     // Starts a new measure: reads from `afterMs` on count.
     w.mark = (afterMs = 0) => {
       w.peak = 0; w.longestSilence = 0; w.maxGap = 0; w.since = performance.now() + afterMs;

@@ -661,6 +661,56 @@ bool runLame(const std::string& wav, const std::string& mp3, bool music) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// One MP3 to make: the file it goes to, whether it is music, and its samples.
+struct Job {
+    std::string file;
+    bool music;
+    std::function<Buffer()> make;
+};
+
+// Encodes every job with `jobs` encoders at once; the problems, one a line, or empty.
+std::string encodeAll(const std::string& dir, int jobs, const std::vector<Job>& work) {
+    std::atomic<std::size_t> next{0};
+    std::mutex mu;
+    std::string problems;
+    auto worker = [&] {
+        for (std::size_t i; (i = next++) < work.size();) {
+            const Job& j = work[i];
+            Buffer b = j.make();
+            std::string fail;
+            std::string wav = dir + "/.tmp_" + j.file + ".wav";
+            if (!writeWav(wav, b)) fail = "cannot write " + wav;
+            if (fail.empty() && !runLame(wav, dir + "/" + j.file, j.music))
+                fail = "lame failed on " + j.file;
+            std::remove(wav.c_str());
+            if (!fail.empty()) {
+                std::lock_guard<std::mutex> lock(mu);
+                problems += fail + "\n";
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int t = 0; t < std::max(1, jobs); ++t) pool.emplace_back(worker);
+    for (auto& t : pool) t.join();
+    return problems;
+}
+
+// What is wrong with a track's sections (a tune of the wrong length would slide against its
+// chords from there on), one a line; empty when nothing is.
+std::string songFaults(const Song& s) {
+    std::string faults;
+    for (std::size_t k = 0; k < s.form.size(); ++k) {
+        const Section& sec = s.form[k];
+        const auto eighths =
+            std::count_if(sec.melody.begin(), sec.melody.end(), [](char c) { return c != '|'; });
+        if (eighths != static_cast<long>(sec.chords.size() * 8))
+            faults += std::string(s.name) + ": section " + std::to_string(k + 1) + " has " +
+                      std::to_string(eighths) + " eighths of tune for " +
+                      std::to_string(sec.chords.size()) + " bars\n";
+    }
+    return faults;
+}
+
 } // namespace
 
 double SoundBaker::seamRatio(const Buffer& loop) {
@@ -680,31 +730,26 @@ std::vector<std::string> SoundBaker::names() {
 }
 
 bool SoundBaker::write(const std::string& dir, int jobs, std::string* error) {
-    struct Job {
-        std::string name;
-        bool music;
-        std::function<Buffer()> make;
-    };
-    // A tune of the wrong length would slide against its chords from there on.
     std::string faults;
-    for (const Song& s : songs())
-        for (std::size_t k = 0; k < s.form.size(); ++k) {
-            const Section& sec = s.form[k];
-            const auto eighths = std::count_if(sec.melody.begin(), sec.melody.end(),
-                                               [](char c) { return c != '|'; });
-            if (eighths != static_cast<long>(sec.chords.size() * 8))
-                faults += std::string(s.name) + ": section " + std::to_string(k + 1) + " has " +
-                          std::to_string(eighths) + " eighths of tune for " +
-                          std::to_string(sec.chords.size()) + " bars\n";
-        }
+    for (const Song& s : songs()) faults += songFaults(s);
     if (!faults.empty()) {
         if (error) *error = faults;
         return false;
     }
+    std::mutex mu;
+    std::string seams;
     std::vector<Job> work;
-    for (const Song& s : songs()) work.push_back({s.name, true, [&s] { return renderSong(s); }});
+    for (const Song& s : songs())
+        work.push_back({std::string(s.name) + ".mp3", true, [&s, &mu, &seams] {
+                            Buffer b = renderSong(s);
+                            if (seamRatio(b) > 1.0) {
+                                std::lock_guard<std::mutex> lock(mu);
+                                seams += std::string(s.name) + ": the loop clicks at its seam\n";
+                            }
+                            return b;
+                        }});
     for (const EffectDef& e : effectDefs())
-        work.push_back({e.name, false, [&e] {
+        work.push_back({std::string(e.name) + ".mp3", false, [&e] {
                             Buffer b(static_cast<std::size_t>(e.seconds * kRate), 0.f);
                             Mixer m{b, false};
                             e.draw(m);
@@ -712,33 +757,88 @@ bool SoundBaker::write(const std::string& dir, int jobs, std::string* error) {
                             fadeEnds(b);
                             return b;
                         }});
-    std::atomic<std::size_t> next{0};
-    std::mutex mu;
-    std::string problems;
-    auto worker = [&] {
-        for (std::size_t i; (i = next++) < work.size();) {
-            const Job& j = work[i];
-            Buffer b = j.make();
-            std::string fail;
-            if (j.music && seamRatio(b) > 1.0) fail = j.name + ": the loop clicks at its seam";
-            std::string wav = dir + "/.tmp_" + j.name + ".wav";
-            if (fail.empty() && !writeWav(wav, b)) fail = "cannot write " + wav;
-            if (fail.empty() && !runLame(wav, dir + "/" + j.name + ".mp3", j.music))
-                fail = "lame failed on " + j.name;
-            std::remove(wav.c_str());
-            if (!fail.empty()) {
-                std::lock_guard<std::mutex> lock(mu);
-                problems += fail + "\n";
-            }
-        }
-    };
-    std::vector<std::thread> pool;
-    for (int t = 0; t < std::max(1, jobs); ++t) pool.emplace_back(worker);
-    for (auto& t : pool) t.join();
+    std::string problems = encodeAll(dir, jobs, work);
+    problems = seams + problems;
     if (!problems.empty()) {
         if (error) *error = problems;
         return false;
     }
+    return true;
+}
+
+std::vector<SoundBaker::Part> SoundBaker::planParts(std::size_t samples, int rate) {
+    std::vector<Part> parts;
+    const std::size_t first = static_cast<std::size_t>(kFirstPartSeconds * rate);
+    const std::size_t each = static_cast<std::size_t>(kPartSeconds * rate);
+    // The last part takes a short remainder rather than leave a sliver of its own.
+    const std::size_t least = each / 4;
+    std::size_t at = 0;
+    while (at < samples) {
+        std::size_t n = std::min(parts.empty() ? first : each, samples - at);
+        if (samples - at - n < least) n = samples - at;
+        parts.push_back({at, n});
+        at += n;
+    }
+    return parts;
+}
+
+std::string SoundBaker::partName(const std::string& track, std::size_t index) {
+    char n[8];
+    std::snprintf(n, sizeof n, "%02zu", index);
+    return track + ".part" + n + ".mp3";
+}
+
+bool SoundBaker::writeWebMusic(const std::string& dir, int jobs, std::string* error) {
+    std::string faults;
+    for (const Song& s : songs()) faults += songFaults(s);
+    if (!faults.empty()) {
+        if (error) *error = faults;
+        return false;
+    }
+    // Each part is encoded on its own with a little of the music on either side (the track
+    // wraps: the first part's lead is the track's end), which the page cuts off again: the
+    // encoder's ramp in and out lies there, and the kept samples of two parts meet in the
+    // middle of both encodings.
+    std::vector<Buffer> tracks(songs().size());
+    std::vector<std::thread> render;
+    for (std::size_t i = 0; i < songs().size(); ++i)
+        render.emplace_back([&tracks, i] { tracks[i] = renderSong(songs()[i]); });
+    for (auto& t : render) t.join();
+    std::vector<Job> work;
+    std::string list = "{\"rate\": " + std::to_string(kRate) + ", \"tracks\": {";
+    for (std::size_t i = 0; i < songs().size(); ++i) {
+        const Buffer& whole = tracks[i];
+        const std::string name = songs()[i].name;
+        if (seamRatio(whole) > 1.0) faults += name + ": the loop clicks at its seam\n";
+        const std::vector<Part> parts = planParts(whole.size(), kRate);
+        list += std::string(i ? "," : "") + "\n\"" + name + ".mp3\": [";
+        for (std::size_t k = 0; k < parts.size(); ++k) {
+            const Part p = parts[k];
+            const std::string file = partName(name, k);
+            list += std::string(k ? ", " : "") + "{\"file\": \"" + file +
+                    "\", \"lead\": " + std::to_string(kPartEdge) +
+                    ", \"length\": " + std::to_string(p.length) + "}";
+            work.push_back({file, true, [&whole, p] {
+                                Buffer b(p.length + 2 * kPartEdge);
+                                const std::size_t n = whole.size();
+                                for (std::size_t j = 0; j < b.size(); ++j)
+                                    b[j] = whole[(p.start + n * 2 + j - kPartEdge) % n];
+                                return b;
+                            }});
+        }
+        list += "]";
+    }
+    list += "}}\n";
+    std::string problems = faults + encodeAll(dir, jobs, work);
+    std::ofstream out(dir + "/music.json");
+    out << list;
+    if (!out) problems += "cannot write " + dir + "/music.json\n";
+    if (!problems.empty()) {
+        if (error) *error = problems;
+        return false;
+    }
+    // The whole tracks stay with the desktop build; the site serves the parts only.
+    for (const Song& s : songs()) std::remove((dir + "/" + s.name + ".mp3").c_str());
     return true;
 }
 

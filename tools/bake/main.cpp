@@ -9,6 +9,7 @@
 #include "AppIcon.h"
 #include "Baker.h"
 #include "Montage.h"
+#include "SoundBaker.h"
 #include "WebPictures.h"
 
 namespace {
@@ -27,7 +28,7 @@ void usage() {
         "            [--dictionary FILE]\n"
         "       bake --app-icons DIR\n"
         "       bake --desktop-icons DIR\n"
-        "       bake --webp DIR | --web-splash IN.png OUT.webp\n"
+        "       bake --webp DIR | --web-splash IN.png OUT.webp | [--jobs N] --web-music DIR\n"
         "  --assets SRC         the source tables (the repo's assets/ folder)\n"
         "  --out DIR            write the game's assets into DIR\n"
         "  --contact-sheet DIR  write one PNG per sheet showing every frame with its name\n"
@@ -39,6 +40,9 @@ void usage() {
         "  --desktop-icons DIR  write DIR/NxN/apps/velmoth.png at 16 to 512 pixels\n"
         "  --webp DIR           recompress DIR's PNGs as WebP where that saves a tenth or more\n"
         "  --web-splash IN OUT  a small WebP of the splash picture for the page to show at once\n"
+        "  --web-music DIR      the music as parts that stream, with music.json, in place of "
+        "DIR's\n"
+        "                       whole tracks\n"
         "   or: bake --montage OUT.png PICTURE...\n"
         "  --montage OUT.png    a contact sheet of the pictures, four to a row");
 }
@@ -96,6 +100,12 @@ int main(int argc, char** argv) {
             }
             std::printf("bake: %d pictures of %s as WebP\n", n, v.c_str());
             return 0;
+        }
+        if (a == "--web-music" && value(v)) {
+            std::string error;
+            if (bake::SoundBaker::writeWebMusic(v, o.jobs, &error)) return 0;
+            std::fprintf(stderr, "bake: %s", error.c_str());
+            return 1;
         }
         if (a == "--web-splash" && i + 2 < argc) {
             std::string error;

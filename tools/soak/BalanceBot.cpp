@@ -53,30 +53,6 @@ PlayStopLayer* stopLayer(int mode) {
 
 } // namespace
 
-void FallWatch::runEvent(const DigEvent& e) {
-    if (e.kind == DigEvent::Kind::BlockFalls) {
-        // A block at rest wobbles 0.4 s first; one already falling turns down after 0.1 s.
-        // The fall takes the pace's time for every row it has come, one more.
-        const auto it = falls_.find({e.column, e.row});
-        const bool retarget = it != falls_.end();
-        const double here = retarget ? heightOf(e.column, e.row, e.row) : e.row;
-        const int origin = retarget ? it->second.origin : e.row;
-        if (retarget) falls_.erase(it);
-        falls_[{e.column, e.toRow}] = {here, *clock_, retarget ? 0.1 : 0.4,
-                                       dropTime * (origin - e.toRow + 1), origin};
-    } else if (e.kind == DigEvent::Kind::BlockLands || e.kind == DigEvent::Kind::BlockRemoved) {
-        falls_.erase({e.column, e.row});
-    }
-}
-
-double FallWatch::heightOf(int column, int row, int fallingFrom) const {
-    const auto it = falls_.find({column, row});
-    if (it == falls_.end()) return fallingFrom;
-    const Fall& f = it->second;
-    const double moved = (*clock_ - f.start - f.wobble) / f.seconds;
-    return f.from - std::clamp(moved, 0.0, 1.0) * (f.from - row);
-}
-
 BalanceBot::BalanceBot(BalanceOptions options)
     : opt_(std::move(options)), masherDice_(opt_.seed * 2654435761u + 17u) {}
 
@@ -128,7 +104,8 @@ int BalanceBot::planColumn(const BoardView& v) const {
     constexpr int kRows = 7;
     constexpr double kShut = 1e9;
     const int pc = v.column();
-    const double hardCost = life_ <= 22 ? kShut : 20.5;
+    // A hard block's 20 life is dearer the less is left: the drain takes the rest meanwhile.
+    const double hardCost = life_ <= 22 ? kShut : 40 + (100 - life_);
     // Cost of the cell at (c, row) as a step along the row or a dig into it; kShut for steel.
     auto enterCost = [&](int c, int row, bool down) -> double {
         const BoardView::Cell cell = v.at(c, row);
@@ -157,6 +134,7 @@ int BalanceBot::planColumn(const BoardView& v) const {
             if (refillCode == kHard) cost += hardCost;
             for (int up = 1; up <= 3 && v.at(c, up).code != kOpen; ++up) cost += 0.35;
             if (v.digReleasesAbove(c, row)) cost += 15;
+            if (v.digUndermines(c, row)) cost += 15;
         }
         return cost;
     };
@@ -182,6 +160,12 @@ int BalanceBot::planColumn(const BoardView& v) const {
         for (double& x : row) x = kShut;
     best[0][pc] = 0;
     via[0][pc] = pc;
+    // Standing still is worth something only while ground in view is on the move and may open
+    // a way; on still ground it is a slow death by the drain, dearer than any hard block.
+    bool anyMoving = false;
+    for (int c = 0; c < 8; ++c)
+        for (int u = -8; u <= 8; ++u) anyMoving = anyMoving || v.at(c, u).moving;
+    const double stay = anyMoving ? 0 : 300;
     double bestTotal = kShut;
     int bestVia = -1;
     auto finish = [&](double cost, int depth, int from) {
@@ -195,7 +179,7 @@ int BalanceBot::planColumn(const BoardView& v) const {
             if (best[depth][e] >= kShut) continue;
             const int from0 = via[depth][e];
             // Staying where the miner stands is no way down: -1.
-            finish(best[depth][e], depth, depth == 0 ? -1 : from0);
+            finish(best[depth][e] + (depth == 0 ? stay : 0), depth, depth == 0 ? -1 : from0);
             if (depth == kRows) continue;
             for (int d : {-1, 0, 1}) {
                 double cost = best[depth][e];
@@ -253,9 +237,7 @@ int BalanceBot::planColumn(const BoardView& v) const {
 
 const char* BalanceBot::skilledChoice(PlayLayer*) {
     const DigRun& model = GameSettings::sharedSettings()->run();
-    falls_.dropTime = model.dropTime;
-    const BoardView v(
-        model, [&](int c, int r) { return falls_.heightOf(c, r, model.fallingFromRow(c, r)); });
+    const BoardView v(model, [&](int c, int r) { return model.shownRow(c, r, now_); });
     const int pc = v.column();
     const BoardView::Cell below = v.at(pc, -1);
     auto press = [](int d) { return d < 0 ? kLeft : kRight; };
@@ -266,7 +248,11 @@ const char* BalanceBot::skilledChoice(PlayLayer*) {
 
     // Out from under a falling block first: to the nearest column nothing comes down on,
     // else down and away, else digging a way open beside.
-    if (const int threat = v.threat(pc); threat > 0) {
+    const int threatHere = v.threat(pc);
+    // Only a block right overhead is worth a hard block's 20 life to flee; from higher up
+    // there is time to walk out from under it.
+    const bool farOverHard = threatHere >= 2 && below.code == kHard;
+    if (const int threat = threatHere; threat > 0 && !farOverHard) {
         int best = 0;
         // Keep running the way already taken: turning back under a spreading fall is how a
         // player gets caught between two.
@@ -291,7 +277,7 @@ const char* BalanceBot::skilledChoice(PlayLayer*) {
             const BoardView::Cell side = v.at(pc + d, 0);
             if (side.moving || !isGround(side.code) || side.code >= kBreak || v.threat(pc + d))
                 return false;
-            return v.landingOn(pc + d, 0, pc + d, 0).column < 0 &&
+            return !v.digUndermines(pc + d, 0) && v.landingOn(pc + d, 0, pc + d, 0).column < 0 &&
                    v.landingOn(pc + d, 0, pc, 0).column < 0;
         };
         const bool downDiggable =
@@ -299,10 +285,24 @@ const char* BalanceBot::skilledChoice(PlayLayer*) {
         if (downDiggable && !v.digDownEndsInPit()) return kDown;
         for (int d : {escapeDir_ != 0 ? escapeDir_ : -1, escapeDir_ != 0 ? -escapeDir_ : 1})
             if (sideDigClear(d)) return press(d);
+        // A hard block beside with nothing over it to fill the cell again: 20 life and two
+        // hits buy a way out that a drop into a pit does not.
+        for (int d : {escapeDir_ != 0 ? escapeDir_ : -1, escapeDir_ != 0 ? -escapeDir_ : 1}) {
+            const BoardView::Cell side = v.at(pc + d, 0);
+            if (side.code == kHard && !side.moving && life_ > 22 && v.threat(pc + d) == 0 &&
+                !v.digUndermines(pc + d, 0) && v.landingOn(pc + d, 0, pc + d, 0).column < 0)
+                return press(d);
+        }
         if (downDiggable) return kDown; // two hits on a hard block: dearer than a crush
         for (int d : {-1, 1})
             if (isGround(v.at(pc + d, 0).code) && v.at(pc + d, 0).code < kBreak &&
                 !v.at(pc + d, 0).moving && v.threat(pc + d) == 0)
+                return press(d);
+        // Boxed in by hard blocks: 20 life for one of them is dearer than nothing only
+        // while there is life to pay it.
+        for (int d : {-1, 1})
+            if (v.at(pc + d, 0).code == kHard && !v.at(pc + d, 0).moving && life_ > 22 &&
+                v.threat(pc + d) != 1)
                 return press(d);
         return nullptr;
     }
@@ -330,7 +330,7 @@ const char* BalanceBot::skilledChoice(PlayLayer*) {
         const BoardView::Fall refill = v.landingOn(pc + d, 0, pc + d, 0);
         const bool steelFollows = refill.column >= 0 && v.at(pc + d, refill.from).code == kBreak;
         if (!side.moving && side.code >= 0 && side.code < kBreak && v.threat(pc + d) == 0 &&
-            !v.digReleasesAbove(pc + d, 0) && !steelFollows)
+            !v.digReleasesAbove(pc + d, 0) && !v.digUndermines(pc + d, 0) && !steelFollows)
             return press(d);
     }
     for (int d : {-1, 1})
@@ -366,7 +366,6 @@ BalanceResult BalanceBot::run() {
     GameSettings* gs = GameSettings::sharedSettings();
     long frame = 0;
     DigRun& model = gs->run();
-    model.addObserver(&falls_);
     while (!gs->getGameOver() && app->director().runningTime() < limit) {
         now_ = app->director().runningTime();
         app->stepOnce();
@@ -384,9 +383,7 @@ BalanceResult BalanceBot::run() {
         if (layer->getPlayer()->getStatus() != GRSprite::kResting) continue;
         const char* button = choose(layer);
         if (std::getenv("VELMOTH_BALANCE_TRACE")) {
-            const BoardView v(model, [&](int col, int r) {
-                return falls_.heightOf(col, r, model.fallingFromRow(col, r));
-            });
+            const BoardView v(model, [&](int col, int r) { return model.shownRow(col, r, now_); });
             const int c = v.column();
             std::fprintf(stderr,
                          "%.2f life %d col %d depth %d below %d side %d/%d threat %d/%d/%d -> %s\n",
@@ -397,7 +394,6 @@ BalanceResult BalanceBot::run() {
         }
         if (button) app->tapFrame(button);
     }
-    model.removeObserver(&falls_);
     const bool overInTime = gs->getGameOver();
     result.life = gs->getHP();
     result.score = gs->getScore();

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <random>
 #include <utility>
 
@@ -38,26 +37,6 @@ struct BalanceResult {
     int stars = 0; // story only, 1 ... 3 on a clear
 };
 
-// Where the blocks on their way down are now: the model moves a falling block to its landing
-// cell at once, the screen shows it wobbling and then coming down; a player judges by the
-// screen.
-class FallWatch : public DigRunObserver {
-public:
-    explicit FallWatch(const double* clock) : clock_(clock) {}
-    void runEvent(const DigEvent& event) override;
-    // The board row the falling block bound for (column, row) is level with now.
-    double heightOf(int column, int row, int fallingFrom) const;
-    double dropTime = 0.3;
-
-private:
-    struct Fall {
-        double from, start, wobble, seconds;
-        int origin; // the row it started from: the pace counts every row since
-    };
-    const double* clock_;
-    std::map<std::pair<int, int>, Fall> falls_;
-};
-
 class BalanceBot {
 public:
     explicit BalanceBot(BalanceOptions options);
@@ -76,10 +55,9 @@ private:
     int life_ = 100;
     int waited_ = 0; // decisions in a row that pressed nothing
     int coins_ = 0;
-    int coinGoal_ = 0;  // a story stage's coin goal, 0 none
-    int target_ = -1;   // the column the skilled bot is heading for
-    int escapeDir_ = 0; // the side it is running to from a fall, 0 none
-    double now_ = 0;
-    FallWatch falls_{&now_};
+    int coinGoal_ = 0;        // a story stage's coin goal, 0 none
+    int target_ = -1;         // the column the skilled bot is heading for
+    int escapeDir_ = 0;       // the side it is running to from a fall, 0 none
+    double now_ = 0;          // running seconds at the decision: where the model shows each fall
     std::mt19937 masherDice_; // the masher's own: the game's random draws stay as they are
 };

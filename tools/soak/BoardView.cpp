@@ -150,6 +150,18 @@ BoardView::fallsAfter(const std::set<std::pair<int, int>>& gone) const {
     return falls;
 }
 
+bool BoardView::digUndermines(int column, int up) const {
+    bool overHead = false;
+    for (int u = 1; u <= 8 && !overHead; ++u) overHead = at(column_, u).code != kOpen;
+    if (!overHead) return false;
+    const std::set<std::pair<int, int>> gone = digTakes(column, up);
+    if (gone.count({column_, -1})) return true;
+    for (const Fall& f : fallsAfter(gone))
+        if (f.column == column_ && f.from == -1 && f.to < f.from && !at(f.column, f.from).moving)
+            return true;
+    return false;
+}
+
 BoardView BoardView::settledAfter(const std::set<std::pair<int, int>>& gone) const {
     BoardView after = *this;
     for (const auto& cell : gone) after.cells_.erase(cell);

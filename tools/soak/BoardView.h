@@ -72,6 +72,10 @@ public:
     // a pocket: steel (or a hard block) under it and beyond it, so that the only way out is
     // back the way the miner came.
     bool pocket(int column, int away) const;
+    // Whether digging the block at (column, up) beside the miner takes his footing with it
+    // (its group reaches under him, or what holds up the block under him) while blocks stand
+    // above him: he drops, and they come down after him.
+    bool digUndermines(int column, int up) const;
     // The view once those falls have come to rest.
     BoardView settledAfter(const std::set<std::pair<int, int>>& gone) const;
     // What digging the block at (column, up) takes out: its colour group, or the one block.

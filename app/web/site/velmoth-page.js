@@ -357,7 +357,12 @@
           return decodePicture(path, bytes);
         }).catch((e) => {
           console.error('velmoth: ' + e.message + '; the game goes on without it');
-        }).finally(() => { arriving.delete(gameName(name)); titleArriving.delete(gameName(name)); });
+        }).finally(() => {
+          arriving.delete(gameName(name));
+          titleArriving.delete(gameName(name));
+          // A part of a streamed track: its music may go on with it.
+          if (Module.velmothAudio && /\.mp3$/.test(name)) Module.velmothAudio.arrived(name);
+        });
     };
     const turns = [...new Set(later.map((n) => turnOf.get(n)))].sort((a, b) => a - b);
     (async () => {

@@ -99,9 +99,14 @@ void CoachMarks::show(int mark) {
 }
 
 void CoachMarks::finish(int mark) {
-    if (shown_ != mark) return;
-    shown_ = 0;
-    removeChildByTag(kMarkTag + mark);
+    // The mark the chain's mark stands in for is done by its move all the same.
+    if (shown_ == kChainMark && waiting_ == mark) {
+        waiting_ = 0;
+    } else {
+        if (shown_ != mark) return;
+        shown_ = 0;
+        removeChildByTag(kMarkTag + mark);
+    }
     moth::Store& store = moth::engine().store();
     store.setInt(kStoreKey, store.getInt(kStoreKey) | mark);
     store.flush();
@@ -120,6 +125,7 @@ void CoachMarks::chained() {
     if (done(kChainMark)) return;
     // It takes the place of a mark still waiting for its move, which comes back later.
     if (shown_ != 0) {
+        waiting_ = shown_;
         removeChildByTag(kMarkTag + shown_);
         shown_ = 0;
     }

@@ -20,7 +20,8 @@ public:
     explicit CoachMarks(PlayHUD* hud);
     std::string className() const override { return "CoachMarks"; }
 
-    // What the player did: each ends its mark for good once it was shown.
+    // What the player did: each ends its mark for good once it was shown, even while another
+    // mark (a chain's) stands in its place.
     void dug();
     void walked();
     void chained();
@@ -38,5 +39,6 @@ private:
     void finish(int mark);
 
     PlayHUD* hud_;
+    int waiting_ = 0; // the mark the chain's mark stands in for, 0 none
     int shown_ = 0;
 };

@@ -58,7 +58,7 @@ TitleLayer::TitleLayer() {
 
     // The first read of the switch also creates the settings (and the first-start records).
     const bool soundOn = GameSettings::sharedSettings()->getSound();
-    if (soundOn) SoundController::playMusic(kTitleMusic);
+    if (soundOn) SoundController::continueMusic(kTitleMusic);
 
     const moth::Size win = moth::engine().director().winSize();
     TitleLayer::addBackground(*this, -2);

@@ -217,7 +217,7 @@ std::vector<moth::Vec2> DigRun::groupAt(BlockBoard* blocks, int column, int row,
 
 // --- falls -----------------------------------------------------------------------------------
 
-void DigRun::blockFalls(int column, int row, int cells) {
+void DigRun::blockFalls(int column, int row, int cells, double now) {
     DigEvent e{DigEvent::Kind::BlockFalls};
     e.column = column;
     e.row = row;
@@ -225,11 +225,26 @@ void DigRun::blockFalls(int column, int row, int cells) {
     e.code = board[column][row];
     board[column][row - cells] = board[column][row];
     board[column][row] = Cell::kNone;
-    // A block falling on further keeps the row it started from.
-    const int from = fallingFrom_[column][row] != kNotFalling ? fallingFrom_[column][row] : row;
+    // A block falling on further keeps the row it started from, and goes on from where it
+    // is shown now.
+    const bool further = fallingFrom_[column][row] != kNotFalling;
+    const int from = further ? fallingFrom_[column][row] : row;
+    FallShown shown;
+    shown.from = further ? shownRow(column, row, now) : row;
+    shown.start = now;
+    shown.pause = further ? kFallTurnSeconds : kFallWobbleSeconds;
+    shown.seconds = dropTime * (from - e.toRow + 1);
     fallingFrom_[column][row] = kNotFalling;
     fallingFrom_[column][row - cells] = from;
+    fallShown_[column][row - cells] = shown;
     emit(e);
+}
+
+double DigRun::shownRow(int column, int row, double now) const {
+    if (!isFalling(column, row)) return row;
+    const FallShown& f = fallShown_[column][row];
+    const double part = f.seconds > 0 ? (now - f.start - f.pause) / f.seconds : 1.0;
+    return f.from - std::clamp(part, 0.0, 1.0) * (f.from - row);
 }
 
 std::vector<moth::Vec2> DigRun::blockLands(BlockBoard* blocks, int column, int row, int code,

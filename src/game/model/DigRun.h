@@ -68,8 +68,18 @@ public:
     int fallingFromRow(int column, int row) const { return fallingFrom_[column][row]; }
     // How far the block at (column, row) falls by the last measureFalls (0: it stays).
     int fallOf(int column, int row) const { return map[column][row]; }
-    // The block at (column, row) moves down `cells` rows on the board.
-    void blockFalls(int column, int row, int cells);
+    // A block at rest wobbles this long before it comes down; one already falling and sent
+    // further turns down after the shorter pause. Then it takes dropTime for every row from
+    // where it started, and one more.
+    static constexpr double kFallWobbleSeconds = 0.4;
+    static constexpr double kFallTurnSeconds = 0.1;
+    // The block at (column, row) moves down `cells` rows on the board, its fall shown from
+    // `now` (running seconds).
+    void blockFalls(int column, int row, int cells, double now = 0);
+    // The board row, fractional, that the block bound for (column, row) is shown level with
+    // at `now`: the row it fell from while it wobbles, then lower at the pace of its fall,
+    // the cell itself once it is down. What the player sees, for the views and the bots.
+    double shownRow(int column, int row, double now) const;
     // A falling block came to rest: its chain, if its resting same-colour group is three or
     // more (empty otherwise). `code` and `resting` are what stands at its cell now.
     std::vector<moth::Vec2> blockLands(BlockBoard* blocks, int column, int row, int code,
@@ -188,6 +198,11 @@ private:
 
     int mapCounter_ = 0;
     int fallingFrom_[kColumns][kRows];
+    // How each fall is shown: from which height, when it turns down, and for how long.
+    struct FallShown {
+        double from = 0, start = 0, pause = 0, seconds = 0;
+    };
+    FallShown fallShown_[kColumns][kRows];
     int attackRow_ = 0;
     int attackGauge_ = 0;
     int goalDepth_ = 0;

@@ -756,16 +756,19 @@ void PlayLayer::makeDropForSprite() {
             auto t = static_cast<float>(run().dropTime * (d + 1));
             auto land = CallFunc::create([this, block, a] { dropAnimationDone(block, a); });
             if (retarget) {
-                block->runAction(Sequence::create(DelayTime::create(0.1f),
-                                                  MoveTo::create(t, target), std::move(land)));
+                block->runAction(
+                    Sequence::create(DelayTime::create(float(DigRun::kFallTurnSeconds)),
+                                     MoveTo::create(t, target), std::move(land)));
             } else {
-                block->runAction(Sequence::create(MoveTo::create(0.1f, Vec2(p.x + 3, p.y)),
-                                                  MoveTo::create(0.1f, Vec2(p.x - 3, p.y)),
-                                                  MoveTo::create(0.1f, Vec2(p.x + 3, p.y)),
-                                                  MoveTo::create(0.1f, p),
+                // Four shakes of a quarter of the wobble each.
+                const auto shake = float(DigRun::kFallWobbleSeconds / 4);
+                block->runAction(Sequence::create(MoveTo::create(shake, Vec2(p.x + 3, p.y)),
+                                                  MoveTo::create(shake, Vec2(p.x - 3, p.y)),
+                                                  MoveTo::create(shake, Vec2(p.x + 3, p.y)),
+                                                  MoveTo::create(shake, p),
                                                   MoveTo::create(t, target), std::move(land)));
             }
-            run().blockFalls(c, r, a);
+            run().blockFalls(c, r, a, running_sec());
         }
     }
     gs->setAnimation(false);

@@ -2,12 +2,16 @@
 // title or the options screen holds at once.
 #include "shell/SoundController.h"
 
+#include <string>
+
 #include "engine/core/Engine.h"
 #include "state/GameSettings.h"
 #include "state/SoundSettings.h"
 
 namespace {
 constexpr const char* kSelect = "se_select.mp3";
+// The track last started, until it is stopped.
+std::string startedMusic;
 
 // Through the settings, whose first use writes the first-start switch.
 bool soundOn() {
@@ -32,7 +36,14 @@ void SoundController::playEffect(const char* file, float pitch) {
 }
 
 void SoundController::playMusic(const char* file) {
-    if (soundOn()) audio().playMusic(file, true);
+    if (!soundOn()) return;
+    audio().playMusic(file, true);
+    startedMusic = file;
+}
+
+void SoundController::continueMusic(const char* file) {
+    if (soundOn() && startedMusic == file && audio().isMusicPlaying()) return;
+    playMusic(file);
 }
 
 void SoundController::selectTapped() {
@@ -52,7 +63,9 @@ void SoundController::resumeAll() {
 }
 
 void SoundController::stopMusic() {
-    if (soundOn()) audio().stopMusic();
+    if (!soundOn()) return;
+    audio().stopMusic();
+    startedMusic.clear();
 }
 
 void SoundController::stopTapped() {
@@ -70,6 +83,7 @@ void SoundController::returnNoTapped() {
 void SoundController::returnYesTapped() {
     if (!soundOn()) return;
     audio().stopMusic();
+    startedMusic.clear();
     effect(kSelect);
 }
 

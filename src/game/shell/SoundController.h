@@ -19,6 +19,9 @@ public:
     static void playEffect(const char* file, float pitch);
     // Starts a looping track when sound is on (replacing what plays).
     static void playMusic(const char* file);
+    // The same, unless that track is already playing: a screen that shares its music with the
+    // one before (the title again in the other language) lets it play on.
+    static void continueMusic(const char* file);
     // Pause music if it plays and pause all effects (a dialog opens), when sound is on.
     static void pauseAll();
     // Resume music and effects (a dialog closes), when sound is on.

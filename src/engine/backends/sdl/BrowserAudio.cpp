@@ -38,6 +38,14 @@ void pageMusicVolume(float v) {
 bool pageMusicEnded() {
     return EM_ASM_INT({ return Module["velmothAudio"].musicEnded() ? 1 : 0; }) != 0;
 }
+bool pageStreams(const std::string& name, const std::string& listPath) {
+    return EM_ASM_INT(
+               {
+                   return Module["velmothAudio"].streams(UTF8ToString($0), UTF8ToString($1)) ? 1
+                                                                                             : 0;
+               },
+               name.c_str(), listPath.c_str()) != 0;
+}
 void pagePlayEffect(const std::string& name, const std::string& path, bool loop, float pitch,
                     float pan, float gain) {
     EM_ASM(
@@ -56,6 +64,9 @@ void pagePlayMusic(const std::string&, const std::string&, bool, float) {}
 void pageCall(const char*) {}
 void pageMusicVolume(float) {}
 bool pageMusicEnded() {
+    return false;
+}
+bool pageStreams(const std::string&, const std::string&) {
     return false;
 }
 void pagePlayEffect(const std::string&, const std::string&, bool, float, float, float) {}
@@ -110,10 +121,17 @@ void BrowserAudio::takeArrivals() {
     }
 }
 
+bool BrowserAudio::streamed(const std::string& file) {
+    // The site's music.json names the tracks that come in parts; the page fetches and plays
+    // those itself, part by part.
+    if (!streamListPath_) streamListPath_ = resolve_ ? resolve_("music.json") : std::string();
+    return pageStreams(file, *streamListPath_);
+}
+
 void BrowserAudio::preloadMusic(const std::string& file) {
     // Music is decoded when it is first played: a decoded track is large, and one screen's
     // track may never play at all. Its bytes wait in the page's file system.
-    if (device_) ready(file, true);
+    if (device_ && !streamed(file)) ready(file, true);
 }
 
 void BrowserAudio::preloadEffect(const std::string& file) {
@@ -127,6 +145,10 @@ void BrowserAudio::playMusic(const std::string& file, bool loop) {
     paused_ = false;
     musicToStart_.reset();
     if (!device_) return;
+    if (streamed(file)) {
+        pagePlayMusic(file, {}, loop, volume_); // starts as its first part is in
+        return;
+    }
     const std::string path = ready(file, true);
     if (path.empty()) {
         pageCall("stopMusic");

@@ -1,7 +1,8 @@
 // The browser build's audio player: the page's Web Audio graph (app/web/audio.js) decodes each
 // file once and plays it on buffer sources through gain nodes, so the browser's own audio
 // thread mixes and a slow frame cannot starve it. This side keeps what the game asked for
-// (what plays, what is paused, the volume) and waits for sounds still streaming in.
+// (what plays, what is paused, the volume) and waits for sounds still streaming in; music that
+// the site serves in parts is played by the page as its parts come.
 // Without a device (--mute, or no Web Audio) every call keeps that state and makes no sound.
 #pragma once
 
@@ -51,6 +52,8 @@ public:
 private:
     // The page's path for `file`, or empty (still arriving: queued; missing: said once).
     std::string ready(const std::string& file, bool music);
+    // Whether the page streams this track in parts instead of reading its whole file.
+    bool streamed(const std::string& file);
 
     Resolver resolve_;
     bool device_ = false;
@@ -59,6 +62,7 @@ private:
     std::set<std::string> reported_;
     std::vector<std::pair<std::string, bool>> waiting_;        // file, music
     std::optional<std::pair<std::string, bool>> musicToStart_; // file, loop
+    std::optional<std::string> streamListPath_;                // music.json, or empty
 };
 
 } // namespace moth
