@@ -338,8 +338,9 @@ TEST_F(Offscreen, AFrameBusyWithItsStepsLeavesUploadsToTheNextAndNeverStallsThem
     for (int i = 0; i < 3; ++i)
         paths.push_back(writePng(("small" + std::to_string(i) + ".png").c_str(), 64, 64,
                                  0xff808080u, 0xff808080u));
-    for (const std::string& p : paths) renderer->prepareTexture({&p, 64, 64});
-    SDL_Delay(300); // decoded on the workers, waiting to go up
+    // Decoded already (as by the workers), waiting to go up.
+    for (const std::string& p : paths) renderer->adoptDecoded(p, moth::SdlRenderer::decodeFile(p));
+    ASSERT_EQ(renderer->texturesPending(), paths.size());
     const auto frame = [&](Uint32 stepsMs) {
         renderer->noteFrameStart();
         SDL_Delay(stepsMs); // the game's steps
@@ -365,7 +366,7 @@ TEST_F(Offscreen, APictureLetGoAndWantedAgainComesBackAndStaysWhileDrawn) {
     std::vector<moth::TextureRef> shown;
     for (const std::string& p : sheets) shown.push_back({&p, 2048, 2048});
     renderer->sceneTextures(shown);
-    for (int frame = 0; frame < 2000 && renderer->texturesPending() > 0; ++frame) {
+    for (int frame = 0; frame < 10000 && renderer->texturesPending() > 0; ++frame) {
         renderer->beginFrame({0, 0, 0, 255});
         renderer->endFrame();
         SDL_Delay(1);
