@@ -357,6 +357,9 @@ bool DesktopApp::setUp() {
             [](const std::string& name) { return moth::BrowserFiles::arriving(name); });
         engine_->director().setArrivals(
             [](const std::string& path) { return moth::BrowserFiles::arriving(path); });
+        // And a fade holds, covered, while its new scene's sheets go up over frames.
+        engine_->director().setComingUp(
+            [this](const std::string& path) { return renderer_->comingUp(path); });
     }
     int w = 0, h = 0;
     window_->outputSize(w, h);

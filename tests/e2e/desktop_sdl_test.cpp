@@ -355,6 +355,32 @@ TEST_F(Offscreen, AFrameBusyWithItsStepsLeavesUploadsToTheNextAndNeverStallsThem
     EXPECT_EQ(renderer->textureCount(), paths.size());
 }
 
+TEST_F(Offscreen, APictureAScreenWaitsForComesUpOverFramesAndABadOneIsNotWaitedFor) {
+    const std::string sheet = writePng("sheet.png", 1024, 1024, 0xff00c800u, 0xff00c800u);
+    const std::string bad = (dir / "bad.png").string();
+    std::ofstream(bad) << "\x89PNG\r\n\x1a\n not really";
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(renderer->comingUp(sheet));
+    EXPECT_TRUE(renderer->comingUp(bad));
+    int frames = 0;
+    for (; frames < 5000 && (renderer->comingUp(sheet) || renderer->comingUp(bad)); ++frames) {
+        renderer->beginFrame({0, 0, 0, 255});
+        renderer->endFrame();
+        SDL_Delay(1);
+    }
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(renderer->comingUp(sheet));
+    EXPECT_FALSE(renderer->comingUp(bad));
+    EXPECT_GT(frames, 0);
+    // Up: drawn at once, no decoding in the frame.
+    renderer->beginFrame({0, 0, 0, 255});
+    Vertex q[4];
+    quad(q, 100, 100, 40, 0, {255, 255, 255, 255});
+    draw(&sheet, moth::BlendMode::Normal, q);
+    renderer->endFrame();
+    expectNear(at(100, 100), {0, 200, 0}, 2, "the sheet once up");
+}
+
 TEST_F(Offscreen, APictureLetGoAndWantedAgainComesBackAndStaysWhileDrawn) {
     // Four sheets the screen shows fill the allowance (16 MB each); a 4 MB picture beside
     // them, drawn now and then (a label that comes and goes), is let go between its showings.

@@ -17,6 +17,7 @@ struct Director::Transition {
     float duration = 0.f;
     float elapsed = 0.f;
     Color3B color;
+    bool held = false; // covered at the middle, waiting for the new scene's pictures
 };
 
 Director::Director()
@@ -126,6 +127,11 @@ void Director::replaceSceneWithFade(std::unique_ptr<Scene> scene, float d, Color
 }
 
 bool Director::picturesArriving(const Scene& scene) const {
+    return anyPicture(scene, arrivals_);
+}
+
+bool Director::anyPicture(const Scene& scene,
+                          const std::function<bool(const std::string&)>& still) {
     std::vector<TextureRef> pictures;
     std::vector<const Node*> open{&scene};
     while (!open.empty()) {
@@ -135,7 +141,7 @@ bool Director::picturesArriving(const Scene& scene) const {
         for (const Node* c : n->children()) open.push_back(c);
     }
     for (const TextureRef& t : pictures)
-        if (t.path && !t.path->empty() && arrivals_(*t.path)) return true;
+        if (t.path && !t.path->empty() && still(*t.path)) return true;
     return false;
 }
 
@@ -182,7 +188,15 @@ void Director::finishTransition() {
 
 void Director::applySceneChange(float dt) {
     if (transition_ && !paused_) {
-        transition_->elapsed += dt;
+        // Covered at the middle: held there while the new scene's pictures still go up, so
+        // that it shows whole and no frame uploads them all at once.
+        const float half = transition_->duration / 2.f;
+        const bool atMiddle = transition_->elapsed <= half && transition_->elapsed + dt >= half;
+        transition_->held = atMiddle && comingUp_ && anyPicture(*transition_->incoming, comingUp_);
+        if (transition_->held)
+            transition_->elapsed = half;
+        else
+            transition_->elapsed += dt;
         // The same slack as actions: 60 float frames of 1/60 make one second.
         if (transition_->elapsed + 1e-5f >= transition_->duration) finishTransition();
     }
@@ -315,7 +329,8 @@ void Director::dispatchTouches() {
         // A new scene that asks for them takes touches from the first frame it shows; before
         // that (the old one fading out, or waiting for the new one's pictures) and for other
         // scenes until the fade ends, they are ignored.
-        const bool newShows = transition_ && transition_->elapsed * 2.f >= transition_->duration &&
+        const bool newShows = transition_ && !transition_->held &&
+                              transition_->elapsed * 2.f >= transition_->duration &&
                               transition_->incoming->touchesWhileFadingIn();
         // A touch the old scene took stays the old scene's: it is called off, not handed on.
         bool oldTouch = false;

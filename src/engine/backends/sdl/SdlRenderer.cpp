@@ -249,6 +249,27 @@ void SdlRenderer::trimResident() {
     }
 }
 
+bool SdlRenderer::comingUp(const std::string& path) {
+    if (textures_.count(path)) return false; // up, or known to fail
+    // Asked for counts as drawn: it must not be let go while a screen waits for it.
+    lastDrawn_[path] = frames_;
+    // A wait is bounded: a picture that takes longer is left to the drawing's own course.
+    Asked& asked = asked_[path];
+    if (asked.last + 1 < frames_ || asked.first > frames_) asked.first = frames_;
+    asked.last = frames_;
+    if (frames_ - asked.first > kMostHeldFrames) return false;
+    queueDecode(path);
+#ifdef __EMSCRIPTEN__
+    // First in line for the uploads.
+    auto queued = std::find(queue_.begin(), queue_.end(), path);
+    if (queued != queue_.end() && queued != queue_.begin()) {
+        queue_.erase(queued);
+        queue_.push_front(path);
+    }
+#endif
+    return !textures_.count(path);
+}
+
 std::size_t SdlRenderer::texturesPending() {
     std::lock_guard<std::mutex> lock(mutex_);
     return queue_.size() + decoded_.size() + decoding_.size() + (uploading_ ? 1 : 0);
@@ -526,11 +547,20 @@ SDL_Texture* SdlRenderer::texture(const std::string& path) {
         return nullptr;
     }
     if (queued != queue_.end()) queue_.erase(queued);
+    // After the first frame a picture of several bands goes up within the frames' budget,
+    // first in line, and is left out until it is up: a whole sheet at once held a frame for
+    // 20 to 50 ms. The first frame shows what it needs (the page's splash gives way to it).
+    const bool firstFrame = frames_ <= 1;
     if (uploading_ && uploading_->path == path) {
+        if (!firstFrame) return nullptr;
         while (!uploadBrowserBand()) {
         }
         auto done = textures_.find(path);
         return done != textures_.end() ? done->second : nullptr;
+    }
+    if (!firstFrame && BrowserImages::bands(path) > 1) {
+        queue_.push_front(path);
+        return nullptr;
     }
     if (SDL_Texture* fromPage = BrowserImages::upload(renderer_, path)) {
         textures_[path] = fromPage;
