@@ -3,10 +3,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/backends/headless/HeadlessPlatform.h"
@@ -53,8 +55,18 @@ const std::string& FuzzScratch::root() {
 }
 
 void FuzzScratch::write(const std::string& path, const std::uint8_t* bytes, std::size_t size) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+    }
+    // Readers that keep a parsed file while its time and size stay the same would otherwise take
+    // an input of the same size written within the clock's tick for the one before: each write
+    // gets a time of its own.
+    static std::int64_t tick = 0;
+    const timespec times[2] = {
+        {0, UTIME_OMIT},
+        {1'000'000'000 + ++tick / 1'000'000'000, static_cast<long>(tick % 1'000'000'000)}};
+    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
 }
 
 moth::HeadlessApp& FuzzScratch::app() {

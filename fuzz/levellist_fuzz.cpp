@@ -12,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzScratch::app();
     Util::setFixedSeed(1);
     FuzzScratch::write(FuzzScratch::assets() + "/LevelList.plist", data, size);
-    // The constructor builds level 1 from the same file; then a middle and the last level.
-    GameSettings::end();
+    // One settings object for the whole run: its start-up reads the saves, which are not the
+    // input, and every board below starts from a fresh run. Level 1, a middle and the last one.
     GameSettings* gs = GameSettings::sharedSettings();
     for (int level : {1, 7, 99}) {
         gs->initGame(level, "LevelList.plist");
@@ -25,6 +25,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         gs->setMapBoard();
     }
-    GameSettings::end();
     return 0;
 }

@@ -240,6 +240,11 @@ for (const [name, profile] of Object.entries(PROFILES)) result.firstVisit[name] 
     if (b > largest[1]) largest = [n, b];
   }
   result.largestFile = { name: largest[0], bytes: largest[1] };
+  // The music as it streams: the parts music.json names, their bytes and the largest.
+  const list = JSON.parse(fs.readFileSync(path.join(adir, 'music.json'), 'utf8'));
+  const parts = Object.values(list.tracks).flat().map((p) => fs.statSync(path.join(adir, p.file)).size);
+  result.music = { tracks: Object.keys(list.tracks).length, parts: parts.length,
+    bytes: parts.reduce((a, b) => a + b, 0), largestPartBytes: Math.max(...parts) };
 }
 
 const wasm = fs.readFileSync(path.join(site, 'velmoth.wasm'));

@@ -149,6 +149,11 @@ if fv:
                 mb(slow["visitBytes"]), mb(fast["visitBytes"]), verdict(slow["visitBytes"] <= 6e6)))
     o.append("| 3. largest file but the code, as sent (%s) | %s | | at most 512 KiB | %s |"
              % (largest["name"], "%.0f KiB" % (largest["bytes"] / 1024), verdict(largest["bytes"] <= 512 * 1024)))
+    mu = r.get("music")
+    if mu:
+        o.append("| 3. music that streams: %d tracks in %d parts (music.json), %s in all; the largest part | %.0f KiB | | at most 512 KiB | %s |"
+                 % (mu["tracks"], mu["parts"], mb(mu["bytes"]), mu["largestPartBytes"] / 1024,
+                    verdict(mu["largestPartBytes"] <= 512 * 1024)))
     o.append("| 4. longest velmoth.wasm frame after the first (unthrottled, start to 24 s of play) | | %s | 16 ms | %s |"
              % (ms(longest), verdict(longest <= 16)))
     tk = r.get("tasks")

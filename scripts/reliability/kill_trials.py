@@ -170,19 +170,23 @@ def main():
            "random": {"trials": 0, "killed": 0, "torn": 0, "reached": {}},
            "injected": {}}
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
-        jobs = [pool.submit(run_killed, args, work, script, states, "r%d" % i,
-                            at=rng.uniform(0, run_seconds * 1.05))
-                for i in range(args.kills)]
-        for j in jobs:
-            (verdict, detail), killed = j.result()
-            r = out["random"]
-            r["trials"] += 1
-            r["killed"] += killed
-            if verdict != "ok":
-                r["torn"] += 1
-            else:
-                key = "store %d, stages %d" % tuple(detail)
-                r["reached"][key] = r["reached"].get(key, 0) + 1
+        # A moment drawn a little past the run's length lets some runs finish, which checks the
+        # saves of a whole run too; more trials follow until --kills runs were really killed
+        # (bounded, in case the runs end far sooner than the timing run did).
+        r = out["random"]
+        while r["killed"] < args.kills and r["trials"] < 2 * args.kills:
+            jobs = [pool.submit(run_killed, args, work, script, states, "r%d" % (r["trials"] + i),
+                                at=rng.uniform(0, run_seconds * 1.05))
+                    for i in range(args.kills - r["killed"])]
+            for j in jobs:
+                (verdict, detail), killed = j.result()
+                r["trials"] += 1
+                r["killed"] += killed
+                if verdict != "ok":
+                    r["torn"] += 1
+                else:
+                    key = "store %d, stages %d" % tuple(detail)
+                    r["reached"][key] = r["reached"].get(key, 0) + 1
         injected = []
         for fn in ("write", "fsync", "rename"):
             for when in range(1, most[fn] + 1):

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,33 @@ int count(const std::string& s, const std::string& what) {
     return n;
 }
 
+// The baked sheets (at 1x) that hold the frames a dump shows, by their names.
+std::set<std::string> sheetsShown(const std::string& dump) {
+    static const std::map<std::string, std::string> sheetOf = [] {
+        std::map<std::string, std::string> m;
+        for (const auto& entry : fs::directory_iterator(VELMOTH_ASSET_DIR)) {
+            const std::string name = entry.path().filename().string();
+            if (!name.ends_with(".plist") || name.find("-hd") != std::string::npos) continue;
+            moth::plist::ParseResult r = moth::plist::readFile(entry.path().string());
+            const moth::plist::Value* frames = r.ok() ? r.value.find("frames") : nullptr;
+            if (!frames || !frames->isDict()) continue;
+            for (const auto& [frame, _] : frames->dict())
+                m[frame] = name.substr(0, name.size() - 6);
+        }
+        return m;
+    }();
+    std::set<std::string> sheets;
+    const std::regex frame("\"frame\":\"([^\"]+)\"");
+    for (auto it = std::sregex_iterator(dump.begin(), dump.end(), frame);
+         it != std::sregex_iterator(); ++it) {
+        auto at = sheetOf.find((*it)[1]);
+        sheets.insert(at == sheetOf.end() ? "(no sheet) " + (*it)[1].str() : at->second);
+    }
+    sheets.erase("(no sheet) btnReview_OFF.png"); // an image file of its own
+    sheets.erase("(no sheet) btnReview_ON.png");
+    return sheets;
+}
+
 class ArcadeFlow : public Session, public ::testing::WithParamInterface<Mode> {
 protected:
     // The title comes at 4 s; the mode's fade ends a second after the tap, the entry animation
@@ -93,6 +122,17 @@ TEST_P(ArcadeFlow, PlayPauseResumeResultTitleAndTheRecordOnRelaunch) {
     const int news = (mode.scoreRecord ? 1 : 0) + (mode.distanceRecord && depth > 0 ? 1 : 0);
     EXPECT_EQ(count(result, "\"text\":\"New\""), news);
     EXPECT_TRUE(hasClass(dump("title"), "TitleLayer"));
+    // Play, its pause board and its result show the blocks' sheet and play's own only: the
+    // sheets the menus show are let go in play, and a run's end brings none back (each is
+    // megabytes of pixels, decoded anew).
+    const std::set<std::string> playSheets = {"Ground_Ground", "Human_Human"};
+    for (const char* shown : {"play", "paused", "result"}) {
+        const std::set<std::string> sheets = sheetsShown(dump(shown));
+        EXPECT_TRUE(
+            std::includes(playSheets.begin(), playSheets.end(), sheets.begin(), sheets.end()))
+            << shown << " shows " << join({sheets.begin(), sheets.end()});
+        EXPECT_TRUE(sheets.count("Ground_Ground") && sheets.count("Human_Human")) << shown;
+    }
 
     // Title built, play started, pause, back, result, title again.
     EXPECT_EQ(commands(), (std::vector<std::string>{"stopAds", "showBannerBtm", "showIcon",

@@ -17,7 +17,7 @@ namespace {
 using namespace e2e;
 
 // Update only for a deliberate change of behaviour, in a commit that says what changed.
-constexpr std::uint64_t kGoldenHash = 0xbe362848baf4bbe0ull;
+constexpr std::uint64_t kGoldenHash = 0xaebec1bdf8a639a3ull;
 
 // FNV-1a, 64 bits: stable across platforms and runs, unlike std::hash.
 std::uint64_t fnv1a(const std::string& bytes, std::uint64_t h = 0xcbf29ce484222325ull) {

@@ -120,7 +120,8 @@ TEST_F(KeysE2E, TabReachesTheWordFindsHintAndHelpWhereTheArrowsBelongToTheGrid) 
            << dumpAt(12.6, "hinted") << "13 key right\n"
            << dumpAt(13.2, "grid") << "13.4 key shift-tab\n13.5 key shift-tab\n"
            << dumpAt(13.6, "help_focused") << "13.8 key enter\n"
-           << dumpAt(14.5, "help");
+           << dumpAt(14.5, "help") << "15 down 160 240\n15.1 up 160 240\n16 tap-frame btnHelp_OFF\n"
+           << dumpAt(16.5, "help_by_touch");
     ASSERT_EQ(run(script.str()), 0) << out();
     EXPECT_TRUE(focusedOn(dump("hint_focused"), "findbtnHint_OFF"));
     EXPECT_FALSE(showsText(dump("hint_focused"), "+5s"));
@@ -130,6 +131,12 @@ TEST_F(KeysE2E, TabReachesTheWordFindsHintAndHelpWhereTheArrowsBelongToTheGrid) 
     // Backwards, round from the end: help sits before the last button.
     EXPECT_TRUE(focusedOn(dump("help_focused"), "btnHelp_OFF"));
     EXPECT_TRUE(showsFrame(dump("help"), "findhelp00")) << "Enter opened the help";
+    // The help board speaks of taps: on keys, the keys are named under it; after a finger
+    // closed it (a press and release), not.
+    const std::string keysLine = "Arrows, Enter: trace    Tab: buttons";
+    EXPECT_TRUE(showsText(dump("help"), keysLine));
+    EXPECT_TRUE(showsFrame(dump("help_by_touch"), "findhelp00"));
+    EXPECT_FALSE(showsText(dump("help_by_touch"), keysLine));
 }
 
 TEST_F(KeysE2E, AFolderThatCannotBeWrittenIsSaidOnTheTitleAndTheGamePlays) {

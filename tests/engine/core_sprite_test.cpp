@@ -5,6 +5,7 @@
 #include "CoreFixture.h"
 #include "engine/actions/Animate.h"
 #include "engine/core/SceneQuery.h"
+#include "engine/resources/Texture.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/Menu.h"
@@ -67,6 +68,21 @@ TEST_F(SpriteTest, TrimmedAndRotatedFramesFromEitherSheet) {
         block->removeFromParent();
         arrow->removeFromParent();
     }
+}
+
+// A quad copied as a rectangle of whole texels (SDL's software renderer) truncates u * size: a
+// frame's edges must come back as the texels they are on a sheet of any size, or the copy starts
+// a texel early in the sheet's transparent padding (a dark line along a full-screen picture).
+TEST(TexelCoordTest, EdgesComeBackWholeOnSidesThatAreNoPowerOfTwo) {
+    int wrong = 0;
+    for (const int side : {644, 1000, 1460, 2892, 3856, 4096})
+        for (int edge = 0; edge <= side; ++edge) {
+            const float size = static_cast<float>(side), e = static_cast<float>(edge);
+            const float u = texelCoord(e, size);
+            wrong += static_cast<int>(u * size) != edge;
+            EXPECT_LT(u * size - e, 1e-3f) << edge << " of " << side;
+        }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(SpriteTest, ColourAndCascadedOpacityTintTheVertices) {

@@ -41,6 +41,9 @@ protected:
             }
             app->stepOnce();
             ASSERT_EQ(layer()->cursorCell(), cells[i]) << "step " << i;
+            // One arrow after another a quarter second apart, as a hand presses them: a turn
+            // of the path pressed within the diagonal's moment would be taken for a diagonal.
+            app->advance(0.25);
         }
         press(A::Confirm);
         EXPECT_FALSE(layer()->isTracingByKeys());

@@ -70,7 +70,8 @@ TEST_F(LanguageTest, AFirstStartKeepsTheSystemsLanguageAndADamagedSettingSpeaksE
 TEST_F(LanguageTest, JapanesePicturesStandInUnderTheirEnglishNames) {
     startEngine({VELMOTH_ASSET_DIR});
     std::string error;
-    ASSERT_TRUE(app->engine().frames().addSheet("Button_Button.plist", &error)) << error;
+    // Play's sheet: its buttons (retry, the arrows) are what a run shows.
+    ASSERT_TRUE(app->engine().frames().addSheet("Human_Human.plist", &error)) << error;
     auto english = moth::Sprite::createWithFrame("btnRetry_OFF");
     auto page = moth::Sprite::createWithImage("help00.png");
     Language::set(Lang::Japanese);
@@ -126,8 +127,7 @@ class LanguageMenusTest : public MenusTest {
 protected:
     void SetUp() override {
         MenusTest::SetUp();
-        std::string error;
-        ASSERT_TRUE(app->engine().frames().addSheet("Button_Button.plist", &error)) << error;
+        addBakedButtons();
     }
     const moth::SpriteFrame* storyFrame() {
         auto* story =

@@ -10,9 +10,7 @@ class OptionsTest : public MenusTest {
 protected:
     void SetUp() override {
         MenusTest::SetUp();
-        // The baked buttons, for the ones the menu fixture sheet has not drawn.
-        std::string error;
-        ASSERT_TRUE(app->engine().frames().addSheet("Button_Button.plist", &error)) << error;
+        addBakedButtons();
     }
     OptionsLayer* openFromTitle() {
         start(TitleLayer::scene());

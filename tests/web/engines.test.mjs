@@ -1,7 +1,8 @@
 // The main path in the other browser engines: Firefox ESR (puppeteer-core over WebDriver BiDi)
 // and WebKitGTK (WebKitWebDriver, driven over W3C WebDriver by a small client below): the game
-// starts, shows the title, a touch run digs, a saved setting survives a reload, and a second
-// visit starts offline from the service worker. Chromium runs the same path in web.test.mjs.
+// starts, shows the title (its music streamed in parts that join as the whole track), a touch
+// run digs, a saved setting survives a reload, and a second visit starts offline from the
+// service worker. Chromium runs the same path in web.test.mjs.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -9,7 +10,9 @@ import net from 'node:net';
 import { after, before, describe, it } from 'node:test';
 import puppeteer from 'puppeteer-core';
 
-import { dump, findFrame, layerNames, makeRoot, serve, sleep, touchFrame, waitFor } from './lib.mjs';
+import {
+  assertJoins, checkJoins, dump, findFrame, layerNames, makeRoot, musicList, serve, sleep, touchFrame, waitFor, wholeTrack,
+} from './lib.mjs';
 
 const FIREFOX = process.env.VELMOTH_FIREFOX || '/usr/bin/firefox-esr';
 const WEBKIT_DRIVER = process.env.VELMOTH_WEBKIT_DRIVER || '/usr/bin/WebKitWebDriver';
@@ -46,10 +49,18 @@ async function ready(page) {
 
 // One engine's main path; `page` is puppeteer's page or the WebDriver one below.
 async function mainPath(page, url) {
-  await page.goto(url + '?seed=3&epoch=' + EPOCH + '&mute=1');
+  await page.goto(url + '?seed=3&epoch=' + EPOCH);
   await ready(page);
   await waitFor(page, (d) => layerNames(d).includes('TitleLayer'), 'the title', 20000);
   await sleep(600);
+  // The title music streams in parts, which this engine decodes to the track's own samples:
+  // joined, they are the whole track, with no gap or step at a join or at the loop.
+  await page.waitForFunction(() => {
+    const m = window.Module.velmothAudio.state().music;
+    return m && m.parts.length > 0 && m.parts.every((p) => p === 'ready');
+  }, { timeout: 30000 });
+  const lengths = musicList().tracks['bgm_title.mp3'].map((p) => p.length);
+  assertJoins(await checkJoins(page, 'bgm_title.mp3', lengths, wholeTrack('bgm_title.mp3')));
   // The title's pictures were decoded in the page's worker, none on its own thread.
   const decodes = await page.evaluate(() => window.velmoth.pictureDecodes());
   assert.ok(decodes.worker > 3 && decodes.page === 0, 'pictures decoded ' + JSON.stringify(decodes));

@@ -1,6 +1,7 @@
 // What the browser tests share: the site served by scripts/serve-web from a sub-path of a
 // scratch folder, Debian's chromium through puppeteer-core as a phone, and reading the game
 // through window.velmoth.
+import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -363,4 +364,69 @@ export function siteFixture({ launchArgs = [], serveOptions } = {}) {
     if (site.root) fs.rmSync(site.root.root, { recursive: true, force: true });
   });
   return site;
+}
+
+// The site's streamed tracks: name -> [{ file, lead, length }], at `rate`.
+export const musicList = () => JSON.parse(fs.readFileSync(path.join(siteDir, 'assets', 'music.json'), 'utf8'));
+// The whole track as the desktop build plays it, from the bake the site was made from.
+export const wholeTrack = (file) => fs.readFileSync(path.join(siteDir, '..', 'native', 'assets', file)).toString('base64');
+
+// Compares the track's parts, joined as the page plays them, with the whole track decoded at
+// once, on either side of every join and of the loop's seam: each side must line up at no
+// offset, within the encoder's own noise, with no silence and no step larger than the music
+// makes around it.
+export async function checkJoins(page, name, lengths, whole) {
+  return page.evaluate(async (name, lengths, whole) => {
+    const a = window.Module.velmothAudio;
+    const ctx = a.context();
+    const bytes = Uint8Array.from(atob(whole), (c) => c.charCodeAt(0)).buffer;
+    const gapless = a.gapless(bytes);
+    const decoded = await ctx.decodeAudioData(bytes.slice(0));
+    const own = a.loopPoints(decoded, gapless);
+    const r = decoded.sampleRate;
+    const ref = decoded.getChannelData(0).subarray(Math.round(own.loopStart * r), Math.round(own.loopEnd * r));
+    const got = a.trackSamples(name);
+    const n = got.length, win = Math.round(0.01 * r);
+    const at = (d, i) => d[((i % n) + n) % n];
+    const joins = [];
+    let j = 0;
+    for (const len of lengths) {
+      j += Math.round((len * r) / 44100);
+      const sides = [];
+      for (const [from, to] of [[j - win, j], [j, j + win]]) {
+        let best = null, sig = 0;
+        for (let i = from; i < to; i++) sig += at(ref, i) ** 2;
+        for (let lag = -3; lag <= 3; lag++) {
+          let e = 0;
+          for (let i = from; i < to; i++) e += (at(got, i) - at(ref, i + lag)) ** 2;
+          if (!best || e < best.e) best = { lag, e };
+        }
+        let e0 = 0;
+        for (let i = from; i < to; i++) e0 += (at(got, i) - at(ref, i)) ** 2;
+        sides.push({ lag: best.lag, err: Math.sqrt(e0 / win), rms: Math.sqrt(sig / win) });
+      }
+      let run = 0, silent = 0, step = 0;
+      for (let i = j - win; i < j + win; i++) {
+        run = Math.abs(at(got, i)) < 1e-4 ? run + 1 : 0;
+        silent = Math.max(silent, run);
+        if (i !== j) step = Math.max(step, Math.abs(at(got, i) - at(got, i - 1)));
+      }
+      joins.push({ at: j / r, sides, silentMs: (silent / r) * 1000, seamStep: Math.abs(at(got, j) - at(got, j - 1)), step });
+    }
+    return { samples: n, whole: ref.length, rate: r, joins };
+  }, name, lengths, whole);
+}
+
+// Fails unless every join of checkJoins' answer is clean.
+export function assertJoins(c) {
+  assert.equal(c.samples, c.whole, 'the parts hold ' + c.samples + ' samples, the whole track ' + c.whole);
+  for (const j of c.joins) {
+    const what = 'at ' + j.at.toFixed(3) + ' s: ' + JSON.stringify(j);
+    for (const side of j.sides) {
+      assert.equal(side.lag, 0, 'the parts are out of line with the track ' + what);
+      assert.ok(side.err < 0.1 * side.rms + 1e-3, 'the parts differ from the track ' + what);
+    }
+    assert.ok(j.silentMs < 1, 'a silence ' + what);
+    assert.ok(j.seamStep <= 2 * j.step, 'a click ' + what);
+  }
 }

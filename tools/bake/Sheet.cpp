@@ -29,37 +29,78 @@ std::string sizeText(int w, int h) {
     return buf;
 }
 
-// Packs the rectangles into the smallest power-of-two page that holds them.
+// A page side is a multiple of this: pictures need no power-of-two sizes, and any decoder or
+// GPU takes rows of whole 16-byte groups.
+constexpr int kSideStep = 4;
+constexpr int kMostSide = 4096;
+
+int roundUp(int n, int step) {
+    return (n + step - 1) / step * step;
+}
+
+// Packs the rectangles into the page of least area that holds them: every width a step apart,
+// each page cut to the rows it uses. A page is held whole in memory wherever its screen shows,
+// so every row and column left empty costs its 4 bytes a pixel for as long.
 bool pack(std::vector<stbrp_rect>& rects, int& pageW, int& pageH) {
-    std::vector<std::pair<int, int>> sizes;
-    for (int w = 64; w <= 4096; w *= 2)
-        for (int h = w / 2; h <= w * 2 && h <= 4096; h *= 2) sizes.push_back({w, h});
-    std::sort(sizes.begin(), sizes.end(), [](auto a, auto b) {
-        long aa = long(a.first) * a.second, bb = long(b.first) * b.second;
-        if (aa != bb) return aa < bb;
-        return std::abs(a.first - a.second) < std::abs(b.first - b.second);
-    });
     long need = 0;
-    for (auto& r : rects) need += long(r.w) * r.h;
-    for (auto [w, h] : sizes) {
-        if (long(w) * h < need) continue;
+    int widest = 1, tallest = 1;
+    for (auto& r : rects) {
+        need += long(r.w) * r.h;
+        widest = std::max(widest, r.w);
+        tallest = std::max(tallest, r.h);
+    }
+    long best = 0;
+    int bestW = 0;
+    for (int w = roundUp(widest, kSideStep); w <= kMostSide; w += kSideStep) {
+        // No page of this width can beat the best so far: the frames' own area, or a column
+        // as tall as the tallest frame, already costs more.
+        const long least = std::max(need, long(w) * tallest);
+        if (best && least >= best) {
+            if (long(w) * tallest >= best) break; // wider only costs more
+            continue;
+        }
         std::vector<stbrp_node> nodes(w);
         stbrp_context ctx;
-        stbrp_init_target(&ctx, w, h, nodes.data(), static_cast<int>(nodes.size()));
+        stbrp_init_target(&ctx, w, kMostSide, nodes.data(), static_cast<int>(nodes.size()));
         for (auto& r : rects) r.was_packed = 0;
-        if (stbrp_pack_rects(&ctx, rects.data(), static_cast<int>(rects.size()))) {
-            pageW = w;
-            pageH = h;
-            return true;
+        if (!stbrp_pack_rects(&ctx, rects.data(), static_cast<int>(rects.size()))) continue;
+        int used = 0;
+        for (auto& r : rects) used = std::max(used, r.y + r.h);
+        const long area = long(w) * roundUp(used, kSideStep);
+        if (!best || area < best) {
+            best = area;
+            bestW = w;
         }
     }
-    return false;
+    if (!best) return false;
+    // Packed again at the width chosen: the rectangles hold the last width's places now.
+    std::vector<stbrp_node> nodes(bestW);
+    stbrp_context ctx;
+    stbrp_init_target(&ctx, bestW, kMostSide, nodes.data(), static_cast<int>(nodes.size()));
+    for (auto& r : rects) r.was_packed = 0;
+    stbrp_pack_rects(&ctx, rects.data(), static_cast<int>(rects.size()));
+    int used = 0;
+    for (auto& r : rects) used = std::max(used, r.y + r.h);
+    pageW = bestW;
+    pageH = roundUp(used, kSideStep);
+    return true;
 }
 
 } // namespace
 
 void Sheet::add(std::string name, int w, int h, std::function<void(Canvas&)> draw) {
     frames_.push_back({std::move(name), w, h, std::move(draw)});
+}
+
+void Sheet::moveFrames(Sheet& to, const std::function<bool(const std::string&)>& which) {
+    std::vector<Frame> kept;
+    for (Frame& f : frames_) {
+        if (which(f.name))
+            to.frames_.push_back(std::move(f));
+        else
+            kept.push_back(std::move(f));
+    }
+    frames_ = std::move(kept);
 }
 
 bool Sheet::write(const std::string& dir, std::string* error) const {

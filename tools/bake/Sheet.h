@@ -26,6 +26,8 @@ public:
 
     void add(std::string name, int w, int h, std::function<void(Canvas&)> draw);
     const std::vector<Frame>& frames() const { return frames_; }
+    // Hands the frames whose names `which` picks to `to`, in their order.
+    void moveFrames(Sheet& to, const std::function<bool(const std::string&)>& which);
     const std::string& base() const { return base_; }
 
     // Writes base.png/plist and base-hd.png/plist into dir. False with a reason on failure.

@@ -1,7 +1,9 @@
 // Sheet contents.
 #include "SheetCatalog.h"
 
+#include <algorithm>
 #include <map>
+#include <set>
 
 #include "BlockArt.h"
 #include "ButtonArt.h"
@@ -25,11 +27,11 @@ std::vector<Sheet> SheetCatalog::build(const WordLists& words) {
     ScreenArt::addBoards(s.back());
     s.emplace_back("Human_Human");
     PlayerArt::addTo(s.back());
+    HudArt::addTo(s.back());
     s.emplace_back("Background_Background");
     ScreenArt::addBackgrounds(s.back());
     s.emplace_back("Shop_Shop");
     ScreenArt::addShop(s.back());
-    HudArt::addTo(s.back());
     s.emplace_back("Kanji_Kanji");
     WordArt::addKanji(s.back(), words.kanji(), 1);
     s.emplace_back("Kanji2_Kanji2");
@@ -44,6 +46,28 @@ std::vector<Sheet> SheetCatalog::build(const WordLists& words) {
     WordArt::addTiles(s.back(), words.table(), true);
     s.emplace_back("FindWord_FindWord");
     ScreenArt::addFindScreens(s.back());
+
+    // What an arcade run shows over its board, its background, its pause board and its result
+    // share a sheet with the player, so a run holds that sheet and the blocks' only, and its
+    // end decodes no sheet of its own.
+    auto named = [&s](const std::string& base) -> Sheet& {
+        return *std::find_if(s.begin(), s.end(), [&](const Sheet& x) { return x.base() == base; });
+    };
+    Sheet& play = named("Human_Human");
+    named("Button_Button").moveFrames(play, [](const std::string& name) {
+        static const std::set<std::string> kPlayButtons = {
+            "btnLeft",  "btnDown",     "btnRight",     "btnPause",     "btnBack",
+            "btnRetry", "btnTitle",    "btnRetryTall", "btnTitleTall", "btnOptions",
+            "btnLine",  "btnFacebook", "btnTwitter"};
+        const std::size_t state = name.rfind('_');
+        return state != std::string::npos && kPlayButtons.count(name.substr(0, state));
+    });
+    named("StageTwo_StageTwo").moveFrames(play, [](const std::string& name) {
+        return name == "result";
+    });
+    named("Background_Background").moveFrames(play, [](const std::string& name) {
+        return name == "background";
+    });
     return s;
 }
 

@@ -648,9 +648,18 @@ bool writeWav(const std::string& path, const Buffer& b) {
     return static_cast<bool>(out);
 }
 
-bool runLame(const std::string& wav, const std::string& mp3, bool music) {
-    std::vector<std::string> args = {"lame", "--quiet", "-m", "m", "-b", music ? "128" : "96",
-                                     wav,    mp3};
+// How a file is encoded: effects and the desktop's music at a constant rate; the browser's
+// music at LAME's standard variable-rate quality (-V 2), which measures closer to the source
+// than the constant 128 kbit/s in a third fewer bytes.
+enum class Encoding { effect, music, webMusic };
+
+bool runLame(const std::string& wav, const std::string& mp3, Encoding how) {
+    std::vector<std::string> args = {"lame", "--quiet", "-m", "m"};
+    if (how == Encoding::webMusic)
+        args.insert(args.end(), {"-V", "2"});
+    else
+        args.insert(args.end(), {"-b", how == Encoding::music ? "128" : "96"});
+    args.insert(args.end(), {wav, mp3});
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -661,10 +670,10 @@ bool runLame(const std::string& wav, const std::string& mp3, bool music) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// One MP3 to make: the file it goes to, whether it is music, and its samples.
+// One MP3 to make: the file it goes to, how it is encoded, and its samples.
 struct Job {
     std::string file;
-    bool music;
+    Encoding how;
     std::function<Buffer()> make;
 };
 
@@ -680,7 +689,7 @@ std::string encodeAll(const std::string& dir, int jobs, const std::vector<Job>& 
             std::string fail;
             std::string wav = dir + "/.tmp_" + j.file + ".wav";
             if (!writeWav(wav, b)) fail = "cannot write " + wav;
-            if (fail.empty() && !runLame(wav, dir + "/" + j.file, j.music))
+            if (fail.empty() && !runLame(wav, dir + "/" + j.file, j.how))
                 fail = "lame failed on " + j.file;
             std::remove(wav.c_str());
             if (!fail.empty()) {
@@ -740,7 +749,7 @@ bool SoundBaker::write(const std::string& dir, int jobs, std::string* error) {
     std::string seams;
     std::vector<Job> work;
     for (const Song& s : songs())
-        work.push_back({std::string(s.name) + ".mp3", true, [&s, &mu, &seams] {
+        work.push_back({std::string(s.name) + ".mp3", Encoding::music, [&s, &mu, &seams] {
                             Buffer b = renderSong(s);
                             if (seamRatio(b) > 1.0) {
                                 std::lock_guard<std::mutex> lock(mu);
@@ -749,7 +758,7 @@ bool SoundBaker::write(const std::string& dir, int jobs, std::string* error) {
                             return b;
                         }});
     for (const EffectDef& e : effectDefs())
-        work.push_back({std::string(e.name) + ".mp3", false, [&e] {
+        work.push_back({std::string(e.name) + ".mp3", Encoding::effect, [&e] {
                             Buffer b(static_cast<std::size_t>(e.seconds * kRate), 0.f);
                             Mixer m{b, false};
                             e.draw(m);
@@ -818,7 +827,7 @@ bool SoundBaker::writeWebMusic(const std::string& dir, int jobs, std::string* er
             list += std::string(k ? ", " : "") + "{\"file\": \"" + file +
                     "\", \"lead\": " + std::to_string(kPartEdge) +
                     ", \"length\": " + std::to_string(p.length) + "}";
-            work.push_back({file, true, [&whole, p] {
+            work.push_back({file, Encoding::webMusic, [&whole, p] {
                                 Buffer b(p.length + 2 * kPartEdge);
                                 const std::size_t n = whole.size();
                                 for (std::size_t j = 0; j < b.size(); ++j)

@@ -79,13 +79,13 @@ double BalanceBot::itemWorth(int code) const {
     case kTimeLife:
         return life_ < 85 ? 12 : 4; // 30 s at a third of the drain
     case kCoin:
-        return coinsShort() ? 15 : 0.5;
+        return coinsShort() ? 15 : 1.5; // 100 points
     case kAttack:
         return 1.5;
     case kRandom:
         return 2;
     case kTreasure:
-        return 1;
+        return 6; // 1000 points: worth a detour
     default:
         return 0.5; // the area effects clear ground for the miner
     }

@@ -1,6 +1,7 @@
 // A texture as the scene graph knows it: a file and its pixel size. Pixels live in the backend.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -51,6 +52,17 @@ private:
     std::unordered_map<std::string, std::unique_ptr<Texture>> textures_;
     static inline std::uint32_t revision_ = 0;
 };
+
+// A texel edge (a whole number of texels) as a texture coordinate: edge / size, made the least
+// larger where needed so that multiplied back by the size it gives no less than the edge. SDL's
+// software renderer copies a rectangle quad as whole texels, truncating u * size: on a side that
+// is no power of two, edge / size alone may come back a hair under the edge, and the copy would
+// start a texel early, in the transparent padding around the frame.
+inline float texelCoord(float edge, float size) {
+    float u = edge / size;
+    while (u * size < edge) u = std::nextafter(u, 2.f);
+    return u;
+}
 
 // Width and height from a PNG's IHDR chunk or a WebP's first chunk (the browser build's
 // pictures); false when the file is neither.

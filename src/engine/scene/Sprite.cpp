@@ -131,14 +131,16 @@ void Sprite::buildLocalQuad() const {
             // Stored turned 90 degrees clockwise: the picture's top edge is the region's right
             // edge, so the region is the picture's height wide.
             float rw = h / ppp, rh = w / ppp;
-            float l = rx / tw, r = (rx + rw) / tw, t = ry / th, b = (ry + rh) / th;
+            float l = texelCoord(rx, tw), r = texelCoord(rx + rw, tw), t = texelCoord(ry, th),
+                  b = texelCoord(ry + rh, th);
             u[0] = l, v[0] = t; // bottom-left of the picture: region top-left
             u[1] = l, v[1] = b; // bottom-right: region bottom-left
             u[2] = r, v[2] = t; // top-left: region top-right
             u[3] = r, v[3] = b; // top-right: region bottom-right
         } else {
             float rw = frame_->pixelRect.size.width, rh = frame_->pixelRect.size.height;
-            float l = rx / tw, r = (rx + rw) / tw, t = ry / th, b = (ry + rh) / th;
+            float l = texelCoord(rx, tw), r = texelCoord(rx + rw, tw), t = texelCoord(ry, th),
+                  b = texelCoord(ry + rh, th);
             u[0] = l, v[0] = b;
             u[1] = r, v[1] = b;
             u[2] = l, v[2] = t;

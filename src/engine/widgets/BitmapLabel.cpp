@@ -8,6 +8,7 @@
 #include "engine/core/RenderQueue.h"
 #include "engine/core/SceneQuery.h"
 #include "engine/resources/BitmapFont.h"
+#include "engine/resources/Texture.h"
 
 namespace moth {
 
@@ -92,8 +93,9 @@ void BitmapLabel::buildQuads(int pageWidth, int pageHeight) {
     quads_.reserve(placed_.size());
     for (const Placed& p : placed_)
         quads_.push_back({p.localRect.minX(), p.localRect.minY(), p.localRect.maxX(),
-                          p.localRect.maxY(), p.pixelRect.minX() / tw, p.pixelRect.maxX() / tw,
-                          p.pixelRect.minY() / th, p.pixelRect.maxY() / th});
+                          p.localRect.maxY(), texelCoord(p.pixelRect.minX(), tw),
+                          texelCoord(p.pixelRect.maxX(), tw), texelCoord(p.pixelRect.minY(), th),
+                          texelCoord(p.pixelRect.maxY(), th)});
     quadsPageWidth_ = pageWidth;
     quadsPageHeight_ = pageHeight;
     quadsDirty_ = false;

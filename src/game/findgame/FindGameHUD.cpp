@@ -97,6 +97,12 @@ FindGameHUD::FindGameHUD() {
     help->setPosition(w.width / 2, w.height / 2);
     help->setVisible(false);
     helpDialog = addChild(std::move(help), 10);
+    // The board speaks of tapping; a player on keys is told the keys under it.
+    auto keys = moth::BitmapLabel::create(Texts::get(Txt::FindHelpKeys), kScoreFont);
+    keys->setPosition(w.width / 2, 20);
+    fitLabelWidth(keys.get(), w.width - 24, 0.32f);
+    keys->setVisible(false);
+    addChild(std::move(keys), 11, kHelpKeysTag);
 
     auto top = moth::Menu::create(
         button("btnHelp_OFF", "btnHelp_ON", tap(&FindGameHUD::helpTapped), 0.8f),
@@ -220,6 +226,7 @@ void FindGameHUD::helpTapped(moth::MenuItem*) {
     topMenu->setVisible(false);
     hintMenu->setVisible(false);
     helpDialog->setVisible(true);
+    getChildByTag(kHelpKeysTag)->setVisible(moth::engine().director().keysInUse());
 }
 
 void FindGameHUD::stopTapped(moth::MenuItem*) {
@@ -254,6 +261,7 @@ void FindGameHUD::closeDialog(moth::Node* dialog) {
 }
 
 void FindGameHUD::helpDialogTapped(moth::MenuItem*) {
+    getChildByTag(kHelpKeysTag)->setVisible(false);
     closeDialog(helpDialog);
 }
 

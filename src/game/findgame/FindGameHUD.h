@@ -21,6 +21,8 @@ class FindGameHUD : public moth::Layer {
 public:
     static constexpr int kBubbleTag = 4444;
     static constexpr int kCategoryTag = 5555;
+    // Under the help board while keys are in use: which keys play the grid.
+    static constexpr int kHelpKeysTag = 5556;
     static constexpr int kCoinsEarnedTimed = 10;
 
     FindGameHUD();

@@ -730,7 +730,11 @@ bool SdlRenderer::copyQuad(SDL_Texture* tex, BlendMode blend, const SDL_Vertex* 
         if (!copy->texture) {
             int tw = 0, th = 0;
             SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
-            src = {int(v[0].tex_coord.x * float(tw)), int(v[2].tex_coord.y * float(th)), w, h};
+            // Nearest, not truncated: a corner's u and v are whole texels divided by the
+            // texture's size, and on a side that is no power of two the product comes back a
+            // hair below the whole number as often as above it.
+            src = {int(std::lround(v[0].tex_coord.x * float(tw))),
+                   int(std::lround(v[2].tex_coord.y * float(th))), w, h};
         }
     } else {
         // A turned rectangle (a spinning particle): its picture turned once to the nearest of
