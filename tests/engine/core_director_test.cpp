@@ -185,7 +185,9 @@ TEST_F(DirectorTest, AFadeHoldsCoveredAtItsMiddleWhileTheNewScenesPicturesGoUp) 
         asked.push_back(path);
         return comingUp;
     });
-    director().runWithScene(std::make_unique<LoggedScene>(&log, "old", &director()));
+    auto first = std::make_unique<LoggedScene>(&log, "old", &director());
+    LoggedScene* old = first.get();
+    director().runWithScene(std::move(first));
     auto second = std::make_unique<LoggedScene>(&log, "new", &director());
     ASSERT_NE(second->addChild(Sprite::createWithImage("sheet.png")), nullptr);
     second->setTouchEnabled(true);
@@ -196,8 +198,9 @@ TEST_F(DirectorTest, AFadeHoldsCoveredAtItsMiddleWhileTheNewScenesPicturesGoUp) 
     steps(29);
     EXPECT_TRUE(asked.empty()) << "asked before the old scene was covered";
     steps(60);
-    // Held at the middle: still in the fade, the colour fully over, no touch taken.
+    // Held at the middle: still in the fade, the old scene fully covered, no touch taken.
     EXPECT_TRUE(director().isInTransition());
+    EXPECT_EQ(director().runningScene(), old);
     ASSERT_FALSE(asked.empty());
     EXPECT_NE(asked.back().find("sheet.png"), std::string::npos);
     director().queueTouch(TouchPhase::Began, {10, 10});

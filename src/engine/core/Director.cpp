@@ -17,7 +17,6 @@ struct Director::Transition {
     float duration = 0.f;
     float elapsed = 0.f;
     Color3B color;
-    bool held = false; // covered at the middle, waiting for the new scene's pictures
 };
 
 Director::Director()
@@ -188,13 +187,13 @@ void Director::finishTransition() {
 
 void Director::applySceneChange(float dt) {
     if (transition_ && !paused_) {
-        // Covered at the middle: held there while the new scene's pictures still go up, so
-        // that it shows whole and no frame uploads them all at once.
+        // Covered at the middle: held just before it (the old scene under the colour, touches
+        // ignored) while the new scene's pictures still go up, so that it shows whole and no
+        // frame uploads them all at once.
         const float half = transition_->duration / 2.f;
-        const bool atMiddle = transition_->elapsed <= half && transition_->elapsed + dt >= half;
-        transition_->held = atMiddle && comingUp_ && anyPicture(*transition_->incoming, comingUp_);
-        if (transition_->held)
-            transition_->elapsed = half;
+        const bool atMiddle = transition_->elapsed < half && transition_->elapsed + dt >= half;
+        if (atMiddle && comingUp_ && anyPicture(*transition_->incoming, comingUp_))
+            transition_->elapsed = std::nextafter(half, 0.f);
         else
             transition_->elapsed += dt;
         // The same slack as actions: 60 float frames of 1/60 make one second.
@@ -329,8 +328,7 @@ void Director::dispatchTouches() {
         // A new scene that asks for them takes touches from the first frame it shows; before
         // that (the old one fading out, or waiting for the new one's pictures) and for other
         // scenes until the fade ends, they are ignored.
-        const bool newShows = transition_ && !transition_->held &&
-                              transition_->elapsed * 2.f >= transition_->duration &&
+        const bool newShows = transition_ && transition_->elapsed * 2.f >= transition_->duration &&
                               transition_->incoming->touchesWhileFadingIn();
         // A touch the old scene took stays the old scene's: it is called off, not handed on.
         bool oldTouch = false;
