@@ -228,8 +228,12 @@ async function firstVisit(profile) {
 }
 result.firstVisit = {};
 for (const [name, profile] of Object.entries(PROFILES)) result.firstVisit[name] = await firstVisit(profile);
-// The largest file a visit fetches but the code, as sent (compressed where the site has a copy).
+// The largest file the slow first visit fetched but the code, as sent; and the largest file of
+// the site a visit of this set may fetch (the other language's, or when the game asks).
 {
+  const fetched = result.firstVisit.slow.files.filter(([n]) => !/velmoth\.wasm$/.test(n))
+    .sort((a, b) => b[1] - a[1]);
+  result.largestFetched = fetched.length ? { name: fetched[0][0].split('?')[0], bytes: fetched[0][1] } : null;
   const sent = (f) => Math.min(...['', '.br'].map((x) => (fs.existsSync(f + x) ? fs.statSync(f + x).size : Infinity)));
   let largest = ['', 0];
   const adir = path.join(site, 'assets');

@@ -147,7 +147,11 @@ if fv:
     o.append("| 3. bytes of the whole first visit%s | %s | %s | at most 6 MB | %s |"
              % (" (not all had come in 3 minutes)" if slow.get("notAllArrived") else "",
                 mb(slow["visitBytes"]), mb(fast["visitBytes"]), verdict(slow["visitBytes"] <= 6e6)))
-    o.append("| 3. largest file but the code, as sent (%s) | %s | | at most 512 KiB | %s |"
+    got = r.get("largestFetched")
+    if got:
+        o.append("| 3. largest file the first visit fetched but the code, as sent (%s) | %s | | at most 512 KiB | %s |"
+                 % (got["name"], "%.0f KiB" % (got["bytes"] / 1024), verdict(got["bytes"] <= 512 * 1024)))
+    o.append("| 3. largest file of the site but the code, as sent (%s; a visit fetches it if it shows it) | %s | | at most 512 KiB | %s |"
              % (largest["name"], "%.0f KiB" % (largest["bytes"] / 1024), verdict(largest["bytes"] <= 512 * 1024)))
     mu = r.get("music")
     if mu:
@@ -177,7 +181,7 @@ if fv:
     o.append("")
     o.append("| file | bytes | start | end |")
     o.append("|---|---|---|---|")
-    for name, b, start, end in sorted(slow["files"], key=lambda x: x[2])[:40]:
+    for name, b, start, end in sorted(slow["files"], key=lambda x: x[2]):
         o.append("| %s | %d | %d | %d |" % (name.split("?")[0], b, start, end))
     o.append("")
 

@@ -2,6 +2,8 @@
 // drawing ran past it and was cut off there (a pick with its tip missing).
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <cairo.h>
 
 #include <cstdint>
@@ -43,8 +45,10 @@ int borderAlpha(const moth::SpriteFrame& f, std::string* where) {
 TEST(PlayerFrames, StayInsideTheirCellInBothResolutions) {
     BakedAssets& a = BakedAssets::get();
     int checked = 0;
-    for (const auto& [name, sheet] : a.sheetOf) {
-        if (sheet.find("Human") == std::string::npos || name.empty() || name[0] != 'w') continue;
+    for (const auto& entry : a.sheetOf) {
+        const std::string& name = entry.first; // wherever the player's frames are packed
+        static const std::regex kPlayer("w(stop|drop|left|right|down|dead|attack)\\d\\d");
+        if (!std::regex_match(name, kPlayer)) continue;
         for (moth::SpriteFrameCache* cache : {&a.frames, &a.hdFrames}) {
             const moth::SpriteFrame* f = cache->find(name);
             ASSERT_TRUE(f && f->texture) << name;

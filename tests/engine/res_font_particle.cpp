@@ -65,6 +65,8 @@ TEST(ResFont, MalformedFontsAreRefused) {
         {"negative width", head + "char id=65 width=-3\n"},
         {"absurd height", head + "char id=65 height=99999999\n"},
         {"bad kerning", head + "kerning first=65 second=x amount=1\n"},
+        {"char on a page the font does not name", head + "char id=65 page=1\n"},
+        {"absurd page id", head + "page id=100000 file=\"g.png\"\n"},
     };
     for (const auto& c : cases) {
         BitmapFont font;

@@ -160,6 +160,31 @@ TEST_F(WidgetTest, LabelRedrawsNewTextAndAResizedPage) {
     EXPECT_FLOAT_EQ(quads[0].v[0].v, 12.f / 32);
 }
 
+TEST_F(WidgetTest, LabelTakesASecondPageOnlyWhenItShowsAGlyphOfIt) {
+    // Page 1 (sheet.png, 64 x 32) holds one glyph; "A" is on page 0.
+    const std::string second = fixtures::fixtureDir() + "sheet.png";
+    BitmapLabel label("A", "font2.fnt");
+    ASSERT_NE(label.font(), nullptr);
+    auto quads = drawNode(label);
+    ASSERT_EQ(quads.size(), 1u);
+    EXPECT_EQ(quads[0].texture, fixtures::fixtureDir() + "font.png");
+    EXPECT_EQ(app.engine().textures().find(second), nullptr) << "the unused page was read";
+
+    label.setString("A\xE3\x81\x82"
+                    "A"); // A, U+3042, A
+    quads = drawNode(label);
+    ASSERT_EQ(quads.size(), 3u);
+    EXPECT_EQ(quads[0].texture, fixtures::fixtureDir() + "font.png");
+    EXPECT_EQ(quads[1].texture, second);
+    EXPECT_EQ(quads[2].texture, fixtures::fixtureDir() + "font.png");
+    // Its corners on its own page's size: x 16..32 of 64, y 8..24 of 32.
+    EXPECT_FLOAT_EQ(quads[1].v[0].u, 16.f / 64);
+    EXPECT_FLOAT_EQ(quads[1].v[3].u, 32.f / 64);
+    EXPECT_FLOAT_EQ(quads[1].v[3].v, 8.f / 32);
+    EXPECT_FLOAT_EQ(quads[1].v[0].v, 24.f / 32);
+    EXPECT_FLOAT_EQ(quads[2].v[0].x - quads[0].v[0].x, 27.f); // both advances kept
+}
+
 TEST_F(WidgetTest, BarShowsTheGrowingPartWithMatchingTextureCoordinates) {
     ProgressBar bar(Sprite::createWithImage("sheet.png")); // 64 x 32
     bar.setAnchorPoint({0, 0});

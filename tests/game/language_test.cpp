@@ -72,6 +72,8 @@ TEST_F(LanguageTest, JapanesePicturesStandInUnderTheirEnglishNames) {
     std::string error;
     // Play's sheet: its buttons (retry, the arrows) are what a run shows.
     ASSERT_TRUE(app->engine().frames().addSheet("Human_Human.plist", &error)) << error;
+    // The Japanese frames lie in a part of their own, read only once the game speaks it.
+    EXPECT_EQ(app->engine().frames().find("btnRetry_OFF~ja"), nullptr);
     auto english = moth::Sprite::createWithFrame("btnRetry_OFF");
     auto page = moth::Sprite::createWithImage("help00.png");
     Language::set(Lang::Japanese);
@@ -117,9 +119,23 @@ TEST_F(LanguageTest, BothFontsHoldEveryCharacterOfEveryText) {
         ASSERT_NE(f, nullptr) << font;
         for (const TextRow& row : kTextRows)
             for (const char* text : {row.english, row.japanese})
-                for (int cp : moth::decodeUtf8(text))
-                    EXPECT_NE(f->glyph(cp), nullptr)
+                for (int cp : moth::decodeUtf8(text)) {
+                    const moth::Glyph* g = f->glyph(cp);
+                    EXPECT_NE(g, nullptr)
                         << font << " lacks U+" << std::hex << cp << " of " << row.id;
+                    // The English game draws from the first page alone: the Japanese glyphs'
+                    // page is never read, decoded or (in a browser) fetched for it.
+                    if (g && text == row.english) {
+                        EXPECT_EQ(g->page, 0)
+                            << font << " U+" << std::hex << cp << " of " << row.id;
+                    }
+                    const moth::Texture* page = g ? f->pageTexture(g->page) : nullptr;
+                    if (g) {
+                        ASSERT_NE(page, nullptr) << font << " page " << g->page;
+                        EXPECT_LE(g->pixelRect.maxX(), page->pixelWidth) << font << " U+" << cp;
+                        EXPECT_LE(g->pixelRect.maxY(), page->pixelHeight) << font << " U+" << cp;
+                    }
+                }
     }
 }
 

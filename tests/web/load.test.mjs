@@ -1,7 +1,8 @@
 // The first visit as a phone on a slow network sees it: the page's own splash picture and its
 // bar before the code lands, the game's canvas taking over on the same pixels, the title
-// taking the first touch it gets, a phone held sideways asked to turn (the game paused), and
-// the site's compressed copies served as a static host would and decoding to the files.
+// taking the first touch it gets, a phone held sideways asked to turn (the game paused), the
+// page's own words in the language the saves chose, and the site's compressed copies served as
+// a static host would and decoding to the files.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -10,7 +11,8 @@ import zlib from 'node:zlib';
 import { describe, it } from 'node:test';
 
 import {
-  dump, findFrame, layerNames, open, phone, phonePage, siteDir, siteFixture, sleep, toPage, waitFor,
+  dump, findFrame, layerNames, open, phone, phonePage, siteDir, siteFixture, sleep, toPage, touchFrame,
+  waitFor,
 } from './lib.mjs';
 
 const errors = [];
@@ -140,6 +142,31 @@ describe('the first visit', () => {
     await context.close();
   });
 
+  it('speaks in its own words the language the saves chose, from the next visit\'s start', async () => {
+    const context = await site.browser.createBrowserContext();
+    const page = await phonePage(context, errors);
+    await page.evaluateOnNewDocument(() => Object.defineProperty(navigator, 'languages', { get: () => ['ja-JP'] }));
+    const words = () => page.evaluate(() => ({
+      lang: document.documentElement.lang, turn: document.getElementById('turn').textContent.trim() }));
+    await open(page, site.server.url, '?mute=1&seed=6');
+    await waitFor(page, (d) => layerNames(d).includes('TitleLayer'), 'the title', 15000);
+    assert.deepEqual(await words(), { lang: 'ja', turn: 'スマホを縦にしてください' }, 'a Japanese first start');
+    // The title's language button: the game saves English, and the page speaks it at once.
+    await sleep(600);
+    const writes = await page.evaluate(() => window.velmoth.savesWritten());
+    await touchFrame(page, 'btnLanguage_OFF');
+    await page.waitForFunction((n) => window.velmoth.savesWritten() > n && !window.velmoth.savesPending(),
+      { timeout: 10000 }, writes);
+    assert.deepEqual(await words(), { lang: 'en', turn: 'Turn your phone' }, 'after the switch');
+    // The next visit, from a browser that still asks for Japanese, speaks English before it
+    // has read a save.
+    await page.goto(site.server.url + '?mute=1&seed=6', { waitUntil: 'domcontentloaded' });
+    assert.deepEqual(await words(), { lang: 'en', turn: 'Turn your phone' }, 'the next visit');
+    await page.waitForFunction(() => window.velmoth, { timeout: 20000 });
+    await page.evaluate(() => window.velmoth.ready);
+    await context.close();
+  });
+
   it('serves each text and code file compressed as the browser asks, decoding to the file itself', async () => {
     const names = ['velmoth.wasm', 'velmoth.js', 'index.html', 'assets.json', 'assets/start-hd.pack'];
     for (const name of names) {
@@ -162,6 +189,49 @@ describe('the first visit', () => {
     assert.equal(encodings.get(site.server.url + 'velmoth.wasm'), 'br');
     assert.equal(encodings.get(site.server.url + 'velmoth.js'), 'br');
     await waitFor(page, (d) => layerNames(d).length > 0, 'the game');
+    await context.close();
+  });
+
+  it('fetches only what this phone shows, and the rest when the game shows it', async () => {
+    // A first visit in English on a phone 692 points high (the -hd set, the tallest help
+    // pages), and one in Japanese on a 320 x 480 screen (the 1x set, the 480-point pages):
+    // neither fetches the other language's pictures and font pages, other heights' help
+    // pages, nor music no screen plays.
+    const notMusic = (n) => /^bgm_stage/.test(n);
+    const cases = [
+      { languages: ['ja-JP', 'en-US'], viewport: { width: 320, height: 480, deviceScaleFactor: 1, isMobile: true, hasTouch: true },
+        shown: ['help00~ja.webp', 'Button_Button~ja.webp', 'score~ja.webp', 'score.webp'],
+        never: (n) => /-hd[.~]/.test(n) || /^(help\d\d(_w|_t)?|help_\d\dw|btnReview_O\w+)\.webp/.test(n) ||
+          /^help(\d\d_[wt]|_\d\dw)/.test(n) || notMusic(n) },
+      { languages: ['en-US'], viewport: phone.viewport, shown: ['help00_t-hd.webp', 'Button_Button-hd.webp', 'score.webp'],
+        never: (n) => /~ja\./.test(n) || /^help(\d\d(_w)?|_\d\dw)(-hd)?\./.test(n) || notMusic(n) },
+    ];
+    let context, page, asked;
+    for (const c of cases) {
+      context = await site.browser.createBrowserContext();
+      page = await phonePage(context, errors);
+      await page.setViewport(c.viewport);
+      await page.evaluateOnNewDocument((l) => Object.defineProperty(navigator, 'languages', { get: () => l }), c.languages);
+      asked = [];
+      page.on('request', (r) => asked.push(decodeURIComponent(new URL(r.url()).pathname.replace(/^.*\/assets\//, ''))));
+      await open(page, site.server.url, '?mute=1&seed=3');
+      await page.waitForFunction(() => window.velmoth.picturesReadyAt() !== undefined, { timeout: 30000 });
+      assert.deepEqual(asked.filter(c.never), [], c.languages[0] + ': fetched what this screen never showed');
+      for (const n of c.shown) assert.ok(asked.includes(n), c.languages[0] + ': ' + n + ' not fetched');
+      if (c !== cases.at(-1)) await context.close();
+    }
+    // The English phone, on: in Japanese the help pages are the Japanese twins, fetched when
+    // the help shows them.
+    const notShown = cases.at(-1).never;
+    await touchFrame(page, 'btnLanguage_OFF');
+    await touchFrame(page, 'btnHelp_OFF');
+    await waitFor(page, (d) => layerNames(d).includes('HelpLayer'), 'the help pages');
+    // Fetched, decoded and taken by the game for the page on screen.
+    await page.waitForFunction((p) => !window.Module.velmothArriving.expects(p.replace(/^.*\//, '')) &&
+      !window.Module.velmothImages.has(p), { timeout: 10000 }, '/assets/help00_t-hd~ja.png');
+    assert.ok(asked.includes('help00_t-hd~ja.webp'), 'the Japanese help page was not fetched');
+    assert.deepEqual(asked.filter((n) => /^help/.test(n) && !/^help00_t-hd/.test(n) && notShown(n)), [],
+      'fetched help pages the game did not show');
     await context.close();
   });
 

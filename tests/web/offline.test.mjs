@@ -10,7 +10,7 @@ const errors = [];
 const site = siteFixture({ serveOptions: { log: true } });
 
 describe('the first visit', () => {
-  it('downloads the code and every asset once, the worker included, and the next visit plays offline', async () => {
+  it('downloads every file once (the page, its scripts, the code, the assets), the worker included, and the next visit plays offline', async () => {
     const context = await site.browser.createBrowserContext();
     const page = await phonePage(context, errors);
     await open(page, site.server.url, '?mute=1');
@@ -20,8 +20,7 @@ describe('the first visit', () => {
     const asked = site.server.requests();
     const times = (p) => asked.filter((a) => a === p).length;
     assert.equal(times(SUB + 'velmoth.wasm'), 1, 'velmoth.wasm: ' + JSON.stringify(asked));
-    const twice = [...new Set(asked)].filter((p) => times(p) > 1 &&
-      (p.startsWith(SUB + 'assets') || p === SUB + 'links.json'));
+    const twice = [...new Set(asked)].filter((p) => times(p) > 1);
     assert.deepEqual(twice, [], 'downloaded again');
     assert.ok(times(SUB + 'assets.json') === 1 && asked.some((p) => p.startsWith(SUB + 'assets/')));
     // Nothing the worker keeps is missing: the host goes, the game starts.

@@ -45,6 +45,7 @@ int Baker::run(const BakeOptions& o) {
         std::fprintf(stderr, "bake: texts without their Japanese:\n%s", untold.c_str());
         return 1;
     }
+    SheetCatalog::splitLanguages(sheets);
     if (std::string dup = SheetCatalog::duplicates(sheets); !dup.empty()) {
         std::fprintf(stderr, "bake: frames in more than one sheet:\n%s", dup.c_str());
         return 1;
@@ -70,7 +71,8 @@ int Baker::run(const BakeOptions& o) {
         std::filesystem::create_directories(o.contactSheetDir, ec);
         for (const Sheet& s : sheets)
             tasks.push_back([&s, dir = o.contactSheetDir](std::string* e) {
-                return s.writeContactSheet(dir + "/" + s.base() + ".png", e);
+                const std::string v = s.variant().empty() ? "" : "~" + s.variant();
+                return s.writeContactSheet(dir + "/" + s.base() + v + ".png", e);
             });
     }
     std::atomic<std::size_t> next{0};

@@ -57,6 +57,27 @@ std::string utf8(char32_t cp) {
     return s;
 }
 
+// Packs the boxes (GlyphBox::w, h) into the smallest page from 512 x 256 up that holds them;
+// false when even 4096 x 4096 does not.
+bool packPage(std::vector<GlyphBox>& boxes, std::vector<stbrp_rect>& rects, int& W, int& H) {
+    rects.assign(boxes.size(), {});
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        rects[i] = {static_cast<int>(i), boxes[i].w + 2, boxes[i].h + 2, 0, 0, 0};
+    W = 512;
+    H = 256;
+    for (;;) {
+        std::vector<stbrp_node> nodes(W);
+        stbrp_context ctx;
+        stbrp_init_target(&ctx, W, H, nodes.data(), W);
+        if (stbrp_pack_rects(&ctx, rects.data(), static_cast<int>(rects.size()))) return true;
+        if (H < W)
+            H *= 2;
+        else
+            W *= 2;
+        if (W > 4096) return false;
+    }
+}
+
 bool writeFont(const Style& st, const std::string& dir, std::string* error) {
     cairo_surface_t* probe = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4);
     cairo_t* pcr = cairo_create(probe);
@@ -65,48 +86,42 @@ bool writeFont(const Style& st, const std::string& dir, std::string* error) {
     cairo_font_extents_t fe;
     cairo_font_extents(pcr, &fe);
     const int pad = static_cast<int>(std::ceil(st.outline)) + 1;
-    std::vector<GlyphBox> boxes;
-    // ASCII in the font's own face; every other character of the game's texts (kana, kanji,
-    // signs) in the Japanese one, at the same size and on the same baseline.
-    std::vector<std::pair<char32_t, bool>> codes;
-    for (int code = 32; code < 127; ++code) codes.push_back({char32_t(code), false});
-    for (char32_t cp : Translation::wideCharacters()) codes.push_back({cp, true});
-    for (auto [code, wide] : codes) {
-        cairo_set_font_face(pcr, FontLibrary::face(wide ? Face::Cjk : st.face));
-        const std::string s = utf8(code);
-        GlyphBox g{static_cast<int>(code), {}, 0, 0, wide};
-        cairo_text_extents(pcr, s.c_str(), &g.ext);
-        if (code != ' ') {
-            g.w = static_cast<int>(std::ceil(g.ext.width)) + 2 * pad;
-            g.h = static_cast<int>(std::ceil(g.ext.height)) + 2 * pad;
-        }
-        boxes.push_back(g);
+    // Two pages: what every language shows (ASCII in the font's own face, the English texts'
+    // other signs) and the Japanese texts' own characters (kana, kanji, signs) in the Japanese
+    // face, at the same size and on the same baseline. The game reads and decodes the second
+    // page only once a Japanese text shows, and a browser fetches it only then.
+    std::vector<GlyphBox> pages[2];
+    std::u32string common;
+    for (int code = 32; code < 127; ++code) common.push_back(char32_t(code));
+    common += Translation::wideCharacters(true);
+    for (char32_t cp : Translation::wideCharacters()) {
+        const bool shared = common.find(cp) != std::u32string::npos;
+        GlyphBox g{static_cast<int>(cp), {}, 0, 0, true};
+        (shared ? pages[0] : pages[1]).push_back(g);
     }
+    for (char32_t cp : common)
+        if (cp < 127) pages[0].push_back({static_cast<int>(cp), {}, 0, 0, false});
+    for (auto& page : pages)
+        for (GlyphBox& g : page) {
+            cairo_set_font_face(pcr, FontLibrary::face(g.wide ? Face::Cjk : st.face));
+            const std::string s = utf8(static_cast<char32_t>(g.code));
+            cairo_text_extents(pcr, s.c_str(), &g.ext);
+            if (g.code != ' ') {
+                g.w = static_cast<int>(std::ceil(g.ext.width)) + 2 * pad;
+                g.h = static_cast<int>(std::ceil(g.ext.height)) + 2 * pad;
+            }
+        }
     cairo_destroy(pcr);
     cairo_surface_destroy(probe);
 
-    std::vector<stbrp_rect> rects(boxes.size());
-    for (std::size_t i = 0; i < boxes.size(); ++i)
-        rects[i] = {static_cast<int>(i), boxes[i].w + 2, boxes[i].h + 2, 0, 0, 0};
-    int W = 512, H = 256;
-    for (;;) {
-        std::vector<stbrp_node> nodes(W);
-        stbrp_context ctx;
-        stbrp_init_target(&ctx, W, H, nodes.data(), W);
-        if (stbrp_pack_rects(&ctx, rects.data(), static_cast<int>(rects.size()))) break;
-        if (H < W)
-            H *= 2;
-        else
-            W *= 2;
-        if (W > 4096) {
+    const std::string files[2] = {std::string(st.name) + ".png", std::string(st.name) + "~ja.png"};
+    std::vector<stbrp_rect> rects[2];
+    int W[2] = {0, 0}, H[2] = {0, 0};
+    for (int p = 0; p < 2; ++p)
+        if (!packPage(pages[p], rects[p], W[p], H[p])) {
             if (error) *error = std::string(st.name) + ".fnt: glyphs do not fit";
             return false;
         }
-    }
-    cairo_surface_t* page = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, W, H);
-    cairo_t* cr = cairo_create(page);
-    cairo_set_font_face(cr, FontLibrary::face(st.face));
-    cairo_set_font_size(cr, st.size);
     const int lineHeight = static_cast<int>(std::ceil(fe.height));
     const int base = static_cast<int>(std::round(fe.ascent));
     std::string text;
@@ -117,54 +132,62 @@ bool writeFont(const Style& st, const std::string& dir, std::string* error) {
                   st.face == Face::Sans ? "DejaVu Sans Bold" : "DejaVu Serif Bold",
                   static_cast<int>(st.size));
     text += line;
+    // The pages differ in size: the common line gives the first's, each picture its own.
     std::snprintf(line, sizeof line,
-                  "common lineHeight=%d base=%d scaleW=%d scaleH=%d pages=1 packed=0\n", lineHeight,
-                  base, W, H);
+                  "common lineHeight=%d base=%d scaleW=%d scaleH=%d pages=2 packed=0\n", lineHeight,
+                  base, W[0], H[0]);
     text += line;
-    std::snprintf(line, sizeof line, "page id=0 file=\"%s.png\"\n", st.name);
-    text += line;
-    std::snprintf(line, sizeof line, "chars count=%zu\n", boxes.size());
-    text += line;
-    for (const stbrp_rect& r : rects) {
-        const GlyphBox& g = boxes[r.id];
-        int x = r.x + 1, y = r.y + 1;
-        if (g.w > 0) {
-            const std::string str = utf8(static_cast<char32_t>(g.code));
-            const char* s = str.c_str();
-            cairo_set_font_face(cr, FontLibrary::face(g.wide ? Face::Cjk : st.face));
-            double ox = x + pad - g.ext.x_bearing, oy = y + pad - g.ext.y_bearing;
-            cairo_move_to(cr, ox, oy);
-            cairo_text_path(cr, s);
-            cairo_set_source_rgb(cr, st.rim.r, st.rim.g, st.rim.b);
-            cairo_set_line_width(cr, st.outline * 2);
-            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-            cairo_stroke_preserve(cr);
-            cairo_pattern_t* p = cairo_pattern_create_linear(0, oy - fe.ascent * 0.75, 0, oy);
-            cairo_pattern_add_color_stop_rgb(p, 0, st.top.r, st.top.g, st.top.b);
-            cairo_pattern_add_color_stop_rgb(p, 1, st.bottom.r, st.bottom.g, st.bottom.b);
-            cairo_set_source(cr, p);
-            cairo_fill(cr);
-            cairo_pattern_destroy(p);
-        }
-        int xoff = static_cast<int>(std::floor(g.ext.x_bearing)) - pad;
-        int yoff = base + static_cast<int>(std::floor(g.ext.y_bearing)) - pad;
-        int adv = static_cast<int>(std::round(g.ext.x_advance + st.outline));
-        std::snprintf(line, sizeof line,
-                      "char id=%d x=%d y=%d width=%d height=%d xoffset=%d yoffset=%d xadvance=%d "
-                      "page=0 chnl=15\n",
-                      g.code, g.w ? x : 0, g.w ? y : 0, g.w, g.h, g.w ? xoff : 0, g.w ? yoff : 0,
-                      adv);
+    for (int p = 0; p < 2; ++p) {
+        std::snprintf(line, sizeof line, "page id=%d file=\"%s\"\n", p, files[p].c_str());
         text += line;
     }
-    text += "kernings count=0\n";
-    cairo_destroy(cr);
-    std::string png = dir + "/" + st.name + ".png";
-    cairo_status_t s = cairo_surface_write_to_png(page, png.c_str());
-    cairo_surface_destroy(page);
-    if (s != CAIRO_STATUS_SUCCESS) {
-        if (error) *error = "cannot write " + png;
-        return false;
+    std::snprintf(line, sizeof line, "chars count=%zu\n", pages[0].size() + pages[1].size());
+    text += line;
+    for (int p = 0; p < 2; ++p) {
+        cairo_surface_t* page = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, W[p], H[p]);
+        cairo_t* cr = cairo_create(page);
+        cairo_set_font_size(cr, st.size);
+        for (const stbrp_rect& r : rects[p]) {
+            const GlyphBox& g = pages[p][r.id];
+            int x = r.x + 1, y = r.y + 1;
+            if (g.w > 0) {
+                const std::string str = utf8(static_cast<char32_t>(g.code));
+                const char* s = str.c_str();
+                cairo_set_font_face(cr, FontLibrary::face(g.wide ? Face::Cjk : st.face));
+                double ox = x + pad - g.ext.x_bearing, oy = y + pad - g.ext.y_bearing;
+                cairo_move_to(cr, ox, oy);
+                cairo_text_path(cr, s);
+                cairo_set_source_rgb(cr, st.rim.r, st.rim.g, st.rim.b);
+                cairo_set_line_width(cr, st.outline * 2);
+                cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+                cairo_stroke_preserve(cr);
+                cairo_pattern_t* pat = cairo_pattern_create_linear(0, oy - fe.ascent * 0.75, 0, oy);
+                cairo_pattern_add_color_stop_rgb(pat, 0, st.top.r, st.top.g, st.top.b);
+                cairo_pattern_add_color_stop_rgb(pat, 1, st.bottom.r, st.bottom.g, st.bottom.b);
+                cairo_set_source(cr, pat);
+                cairo_fill(cr);
+                cairo_pattern_destroy(pat);
+            }
+            int xoff = static_cast<int>(std::floor(g.ext.x_bearing)) - pad;
+            int yoff = base + static_cast<int>(std::floor(g.ext.y_bearing)) - pad;
+            int adv = static_cast<int>(std::round(g.ext.x_advance + st.outline));
+            std::snprintf(line, sizeof line,
+                          "char id=%d x=%d y=%d width=%d height=%d xoffset=%d yoffset=%d "
+                          "xadvance=%d page=%d chnl=15\n",
+                          g.code, g.w ? x : 0, g.w ? y : 0, g.w, g.h, g.w ? xoff : 0,
+                          g.w ? yoff : 0, adv, p);
+            text += line;
+        }
+        cairo_destroy(cr);
+        const std::string png = dir + "/" + files[p];
+        cairo_status_t s = cairo_surface_write_to_png(page, png.c_str());
+        cairo_surface_destroy(page);
+        if (s != CAIRO_STATUS_SUCCESS) {
+            if (error) *error = "cannot write " + png;
+            return false;
+        }
     }
+    text += "kernings count=0\n";
     std::ofstream out(dir + "/" + st.name + ".fnt");
     out << text;
     if (!out) {

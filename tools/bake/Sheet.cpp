@@ -92,6 +92,13 @@ void Sheet::add(std::string name, int w, int h, std::function<void(Canvas&)> dra
     frames_.push_back({std::move(name), w, h, std::move(draw)});
 }
 
+std::vector<Frame> Sheet::take(const std::function<bool(const Frame&)>& pick) {
+    std::vector<Frame> taken, kept;
+    for (Frame& f : frames_) (pick(f) ? taken : kept).push_back(std::move(f));
+    frames_ = std::move(kept);
+    return taken;
+}
+
 void Sheet::moveFrames(Sheet& to, const std::function<bool(const std::string&)>& which) {
     std::vector<Frame> kept;
     for (Frame& f : frames_) {
@@ -104,7 +111,8 @@ void Sheet::moveFrames(Sheet& to, const std::function<bool(const std::string&)>&
 }
 
 bool Sheet::write(const std::string& dir, std::string* error) const {
-    return writeScale(dir, base_, 1, error) && writeScale(dir, base_ + "-hd", 2, error);
+    const std::string v = variant_.empty() ? std::string() : "~" + variant_;
+    return writeScale(dir, base_ + v, 1, error) && writeScale(dir, base_ + "-hd" + v, 2, error);
 }
 
 bool Sheet::writeScale(const std::string& dir, const std::string& stem, int scale,

@@ -16,17 +16,20 @@ namespace bake {
 
 std::vector<Sheet> SheetCatalog::build(const WordLists& words) {
     std::vector<Sheet> s;
+    // The player digs among the blocks: its frames share their sheet.
     s.emplace_back("Ground_Ground");
     BlockArt::addTo(s.back());
+    PlayerArt::addTo(s.back());
     s.emplace_back("Button_Button");
     ButtonArt::addButtons(s.back());
+    // The stage buttons go with the boards: the title's sheets hold what the title shows, so
+    // that a browser can show it after a few sheets of all.
     s.emplace_back("Stage_Stage");
-    ButtonArt::addStageButtons(s.back());
     ScreenArt::addMenus(s.back());
     s.emplace_back("StageTwo_StageTwo");
+    ButtonArt::addStageButtons(s.back());
     ScreenArt::addBoards(s.back());
     s.emplace_back("Human_Human");
-    PlayerArt::addTo(s.back());
     HudArt::addTo(s.back());
     s.emplace_back("Background_Background");
     ScreenArt::addBackgrounds(s.back());
@@ -48,8 +51,9 @@ std::vector<Sheet> SheetCatalog::build(const WordLists& words) {
     ScreenArt::addFindScreens(s.back());
 
     // What an arcade run shows over its board, its background, its pause board and its result
-    // share a sheet with the player, so a run holds that sheet and the blocks' only, and its
-    // end decodes no sheet of its own.
+    // share a sheet, so a run holds that sheet and the blocks' (with the player) only, and its
+    // end decodes no sheet of its own. The title shows some of those buttons too: it holds
+    // that sheet, not the blocks'.
     auto named = [&s](const std::string& base) -> Sheet& {
         return *std::find_if(s.begin(), s.end(), [&](const Sheet& x) { return x.base() == base; });
     };
@@ -68,7 +72,58 @@ std::vector<Sheet> SheetCatalog::build(const WordLists& words) {
     named("Background_Background").moveFrames(play, [](const std::string& name) {
         return name == "background";
     });
+    placeButtons(s);
     return s;
+}
+
+namespace {
+
+Sheet* named(std::vector<Sheet>& sheets, const std::string& base) {
+    for (Sheet& s : sheets)
+        if (s.base() == base && s.variant().empty()) return &s;
+    return nullptr;
+}
+
+// A button's name without its state and language ("btnDown" of "btnDown_ON~ja").
+std::string buttonOf(const std::string& frame) {
+    std::string name = frame.substr(0, frame.find('~'));
+    for (const char* state : {"_OFF", "_ON"})
+        if (name.ends_with(state)) return name.substr(0, name.size() - std::string(state).size());
+    return name;
+}
+
+} // namespace
+
+void SheetCatalog::placeButtons(std::vector<Sheet>& sheets) {
+    // Button_Button keeps what the title shows (its own buttons and the mode choices it opens)
+    // but those play shows too (on play's sheet); the dialogs' and boards' buttons go with the
+    // boards, the word-find game's with its screens.
+    static const std::map<std::string, std::string> kElsewhere = {
+        {"btnHome", "StageTwo_StageTwo"},      {"btnStage", "StageTwo_StageTwo"},
+        {"btnNext", "StageTwo_StageTwo"},      {"btnYes", "StageTwo_StageTwo"},
+        {"btnNo", "StageTwo_StageTwo"},        {"btnOK", "StageTwo_StageTwo"},
+        {"btnBuy", "StageTwo_StageTwo"},       {"btnShop", "StageTwo_StageTwo"},
+        {"btnLink", "StageTwo_StageTwo"},      {"findbtnHint", "FindWord_FindWord"},
+        {"findbtnHome", "FindWord_FindWord"},  {"findbtnYes", "FindWord_FindWord"},
+        {"findbtnNo", "FindWord_FindWord"},    {"findbtnTitle", "FindWord_FindWord"},
+        {"findbtnRetry", "FindWord_FindWord"},
+    };
+    Sheet* buttons = named(sheets, "Button_Button");
+    if (!buttons) return;
+    for (Frame& f :
+         buttons->take([](const Frame& f) { return kElsewhere.count(buttonOf(f.name)); }))
+        if (Sheet* to = named(sheets, kElsewhere.at(buttonOf(f.name)))) to->add(std::move(f));
+}
+
+void SheetCatalog::splitLanguages(std::vector<Sheet>& sheets) {
+    std::vector<Sheet> parts;
+    for (Sheet& sheet : sheets) {
+        std::vector<Frame> ja = sheet.take([](const Frame& f) { return f.name.ends_with("~ja"); });
+        if (ja.empty()) continue;
+        parts.emplace_back(sheet.base(), "ja");
+        for (Frame& f : ja) parts.back().add(std::move(f));
+    }
+    for (Sheet& p : parts) sheets.push_back(std::move(p));
 }
 
 std::string SheetCatalog::addJapaneseTwins(std::vector<Sheet>& sheets) {

@@ -54,11 +54,11 @@ std::string Translation::conflicts() {
     return out;
 }
 
-std::u32string Translation::wideCharacters() {
+std::u32string Translation::wideCharacters(bool englishOnly) {
     std::set<char32_t> seen;
     std::u32string out;
     for (const TextRow& row : kTextRows)
-        for (const char* text : {row.english, row.japanese})
+        for (const char* text : {row.english, englishOnly ? row.english : row.japanese})
             for (int cp : moth::decodeUtf8(text))
                 if (cp >= 0x80 && seen.insert(static_cast<char32_t>(cp)).second)
                     out.push_back(static_cast<char32_t>(cp));

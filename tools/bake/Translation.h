@@ -19,8 +19,9 @@ public:
     static bool keepsAsIs(const std::string& text);
     // Rows whose English is given twice with different Japanese, one a line; empty when none.
     static std::string conflicts();
-    // Every code point above ASCII of the table's texts, in order.
-    static std::u32string wideCharacters();
+    // Every code point above ASCII of the table's texts, in order; with `englishOnly`, of its
+    // English texts alone.
+    static std::u32string wideCharacters(bool englishOnly = false);
 };
 
 } // namespace bake

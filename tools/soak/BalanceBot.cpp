@@ -101,7 +101,7 @@ bool BalanceBot::coinsShort() const {
 // rows not reached count against it. Returns the column of the miner's row the best way
 // goes down from, or -1 when every way costs more than waiting for the ground to move.
 int BalanceBot::planColumn(const BoardView& v) const {
-    constexpr int kRows = 7;
+    constexpr int kRows = 6;
     constexpr double kShut = 1e9;
     const int pc = v.column();
     // A hard block's 20 life is dearer the less is left: the drain takes the rest meanwhile.
@@ -170,7 +170,7 @@ int BalanceBot::planColumn(const BoardView& v) const {
     int bestVia = -1;
     auto finish = [&](double cost, int depth, int from) {
         // Rows left unreached are what the next look will have to find a way through.
-        const double total = cost + 2.5 * (kRows - std::min(depth, kRows));
+        const double total = cost + 2.0 * (kRows - std::min(depth, kRows));
         if (total < bestTotal) bestTotal = total, bestVia = from;
     };
     for (int depth = 0; depth <= kRows; ++depth) {

@@ -41,6 +41,8 @@ async function isOurs(url, response) {
 
 // Keeps the visit's own download of `url` if it is this build's file; true if kept.
 async function fromVisit(cache, url) {
+  // Opening a cache makes it: a visit cache that is gone stays gone.
+  if (!(await caches.has(VISIT))) return false;
   const visit = await caches.open(VISIT);
   const copy = await visit.match(url, { ignoreSearch: true });
   if (!copy) return false;
@@ -59,7 +61,7 @@ self.addEventListener('install', (event) => {
       // './' is index.html under another name: one download serves both.
       const same = p === './' ? new URL('index.html', scope).href : p === 'index.html' ? scope : null;
       if (await cache.match(url) || await fromVisit(cache, url)) continue;
-      if (same) {
+      if (same && await caches.has(VISIT)) {
         const visit = await caches.open(VISIT);
         const copy = await visit.match(same, { ignoreSearch: true });
         if (copy && await isOurs(url, copy)) {

@@ -26,6 +26,53 @@
     splashPicture.addEventListener('load', () => { splashShownAt = performance.now(); }, { once: true });
   }
 
+  // The page's own words, in the game's two languages; a reason from deeper down (an error's
+  // message, the game's own word) follows them as it came.
+  const WORDS = {
+    en: {
+      lang: 'en', retry: 'Retry', playHere: 'Play here', turn: 'Turn your phone',
+      otherTab: 'Velmoth is open in another tab',
+      otherTabMore: 'This tab no longer saves. Playing here loads the latest saves.',
+      notStarted: (why) => 'Velmoth could not start' + (why ? ': ' + why : ''),
+      stopped: (why) => 'Velmoth stopped: ' + why,
+      gameStopped: (code) => 'The game stopped (' + code + '). Reload to play again.',
+      codeNotKept: 'the game\'s code (velmoth.wasm) is not kept for offline play yet; connect and retry',
+      codeNotDownloaded: (why) => 'the game\'s code (velmoth.wasm) did not download (' + why + ')',
+      pageNotDownloaded: 'velmoth.js did not download. Check the connection and retry.',
+    },
+    ja: {
+      lang: 'ja', retry: 'もう一度', playHere: 'ここで遊ぶ', turn: 'スマホを縦にしてください',
+      otherTab: 'ヴェルモス!は別のタブで開いています',
+      otherTabMore: 'このタブはもうセーブしません。ここで遊ぶと最新のセーブを読みこみます。',
+      notStarted: (why) => 'ヴェルモス!を始められませんでした' + (why ? ': ' + why : ''),
+      stopped: (why) => 'ヴェルモス!が止まりました: ' + why,
+      gameStopped: (code) => 'ゲームが止まりました (' + code + ')。再読みこみで続けられます。',
+      codeNotKept: 'ゲームのプログラム (velmoth.wasm) がまだオフライン用に保存されていません。接続してもう一度お試しください',
+      codeNotDownloaded: (why) => 'ゲームのプログラム (velmoth.wasm) をダウンロードできませんでした (' + why + ')',
+      pageNotDownloaded: 'velmoth.js をダウンロードできませんでした。接続を確かめてもう一度お試しください。',
+    },
+  };
+  // The words the page itself shows in its HTML.
+  function showWords() {
+    document.documentElement.lang = words.lang;
+    const p = turnNotice && turnNotice.querySelector('p');
+    if (p) p.textContent = words.turn;
+  }
+  // The saves say which language the player chose: the page speaks it from now on and the
+  // next visit from its start. Read after the saves are read and after each one written.
+  function followSavedLanguage() {
+    let text = '';
+    try { text = Module.FS.readFile(SAVES + '/store.plist', { encoding: 'utf8' }); } catch (e) { return; }
+    const m = /<key>LanguageKey<\/key>\s*<integer>(-?\d+)<\/integer>/.exec(text);
+    if (!m) return;
+    // Anything but the Japanese value speaks English, as in the game.
+    const chosen = m[1] === '1' ? 'ja' : 'en';
+    try { localStorage.setItem(LANGUAGE_KEY, chosen); } catch (e) { /* this visit only */ }
+    if (words.lang === chosen) return;
+    words = WORDS[chosen];
+    showWords();
+  }
+
   // Text over the canvas, with buttons under it ([label, action] pairs).
   function show(text, buttons = []) {
     message.textContent = text;
@@ -48,7 +95,7 @@
     if (failure !== null) return;
     failure = text;
     console.error('velmoth: ' + text);
-    show(text, [['Retry', () => window.location.reload()]]);
+    show(text, [[words.retry, () => window.location.reload()]]);
   }
 
   // The largest box in the viewport from 2:3 to 4:9, in whole CSS pixels: the game is 320
@@ -79,6 +126,34 @@
   const firstLayout = layout();
   placeBox(firstLayout);
   const hd = drawnSize(firstLayout)[1] > DESIGN_H;
+  // The game's height in points (320 wide), which picks the help pages drawn for it.
+  const designHeight = Math.min(DESIGN_H_MOST, Math.max(DESIGN_H, (DESIGN_W * firstLayout[1]) / firstLayout[0]));
+  // The language of this visit: the one the saves chose, as the last visit that read them
+  // remembered it (so a second tab, a failed start and the landscape notice speak it before
+  // any save is read), else the one a first start speaks (the game's own rule): the first of
+  // the browser's languages it speaks, else English.
+  const LANGUAGE_KEY = 'velmoth-language';
+  const language = (() => {
+    try {
+      const kept = localStorage.getItem(LANGUAGE_KEY);
+      if (kept === 'ja' || kept === 'en') return kept;
+    } catch (e) { /* storage refused: the browser's languages decide */ }
+    for (const name of navigator.languages || [navigator.language || '']) {
+      const tag = String(name).toLowerCase().split(/[-_.@]/)[0];
+      if (tag === 'ja' || tag === 'en') return tag;
+    }
+    return 'en';
+  })();
+  let words = WORDS[language];
+  showWords();
+  // Whether this visit shows a picture the file list says is shown only for one language
+  // or a range of heights; one it never shows is fetched only if the game asks for it.
+  function shownHere(when) {
+    if (!when) return true;
+    if (when.lang && when.lang !== language) return false;
+    const [lo, hi] = Array.isArray(when.heights) ? when.heights : [null, null];
+    return !(typeof lo === 'number' && designHeight <= lo) && !(typeof hi === 'number' && designHeight > hi);
+  }
 
   // The page's own splash shows a bar of what has come over the network of what the title
   // needs (the code, the start pack, the title's pictures); the game shows it again when a
@@ -128,7 +203,9 @@
   // A visit no service worker serves yet (the first) puts its downloads aside: the worker it
   // then registers keeps those for offline play instead of downloading them a second time.
   const offlineable = 'serviceWorker' in navigator && window.isSecureContext && !!window.caches;
-  const putAside = offlineable && !navigator.serviceWorker.controller;
+  // Until the worker is handed the list: a file the game asks for after that (another
+  // language's picture, say) passes through the worker, which keeps it on the way.
+  let putAside = offlineable && !navigator.serviceWorker.controller;
   const visitCache = 'velmoth:' + new URL('./', location.href).href + ':visit';
   const asideWrites = [];
   async function fetchOk(url, what, options) {
@@ -279,8 +356,11 @@
     const code = list.code || {};
     // In order of need: the title's pictures, then play's, the rest, the sounds, the music.
     const turns = Array.isArray(set.turns) ? set.turns : set.later.map(() => 0);
-    set.firstTurn = set.later.filter((n, i) => turns[i] === 0);
     set.turnOf = new Map(set.later.map((n, i) => [n, turns[i] || 0]));
+    const when = set.when && typeof set.when === 'object' ? set.when : {};
+    set.asked = (Array.isArray(set.ask) ? set.ask : []).concat(set.later.filter((n) => !shownHere(when[n])));
+    set.later = set.later.filter((n) => shownHere(when[n]));
+    set.firstTurn = set.later.filter((n) => set.turnOf.get(n) === 0);
     progress.want += (sizes.get(set.start) || 0) + (code['velmoth.wasm'] || 0) +
       set.firstTurn.reduce((sum, n) => sum + (sizes.get(n) || 0), 0);
     set.sizes = sizes;
@@ -294,12 +374,12 @@
     const index = JSON.parse(new TextDecoder().decode(pack.subarray(4, 4 + length)));
     const files = [];
     let at = 4 + length;
-    for (const [name, size] of index) {
+    for (const [name, size, kind] of index) {
       if (typeof name !== 'string' || !/^[^/\\]+$/.test(name) || name === '.' || name === '..' ||
           !Number.isInteger(size) || size < 0 || at + size > pack.byteLength) {
         throw new Error(start + ' is damaged');
       }
-      files.push([name, pack.subarray(at, at + size)]);
+      files.push([name, pack.subarray(at, at + size), kind === 'head']);
       at += size;
     }
     return files;
@@ -307,23 +387,45 @@
   firstFiles.catch(() => {}); // said when the start awaits it
 
   // Names still on their way; the game asks before it reads one and tries again later. Those
-  // the title needs are also kept apart: the splash waits for those only.
+  // the title needs are also kept apart: the splash waits for those only. A file this visit
+  // does not fetch ahead (the other language's pictures, another height's help pages, the
+  // music nothing plays) comes when the game first asks for it, as one still on its way.
   const arriving = new Set();
   const titleArriving = new Set();
+  const onAsk = new Map(); // the game's name -> the site's
+  let fetchAsked = null;   // set once the rest streams
+  const arrivingForGame = {
+    has(name) {
+      if (arriving.has(name)) return true;
+      const asset = onAsk.get(name);
+      if (asset === undefined) return false;
+      onAsk.delete(name);
+      arriving.add(name);
+      if (fetchAsked) fetchAsked(asset); else waitingAsks.push(asset);
+      return true;
+    },
+    // On its way or to be fetched when asked, without asking.
+    expects: (name) => arriving.has(name) || onAsk.has(name),
+    get size() { return arriving.size; },
+  };
+  const waitingAsks = [];
 
   let assetsFolderResolve;
   const assetsFolder = new Promise((resolve) => { assetsFolderResolve = resolve; });
 
   async function loadFirstAssets() {
-    const [{ later, firstTurn }, files] = await Promise.all([plan, firstFiles]);
+    const [{ later, firstTurn, asked }, files] = await Promise.all([plan, firstFiles]);
     // Listed before the game starts: it must never take one of them for missing.
     for (const name of later) arriving.add(gameName(name));
     for (const name of firstTurn) titleArriving.add(gameName(name));
+    for (const name of asked) if (!arriving.has(gameName(name))) onAsk.set(gameName(name), name);
     Module.FS.mkdir(ASSETS);
     const decoded = [];
-    for (const [name, bytes] of files) {
+    for (const [name, bytes, head] of files) {
+      // A picture still to come is its first bytes meanwhile: the game knows its size and
+      // finds it where it looks (a language's twin, an -hd picture); the file replaces it.
       Module.FS.writeFile(ASSETS + '/' + gameName(name), bytes);
-      if (isPicture(name)) decoded.push(decodePicture(ASSETS + '/' + gameName(name), bytes));
+      if (isPicture(name) && !head) decoded.push(decodePicture(ASSETS + '/' + gameName(name), bytes));
     }
     assetsFolderResolve();
     // The first frame shows the splash picture: the game starts once it is decoded.
@@ -345,9 +447,10 @@
   function streamLaterAssets({ later, turnOf, sizes }) {
     for (const name of later) arriving.add(gameName(name));
     const finished = () => { picturesFetched = true; notePicturesReady(); allArrivedResolve(); };
-    const fetchOne = (name) => {
-      const first = turnOf.get(name) === 0;
-      return fetchBytes(name, { priority: first ? 'high' : 'low', size: sizes.get(name) || 0, counts: first })
+    const fetchOne = (name, priority) => {
+      const first = turnOf.get(name) === 0 && !priority;
+      return fetchBytes(name, { priority: priority || (first ? 'high' : 'low'), size: sizes.get(name) || 0,
+        counts: first })
         .then(async (bytes) => {
           await assetsFolder;
           const path = ASSETS + '/' + gameName(name);
@@ -364,6 +467,9 @@
           if (Module.velmothAudio && /\.mp3$/.test(name)) Module.velmothAudio.arrived(name);
         });
     };
+    // Asked for by the game: at once, beside whatever streams.
+    fetchAsked = (name) => fetchOne(name, 'high');
+    for (const name of waitingAsks.splice(0)) fetchAsked(name);
     const turns = [...new Set(later.map((n) => turnOf.get(n)))].sort((a, b) => a - b);
     (async () => {
       for (const turn of turns) {
@@ -466,6 +572,7 @@
             '); this visit\'s progress is not kept');
         } else {
           savesRead = true;
+          followSavedLanguage();
         }
         resolve();
       });
@@ -491,6 +598,7 @@
       } else {
         savesWritten++;
         saveTrouble = false;
+        followSavedLanguage();
       }
       if (persistAgain) { persistAgain = false; persist(); }
       if (!persisting) for (const done of settled.splice(0)) done();
@@ -535,7 +643,7 @@
       }
       const b = document.createElement('button');
       b.type = 'button';
-      b.textContent = 'Play here';
+      b.textContent = words.playHere;
       note.appendChild(b);
       note.style.display = 'flex';
       return new Promise((resolve) => b.addEventListener('click', resolve, { once: true }));
@@ -552,8 +660,7 @@
         if (Module.pauseMainLoop) Module.pauseMainLoop();
       }
       if (channel) channel.postMessage({ type: 'released', id });
-      await notice('Velmoth is open in another tab',
-        'This tab no longer saves. Playing here loads the latest saves.');
+      await notice(words.otherTab, words.otherTabMore);
       // The player chose this tab: the page loads anew and takes over without asking again.
       try { sessionStorage.setItem(TAKE, '1'); } catch (e) { /* asked again, then */ }
       window.location.reload();
@@ -620,7 +727,7 @@
       } catch (e) { /* no session storage: ask */ }
       if (!free) {
         if (!chosen) {
-          await notice('Velmoth is open in another tab');
+          await notice(words.otherTab);
           note.style.display = 'none';
         }
         if (locks) await hold({ steal: true });
@@ -762,7 +869,7 @@
     // The game's stderr: what it says of bad content is a warning, not a page error.
     printErr: (line) => { lastSaid = line; console.warn(line); },
     velmothImages: images,
-    velmothArriving: arriving,
+    velmothArriving: arrivingForGame,
     velmothFirstFrame: () => {
       // Named in the browser's own traces: what follows is what a player sees run.
       if (performance.mark) performance.mark('velmoth-first-frame');
@@ -794,19 +901,17 @@
         receive(result.instance, result.module);
       })().catch((e) => {
         // Said on the page: emscripten's own loader leaves a failed download unsaid.
-        failed('Velmoth could not start: ' + (navigator.onLine === false
-          ? 'the game\'s code (velmoth.wasm) is not kept for offline play yet; connect and retry'
-          : 'the game\'s code (velmoth.wasm) did not download (' + e.message + ')'));
+        failed(words.notStarted(navigator.onLine === false ? words.codeNotKept
+          : words.codeNotDownloaded(e.message)));
         readyReject(e);
       });
       return {};
     },
-    velmothFailed: (text) => failed('Velmoth could not start: ' + text),
+    velmothFailed: (text) => failed(words.notStarted(text)),
     velmothEnded: (code) => {
       if (code !== 0) {
         const why = lastSaid.replace(/^velmoth: /, '');
-        failed(started ? 'The game stopped (' + code + '). Reload to play again.' :
-          'Velmoth could not start' + (why ? ': ' + why : ' (' + code + ')'));
+        failed(started ? words.gameStopped(code) : words.notStarted(why || '(' + code + ')'));
       }
       if (!started) readyReject(new Error('the game did not start (' + code + ')'));
     },
@@ -818,7 +923,7 @@
           Module.removeRunDependency('velmoth-start');
         })
         .catch((e) => {
-          failed('Velmoth could not start: ' + e.message);
+          failed(words.notStarted(e.message));
           readyReject(e);
         });
     }],
@@ -830,7 +935,7 @@
       askRelayout();
     },
     onAbort: (what) => {
-      failed('Velmoth stopped: ' + what);
+      failed(words.stopped(what));
       readyReject(new Error(String(what)));
     },
   };
@@ -866,7 +971,20 @@
   // nothing back (a new build may mend it).
   if (offlineable) {
     const visitLoaded = ready.then(() => allArrived, () => {});
-    visitLoaded.then(() => Promise.all(asideWrites)).then(() => {
+    // The page, its scripts and its icon came with the page itself: taken from the browser's
+    // own cache (no second download where it kept them) and put aside as well. The worker
+    // keeps only copies whose digest is this build's.
+    const pageFiles = () => Promise.all([[location.href, './'], ['velmoth-page.js'], ['velmoth.js'],
+      ['icon-192.png']].map(async ([url, as = url]) => {
+      if (!putAside) return;
+      try {
+        const res = await fetch(url, { cache: 'force-cache' });
+        if (res.ok) await (await caches.open(visitCache)).put(new URL(as, location.href).href, res);
+      } catch (e) {
+        // The worker fetches it itself.
+      }
+    }));
+    visitLoaded.then(() => Promise.all(asideWrites)).then(pageFiles).then(() => {
       navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' })
         .then((registration) => {
           letNewBuildIn(registration, visitLoaded);
@@ -875,6 +993,7 @@
         .then(([registration]) => new Promise((resolve) => {
           const channel = new MessageChannel();
           channel.port1.onmessage = (e) => resolve(e.data);
+          putAside = false;
           registration.active.postMessage({ keep: usedFiles }, [channel.port2]);
         }))
         .then((answer) => offlineResolve(answer))
@@ -885,7 +1004,7 @@
   const script = document.createElement('script');
   script.src = 'velmoth.js';
   script.onerror = () => {
-    failed('Velmoth could not start: velmoth.js did not download. Check the connection and retry.');
+    failed(words.notStarted(words.pageNotDownloaded));
     readyReject(new Error('velmoth.js did not download'));
   };
   document.body.appendChild(script);

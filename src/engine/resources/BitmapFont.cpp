@@ -1,6 +1,7 @@
 // Reads text .fnt bitmap fonts, and caches them with their page textures.
 #include "engine/resources/BitmapFont.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <iostream>
@@ -16,6 +17,8 @@ namespace {
 
 // Larger than any page or glyph a font generator writes; beyond it the file is not a font.
 constexpr int kMaxExtent = 16384;
+// More pages than any font of a game has.
+constexpr int kMaxPages = 64;
 
 struct Line {
     std::string tag;
@@ -70,6 +73,21 @@ bool toInt(const std::string& s, int& out) {
 
 } // namespace
 
+const Texture* BitmapFont::pageTexture(int id) const {
+    if (id == 0) return page;
+    if (id < 0 || std::size_t(id) >= pageFiles.size() || pageFiles[std::size_t(id)].empty())
+        return nullptr;
+    if (laterPages_.size() < pageFiles.size()) laterPages_.resize(pageFiles.size(), nullptr);
+    const Texture*& slot = laterPages_[std::size_t(id)];
+    if (!slot && textures) {
+        const std::string& file = pageFiles[std::size_t(id)];
+        slot = textures->load(file);
+        // As page 0: a page whose header cannot be read still has the size the font declares.
+        if (!slot && scaleW > 0 && scaleH > 0) slot = textures->add(file, scaleW, scaleH, 1.f);
+    }
+    return slot;
+}
+
 const Glyph* BitmapFont::glyph(int codePoint) const {
     auto it = glyphs.find(codePoint);
     return it == glyphs.end() ? nullptr : &it->second;
@@ -118,16 +136,22 @@ bool parseFnt(const std::string& text, BitmapFont& out, std::string* error) {
         } else if (line.tag == "page") {
             int id = 0;
             if (!field("id", id, true)) return fail("page without an id");
+            if (id < 0 || id >= kMaxPages) return fail("absurd page id " + std::to_string(id));
             const std::string* file = line.get("file");
             if (!file || file->empty()) return fail("page without a file");
             if (id == 0) font.pageFile = *file;
+            if (font.pageFiles.size() <= std::size_t(id))
+                font.pageFiles.resize(std::size_t(id) + 1);
+            font.pageFiles[std::size_t(id)] = *file;
         } else if (line.tag == "char") {
-            int id = 0, x = 0, y = 0, w = 0, h = 0, xo = 0, yo = 0, adv = 0;
+            int id = 0, x = 0, y = 0, w = 0, h = 0, xo = 0, yo = 0, adv = 0, pg = 0;
             if (!field("id", id, true)) return fail("char without an id");
             if (!field("x", x, false) || !field("y", y, false) || !field("width", w, false) ||
                 !field("height", h, false) || !field("xoffset", xo, false) ||
-                !field("yoffset", yo, false) || !field("xadvance", adv, false))
+                !field("yoffset", yo, false) || !field("xadvance", adv, false) ||
+                !field("page", pg, false))
                 return fail("bad number in char " + std::to_string(id));
+            if (pg < 0 || pg >= kMaxPages) return fail("absurd page in char " + std::to_string(id));
             if (id < 0 || x < 0 || y < 0 || w < 0 || h < 0 || x > kMaxExtent || y > kMaxExtent ||
                 w > kMaxExtent || h > kMaxExtent || std::abs(xo) > kMaxExtent ||
                 std::abs(yo) > kMaxExtent || std::abs(adv) > kMaxExtent)
@@ -139,6 +163,7 @@ bool parseFnt(const std::string& text, BitmapFont& out, std::string* error) {
             g.xOffset = static_cast<float>(xo);
             g.yOffset = static_cast<float>(yo);
             g.xAdvance = static_cast<float>(adv);
+            g.page = pg;
             font.glyphs[id] = g;
         } else if (line.tag == "kerning") {
             int first = 0, second = 0, amount = 0;
@@ -152,6 +177,11 @@ bool parseFnt(const std::string& text, BitmapFont& out, std::string* error) {
     lineNo = 0;
     if (!haveCommon) return fail("no common line");
     if (font.pageFile.empty()) return fail("no page 0");
+    for (const auto& [id, g] : font.glyphs)
+        if (std::size_t(g.page) >= font.pageFiles.size() ||
+            font.pageFiles[std::size_t(g.page)].empty())
+            return fail("char " + std::to_string(id) + " is on page " + std::to_string(g.page) +
+                        ", which the font does not name");
     out = std::move(font);
     return true;
 }
@@ -171,15 +201,27 @@ const BitmapFont* FontCache::get(const std::string& fntName) {
         font->name = fntName;
         if (!parseFnt(text, *font, &error)) {
             font.reset();
-        } else if (!FileUtils::isSafeAssetName(font->pageFile)) {
-            error = "bad page file name " + font->pageFile;
+        } else if (const auto bad = std::find_if(font->pageFiles.begin(), font->pageFiles.end(),
+                                                 [](const std::string& f) {
+                                                     return !f.empty() &&
+                                                            !FileUtils::isSafeAssetName(f);
+                                                 });
+                   bad != font->pageFiles.end()) {
+            error = "bad page file name " + *bad;
             font.reset();
         } else {
-            // The page sits next to the font; the search path is the fallback.
+            // The pages sit next to the font; the search path is the fallback.
             std::string dir = path.substr(0, path.find_last_of('/') + 1);
+            for (std::string& file : font->pageFiles) {
+                if (file.empty()) continue;
+                std::string full = dir + file;
+                if (!files_->exists(full)) full = files_->fullPathFor(file);
+                file = full.empty() ? dir + file : full;
+            }
             std::string page = dir + font->pageFile;
             if (!files_->exists(page)) page = files_->fullPathFor(font->pageFile);
             font->pageFile = page;
+            font->textures = textures_;
             if (textures_ && !page.empty()) {
                 font->page = textures_->load(page);
                 // A page whose header cannot be read still has the size the font declares.

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
+#include "engine/base/ProductName.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/Plist.h"
 
@@ -54,7 +56,33 @@ std::string directoryOf(const std::string& path) {
 } // namespace
 
 bool SpriteFrameCache::addSheet(const std::string& plistName, std::string* error) {
-    return load(plistName, error, true);
+    if (!load(plistName, error, true)) return false;
+    addVariantPart(plistName);
+    return true;
+}
+
+std::string SpriteFrameCache::variantPart(const std::string& plistName,
+                                          const std::string& variant) {
+    const std::size_t dot = plistName.rfind('.');
+    if (variant.empty() || dot == std::string::npos || plistName.find('~') != std::string::npos)
+        return {};
+    return plistName.substr(0, dot) + "~" + variant + plistName.substr(dot);
+}
+
+void SpriteFrameCache::addVariantPart(const std::string& plistName) {
+    const std::string part = variantPart(plistName, variant_);
+    if (part.empty() || !files_ || files_->fullPathFor(part).empty()) return;
+    std::string error;
+    // A damaged part leaves its frames out: the plain ones show instead.
+    if (!load(part, &error, true))
+        std::fprintf(stderr, "%ssprite sheet %s\n", productPrefix().c_str(), error.c_str());
+}
+
+void SpriteFrameCache::setVariant(const std::string& variant) {
+    if (variant == variant_) return;
+    variant_ = variant;
+    const std::vector<std::string> loaded = sheets_;
+    for (const std::string& sheet : loaded) addVariantPart(sheet);
 }
 
 bool SpriteFrameCache::prepareSheet(const std::string& plistName, std::string* error) {
@@ -62,7 +90,14 @@ bool SpriteFrameCache::prepareSheet(const std::string& plistName, std::string* e
 }
 
 void SpriteFrameCache::forgetSheet(const std::string& plistName) {
-    sheets_.erase(std::remove(sheets_.begin(), sheets_.end(), plistName), sheets_.end());
+    // With its parts: adding the sheet again adds the chosen one again.
+    const std::string stem = plistName.substr(0, plistName.rfind('.')) + "~";
+    sheets_.erase(std::remove_if(sheets_.begin(), sheets_.end(),
+                                 [&](const std::string& s) {
+                                     return s == plistName ||
+                                            (s.starts_with(stem) && s.ends_with(".plist"));
+                                 }),
+                  sheets_.end());
 }
 
 bool SpriteFrameCache::load(const std::string& plistName, std::string* error, bool withFrames) {

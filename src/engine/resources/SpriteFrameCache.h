@@ -46,7 +46,10 @@ public:
     // picture with words in another language, say); it carries <name> as its name, so scenes,
     // dumps and lookups by name never see the difference. "" chooses the plain frames. Image
     // files follow the same choice ("<stem>~<variant>.png" for "<stem>.png", see Sprite).
-    void setVariant(const std::string& variant) { variant_ = variant; }
+    // A sheet's variant frames may lie in a sheet of their own beside it ("X~ja.plist" for
+    // "X.plist"): that one is read once its variant is chosen, so that the frames and
+    // pictures of a language nobody speaks are never loaded.
+    void setVariant(const std::string& variant);
     const std::string& variant() const { return variant_; }
     const SpriteFrame* find(const std::string& name) const;
     bool has(const std::string& name) const { return find(name) != nullptr; }
@@ -56,6 +59,9 @@ public:
 
 private:
     bool load(const std::string& plistName, std::string* error, bool withFrames);
+    // Adds the chosen variant's part of a sheet, where there is one.
+    void addVariantPart(const std::string& plistName);
+    static std::string variantPart(const std::string& plistName, const std::string& variant);
     const FileUtils* files_ = nullptr;
     TextureCache* textures_ = nullptr;
     std::unordered_map<std::string, SpriteFrame> frames_;

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/Node.h"
@@ -11,6 +12,7 @@
 namespace moth {
 
 struct BitmapFont;
+struct Texture;
 
 class BitmapLabel : public Node {
 public:
@@ -36,18 +38,27 @@ private:
     struct Placed {
         Rect pixelRect;
         Rect localRect;
+        int page;
     };
     std::vector<Placed> placed_;
-    // Each glyph's quad in node space with its texture corners, for the page size it was
+    // Each glyph's quad in node space with its texture corners, for the page sizes it was
     // made for: drawing then only applies the world transform. Rebuilt after a layout or when
-    // the page's size changes.
+    // a page's size changes.
     struct GlyphQuad {
         float x0, y0, x1, y1; // left, bottom, right, top
         float l, r, t, b;     // texture left, right, top, bottom
+        const Texture* page;
     };
-    void buildQuads(int pageWidth, int pageHeight);
+    struct PageSize {
+        const Texture* page;
+        int width, height;
+        bool operator==(const PageSize&) const = default;
+    };
+    void buildQuads();
+    bool quadsStale() const;
     std::vector<GlyphQuad> quads_;
-    int quadsPageWidth_ = 0, quadsPageHeight_ = 0;
+    std::vector<PageSize> quadsPageSizes_; // each page drawn from, as the quads were made
+
     bool quadsDirty_ = true;
 };
 

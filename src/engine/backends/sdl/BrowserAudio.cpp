@@ -130,8 +130,9 @@ bool BrowserAudio::streamed(const std::string& file) {
 
 void BrowserAudio::preloadMusic(const std::string& file) {
     // Music is decoded when it is first played: a decoded track is large, and one screen's
-    // track may never play at all. Its bytes wait in the page's file system.
-    if (device_ && !streamed(file)) ready(file, true);
+    // track may never play at all. Its bytes wait in the page's file system, or come when it
+    // first plays: a preload does not ask for a track the page fetches only when asked.
+    if (device_ && !streamed(file) && !BrowserFiles::expected(file)) ready(file, true);
 }
 
 void BrowserAudio::preloadEffect(const std::string& file) {

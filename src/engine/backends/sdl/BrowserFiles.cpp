@@ -18,17 +18,33 @@ namespace {
 std::string arrivingHook() {
     return productName() + "Arriving";
 }
+
+std::string fileName(const std::string& nameOrPath) {
+    const std::size_t slash = nameOrPath.rfind('/');
+    return slash == std::string::npos ? nameOrPath : nameOrPath.substr(slash + 1);
+}
 } // namespace
 
 bool BrowserFiles::arriving(const std::string& nameOrPath) {
-    const std::size_t slash = nameOrPath.rfind('/');
-    const std::string name = slash == std::string::npos ? nameOrPath : nameOrPath.substr(slash + 1);
     return EM_ASM_INT(
                {
                    const arriving = Module[UTF8ToString($1)];
                    return arriving && arriving.has(UTF8ToString($0)) ? 1 : 0;
                },
-               name.c_str(), arrivingHook().c_str()) != 0;
+               fileName(nameOrPath).c_str(), arrivingHook().c_str()) != 0;
+}
+
+bool BrowserFiles::expected(const std::string& nameOrPath) {
+    return EM_ASM_INT(
+               {
+                   const arriving = Module[UTF8ToString($1)];
+                   const name = UTF8ToString($0);
+                   return arriving &&
+                                  (arriving.expects ? arriving.expects(name) : arriving.has(name))
+                              ? 1
+                              : 0;
+               },
+               fileName(nameOrPath).c_str(), arrivingHook().c_str()) != 0;
 }
 
 std::size_t BrowserFiles::arrivingCount() {
@@ -45,6 +61,10 @@ std::size_t BrowserFiles::arrivingCount() {
 #else
 
 bool BrowserFiles::arriving(const std::string&) {
+    return false;
+}
+
+bool BrowserFiles::expected(const std::string&) {
     return false;
 }
 

@@ -11,8 +11,11 @@ namespace moth {
 class BrowserFiles {
 public:
     // Whether the page is still fetching (or decoding) this asset, named by its file name or
-    // any path ending in it; always false off the browser.
+    // any path ending in it; always false off the browser. A file the page fetches only when
+    // asked for is asked for by this, and counts as arriving.
     static bool arriving(const std::string& nameOrPath);
+    // The same without asking: whether the file is on its way or would be fetched if asked.
+    static bool expected(const std::string& nameOrPath);
     // How many assets are still on their way (0 off the browser).
     static std::size_t arrivingCount();
 };
