@@ -12,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <span>
 
 #include "engine/backends/sdl/MessagePrefix.h"
 #include "engine/backends/sdl/SdlAudio.h"
@@ -382,10 +383,12 @@ TEST_F(Offscreen, APictureAScreenWaitsForComesUpOverFramesAndABadOneIsNotWaitedF
 }
 
 TEST_F(Offscreen, APictureLetGoAndWantedAgainComesBackAndStaysWhileDrawn) {
-    // Four sheets the screen shows fill the allowance (16 MB each); a 4 MB picture beside
-    // them, drawn now and then (a label that comes and goes), is let go between its showings.
+    // Sheets the screen shows fill the allowance (16 MB each); a 4 MB picture beside them,
+    // drawn now and then (a label that comes and goes), is let go between its showings.
+    constexpr std::size_t kSheet = std::size_t(2048) * 2048 * 4;
     std::vector<std::string> sheets;
-    for (int i = 0; i < 4; ++i)
+    for (std::size_t i = 0;
+         i < std::max<std::size_t>(1, moth::SdlRenderer::kResidentBytes / kSheet); ++i)
         sheets.push_back(writePng(("sheet" + std::to_string(i) + ".png").c_str(), 2048, 2048,
                                   0xff202020u, 0xff202020u));
     const std::string label = writePng("label.png", 1024, 1024, 0xffc80000u, 0xffc80000u);
@@ -420,6 +423,58 @@ TEST_F(Offscreen, APictureLetGoAndWantedAgainComesBackAndStaysWhileDrawn) {
     }
     EXPECT_EQ(drawnFrames, 10) << "the label was let go again as soon as it was up";
     EXPECT_EQ(renderer->releases(), 1u);
+}
+
+TEST_F(Offscreen, PicturesNoSceneShowsAreLetGoDownToTheAllowanceAndAScreenKeepsItsOwn) {
+    // 4 MB pictures, more of them than the allowance holds.
+    constexpr std::size_t kPicture = std::size_t(1024) * 1024 * 4;
+    const std::size_t count = moth::SdlRenderer::kResidentBytes / kPicture + 4;
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < count; ++i)
+        paths.push_back(writePng(("p" + std::to_string(i) + ".png").c_str(), 1024, 1024,
+                                 0xff000000u | Uint32(i) << 16, 0xff0000ffu));
+    std::vector<moth::TextureRef> refs;
+    for (const std::string& p : paths) refs.push_back({&p, 1024, 1024});
+    // Every one drawn once while a screen shows them all: all held.
+    renderer->sceneTextures(refs);
+    Vertex q[4];
+    quad(q, 100, 100, 40, 0, {255, 255, 255, 255});
+    renderer->beginFrame({0, 0, 0, 255});
+    for (const std::string& p : paths) draw(&p, moth::BlendMode::Normal, q);
+    renderer->endFrame();
+    for (int frame = 0; frame < 400 && renderer->texturesPending() > 0; ++frame) {
+        renderer->beginFrame({0, 0, 0, 255});
+        renderer->endFrame();
+        SDL_Delay(1);
+    }
+    ASSERT_EQ(renderer->residentBytes(), count * kPicture);
+    renderer->beginFrame({0, 0, 0, 255}); // a picture drawn in the frame on show stays
+    renderer->endFrame();
+
+    // A screen that shows two: the others go down to the allowance, its own stay.
+    renderer->sceneTextures(std::span(refs).first(2));
+    EXPECT_LE(renderer->residentBytes(), moth::SdlRenderer::kResidentBytes);
+    EXPECT_GE(renderer->residentBytes(), moth::SdlRenderer::kResidentBytes - kPicture);
+    const std::vector<std::string> held = renderer->texturePaths();
+    for (int i = 0; i < 2; ++i)
+        EXPECT_NE(std::find(held.begin(), held.end(), paths[i]), held.end()) << i;
+
+    // A screen that shows more than the allowance holds its own and nothing else.
+    renderer->sceneTextures(std::span(refs).last(count - 1));
+    renderer->beginFrame({0, 0, 0, 255});
+    for (std::size_t i = 1; i < count; ++i) draw(&paths[i], moth::BlendMode::Normal, q);
+    renderer->endFrame();
+    for (int frame = 0; frame < 400 && renderer->texturesPending() > 0; ++frame) {
+        renderer->beginFrame({0, 0, 0, 255});
+        renderer->endFrame();
+        SDL_Delay(1);
+    }
+    renderer->beginFrame({0, 0, 0, 255});
+    renderer->endFrame();
+    renderer->sceneTextures(std::span(refs).last(count - 1));
+    EXPECT_EQ(renderer->residentBytes(), (count - 1) * kPicture);
+    const std::vector<std::string> after = renderer->texturePaths();
+    EXPECT_EQ(std::find(after.begin(), after.end(), paths[0]), after.end());
 }
 
 // --- input -------------------------------------------------------------------------------

@@ -316,8 +316,20 @@ TEST_F(WindowTest, HelpPagesByKeysAndDownEnterOnTheTitleOpensStory) {
         return hasClass(d, "TitleLayer") && !hasClass(d, "HelpLayer");
     });
     ASSERT_TRUE(hasClass(title, "TitleLayer")) << "Escape did not leave the help pages";
-    xtest::sleepFor(1.5);
-    press({"down", "enter"});
+    // The first Down shows the focus on Story. Pressed while the title still fades in (a
+    // loaded machine draws its frames late), it finds nothing to focus yet: pressed again,
+    // as a player would, until the focus shows.
+    std::string focus;
+    for (int tries = 0; tries < 10 && focus.empty(); ++tries) {
+        press({"down"});
+        const std::string d = waitForDump(1, [](const std::string& d) {
+            return d.find("\"focused\":true") != std::string::npos;
+        });
+        if (d.find("\"focused\":true") != std::string::npos) focus = d;
+    }
+    ASSERT_NE(focus.find("\"frame\":\"btnPuzzle_OFF\",\"focused\":true"), std::string::npos)
+        << "the first Down did not show the focus on Story";
+    press({"enter"});
     const std::string story =
         waitForDump(5, [](const std::string& d) { return hasClass(d, "StageLayer"); });
     EXPECT_TRUE(hasClass(story, "StageLayer")) << "Down and Enter did not open Story";

@@ -45,9 +45,12 @@ public:
     // Queues the PNG for the decoding thread; beginFrame() uploads what it has finished.
     void prepareTexture(const TextureRef& ref) override;
     // Pictures no scene on screen shows are let go, the longest undrawn first, while more
-    // than kResidentBytes are held; they come back when a scene wants them again.
+    // than kResidentBytes are held; they come back when a scene wants them again. The sheets
+    // are cut to what they hold (5 to 20 MB at -hd), so this keeps a screen's worth of others
+    // where the screen on show needs little, and play, which needs more itself, holds only
+    // its own.
     void sceneTextures(std::span<const TextureRef> textures) override;
-    static constexpr std::size_t kResidentBytes = std::size_t(64) << 20;
+    static constexpr std::size_t kResidentBytes = std::size_t(32) << 20;
     static constexpr std::size_t kLeastReleased = std::size_t(1) << 20; // smaller ones stay
     std::size_t residentBytes() const;
     std::size_t releases() const { return releases_; }
