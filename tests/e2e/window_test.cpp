@@ -224,9 +224,13 @@ TEST_F(WindowTest, HoldingDownForTwoSecondsDigsMoreThanOneRow) {
     startScreen(1366, 768);
     xtest::Process game = launch({"--scale", "1", "--start-arcade", "1"}, 60);
     ASSERT_NE(waitForGame(), 0u);
-    // The run is under way once the direction buttons take presses (3.5 s in).
-    const std::string before = waitForDump(
-        30, [](const std::string& d) { return d.find("\"time\":4") != std::string::npos; });
+    // The run is under way once the "Start!" banner has come and gone: no move is taken
+    // before. Read from the dumps, not from the clock: on a loaded machine the fade into play
+    // waits for its pictures, and the banner comes later.
+    waitForDump(30, [](const std::string& d) { return showsText(d, "Start!"); });
+    const std::string before = waitForDump(10, [](const std::string& d) {
+        return !showsText(d, "Start!") && showsFrame(d, "btnDown_OFF");
+    });
     EXPECT_EQ(depthIn(before), 0);
     screen.keys("keydown Down");
     xtest::sleepFor(2.0);
