@@ -89,9 +89,12 @@ o = ["# Performance", "",
      f"- Run: {datetime.now(timezone.utc).strftime('%Y-%m-%d %H:%M UTC')}",
      f"- Machine: {cpu}, {cpus} CPUs, Linux {platform.release()}; {cc}; SDL {sdl}",
      (f"- Cores: harnesses, start-up and the play frame on {lanes['frame']}; the headless "
-      f"simulation and the memory sessions on {lanes['memory']}; the browser build on "
-      f"{lanes['web']} (each windowed lane with an X server of its own on its cores); the "
-      "three lanes ran at the same time, after the build" if lanes else
+      f"simulation and the memory sessions on {lanes['memory']}; "
+      + (f"the browser build on {lanes['web']} (each windowed lane with an X server of its own "
+         "on its cores); the three lanes ran at the same time, after the build"
+         if lanes.get('web') else
+         "each windowed lane with an X server of its own on its cores; the two lanes ran at the "
+         "same time, after the build (no browser lane in this run)") if lanes else
       f"- Cores the run was held to (its CPU affinity, Xvfb's own aside): {cores}"),
      f"- Load average (1 min) during the run: {min(loads):.1f} to {max(loads):.1f} on {cpus} "
      "CPUs" + (f", so other work shared the machine (load over {cpus / 2:.0f}): wall times "

@@ -357,6 +357,9 @@ bool DesktopApp::setUp() {
             [](const std::string& name) { return moth::BrowserFiles::arriving(name); });
         engine_->director().setArrivals(
             [](const std::string& path) { return moth::BrowserFiles::arriving(path); });
+        // And a fade holds, covered, while its new scene's sheets go up over frames.
+        engine_->director().setComingUp(
+            [this](const std::string& path) { return renderer_->comingUp(path); });
     }
     int w = 0, h = 0;
     window_->outputSize(w, h);
@@ -706,6 +709,7 @@ void DesktopApp::pollInput() {
 }
 
 int DesktopApp::frame(double realSeconds) {
+    if (renderer_) renderer_->noteFrameStart(); // uploads fit in what the steps leave
     audio_->takeArrivals(); // sounds that were still streaming in (the browser page)
     const int due = stepper_.due(realSeconds);
     int steps = 0;

@@ -93,6 +93,14 @@ EMSCRIPTEN_KEEPALIVE int velmoth_frame_count() {
     return int(g_frameMs.size());
 }
 
+// The last frame's renderer calls (runs of quads with one picture and blend) and quads.
+EMSCRIPTEN_KEEPALIVE int velmoth_frame_batches() {
+    return g_app ? int(moth::engine().director().renderQueue().batchCount()) : 0;
+}
+EMSCRIPTEN_KEEPALIVE int velmoth_frame_quads() {
+    return g_app ? int(moth::engine().director().renderQueue().quadCount()) : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE int velmoth_textures_pending() {
     return g_app ? int(g_app->texturesPending()) : 0;
 }

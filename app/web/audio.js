@@ -192,8 +192,10 @@
     }
     const rate = list && list.rate;
     const tracks = list && list.tracks;
+    // A part of at most ten minutes, with at most ten seconds of its neighbours.
     const fine = (p) => p && typeof p.file === 'string' && /^[^/\\]+$/.test(p.file) &&
-      Number.isInteger(p.lead) && p.lead >= 0 && Number.isInteger(p.length) && p.length > 0;
+      Number.isInteger(p.lead) && p.lead >= 0 && p.lead <= 10 * rate &&
+      Number.isInteger(p.length) && p.length > 0 && p.length <= 600 * rate;
     if (!Number.isInteger(rate) || rate < 8000 || rate > 192000 || !tracks || typeof tracks !== 'object') {
       say('music.json is damaged; the music plays from whole files');
       return streamList;
@@ -299,7 +301,7 @@
     }).then((decodedBuffer) => {
       part.buffer = cutPart(track, k, decodedBuffer, gapless);
       part.state = 'ready';
-    }, () => {
+    }).catch(() => {
       part.state = 'failed';
       say('cannot decode music ' + part.file + '; left out');
     }).then(() => {

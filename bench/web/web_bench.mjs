@@ -20,6 +20,7 @@ const browser = await launch();
 const SPLASH_ENDS_S = 4.0; // the splash layer's own show time
 const RUNS = 5;
 
+const mean = (xs) => (xs.length ? xs.reduce((a, b) => a + b, 0) / xs.length : NaN);
 const pct = (xs, p) => {
   const s = [...xs].sort((a, b) => a - b);
   return s.length ? s[Math.min(s.length - 1, Math.floor((p / 100) * s.length))] : NaN;
@@ -71,7 +72,17 @@ for (const [name, viewport] of [['hd', {}], ['1x', { width: 320, height: 480, de
   await open(page, server.url, '?mute=1&seed=4&script=testdata/bench-play.txt');
   await page.waitForFunction(() => JSON.parse(window.velmoth.dump()).time > 12, { timeout: 60000 });
   const from = await page.evaluate(() => window.velmoth.frameTimes().length);
-  await page.waitForFunction(() => JSON.parse(window.velmoth.dump()).time > 24, { timeout: 60000 });
+  // The game's renderer calls (runs of quads with one picture and blend) and quads a frame,
+  // read a few times a second through the busy play.
+  const calls = [], drawn = [];
+  const deadline = Date.now() + 60000;
+  while (await page.evaluate(() => JSON.parse(window.velmoth.dump()).time <= 24)) {
+    if (Date.now() > deadline) throw new Error('the busy play did not reach 24 s');
+    const [b, q] = await page.evaluate(() => [Module._velmoth_frame_batches(), Module._velmoth_frame_quads()]);
+    calls.push(b);
+    drawn.push(q);
+    await sleep(300);
+  }
   const all = await page.evaluate(() => window.velmoth.frameTimes());
   const busy = all.slice(from);
   const d = await dump(page);
@@ -83,7 +94,7 @@ for (const [name, viewport] of [['hd', {}], ['1x', { width: 320, height: 480, de
   }
   result.play = { frames: all.length, longestAfterFirstMs: Math.max(...all.slice(1)),
     firstFrameMs: all[0], busyFrames: busy.length, busyP95Ms: pct(busy, 95), busyP50Ms: pct(busy, 50),
-    quadsInScene: quads };
+    busyMeanMs: mean(busy), quadsInScene: quads, rendererCallsP50: pct(calls, 50), quadsDrawnP50: pct(drawn, 50) };
   await context.close();
 
   const bare = await freshPage({});
@@ -94,7 +105,8 @@ for (const [name, viewport] of [['hd', {}], ['1x', { width: 320, height: 480, de
   const bt = await bare.page.evaluate(() => window.bare.times());
   result.bare = { firstFrameAt: await bare.page.evaluate(() => window.Module.bareFirstFrameAt) };
   const bareBusy = bt.slice(60 * 2);
-  Object.assign(result.bare, { frames: bt.length, p95Ms: pct(bareBusy, 95), p50Ms: pct(bareBusy, 50), quads });
+  Object.assign(result.bare, { frames: bt.length, p95Ms: pct(bareBusy, 95), p50Ms: pct(bareBusy, 50),
+    meanMs: mean(bareBusy), quads });
   await bare.context.close();
 
   // The main thread's tasks after the first frame, each page in a trace of its own run (tracing

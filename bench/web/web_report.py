@@ -96,6 +96,16 @@ o.append("The bare page does not draw the game's own quads: it draws that many 4
          "draws its sprites and label characters from several sheets and fonts in many batches "
          "with their own blends and colours. The ratio therefore compares the game's whole frame "
          "with the cheapest way to put as many quads on the screen, not like with like.")
+if "rendererCallsP50" in play:
+    o.append("")
+    o.append("Through the busy play velmoth.wasm drew a median of %d renderer calls a frame (%d quads), "
+             "each one SDL_RenderGeometry that SDL's GLES2 renderer turns into its own state changes, "
+             "vertex attribute pointers and draw call; the bare page makes one. Both pages' frame times "
+             "come from performance.now(), which the browser rounds to 0.1 ms on a page that is not "
+             "cross-origin isolated, so each 95th percentile is a whole number of tenths; the means "
+             "are %.3f ms (velmoth.wasm) and %.3f ms (bare page), %.2fx."
+             % (play["rendererCallsP50"], play["quadsDrawnP50"], play["busyMeanMs"], bare["meanMs"],
+                play["busyMeanMs"] / bare["meanMs"] if bare["meanMs"] > 0 else float("inf")))
 o.append("")
 if tk and tk.get("game") and tk["game"].get("over"):
     o.append("The page's tasks whose own work passed 16 ms (ms after the first frame, own work, the longest events inside): "

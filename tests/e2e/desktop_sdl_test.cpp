@@ -334,6 +334,97 @@ TEST_F(Offscreen, TexturesToldOfAheadAreDecodedOffThreadAndDrawnTheSame) {
     expectNear(at(110, 100), {0, 255, 0}, 2, "its right half");
 }
 
+TEST_F(Offscreen, AFrameBusyWithItsStepsLeavesUploadsToTheNextAndNeverStallsThem) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < 3; ++i)
+        paths.push_back(writePng(("small" + std::to_string(i) + ".png").c_str(), 64, 64,
+                                 0xff808080u, 0xff808080u));
+    // Decoded already (as by the workers), waiting to go up.
+    for (const std::string& p : paths) renderer->adoptDecoded(p, moth::SdlRenderer::decodeFile(p));
+    ASSERT_EQ(renderer->texturesPending(), paths.size());
+    const auto frame = [&](Uint32 stepsMs) {
+        renderer->noteFrameStart();
+        SDL_Delay(stepsMs); // the game's steps
+        renderer->beginFrame({0, 0, 0, 255});
+        renderer->endFrame();
+    };
+    frame(10);
+    EXPECT_EQ(renderer->textureCount(), 0u) << "uploaded in a frame whose steps took 10 ms";
+    frame(10);
+    EXPECT_GE(renderer->textureCount(), 1u) << "busy frames one after another stall uploads";
+    for (int i = 0; i < 20 && renderer->texturesPending() > 0; ++i) frame(0);
+    EXPECT_EQ(renderer->textureCount(), paths.size());
+}
+
+TEST_F(Offscreen, APictureAScreenWaitsForComesUpOverFramesAndABadOneIsNotWaitedFor) {
+    const std::string sheet = writePng("sheet.png", 1024, 1024, 0xff00c800u, 0xff00c800u);
+    const std::string bad = (dir / "bad.png").string();
+    std::ofstream(bad) << "\x89PNG\r\n\x1a\n not really";
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(renderer->comingUp(sheet));
+    EXPECT_TRUE(renderer->comingUp(bad));
+    int frames = 0;
+    for (; frames < 5000 && (renderer->comingUp(sheet) || renderer->comingUp(bad)); ++frames) {
+        renderer->beginFrame({0, 0, 0, 255});
+        renderer->endFrame();
+        SDL_Delay(1);
+    }
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(renderer->comingUp(sheet));
+    EXPECT_FALSE(renderer->comingUp(bad));
+    EXPECT_GT(frames, 0);
+    // Up: drawn at once, no decoding in the frame.
+    renderer->beginFrame({0, 0, 0, 255});
+    Vertex q[4];
+    quad(q, 100, 100, 40, 0, {255, 255, 255, 255});
+    draw(&sheet, moth::BlendMode::Normal, q);
+    renderer->endFrame();
+    expectNear(at(100, 100), {0, 200, 0}, 2, "the sheet once up");
+}
+
+TEST_F(Offscreen, APictureLetGoAndWantedAgainComesBackAndStaysWhileDrawn) {
+    // Sheets the screen shows fill the allowance (16 MB each); a 4 MB picture beside them,
+    // drawn now and then (a label that comes and goes), is let go between its showings.
+    constexpr std::size_t kSheet = std::size_t(2048) * 2048 * 4;
+    std::vector<std::string> sheets;
+    for (std::size_t i = 0;
+         i < std::max<std::size_t>(1, moth::SdlRenderer::kResidentBytes / kSheet); ++i)
+        sheets.push_back(writePng(("sheet" + std::to_string(i) + ".png").c_str(), 2048, 2048,
+                                  0xff202020u, 0xff202020u));
+    const std::string label = writePng("label.png", 1024, 1024, 0xffc80000u, 0xffc80000u);
+    std::vector<moth::TextureRef> shown;
+    for (const std::string& p : sheets) shown.push_back({&p, 2048, 2048});
+    renderer->sceneTextures(shown);
+    for (int frame = 0; frame < 10000 && renderer->texturesPending() > 0; ++frame) {
+        renderer->beginFrame({0, 0, 0, 255});
+        renderer->endFrame();
+        SDL_Delay(1);
+    }
+    ASSERT_EQ(renderer->texturesPending(), 0u);
+    Vertex q[4];
+    quad(q, 100, 100, 40, 0, {255, 255, 255, 255});
+    renderer->beginFrame({0, 0, 0, 255});
+    draw(&label, moth::BlendMode::Normal, q);
+    renderer->endFrame();
+    renderer->beginFrame({0, 0, 0, 255});
+    renderer->endFrame();
+    renderer->sceneTextures(shown); // over the allowance: the label, not drawn since, goes
+    ASSERT_EQ(renderer->releases(), 1u);
+
+    // Shown again in every frame: it comes back within a few frames and stays. The frames
+    // are far apart, so that it is decoded by the next frame and goes up between frames.
+    int drawnFrames = 0;
+    for (int frame = 0; frame < 60 && drawnFrames < 10; ++frame) {
+        renderer->beginFrame({0, 0, 0, 255});
+        draw(&label, moth::BlendMode::Normal, q);
+        renderer->endFrame();
+        if (at(100, 100).r > 150) ++drawnFrames;
+        SDL_Delay(40);
+    }
+    EXPECT_EQ(drawnFrames, 10) << "the label was let go again as soon as it was up";
+    EXPECT_EQ(renderer->releases(), 1u);
+}
+
 TEST_F(Offscreen, PicturesNoSceneShowsAreLetGoDownToTheAllowanceAndAScreenKeepsItsOwn) {
     // 4 MB pictures, more of them than the allowance holds.
     constexpr std::size_t kPicture = std::size_t(1024) * 1024 * 4;

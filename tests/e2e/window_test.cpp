@@ -224,9 +224,13 @@ TEST_F(WindowTest, HoldingDownForTwoSecondsDigsMoreThanOneRow) {
     startScreen(1366, 768);
     xtest::Process game = launch({"--scale", "1", "--start-arcade", "1"}, 60);
     ASSERT_NE(waitForGame(), 0u);
-    // The run is under way once the direction buttons take presses (3.5 s in).
-    const std::string before = waitForDump(
-        30, [](const std::string& d) { return d.find("\"time\":4") != std::string::npos; });
+    // The run is under way once the "Start!" banner has come and gone: no move is taken
+    // before. Read from the dumps, not from the clock: on a loaded machine the fade into play
+    // waits for its pictures, and the banner comes later.
+    waitForDump(30, [](const std::string& d) { return showsText(d, "Start!"); });
+    const std::string before = waitForDump(10, [](const std::string& d) {
+        return !showsText(d, "Start!") && showsFrame(d, "btnDown_OFF");
+    });
     EXPECT_EQ(depthIn(before), 0);
     screen.keys("keydown Down");
     xtest::sleepFor(2.0);
@@ -316,8 +320,20 @@ TEST_F(WindowTest, HelpPagesByKeysAndDownEnterOnTheTitleOpensStory) {
         return hasClass(d, "TitleLayer") && !hasClass(d, "HelpLayer");
     });
     ASSERT_TRUE(hasClass(title, "TitleLayer")) << "Escape did not leave the help pages";
-    xtest::sleepFor(1.5);
-    press({"down", "enter"});
+    // The first Down shows the focus on Story. Pressed while the title still fades in (a
+    // loaded machine draws its frames late), it finds nothing to focus yet: pressed again,
+    // as a player would, until the focus shows.
+    std::string focus;
+    for (int tries = 0; tries < 10 && focus.empty(); ++tries) {
+        press({"down"});
+        const std::string d = waitForDump(1, [](const std::string& d) {
+            return d.find("\"focused\":true") != std::string::npos;
+        });
+        if (d.find("\"focused\":true") != std::string::npos) focus = d;
+    }
+    ASSERT_NE(focus.find("\"frame\":\"btnPuzzle_OFF\",\"focused\":true"), std::string::npos)
+        << "the first Down did not show the focus on Story";
+    press({"enter"});
     const std::string story =
         waitForDump(5, [](const std::string& d) { return hasClass(d, "StageLayer"); });
     EXPECT_TRUE(hasClass(story, "StageLayer")) << "Down and Enter did not open Story";

@@ -177,6 +177,45 @@ TEST_F(DirectorTest, AFadeWaitsForPicturesStillArrivingWithTheOldSceneRunning) {
                                              "old exit @92", "new finish @92"}));
 }
 
+TEST_F(DirectorTest, AFadeHoldsCoveredAtItsMiddleWhileTheNewScenesPicturesGoUp) {
+    engine_->files().setSearchPaths({std::string(VELMOTH_FIXTURE_DIR) + "/engine"});
+    bool comingUp = true;
+    std::vector<std::string> asked;
+    director().setComingUp([&](const std::string& path) {
+        asked.push_back(path);
+        return comingUp;
+    });
+    auto first = std::make_unique<LoggedScene>(&log, "old", &director());
+    LoggedScene* old = first.get();
+    director().runWithScene(std::move(first));
+    auto second = std::make_unique<LoggedScene>(&log, "new", &director());
+    ASSERT_NE(second->addChild(Sprite::createWithImage("sheet.png")), nullptr);
+    second->setTouchEnabled(true);
+    second->setTouchesWhileFadingIn(true);
+    int touches = 0;
+    second->touchBegan = [&](const Touch&) { return ++touches > 0; };
+    director().replaceSceneWithFade(std::move(second), 1.f);
+    steps(29);
+    EXPECT_TRUE(asked.empty()) << "asked before the old scene was covered";
+    steps(60);
+    // Held at the middle: still in the fade, the old scene fully covered, no touch taken.
+    EXPECT_TRUE(director().isInTransition());
+    EXPECT_EQ(director().runningScene(), old);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_NE(asked.back().find("sheet.png"), std::string::npos);
+    director().queueTouch(TouchPhase::Began, {10, 10});
+    director().queueTouch(TouchPhase::Ended, {10, 10});
+    steps(1);
+    EXPECT_EQ(touches, 0);
+    comingUp = false;
+    steps(29);
+    EXPECT_TRUE(director().isInTransition()) << "the fade-in was cut short by the hold";
+    steps(2);
+    EXPECT_FALSE(director().isInTransition());
+    EXPECT_EQ(log, (std::vector<std::string>{"old enter @0", "old finish @0", "new enter @0",
+                                             "old exit @120", "new finish @120"}));
+}
+
 TEST_F(DirectorTest, ReplaceFromACallbackSwitchesAtTheSafePoint) {
     director().runWithScene(std::make_unique<LoggedScene>(&log, "a", &director()));
     Scene* a = director().runningScene();

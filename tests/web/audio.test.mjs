@@ -3,13 +3,15 @@
 // ScriptProcessor is ever made; the music streams in parts that join and loop on their own
 // samples (the encoder's delay and padding left out) and starts before its last part is in;
 // the sound switch silences it and brings it back, a hidden page pauses it where it was, and
-// each screen plays its own track. The browser is told to allow sound without a first touch,
-// as a phone allows it after one.
+// each screen plays its own track; a part that cannot be fetched is left out and a damaged
+// list of parts leaves the game without music, said once; a track held back until asked for
+// streams when it first plays. The browser is told to allow sound
+// without a first touch, as a phone allows it after one.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 
 import {
-  assertJoins, audioStats, checkJoins, findFrame, hogMainThread, layerNames, markAudio, musicList, open, phonePage, siteFixture,
+  assertJoins, audioStats, checkJoins, findFrame, hogMainThread, layerNames, markAudio, musicList, open, phone, phonePage, siteFixture,
   sleep, touchFrame, waitFor, watchAudio, wholeTrack,
 } from './lib.mjs';
 
@@ -179,6 +181,20 @@ describe('the sound in the browser', () => {
     await waitForOutput(page, true, 'the music of play', 500);
   });
 
+  it('fetches a track the site holds back until it first plays, and streams it then', async () => {
+    // No screen plays bgm_stage: its parts come only when asked for.
+    const parts = musicList().tracks['bgm_stage.mp3'];
+    const fetched = () => page.evaluate((files) => files.filter((f) =>
+      performance.getEntriesByType('resource').some((e) => e.name.endsWith('/' + f))).length, parts.map((p) => p.file));
+    assert.equal(await fetched(), 0, 'bgm_stage was fetched before anything played it');
+    await page.evaluate(() => window.Module.velmothAudio.playMusic('bgm_stage.mp3', '', true, 0.3));
+    await page.waitForFunction(() => {
+      const m = window.Module.velmothAudio.state().music;
+      return m.name === 'bgm_stage.mp3' && m.playing && m.parts.every((p) => p === 'ready');
+    }, { timeout: 20000 });
+    assert.equal(await fetched(), parts.length);
+  });
+
   it('logged no error to the console', () => {
     assert.deepEqual(errors, []);
   });
@@ -213,5 +229,65 @@ describe('music that streams', () => {
     const s = await audioStats(page);
     assert.ok(s.longestSilenceMs < 3, 'the music dropped out for ' + s.longestSilenceMs.toFixed(1) + ' ms as its last part came');
     assert.deepEqual(errors, []);
+  });
+
+  // A page of a browser profile of its own (another tab of the same would wait for the first
+  // to let go) whose requests ending in a key of `answers` get that answer instead.
+  async function pageAnswering(answers, said) {
+    const page = await (await site.browser.createBrowserContext()).newPage();
+    await page.emulate(phone);
+    page.on('console', (m) => said.push(m.type() + ': ' + m.text()));
+    page.on('pageerror', (e) => said.push('page error: ' + e.message));
+    await page.setRequestInterception(true);
+    page.on('request', async (req) => {
+      const key = Object.keys(answers).find((k) => req.url().endsWith('/' + k));
+      if (!key) return req.continue();
+      return req.respond(await answers[key](req));
+    });
+    return page;
+  }
+
+  it('leaves out a part that cannot be fetched and plays the rest', async () => {
+    const said = [];
+    const gone = musicList().tracks['bgm_title.mp3'][1].file;
+    const page = await pageAnswering({ [gone]: () => ({ status: 404, body: 'gone' }) }, said);
+    await open(page, site.server.url, '?seed=2&epoch=1800000000');
+    await page.waitForFunction(() => {
+      const m = window.Module.velmothAudio.state().music;
+      return m && m.parts.every((p) => p === 'ready' || p === 'failed');
+    }, { timeout: 20000 });
+    const m = await musicState(page);
+    assert.ok(m.playing, JSON.stringify(m));
+    assert.deepEqual(m.parts.map((p, i) => (i === 1 ? p === 'failed' : p === 'ready')), m.parts.map(() => true),
+      JSON.stringify(m.parts));
+    assert.ok(said.some((l) => l.includes('music file ' + gone + ' cannot be read')), said.join(' | '));
+    // Besides the browser's and the page's word on the missing file, nothing went wrong.
+    assert.deepEqual(said.filter((l) => /^(error|page error)/.test(l) && !l.includes(gone) && !l.includes('status of 404')), []);
+    await page.browserContext().close();
+  });
+
+  it('starts without music, and says so once, when the list of parts is damaged', async () => {
+    const said = [];
+    // The start pack with music.json's bytes overwritten, its length kept.
+    const page = await pageAnswering({
+      'start-hd.pack': async (req) => {
+        const pack = Buffer.from(await (await fetch(req.url())).arrayBuffer());
+        const length = pack.readUInt32LE(0);
+        let at = 4 + length;
+        for (const [name, size] of JSON.parse(pack.toString('utf8', 4, 4 + length))) {
+          if (name === 'music.json') pack.fill(0x7a, at, at + size);
+          at += size;
+        }
+        return { status: 200, contentType: 'application/octet-stream', body: pack };
+      },
+    }, said);
+    await open(page, site.server.url, '?seed=2&epoch=1800000000');
+    await waitFor(page, (d) => layerNames(d).includes('TitleLayer'), 'the title', 15000);
+    await sleep(1000);
+    assert.equal(said.filter((l) => l.includes('music.json')).length, 1, said.join(' | '));
+    assert.deepEqual(said.filter((l) => /^(error|page error)/.test(l)), []);
+    await touchFrame(page, 'btnArcade_OFF');
+    await waitFor(page, (d) => findFrame(d, 'btnTimeAttack_OFF'), 'the game going on');
+    await page.browserContext().close();
   });
 });

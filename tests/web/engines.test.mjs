@@ -163,14 +163,28 @@ class WebDriverPage {
   reload() { return this.send('POST', '/refresh', {}); }
   close() { return WebDriverPage.call(this.base, 'DELETE', '/session/' + this.session); }
 
-  // Runs `fn` in the page with JSON arguments; awaits what it returns.
+  // Runs `fn` in the page with JSON arguments; awaits what it returns. The value comes back
+  // as JSON text made in the page, so what JSON cannot hold (NaN) arrives as null for the
+  // test to judge rather than as the driver's own failure. Every call here only reads, so one
+  // whose answer WebKitWebDriver lost on the way ("Could not parse script result", seen once
+  // in many runs) is asked again.
   async evaluate(fn, ...args) {
     const script = 'const done = arguments[arguments.length - 1];' +
       'Promise.resolve().then(() => (' + fn.toString() + ')(...' + JSON.stringify(args) + '))' +
-      '.then((v) => done({ v: v === undefined ? null : v }), (e) => done({ e: String(e && e.message || e) }));';
-    const r = await this.send('POST', '/execute/async', { script, args: [] });
-    if (r && r.e !== undefined) throw new Error(r.e);
-    return r ? r.v : null;
+      '.then((v) => done(JSON.stringify({ v: v === undefined ? null : v })),' +
+      ' (e) => done(JSON.stringify({ e: String(e && e.message || e) })));';
+    for (let attempt = 0; ; attempt++) {
+      let text;
+      try {
+        text = await this.send('POST', '/execute/async', { script, args: [] });
+      } catch (e) {
+        if (attempt < 2 && /Could not parse script result/.test(e.message)) continue;
+        throw e;
+      }
+      const r = typeof text === 'string' ? JSON.parse(text) : text;
+      if (r && r.e !== undefined) throw new Error(r.e);
+      return r ? r.v : null;
+    }
   }
 
   async waitForFunction(fn, { timeout = 30000 } = {}, ...args) {

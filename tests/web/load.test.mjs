@@ -55,14 +55,15 @@ describe('the first visit', () => {
       page.on('request', (r) => {
         if (r.url().endsWith('/velmoth.wasm') && !held) {
           held = r;
-          setTimeout(() => r.continue(), 2500);
+          setTimeout(() => r.continue(), 4000);
         } else {
           r.continue();
         }
       });
       await page.goto(site.server.url + '?mute=1&seed=1', { waitUntil: 'domcontentloaded' });
       await page.waitForFunction(() => document.getElementById('splash-picture').complete, { timeout: 5000 });
-      await sleep(800);
+      // Something has come (the file list's start pack; the title's pictures wait for the code).
+      await page.waitForFunction(() => window.velmoth && window.velmoth.progress().have > 0, { timeout: 3000 });
       const early = await splashState(page);
       assert.ok(held, 'the code was not asked for');
       assert.equal(await page.evaluate(() => window.Module._velmoth_frame_count === undefined ||

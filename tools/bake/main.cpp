@@ -14,10 +14,10 @@
 
 namespace {
 
-// The browser's sheets: at 80 the buttons' lettering and the fonts' outlines cannot be told
-// from the PNGs side by side at the drawn size, and the title's pictures are a quarter smaller
-// than at 90 (335 KB instead of 457 KB at -hd), which a phone's network needs more.
-constexpr float kWebQuality = 80.f;
+// The browser's sheets: at 70 the buttons' lettering and the fonts' outlines cannot be told
+// from the PNGs side by side at the drawn size (at twice that, a gradient's steps barely), and
+// the title's pictures are a third smaller than at 90, which a phone's network needs more.
+constexpr float kWebQuality = 70.f;
 // The page's own splash is shown for a few seconds before the game's own takes over, so a
 // 320 x 480 picture at a low quality is enough: it has to come over the network first.
 constexpr float kSplashQuality = 50.f;

@@ -353,6 +353,8 @@
       throw new Error('the file list names no files for this screen');
     }
     const sizes = new Map((list.files || []).map((f) => [f.name, f.size]));
+    // The start pack counts for the bar too.
+    if (Number.isInteger(set.startSize)) sizes.set(set.start, set.startSize);
     const code = list.code || {};
     // In order of need: the title's pictures, then play's, the rest, the sounds, the music.
     const turns = Array.isArray(set.turns) ? set.turns : set.later.map(() => 0);
@@ -444,6 +446,16 @@
   // next turn once those are here, so the link always carries what is needed next. A few
   // files of a turn come at once, so one slow answer does not hold the rest.
   const AT_ONCE = 4;
+  // The code first, alone on the link beside the small first files: it is compiled and
+  // started while the title's pictures come, instead of landing last of them all.
+  const codeLanded = new Promise((resolve) => {
+    const landed = () => performance.getEntriesByType('resource')
+      .some((e) => /\/velmoth\.wasm$/.test(e.name.split('?')[0]));
+    if (!window.PerformanceObserver || landed()) { resolve(); return; }
+    const watch = new PerformanceObserver(() => { if (landed()) { watch.disconnect(); resolve(); } });
+    watch.observe({ type: 'resource', buffered: true });
+    setTimeout(resolve, 20000); // never held back for good
+  });
   function streamLaterAssets({ later, turnOf, sizes }) {
     for (const name of later) arriving.add(gameName(name));
     const finished = () => { picturesFetched = true; notePicturesReady(); allArrivedResolve(); };
@@ -472,6 +484,7 @@
     for (const name of waitingAsks.splice(0)) fetchAsked(name);
     const turns = [...new Set(later.map((n) => turnOf.get(n)))].sort((a, b) => a - b);
     (async () => {
+      await codeLanded;
       for (const turn of turns) {
         const queue = later.filter((n) => turnOf.get(n) === turn);
         await Promise.all(Array.from({ length: Math.min(AT_ONCE, queue.length) }, async () => {

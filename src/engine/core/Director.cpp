@@ -126,6 +126,11 @@ void Director::replaceSceneWithFade(std::unique_ptr<Scene> scene, float d, Color
 }
 
 bool Director::picturesArriving(const Scene& scene) const {
+    return anyPicture(scene, arrivals_);
+}
+
+bool Director::anyPicture(const Scene& scene,
+                          const std::function<bool(const std::string&)>& still) {
     std::vector<TextureRef> pictures;
     std::vector<const Node*> open{&scene};
     while (!open.empty()) {
@@ -135,7 +140,7 @@ bool Director::picturesArriving(const Scene& scene) const {
         for (const Node* c : n->children()) open.push_back(c);
     }
     for (const TextureRef& t : pictures)
-        if (t.path && !t.path->empty() && arrivals_(*t.path)) return true;
+        if (t.path && !t.path->empty() && still(*t.path)) return true;
     return false;
 }
 
@@ -182,7 +187,15 @@ void Director::finishTransition() {
 
 void Director::applySceneChange(float dt) {
     if (transition_ && !paused_) {
-        transition_->elapsed += dt;
+        // Covered at the middle: held just before it (the old scene under the colour, touches
+        // ignored) while the new scene's pictures still go up, so that it shows whole and no
+        // frame uploads them all at once.
+        const float half = transition_->duration / 2.f;
+        const bool atMiddle = transition_->elapsed < half && transition_->elapsed + dt >= half;
+        if (atMiddle && comingUp_ && anyPicture(*transition_->incoming, comingUp_))
+            transition_->elapsed = std::nextafter(half, 0.f);
+        else
+            transition_->elapsed += dt;
         // The same slack as actions: 60 float frames of 1/60 make one second.
         if (transition_->elapsed + 1e-5f >= transition_->duration) finishTransition();
     }

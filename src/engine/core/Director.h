@@ -81,6 +81,12 @@ public:
     }
     // Whether a scene change waits for its pictures now.
     bool isWaitingForArrivals() const { return waitingForArrivals_; }
+    // Asked for each picture of the scene fading in, once the old one is covered: whether it
+    // is still going up to the screen (the renderer's own uploads, spread over frames). The
+    // fade holds there, fully covered, until none is; unset, it never holds.
+    void setComingUp(std::function<bool(const std::string& path)> stillComingUp) {
+        comingUp_ = std::move(stillComingUp);
+    }
 
     // --- time ---------------------------------------------------------------------------
     // Director pause: every action and timer stands still; input and drawing go on.
@@ -162,6 +168,9 @@ private:
     void applySceneChange(float dt);
     void startTransition(std::unique_ptr<Scene> scene, float d, Color3B color);
     bool picturesArriving(const Scene& scene) const;
+    // Whether any picture `scene` shows makes `still` true.
+    static bool anyPicture(const Scene& scene,
+                           const std::function<bool(const std::string&)>& still);
     void finishTransition();
     void switchTo(std::unique_ptr<Scene> scene);
     void collectTouchTargets(Node* node);
@@ -219,6 +228,7 @@ private:
     RenderQueue queue_;
     std::unique_ptr<Scene> pendingFade_;
     std::function<bool(const std::string&)> arrivals_;
+    std::function<bool(const std::string&)> comingUp_;
     bool waitingForArrivals_ = false;
     float pendingFadeDuration_ = 0.f;
     Color3B pendingFadeColor_;

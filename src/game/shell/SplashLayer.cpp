@@ -11,6 +11,7 @@
 #include "menus/TitleLayer.h"
 #include "shell/ScreenFit.h"
 #include "shell/Util.h"
+#include "state/GameSettings.h"
 
 std::unique_ptr<moth::Scene> SplashLayer::createScene() {
     auto scene = std::make_unique<moth::Scene>();
@@ -37,6 +38,20 @@ SplashLayer::SplashLayer() {
     }
     runAction(moth::Sequence::create(moth::DelayTime::create(kShowSeconds - shownBefore_),
                                      moth::CallFunc::create([this] { splashAnimationDone(); })));
+    // The saves and level lists are read while the splash shows, not in the frame that builds
+    // the title: at once where every file is here, else once the last one has come.
+    if (moth::engine().files().stillArriving() == 0) {
+        GameSettings::sharedSettings();
+    } else {
+        schedule(
+            "settings",
+            [this](float) {
+                if (moth::engine().files().stillArriving() > 0) return;
+                GameSettings::sharedSettings();
+                unschedule("settings");
+            },
+            kWaitSeconds);
+    }
 }
 
 void SplashLayer::splashAnimationDone() {

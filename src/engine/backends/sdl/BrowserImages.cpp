@@ -39,6 +39,16 @@ bool BrowserImages::ready(const std::string& path) {
                path.c_str(), hook("Images").c_str()) != 0;
 }
 
+int BrowserImages::bands(const std::string& path) {
+    return EM_ASM_INT(
+        {
+            const images = Module[UTF8ToString($1)];
+            const picture = images && images.get(UTF8ToString($0));
+            return picture ? picture.bands.length : 0;
+        },
+        path.c_str(), hook("Images").c_str());
+}
+
 SDL_Texture* BrowserImages::createTexture(SDL_Renderer* renderer, const std::string& path) {
     int w = 0, h = 0;
     EM_ASM(
@@ -108,6 +118,10 @@ void BrowserImages::request(const std::string&) {}
 
 bool BrowserImages::ready(const std::string&) {
     return false;
+}
+
+int BrowserImages::bands(const std::string&) {
+    return 0;
 }
 
 SDL_Texture* BrowserImages::upload(SDL_Renderer*, const std::string&) {

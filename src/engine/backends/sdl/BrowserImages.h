@@ -15,6 +15,8 @@ public:
     static void request(const std::string& path);
     // Whether the page holds decoded pixels for this file (always false off the browser).
     static bool ready(const std::string& path);
+    // How many bands the page cut the decoded picture into (0 when it has none).
+    static int bands(const std::string& path);
     // A texture of the page's decoded pixels, which the page then lets go; null when it has
     // none or the upload failed (the caller decodes the file itself then).
     static SDL_Texture* upload(SDL_Renderer* renderer, const std::string& path);

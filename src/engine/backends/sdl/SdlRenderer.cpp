@@ -130,8 +130,22 @@ void SdlRenderer::beginFrame(Color4B clear) {
     placeView(w, h, clear);
     if (copies_) copies_->beginFrame(w, h);
     // Finished sheets go up in bands within a few milliseconds a frame, so no frame waits
-    // for a whole 2048 x 2048 upload while the rest decode.
-    uploadSome(kUploadBudgetSeconds);
+    // for a whole 2048 x 2048 upload while the rest decode. A frame whose steps took most of
+    // its time already (a screen being built) leaves them to the next, which always has its
+    // turn, so they never stall.
+    double budget = kUploadBudgetSeconds;
+    if (frameStart_ != 0) {
+        const double spent = double(SDL_GetPerformanceCounter() - frameStart_) /
+                             double(SDL_GetPerformanceFrequency());
+        budget = std::min(budget, kFrameWorkSeconds - spent);
+        frameStart_ = 0;
+    }
+    if (budget > 0.0 || uploadsWaited_) {
+        uploadSome(std::max(budget, 0.0));
+        uploadsWaited_ = false;
+    } else {
+        uploadsWaited_ = true;
+    }
     ++frames_;
 }
 
@@ -233,6 +247,27 @@ void SdlRenderer::trimResident() {
         textures_.erase(victim);
         ++releases_;
     }
+}
+
+bool SdlRenderer::comingUp(const std::string& path) {
+    if (textures_.count(path)) return false; // up, or known to fail
+    // Asked for counts as drawn: it must not be let go while a screen waits for it.
+    lastDrawn_[path] = frames_;
+    // A wait is bounded: a picture that takes longer is left to the drawing's own course.
+    Asked& asked = asked_[path];
+    if (asked.last + 1 < frames_ || asked.first > frames_) asked.first = frames_;
+    asked.last = frames_;
+    if (frames_ - asked.first > kMostHeldFrames) return false;
+    queueDecode(path);
+#ifdef __EMSCRIPTEN__
+    // First in line for the uploads.
+    auto queued = std::find(queue_.begin(), queue_.end(), path);
+    if (queued != queue_.end() && queued != queue_.begin()) {
+        queue_.erase(queued);
+        queue_.push_front(path);
+    }
+#endif
+    return !textures_.count(path);
 }
 
 std::size_t SdlRenderer::texturesPending() {
@@ -352,15 +387,20 @@ bool SdlRenderer::uploadBrowserBand() {
 void SdlRenderer::uploadSome(double seconds) {
     const Uint64 start = SDL_GetPerformanceCounter();
     const double perSecond = double(SDL_GetPerformanceFrequency());
-    while (double(SDL_GetPerformanceCounter() - start) / perSecond < seconds) {
+    // One step at least (a band, or a sheet's start), more while the next, as long as the
+    // last, still fits in the budget.
+    double last = 0.0;
+    for (double spent = 0.0; spent == 0.0 || spent + last <= seconds;) {
+        const double before = spent;
 #ifdef __EMSCRIPTEN__
-        // The page's decoded bands: at least one a frame, more while the budget lasts.
         if (!uploading_ && !startBrowserUpload()) return;
         if (uploading_) uploadBrowserBand();
-        continue;
-#endif
+#else
         if (!uploading_ && !startUpload()) return;
         if (uploading_) uploadBand();
+#endif
+        spent = std::max(double(SDL_GetPerformanceCounter() - start) / perSecond, 1e-9);
+        last = spent - before;
     }
 }
 
@@ -507,11 +547,20 @@ SDL_Texture* SdlRenderer::texture(const std::string& path) {
         return nullptr;
     }
     if (queued != queue_.end()) queue_.erase(queued);
+    // After the first frame a picture of several bands goes up within the frames' budget,
+    // first in line, and is left out until it is up: a whole sheet at once held a frame for
+    // 20 to 50 ms. The first frame shows what it needs (the page's splash gives way to it).
+    const bool firstFrame = frames_ <= 1;
     if (uploading_ && uploading_->path == path) {
+        if (!firstFrame) return nullptr;
         while (!uploadBrowserBand()) {
         }
         auto done = textures_.find(path);
         return done != textures_.end() ? done->second : nullptr;
+    }
+    if (!firstFrame && BrowserImages::bands(path) > 1) {
+        queue_.push_front(path);
+        return nullptr;
     }
     if (SDL_Texture* fromPage = BrowserImages::upload(renderer_, path)) {
         textures_[path] = fromPage;
@@ -581,12 +630,14 @@ void SdlRenderer::drawQuads(const QuadBatch& batch) {
     SDL_Texture* tex = white();
     if (batch.texture.path) {
         const std::string& path = *batch.texture.path;
+        // Asked for counts as drawn, even when it is not here yet: a picture coming back must
+        // not be the first let go again once it is up, or it never shows.
+        lastDrawn_[path] = frames_;
         // A picture let go and wanted again without warning comes back on a worker; until
         // then it is left out rather than stalling the frame.
         if (decodeAhead_ && !textures_.count(path) && released_.count(path) && queueDecode(path))
             return;
         tex = texture(path);
-        lastDrawn_[path] = frames_;
     }
     if (!tex) return; // a missing picture is left out
     SDL_SetTextureBlendMode(tex, toSdl(batch.blend));

@@ -62,6 +62,15 @@ public:
     void setDecodeAhead(bool ahead) { decodeAhead_ = ahead; }
     // Textures told of ahead and not uploaded yet.
     std::size_t texturesPending();
+    // Whether the picture is still on its way to the screen (decoded and uploaded over the
+    // next frames, which this asks for first); false once it is up, when it cannot be read,
+    // and once it has been asked for over kMostHeldFrames frames in a row.
+    bool comingUp(const std::string& path);
+    static constexpr std::uint64_t kMostHeldFrames = 90;
+    // The frame's work starts now (before the game's steps): the next beginFrame() uploads
+    // within what is left of kFrameWorkSeconds. Without it, uploads take their whole budget.
+    void noteFrameStart() { frameStart_ = SDL_GetPerformanceCounter(); }
+    static constexpr double kFrameWorkSeconds = 0.008;
 
     // Draws each frame into a texture that is then shown, so the last frame can be shown
     // again (a window uncovered while the game stands still) and read after it was shown.
@@ -154,9 +163,15 @@ private:
     std::unordered_set<std::string> wanted_;   // what the scenes on screen may show
     std::unordered_set<std::string> released_; // let go, to be decoded again when wanted
     std::unordered_map<std::string, std::uint64_t> lastDrawn_; // frame number
+    struct Asked {
+        std::uint64_t first = 0, last = 0; // frames of a run of comingUp() calls
+    };
+    std::unordered_map<std::string, Asked> asked_;
     std::size_t aheadBytes_ = 0; // registered textures on their way before any screen wants them
     std::size_t releases_ = 0;
     std::uint64_t frames_ = 0;
+    Uint64 frameStart_ = 0;      // see noteFrameStart()
+    bool uploadsWaited_ = false; // the last frame had no time left for uploads
     std::unordered_map<std::string, SDL_Texture*> textures_; // null: failed, not retried
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
