@@ -221,6 +221,13 @@ describe('the first visit', () => {
       for (const n of c.shown) assert.ok(asked.includes(n), c.languages[0] + ': ' + n + ' not fetched');
       if (c !== cases.at(-1)) await context.close();
     }
+    // In order of need: the title's music streams right after play's pictures and before the
+    // other screens' pictures, so that it starts soon after the title shows.
+    for (let i = 0; i < 300 && !asked.includes('Shop_Shop-hd.webp'); i++) await sleep(100);
+    const at = (n) => asked.indexOf(n);
+    assert.ok(at('Ground_Ground-hd.webp') >= 0 && at('Ground_Ground-hd.webp') < at('bgm_title.part00.mp3') &&
+      at('bgm_title.part00.mp3') < at('Shop_Shop-hd.webp'), 'the title\'s music out of turn: ' +
+      asked.filter((n) => /^[\w~-]+\.(mp3|webp)$/.test(n)).join(' '));
     // The English phone, on: in Japanese the help pages are the Japanese twins, fetched when
     // the help shows them.
     const notShown = cases.at(-1).never;
