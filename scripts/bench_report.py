@@ -235,9 +235,14 @@ o.append("")
 o += ["## 4. Memory", ""]
 mem = real.get("memory", {})
 for label, m in mem.items():
-    if not m.get("play_median_kb"):
-        continue
     renderer = "SDL's software renderer" if label == "software" else "the default renderer"
+    if not m.get("play_median_kb"):
+        # Said, not left out: a session that never reached play measured nothing.
+        o += [f"velmoth on {renderer}: the memory session ended with exit code {m.get('exit')} "
+              "before it reached play; no figures from this run.", ""]
+        short.append(f"{label} renderer: no memory figures (the session ended with exit code "
+                     f"{m.get('exit')})")
+        continue
     o.append(f"velmoth, windowed at `--scale 2` under Xvfb on {renderer}: splash, title, then "
              f"endless arcade play under the soak bot's taps for {m['minutes']:g} real minutes "
              "(resident memory read from /proc every 100 ms).")
